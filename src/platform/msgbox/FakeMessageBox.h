@@ -8,7 +8,7 @@
 
 namespace corbelle::platform {
 
-// Logs every box and answers from a script (OK when the script is empty).
+// Logs every box and answers from a script (OK, or Yes, when the script is empty).
 class FakeMessageBox final : public MessageBox {
 public:
   struct Shown {

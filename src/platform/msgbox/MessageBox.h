@@ -10,6 +10,7 @@ class MessageBox {
 public:
   static constexpr unsigned kOk = 0x0;
   static constexpr unsigned kOkCancel = 0x1;
+  static constexpr unsigned kYesNo = 0x4;
   static constexpr unsigned kIconQuestion = 0x20;
   static constexpr unsigned kIconExclamation = 0x30;
   static constexpr unsigned kIconInformation = 0x40;
@@ -19,6 +20,8 @@ public:
   // Answers as the button pressed.
   static constexpr int kAnswerOk = 1;
   static constexpr int kAnswerCancel = 2;
+  static constexpr int kAnswerYes = 6;
+  static constexpr int kAnswerNo = 7;
 
   virtual ~MessageBox() = default;
   virtual int Show(const std::string& text, const std::string& title, unsigned flags) = 0;

@@ -29,6 +29,12 @@ int QtMessageBox::Show(const std::string& text, const std::string& title, unsign
   QMessageBox box(IconOf(flags), QString::fromStdString(title), QString::fromStdString(text),
                   QMessageBox::NoButton, QApplication::activeWindow());
   box.setObjectName("corbelleMessageBox");
+  if ((flags & 0x0F) == kYesNo) {
+    QAbstractButton* yes = box.addButton(QMessageBox::Yes);
+    box.addButton(QMessageBox::No);
+    box.exec();
+    return box.clickedButton() == yes ? kAnswerYes : kAnswerNo;
+  }
   QAbstractButton* ok = box.addButton(QMessageBox::Ok);
   if ((flags & 0x0F) == kOkCancel) box.addButton(QMessageBox::Cancel);
   box.exec();

@@ -1,0 +1,18 @@
+#include "platform/filedialog/FakeFileDialog.h"
+
+namespace corbelle::platform {
+
+std::optional<FileDialog::Answer> FakeFileDialog::ShowSave(const SaveRequest& request) {
+  requests_.push_back(request);
+  if (answers_.empty()) return std::nullopt;
+  auto answer = std::move(answers_.front());
+  answers_.pop_front();
+  return answer;
+}
+
+void FakeFileDialog::QueueName(const std::string& fullName) {
+  const auto slash = fullName.find_last_of('/');
+  QueueAnswer(Answer{fullName, slash == std::string::npos ? fullName : fullName.substr(slash + 1)});
+}
+
+} // namespace corbelle::platform

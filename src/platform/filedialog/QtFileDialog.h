@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/filedialog/FileDialog.h"
+
+namespace corbelle::platform {
+
+// QFileDialog in its widget-based form, so the dialog is the same with or without a desktop
+// portal. Replacing an existing file is confirmed by the caller, not here, so every front end
+// asks the same question.
+class QtFileDialog final : public FileDialog {
+public:
+  std::optional<Answer> ShowSave(const SaveRequest& request) override;
+};
+
+} // namespace corbelle::platform
