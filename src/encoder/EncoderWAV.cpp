@@ -1,0 +1,228 @@
+#include "encoder/EncoderWAV.h"
+
+#include "common/RaisedError.h"
+#include "platform/acm/StreamRegistry.h"
+#include "platform/file/PosixFileSystem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace corbelle {
+
+namespace {
+
+constexpr std::size_t kFormatBufferSize = 131072;
+// "RIFF", its size, "WAVE", "fmt ", its size, "data", its size.
+constexpr std::int64_t kRiffFixedBytes = 28;
+
+void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+  out.insert(out.end(), tag, tag + 4);
+}
+
+// Header sizes are unsigned 32-bit; the size limit keeps them in range, a failed disk may not.
+void Put32(std::vector<std::uint8_t>& out, std::int64_t value) {
+  const auto v = static_cast<std::uint32_t>(
+      std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::uint32_t>::max()));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+} // namespace
+
+EncoderWAV::EncoderWAV()
+    : EncoderWAV(std::make_shared<platform::PosixFileSystem>(), platform::MakeSystemAcm()) {}
+
+EncoderWAV::EncoderWAV(std::shared_ptr<platform::FileSystem> files,
+                       std::shared_ptr<platform::Acm> acm)
+    : files_(std::move(files)), acm_(std::move(acm)), btFormat_(kFormatBufferSize, 0) {
+  const auto pcm = WaveFormat::MakePcm(44100, 2, 16).Serialize();
+  SetFormat(pcm.data(), static_cast<std::int32_t>(pcm.size()), "44.1 kHz 16 Bit Stereo", "PCM");
+}
+
+EncoderWAV::~EncoderWAV() { Encoder_EncoderClose(); }
+
+std::int32_t EncoderWAV::Encoder_EncoderInit(std::int32_t rate, std::int16_t channels,
+                                             const std::string& name) {
+  Encoder_EncoderClose();
+  if (rate < 1 || channels < 1) return ENC_INITFAILED;
+  // One second of capture is the stream's source buffer, whose lengths are 32-bit.
+  if (std::int64_t{2} * channels * rate > std::numeric_limits<std::int32_t>::max())
+    return ENC_INITFAILED;
+  wfxIn_ = WaveFormat::MakePcm(static_cast<std::uint32_t>(rate),
+                               static_cast<std::uint16_t>(channels), 16);
+  if (OpenStream() != ENC_OK) return ENC_INITFAILED;
+
+  file_ = files_->CreateAlways(name);
+  if (!file_) {
+    ReleaseStream();
+    return ENC_NOFILE;
+  }
+  fileName_ = name;
+  fileBytes_ = 0;
+  pending_ = 0;
+  if (!writeHeader_) return ENC_OK;
+  // Room for the header, written at the close; a failure shows in the first block's write.
+  const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(HeaderBytes()), 0);
+  file_->Write(zeros.data(), HeaderBytes());
+  fileBytes_ = static_cast<std::uint64_t>(HeaderBytes());
+  return ENC_OK;
+}
+
+std::int32_t EncoderWAV::OpenStream() {
+  const auto destination = WaveFormat::Parse(
+      std::span<const std::uint8_t>(btFormat_.data(), static_cast<std::size_t>(lngFormatLen_)));
+  if (!destination || acm_->Open(wfxIn_, *destination, stream_) != platform::kAcmOk) {
+    stream_.reset();
+    return ENC_INITFAILED;
+  }
+  lngSrcSize_ = wfxIn_.avgBytesPerSec;
+  std::uint64_t destinationSize = 0;
+  if (stream_->Size(lngSrcSize_, destinationSize) != platform::kAcmOk ||
+      destinationSize > std::numeric_limits<std::uint32_t>::max()) {
+    stream_->Close();
+    stream_.reset();
+    return ENC_INITFAILED;
+  }
+  lngDstSize_ = static_cast<std::uint32_t>(destinationSize);
+  btSrc_.assign(lngSrcSize_, 0);
+  btDst_.assign(lngDstSize_, 0);
+  hdrStream_ = {};
+  hdrStream_.source = btSrc_.data();
+  hdrStream_.sourceLength = lngSrcSize_;
+  hdrStream_.destination = btDst_.data();
+  hdrStream_.destinationLength = lngDstSize_;
+  if (stream_->Prepare(hdrStream_) != platform::kAcmOk) {
+    stream_->Close();
+    stream_.reset();
+    return ENC_INITFAILED;
+  }
+  return ENC_OK;
+}
+
+void EncoderWAV::ReleaseStream() {
+  hdrStream_.sourceLength = lngSrcSize_;
+  stream_->Unprepare(hdrStream_);
+  stream_->Close();
+  stream_.reset();
+}
+
+std::int64_t EncoderWAV::HeaderBytes() const {
+  // An fmt chunk of odd length is followed by a pad byte, as every RIFF chunk is.
+  return lngFormatLen_ + (lngFormatLen_ & 1) + kRiffFixedBytes;
+}
+
+std::int32_t EncoderWAV::Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) {
+  used = 0;
+  if (!IsOpen() || length < 0 || (length > 0 && data == nullptr)) return ENC_CONVERTFAILED;
+  if (WouldPassLimit(static_cast<std::uint64_t>(length))) return ENC_SIZELIMIT;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  std::int32_t taken = 0;
+  // A block longer than the source buffer goes through in pieces; each piece starts with what
+  // the previous conversion left unconsumed.
+  do {
+    const auto fresh =
+        static_cast<std::uint32_t>(std::min<std::int64_t>(length - taken, lngSrcSize_ - pending_));
+    if (fresh > 0) std::memcpy(btSrc_.data() + pending_, bytes + taken, fresh);
+    const std::int32_t result = ConvertPiece(fresh);
+    if (result == ENC_WRITEERROR) taken += static_cast<std::int32_t>(fresh);
+    if (result != ENC_OK) {
+      used = taken;
+      return result;
+    }
+    taken += static_cast<std::int32_t>(fresh);
+  } while (taken < length);
+  used = taken;
+  return ENC_OK;
+}
+
+bool EncoderWAV::WouldPassLimit(std::uint64_t sourceBytes) {
+  // The stream's own bound on its output covers the remainder it will hand out at the close.
+  const std::uint64_t source = pending_ + sourceBytes;
+  std::uint64_t estimate = 0;
+  if (stream_->Size(source, estimate) != platform::kAcmOk)
+    estimate = (source + lngSrcSize_ - 1) / lngSrcSize_ * lngDstSize_;
+  return fileBytes_ + estimate > sizeLimit_;
+}
+
+std::int32_t EncoderWAV::ConvertPiece(std::uint32_t freshBytes) {
+  hdrStream_.sourceLength = pending_ + freshBytes;
+  const int status = stream_->Convert(hdrStream_, platform::kAcmConvertBlockAlign);
+  const std::uint32_t consumed = std::min(hdrStream_.sourceLengthUsed, hdrStream_.sourceLength);
+  // A full buffer that yields nothing would never drain.
+  if (status != platform::kAcmOk || (consumed == 0 && hdrStream_.sourceLength == lngSrcSize_))
+    return ENC_CONVERTFAILED;
+  const std::uint32_t rest = hdrStream_.sourceLength - consumed;
+  if (rest > 0 && consumed > 0) std::memmove(btSrc_.data(), btSrc_.data() + consumed, rest);
+  pending_ = rest;
+  return WriteOutput(std::min(hdrStream_.destinationLengthUsed, lngDstSize_));
+}
+
+std::int32_t EncoderWAV::WriteOutput(std::uint32_t count) {
+  if (count == 0) return ENC_OK;
+  const std::int64_t written = file_->Write(btDst_.data(), count);
+  if (written > 0) fileBytes_ += static_cast<std::uint64_t>(written);
+  return written == count ? ENC_OK : ENC_WRITEERROR;
+}
+
+std::int32_t EncoderWAV::Encoder_EncoderClose() {
+  if (!IsOpen()) return ENC_NOFILE;
+  Flush();
+  if (writeHeader_) WriteWavHeader();
+  ReleaseStream();
+  file_->Close();
+  file_.reset();
+  fileName_.clear();
+  return ENC_OK;
+}
+
+void EncoderWAV::Flush() {
+  hdrStream_.sourceLength = pending_;
+  const int status = stream_->Convert(hdrStream_, platform::kAcmConvertEnd);
+  hdrStream_.sourceLength = lngSrcSize_;
+  pending_ = 0;
+  const std::uint32_t produced = std::min(hdrStream_.destinationLengthUsed, lngDstSize_);
+  if (status == platform::kAcmOk && fileBytes_ + produced <= sizeLimit_) WriteOutput(produced);
+}
+
+void EncoderWAV::WriteWavHeader() {
+  const std::int64_t size = file_->Size();
+  const std::int64_t headerBytes = HeaderBytes();
+  file_->Seek(0, platform::File::Origin::Begin);
+  std::vector<std::uint8_t> header;
+  header.reserve(static_cast<std::size_t>(headerBytes));
+  PutTag(header, "RIFF");
+  Put32(header, size - 8);
+  PutTag(header, "WAVE");
+  PutTag(header, "fmt ");
+  Put32(header, lngFormatLen_);
+  header.insert(header.end(), btFormat_.begin(), btFormat_.begin() + lngFormatLen_);
+  if (lngFormatLen_ & 1) header.push_back(0);
+  PutTag(header, "data");
+  Put32(header, size - headerBytes);
+  file_->Write(header.data(), static_cast<std::int64_t>(header.size()));
+}
+
+std::int32_t EncoderWAV::Encoder_EncoderMetrics(std::int32_t which) const {
+  if (which == 1) return IsOpen() ? static_cast<std::int32_t>(wfxIn_.avgBytesPerSec) : -1;
+  if (which == 0) return IsOpen() ? wfxIn_.blockAlign : -1;
+  return 0;
+}
+
+void EncoderWAV::SetWriteHeader(bool value) {
+  if (IsOpen()) throw RaisedError(90, "Encoder already running!");
+  writeHeader_ = value;
+}
+
+void EncoderWAV::SetFormat(const void* record, std::int32_t length, const std::string& id,
+                           const std::string& tag) {
+  if (record == nullptr || length < 0) return;
+  const auto bytes = static_cast<std::size_t>(length);
+  if (btFormat_.size() < bytes) btFormat_.assign(bytes, 0);
+  if (bytes > 0) std::memmove(btFormat_.data(), record, bytes);
+  lngFormatLen_ = length;
+  formatId_ = id;
+  formatTag_ = tag;
+}
+
+} // namespace corbelle

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "common/WaveFormat.h"
+#include "platform/acm/Acm.h"
+#include "platform/file/FileSystem.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corbelle {
+
+// Writes the recording as a WAV file: every 16-bit PCM block goes through a conversion stream
+// into the output format and is appended to the file; the RIFF header is written at the close.
+class EncoderWAV {
+public:
+  enum Result : std::int32_t {
+    ENC_OK = 0,
+    ENC_NOFILE = 2,
+    ENC_INITFAILED = 7,
+    ENC_BLOCKTOOLARGE = 8, // kept for callers; long blocks are now converted in pieces
+    ENC_CONVERTFAILED = 9,
+    ENC_WRITEERROR = 10,
+    ENC_CANCELLED = 11,
+    ENC_SIZELIMIT = 12 // the data would pass what a WAV file can describe
+  };
+
+  // The largest file a RIFF header can describe with its 32-bit sizes, less one byte.
+  static constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFull;
+
+  EncoderWAV();
+  EncoderWAV(std::shared_ptr<platform::FileSystem> files, std::shared_ptr<platform::Acm> acm);
+  ~EncoderWAV();
+  EncoderWAV(const EncoderWAV&) = delete;
+  EncoderWAV& operator=(const EncoderWAV&) = delete;
+
+  std::int32_t Encoder_EncoderInit(std::int32_t rate, std::int16_t channels,
+                                   const std::string& name);
+  std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used);
+  std::int32_t Encoder_EncoderClose();
+  std::int32_t Encoder_EncoderMetrics(std::int32_t which) const;
+  std::string Encoder_Description() const { return "Wave ACM Encoder"; }
+  std::string Encoder_Extension() const { return "wav"; }
+
+  bool WriteHeader() const { return writeHeader_; }
+  // Raises error 90 while a file is open.
+  void SetWriteHeader(bool value);
+
+  void SetFormat(const void* record, std::int32_t length, const std::string& id,
+                 const std::string& tag);
+  std::string FormatTag() const { return formatTag_; }
+  std::string FormatID() const { return formatId_; }
+
+  bool IsOpen() const { return file_ != nullptr; }
+
+  // The largest file this encoder writes (kMaxFileSize); smaller limits let tests reach it.
+  void SetFileSizeLimit(std::uint64_t bytes) { sizeLimit_ = bytes; }
+
+private:
+  std::int32_t OpenStream();
+  void ReleaseStream();
+  std::int64_t HeaderBytes() const;
+  bool WouldPassLimit(std::uint64_t sourceBytes);
+  std::int32_t ConvertPiece(std::uint32_t freshBytes);
+  std::int32_t WriteOutput(std::uint32_t count);
+  void Flush();
+  void WriteWavHeader();
+
+  std::shared_ptr<platform::FileSystem> files_;
+  std::shared_ptr<platform::Acm> acm_;
+
+  WaveFormat wfxIn_;
+  std::vector<std::uint8_t> btFormat_;
+  std::int32_t lngFormatLen_ = 0;
+  std::string formatId_;
+  std::string formatTag_;
+
+  std::vector<std::uint8_t> btSrc_;
+  std::vector<std::uint8_t> btDst_;
+  std::uint32_t lngSrcSize_ = 0;
+  std::uint32_t lngDstSize_ = 0;
+  // Source bytes at the start of btSrc_ that the block-aligned conversion left for the next block.
+  std::uint32_t pending_ = 0;
+  platform::AcmStreamHeader hdrStream_;
+  std::unique_ptr<platform::AcmStream> stream_;
+
+  std::unique_ptr<platform::File> file_;
+  std::string fileName_;
+  // Bytes the file holds when every write so far was whole: header space and converted audio.
+  std::uint64_t fileBytes_ = 0;
+  std::uint64_t sizeLimit_ = kMaxFileSize;
+  bool writeHeader_ = true;
+};
+
+} // namespace corbelle

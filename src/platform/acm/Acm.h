@@ -1,0 +1,20 @@
+#pragma once
+
+#include "common/WaveFormat.h"
+#include "platform/acm/AcmStream.h"
+
+#include <memory>
+
+namespace corbelle::platform {
+
+// The conversion manager: opens streams between wave formats.
+class Acm {
+public:
+  virtual ~Acm() = default;
+
+  // kAcmOk and the stream, or kAcmNotPossible when no conversion from source to destination exists.
+  virtual int Open(const WaveFormat& source, const WaveFormat& destination,
+                   std::unique_ptr<AcmStream>& stream) = 0;
+};
+
+} // namespace corbelle::platform

@@ -1,0 +1,23 @@
+#include "platform/acm/FakeAcm.h"
+
+#include "platform/acm/FakeAcmStream.h"
+#include "platform/acm/PcmCopyStream.h"
+
+namespace corbelle::platform {
+
+bool FakeAcm::State::Refuses(Call call) {
+  const auto i = static_cast<std::size_t>(call);
+  return ++calls[i] == refuseAt[i];
+}
+
+int FakeAcm::Open(const WaveFormat& source, const WaveFormat& destination,
+                  std::unique_ptr<AcmStream>& stream) {
+  state_->log.push_back("open");
+  state_->lastDestination = destination;
+  if (state_->Refuses(Call::Open)) return kAcmNotPossible;
+  const std::uint32_t block = state_->sourceBlock != 0 ? state_->sourceBlock : source.blockAlign;
+  stream = std::make_unique<FakeAcmStream>(state_, std::make_unique<PcmCopyStream>(block));
+  return kAcmOk;
+}
+
+} // namespace corbelle::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/acm/Acm.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace corbelle::platform {
+
+// A conversion manager for tests. It opens a stream for any pair of formats; the stream copies
+// its source in blocks of a chosen size (like a codec whose blocks span several frames) and pads
+// the last block at the end. A test can make the n-th call of one kind refuse, and reads a log.
+class FakeAcm final : public Acm {
+public:
+  enum class Call { Open, Size, Prepare, Convert, Count };
+
+  struct State {
+    std::vector<std::string> log;
+    std::array<int, static_cast<int>(Call::Count)> calls{};
+    std::array<int, static_cast<int>(Call::Count)> refuseAt{}; // 1-based; 0 = never
+    std::uint32_t sourceBlock = 0;                             // 0 = the source frame
+    int openStreams = 0;
+    WaveFormat lastDestination;
+
+    // Counts the call and tells whether it is the one to refuse.
+    bool Refuses(Call call);
+  };
+
+  FakeAcm() : state_(std::make_shared<State>()) {}
+
+  int Open(const WaveFormat& source, const WaveFormat& destination,
+           std::unique_ptr<AcmStream>& stream) override;
+
+  void Refuse(Call call, int atCall = 1) { state_->refuseAt[static_cast<int>(call)] = atCall; }
+  void SetSourceBlock(std::uint32_t bytes) { state_->sourceBlock = bytes; }
+
+  const std::vector<std::string>& Log() const { return state_->log; }
+  int OpenStreams() const { return state_->openStreams; }
+  const WaveFormat& LastDestination() const { return state_->lastDestination; }
+
+private:
+  std::shared_ptr<State> state_;
+};
+
+} // namespace corbelle::platform

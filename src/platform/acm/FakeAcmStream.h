@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/acm/FakeAcm.h"
+
+namespace corbelle::platform {
+
+// The stream FakeAcm opens: logs each call, refuses where told, converts through a block copy.
+class FakeAcmStream final : public AcmStream {
+public:
+  FakeAcmStream(std::shared_ptr<FakeAcm::State> state, std::unique_ptr<AcmStream> inner);
+  ~FakeAcmStream() override;
+  FakeAcmStream(const FakeAcmStream&) = delete;
+  FakeAcmStream& operator=(const FakeAcmStream&) = delete;
+
+  int Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) override;
+  int Prepare(AcmStreamHeader& header) override;
+  int Unprepare(AcmStreamHeader& header) override;
+  int Convert(AcmStreamHeader& header, unsigned flags) override;
+  int Close() override;
+
+private:
+  std::shared_ptr<FakeAcm::State> state_;
+  std::unique_ptr<AcmStream> inner_;
+  bool open_ = true;
+};
+
+} // namespace corbelle::platform

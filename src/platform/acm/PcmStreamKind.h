@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/acm/AcmStreamKind.h"
+
+namespace corbelle::platform {
+
+// PCM into exactly the same PCM format; every other pair is refused.
+class PcmStreamKind final : public AcmStreamKind {
+public:
+  std::unique_ptr<AcmStream> Open(const WaveFormat& source,
+                                  const WaveFormat& destination) const override;
+};
+
+} // namespace corbelle::platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/acm/Acm.h"
+#include "platform/acm/AcmStreamKind.h"
+
+#include <memory>
+#include <vector>
+
+namespace corbelle::platform {
+
+// The conversion manager as a list of stream kinds: a stream is opened by the first kind that
+// converts the two formats.
+class StreamRegistry final : public Acm {
+public:
+  void Add(std::unique_ptr<AcmStreamKind> kind) { kinds_.push_back(std::move(kind)); }
+
+  int Open(const WaveFormat& source, const WaveFormat& destination,
+           std::unique_ptr<AcmStream>& stream) override;
+
+private:
+  std::vector<std::unique_ptr<AcmStreamKind>> kinds_;
+};
+
+// The manager with every conversion this system offers.
+std::shared_ptr<Acm> MakeSystemAcm();
+
+} // namespace corbelle::platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/file/FakeFileSystem.h"
+
+namespace corbelle::platform {
+
+// One open file of FakeFileSystem; its bytes stay with the file system after it is closed.
+class FakeFile final : public File {
+public:
+  FakeFile(std::shared_ptr<FakeFileSystem::State> state, std::string name);
+  ~FakeFile() override;
+  FakeFile(const FakeFile&) = delete;
+  FakeFile& operator=(const FakeFile&) = delete;
+
+  std::int64_t Write(const void* data, std::int64_t count) override;
+  std::int64_t Seek(std::int64_t distance, Origin origin) override;
+  std::int64_t Position() override;
+  std::int64_t Size() override;
+  bool Close() override;
+
+private:
+  std::vector<std::uint8_t>& Bytes() { return state_->files[name_]; }
+  std::int64_t Accepted(std::int64_t count);
+
+  std::shared_ptr<FakeFileSystem::State> state_;
+  std::string name_;
+  std::int64_t position_ = 0;
+  bool open_ = true;
+};
+
+} // namespace corbelle::platform

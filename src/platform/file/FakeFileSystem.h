@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/file/FileSystem.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corbelle::platform {
+
+// Files held in memory, for tests: a log of every call, and failures forced where a test needs
+// them (no file created, the n-th write failing, a disk that takes only so many bytes).
+class FakeFileSystem final : public FileSystem {
+public:
+  struct State {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    std::vector<std::string> log;
+    bool failCreate = false;
+    int failWriteAtCall = 0; // 1-based count over all writes; 0 = never
+    int writeCalls = 0;
+    std::int64_t byteBudget = -1; // bytes the disk still takes; -1 = no end
+    int openFiles = 0;
+  };
+
+  FakeFileSystem() : state_(std::make_shared<State>()) {}
+
+  std::unique_ptr<File> CreateAlways(const std::string& name) override;
+
+  void FailCreate(bool fail) { state_->failCreate = fail; }
+  void FailWriteAtCall(int call) { state_->failWriteAtCall = call; }
+  // The writes after this many further bytes come back short, then fail.
+  void LimitBytes(std::int64_t bytes) { state_->byteBudget = bytes; }
+
+  const std::vector<std::string>& Log() const { return state_->log; }
+  bool Exists(const std::string& name) const { return state_->files.count(name) != 0; }
+  const std::vector<std::uint8_t>& Contents(const std::string& name) const {
+    return state_->files.at(name);
+  }
+  int OpenFiles() const { return state_->openFiles; }
+
+private:
+  std::shared_ptr<State> state_;
+};
+
+} // namespace corbelle::platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corbelle::test {
+
+// A fresh folder under TMPDIR, removed with everything in it at the end of the test.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+  std::string path_;
+};
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Standard output of a shell command (stderr dropped), trailing white space removed.
+std::string RunCommand(const std::string& command);
+
+std::uint32_t Le32(const std::vector<std::uint8_t>& bytes, std::size_t at);
+std::string Tag(const std::vector<std::uint8_t>& bytes, std::size_t at);
+
+// 16-bit PCM sine, channels interleaved, each channel at its own pitch, starting at frame first.
+std::vector<std::uint8_t> SineBytes(std::size_t frames, int channels, int rate,
+                                    std::size_t first = 0);
+
+} // namespace corbelle::test

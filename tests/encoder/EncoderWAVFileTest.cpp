@@ -1,0 +1,96 @@
+// The encoder on real files, read back by independent readers.
+#include "EncoderTestSupport.h"
+
+#include "encoder/EncoderWAV.h"
+#include "platform/acm/FakeAcm.h"
+#include "platform/file/PosixFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corbelle {
+namespace {
+
+using test::Le32;
+using test::ReadBytes;
+using test::RunCommand;
+using test::Tag;
+
+// Hands the bytes over in blocks of the given size, as the capture ring does.
+void EncodeInBlocks(EncoderWAV& encoder, const std::vector<std::uint8_t>& bytes,
+                    std::size_t blockSize) {
+  for (std::size_t at = 0; at < bytes.size(); at += blockSize) {
+    const auto length = static_cast<std::int32_t>(std::min(blockSize, bytes.size() - at));
+    std::int32_t used = -1;
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_Encode(bytes.data() + at, length, used));
+    ASSERT_EQ(length, used);
+  }
+}
+
+std::string Soxi(const std::string& option, const std::string& path) {
+  return RunCommand("soxi " + option + " '" + path + "'");
+}
+
+std::string Ffprobe(const std::string& entry, const std::string& path) {
+  return RunCommand("ffprobe -v error -show_entries " + entry + " -of default=nw=1:nk=1 '" + path +
+                    "'");
+}
+
+struct Recording {
+  int rate;
+  std::int16_t channels;
+  std::size_t frames;
+  std::size_t blockSize;
+};
+
+class EncoderWAVRecordingTest : public ::testing::TestWithParam<Recording> {};
+
+TEST_P(EncoderWAVRecordingTest, FileHoldsHeaderAndEveryBlockAndReadersAgree) {
+  const Recording r = GetParam();
+  test::TempDir dir;
+  const std::string path = dir.File("take.wav");
+  const auto audio = test::SineBytes(r.frames, r.channels, r.rate);
+  const auto n = static_cast<std::uint32_t>(audio.size());
+
+  const auto format = WaveFormat::MakePcm(static_cast<std::uint32_t>(r.rate),
+                                          static_cast<std::uint16_t>(r.channels), 16)
+                          .Serialize();
+
+  EncoderWAV encoder;
+  encoder.SetFormat(format.data(), 18, "id", "PCM");
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(r.rate, r.channels, path));
+  EncodeInBlocks(encoder, audio, r.blockSize);
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+
+  const auto file = ReadBytes(path);
+  ASSERT_EQ(n + 46, file.size());
+  EXPECT_EQ("RIFF", Tag(file, 0));
+  EXPECT_EQ(n + 38, Le32(file, 4));
+  EXPECT_EQ("WAVE", Tag(file, 8));
+  EXPECT_EQ("fmt ", Tag(file, 12));
+  EXPECT_EQ(18u, Le32(file, 16));
+  EXPECT_TRUE(std::equal(format.begin(), format.end(), file.begin() + 20));
+  EXPECT_EQ("data", Tag(file, 38));
+  EXPECT_EQ(n, Le32(file, 42));
+  EXPECT_TRUE(std::equal(audio.begin(), audio.end(), file.begin() + 46));
+
+  const double seconds = static_cast<double>(r.frames) / r.rate;
+  EXPECT_EQ(std::to_string(r.rate), Soxi("-r", path));
+  EXPECT_EQ(std::to_string(r.channels), Soxi("-c", path));
+  EXPECT_NEAR(seconds, std::stod(Soxi("-D", path)), 1e-4);
+  EXPECT_EQ(std::to_string(r.rate), Ffprobe("stream=sample_rate", path));
+  EXPECT_EQ(std::to_string(r.channels), Ffprobe("stream=channels", path));
+  EXPECT_NEAR(seconds, std::stod(Ffprobe("format=duration", path)), 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captures, EncoderWAVRecordingTest,
+                         ::testing::Values(Recording{44100, 2, 43520, 10240},
+                                           Recording{22050, 1, 30000, 10240},
+                                           // one block longer than a second, in pieces
+                                           Recording{44100, 2, 110250, 441000}));
+
+} // namespace
+} // namespace corbelle
