@@ -1,0 +1,233 @@
+#include "dsp/clsDSP.h"
+
+#include "common/RaisedError.h"
+#include "common/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corbelle {
+
+namespace {
+
+constexpr int kErrorNumber = 32000;
+constexpr double kPi = 3.1415927f;
+constexpr std::int32_t kMaxSamplerate = 96000;
+constexpr std::int32_t kMaxBands = 10;
+constexpr std::int32_t kDefaultBands = 7;
+constexpr float kMaxEchoAmp = 0.9f;
+constexpr double kLowestBandHz = 80;
+
+} // namespace
+
+clsDSP::clsDSP() : bandGains_(kDefaultBands, 0.0f), bandFilters_(kDefaultBands) { InitEcho(); }
+
+void clsDSP::Setsamplerate(std::int32_t hz) {
+  if (hz < 1 || hz > kMaxSamplerate) throw RaisedError(kErrorNumber, "invalid samplerate");
+  samplerate_ = hz;
+  ReinitEffects();
+}
+
+void clsDSP::SetChannels(std::int16_t channels) {
+  if (channels < 1 || channels > 2) throw RaisedError(kErrorNumber, "invalid channels");
+  channels_ = channels;
+  ReinitEffects();
+}
+
+void clsDSP::SetEchoLength(std::int32_t ms) {
+  echoLength_ = ms;
+  InitEcho();
+}
+
+void clsDSP::SetEchoAmp(float factor) {
+  echoAmp_ = factor > kMaxEchoAmp ? kMaxEchoAmp : factor;
+  InitEcho();
+}
+
+void clsDSP::SetPhaseShiftWet(float v) {
+  phaseWet_ = v;
+  InitPhaseShift();
+}
+
+void clsDSP::SetPhaseShiftDry(float v) {
+  phaseDry_ = v;
+  InitPhaseShift();
+}
+
+void clsDSP::SetPhaseShiftFeedback(float v) {
+  phaseFeedback_ = v;
+  InitPhaseShift();
+}
+
+void clsDSP::SetPhaseShiftSweepRate(float v) {
+  sweepRate_ = v;
+  InitPhaseShift();
+}
+
+void clsDSP::SetPhaseShiftSweepRange(float v) {
+  sweepRange_ = v;
+  InitPhaseShift();
+}
+
+void clsDSP::SetPhaseShiftFrequency(float v) {
+  phaseFrequency_ = v;
+  InitPhaseShift();
+}
+
+std::size_t clsDSP::CheckedBand(std::int32_t Index) const {
+  if (Index < 0 || Index >= EqualizerBands()) throw RaisedError(kErrorNumber, "Out Of Bounds!");
+  return static_cast<std::size_t>(Index);
+}
+
+std::int32_t clsDSP::EqualizerBandFrequency(std::int32_t Index) const {
+  return RoundToInt32(bandFilters_[CheckedBand(Index)].Frequency());
+}
+
+float clsDSP::EqualizerBandGainDB(std::int32_t Index) const {
+  return bandGains_[CheckedBand(Index)];
+}
+
+void clsDSP::SetEqualizerBandGainDB(std::int32_t Index, float gain_db) {
+  bandGains_[CheckedBand(Index)] = gain_db;
+  InitEqualizer();
+}
+
+void clsDSP::SetEqualizerBands(std::int32_t lngBands) {
+  if (lngBands < 1 || lngBands > kMaxBands) throw RaisedError(kErrorNumber, "Out Of Bounds!");
+  const auto n = static_cast<std::size_t>(lngBands);
+  bandGains_.assign(n, 0.0f);
+  bandFilters_.assign(n, IIRFilter{});
+  InitEqualizer();
+}
+
+void clsDSP::ReinitEffects() {
+  if (!Ready()) return;
+  InitEcho();
+  InitPhaseShift();
+  InitEqualizer();
+}
+
+void clsDSP::InitEcho() {
+  if (samplerate_ == 0) return;
+  // A delay line needs at least one value: a length that rounds to none (0 ms, negative) echoes
+  // the previous sample instead of indexing an empty line.
+  const auto n = std::max<std::int64_t>(1, RoundHalfEven(samplerate_ / 1000.0 * echoLength_));
+  std::vector<std::int16_t>(static_cast<std::size_t>(n), 0).swap(delay_);
+  echoFactor_ = echoAmp_;
+  position_ = 0;
+}
+
+void clsDSP::InitPhaseShift() {
+  if (samplerate_ == 0) return;
+  // Below 0 Hz the all-pass coefficient passes 1 and the stages grow without bound; 0 Hz (and a
+  // frequency that is not a number) holds the sweep still at its bottom instead.
+  const double f = phaseFrequency_ > 0 ? phaseFrequency_ : 0.0;
+  const double sr = samplerate_;
+  const double p = std::pow(2.0, static_cast<double>(sweepRange_));
+  wmin_ = static_cast<float>(f * kPi / sr);
+  wmax_ = static_cast<float>(f * kPi * p / sr);
+  sweepFactor_ = static_cast<float>(std::pow(p, 2 * static_cast<double>(sweepRate_) / sr));
+  sweepStep_ = sweepFactor_;
+  w_ = wmin_;
+}
+
+void clsDSP::InitEqualizer() {
+  if (samplerate_ == 0) return;
+  const double sr = samplerate_;
+  const double top = static_cast<double>(RoundHalfEven(sr / 3));
+  const float bw = static_cast<float>(std::log(top / kLowestBandHz) / 4);
+  const std::size_t n = bandFilters_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // One band has no spread to share out: it sits at the bottom, 80 Hz.
+    const double exponent = n == 1 ? 0.0 : static_cast<double>(i) / static_cast<double>(n - 1);
+    const float f = static_cast<float>(kLowestBandHz * std::pow(top / kLowestBandHz, exponent));
+    IIRFilter& band = bandFilters_[i];
+    band.CreateBiquadIIR(IIRFilter::PeakingEQ, bandGains_[i], f, static_cast<float>(sr), bw);
+    // At very low rates a band can lie beyond half the rate or get no width, and absurd gains
+    // give coefficients that are not finite: such a band would only blow up, so it passes the
+    // block unchanged.
+    band.SetEnabled(f > 0 && f < sr / 2 && band.IsStable());
+  }
+}
+
+std::int16_t clsDSP::ClipSample(double value) {
+  if (value > 32767) return 32767;
+  if (value < -32768) return -32768;
+  if (std::isnan(value)) return 0;
+  return static_cast<std::int16_t>(std::nearbyint(value));
+}
+
+void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
+  if (!Ready()) return;
+  if (effectsUsed_ & EffectAmplify) ProcessAmplify(intSamples, static_cast<float>(amplifyDb_));
+  if (effectsUsed_ & EffectEcho) ProcessEcho(intSamples);
+  if (effectsUsed_ & EffectPhaseShift) ProcessPhaseShift(intSamples);
+  if (effectsUsed_ & EffectEqualizer) ProcessEqualizer(intSamples);
+}
+
+void clsDSP::ProcessAmplify(std::span<std::int16_t> block, float gain) {
+  const double g = static_cast<float>(std::pow(10.0, static_cast<double>(gain) / 20));
+  for (auto& s : block)
+    s = ClipSample(static_cast<float>(s * g));
+}
+
+void clsDSP::ProcessEcho(std::span<std::int16_t> block) {
+  const std::size_t n = delay_.size();
+  if (n == 0) return; // only when the line could not be allocated
+  const double factor = echoFactor_;
+  for (auto& s : block) {
+    const std::int32_t v = std::int32_t{s} + delay_[position_];
+    s = ClipSample(v);
+    delay_[position_] = ClipSample(s * factor);
+    if (++position_ == n) position_ = 0;
+  }
+}
+
+void clsDSP::ProcessPhaseShift(std::span<std::int16_t> block) {
+  const double feedback = phaseFeedback_;
+  const double wet = phaseWet_;
+  const double dry = phaseDry_;
+  for (auto& s : block) {
+    const double x = s / 32767.0;
+    const double w = w_;
+    const double c = (1 - w) / (1 + w);
+    double input = x + feedback * static_cast<double>(stages_[3].y);
+    for (auto& stage : stages_) {
+      const float out = static_cast<float>(c * (input + static_cast<double>(stage.y)) - stage.x);
+      stage.x = static_cast<float>(input);
+      stage.y = out;
+      input = out;
+    }
+    const double out = (wet * static_cast<double>(stages_[3].y) + dry * x) * 32767;
+
+    w_ = static_cast<float>(w * static_cast<double>(sweepStep_));
+    if (w_ > wmax_)
+      sweepStep_ = static_cast<float>(1.0 / static_cast<double>(sweepFactor_));
+    else if (w_ < wmin_)
+      sweepStep_ = sweepFactor_;
+
+    s = ClipSample(static_cast<float>(out));
+  }
+  ResetPhaseShiftIfNotFinite();
+}
+
+void clsDSP::ResetPhaseShiftIfNotFinite() {
+  // Feedback beyond +-1 or a sweep pushed past the float range drives the stages to infinity and
+  // then to NaN, where they would stay for good, as nothing else resets them. Starting again from
+  // rest keeps the damage to the block that overflowed.
+  bool finite = std::isfinite(w_) && std::isfinite(sweepStep_);
+  for (const auto& stage : stages_)
+    finite = finite && std::isfinite(stage.x) && std::isfinite(stage.y);
+  if (finite) return;
+  for (auto& stage : stages_)
+    stage = AllPassStage{};
+  w_ = wmin_;
+  sweepStep_ = sweepFactor_;
+}
+
+void clsDSP::ProcessEqualizer(std::span<std::int16_t> block) {
+  for (auto& band : bandFilters_)
+    band.ProcessSamples_16bit(block);
+}
+
+} // namespace corbelle

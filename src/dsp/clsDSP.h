@@ -1,0 +1,127 @@
+#pragma once
+
+#include "dsp/IIRFilter.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace corbelle {
+
+// The live effect chain: amplifier, echo, phase shift and a peaking equalizer, always in that
+// order, each switched on by one bit of EffectsUsed. A block is processed in place as one
+// sequence of samples with one set of state, whatever the channel count; delays, sweep speed and
+// band frequencies follow samplerate alone.
+//
+// Naming: every property P is a getter P() and, where writable, a setter SetP(value), keeping
+// the property names the settings window and the main window know (samplerate/Setsamplerate,
+// Channels/SetChannels, EffectsUsed/SetEffectsUsed, ...).
+//
+// Errors: samplerate outside 1..96000, Channels outside 1..2, EqualizerBands outside 1..10 and a
+// band index outside 0..EqualizerBands-1 throw RaisedError number 32000 ("invalid samplerate",
+// "invalid channels", "Out Of Bounds!") and change nothing.
+//
+// Values that would make the chain blow up are tamed: the delay line holds at least one value, a
+// negative phase-shift frequency acts as 0, a single band sits at 80 Hz, a band that cannot be
+// designed as a stable filter at the rate (below 240 Hz, absurd gains) passes the block
+// unchanged, and a phase shifter driven out of the finite range starts again from rest.
+//
+// ProcessSamples allocates nothing and computes no coefficients; that happens in the setters.
+class clsDSP {
+public:
+  static constexpr std::int32_t EffectEcho = 1;
+  static constexpr std::int32_t EffectPhaseShift = 2;
+  static constexpr std::int32_t EffectAmplify = 4;
+  static constexpr std::int32_t EffectEqualizer = 8;
+
+  clsDSP();
+
+  std::int32_t samplerate() const { return samplerate_; }
+  void Setsamplerate(std::int32_t hz);
+
+  std::int16_t Channels() const { return channels_; }
+  void SetChannels(std::int16_t channels);
+
+  std::int32_t EffectsUsed() const { return effectsUsed_; }
+  void SetEffectsUsed(std::int32_t flags) { effectsUsed_ = flags; }
+
+  std::int32_t EchoLength() const { return echoLength_; }
+  void SetEchoLength(std::int32_t ms);
+
+  float EchoAmp() const { return echoAmp_; }
+  void SetEchoAmp(float factor);
+
+  std::int32_t AmplifyDB() const { return amplifyDb_; }
+  void SetAmplifyDB(std::int32_t db) { amplifyDb_ = db; }
+
+  float PhaseShiftWet() const { return phaseWet_; }
+  void SetPhaseShiftWet(float v);
+  float PhaseShiftDry() const { return phaseDry_; }
+  void SetPhaseShiftDry(float v);
+  float PhaseShiftFeedback() const { return phaseFeedback_; }
+  void SetPhaseShiftFeedback(float v);
+  float PhaseShiftSweepRate() const { return sweepRate_; }
+  void SetPhaseShiftSweepRate(float v);
+  float PhaseShiftSweepRange() const { return sweepRange_; }
+  void SetPhaseShiftSweepRange(float v);
+  float PhaseShiftFrequency() const { return phaseFrequency_; }
+  void SetPhaseShiftFrequency(float v);
+
+  // round(centre frequency) of band Index in Hz; 0 until the bands have been designed.
+  std::int32_t EqualizerBandFrequency(std::int32_t Index) const;
+  float EqualizerBandGainDB(std::int32_t Index) const;
+  void SetEqualizerBandGainDB(std::int32_t Index, float gain_db);
+
+  std::int32_t EqualizerBands() const { return static_cast<std::int32_t>(bandGains_.size()); }
+  void SetEqualizerBands(std::int32_t lngBands);
+
+  // Runs the switched-on effects over the block in place; nothing happens until samplerate and
+  // Channels are both set.
+  void ProcessSamples(std::span<std::int16_t> intSamples);
+
+private:
+  void ReinitEffects();
+  void InitPhaseShift();
+  void InitEcho();
+  void InitEqualizer();
+  void ProcessEcho(std::span<std::int16_t> block);
+  void ProcessAmplify(std::span<std::int16_t> block, float gain);
+  void ProcessPhaseShift(std::span<std::int16_t> block);
+  void ProcessEqualizer(std::span<std::int16_t> block);
+  static std::int16_t ClipSample(double value);
+
+  bool Ready() const { return samplerate_ != 0 && channels_ != 0; }
+  std::size_t CheckedBand(std::int32_t Index) const;
+  void ResetPhaseShiftIfNotFinite();
+
+  std::int32_t samplerate_ = 0;
+  std::int16_t channels_ = 0;
+  std::int32_t effectsUsed_ = 0;
+  std::int32_t echoLength_ = 100;
+  float echoAmp_ = 0.4f;
+  std::int32_t amplifyDb_ = 3;
+  float phaseWet_ = 1.0f;
+  float phaseDry_ = 1.0f;
+  float phaseFeedback_ = 0.5f;
+  float sweepRate_ = 1.0f;
+  float sweepRange_ = 4.0f;
+  float phaseFrequency_ = 100.0f;
+
+  // Echo: the delay line, the position in it and the factor in force.
+  std::vector<std::int16_t> delay_;
+  std::size_t position_ = 0;
+  float echoFactor_ = 0;
+
+  // Phase shift: previous input and output of each of the four all-pass stages, and the sweep.
+  struct AllPassStage {
+    float x = 0, y = 0;
+  };
+  AllPassStage stages_[4];
+  float wmin_ = 0, wmax_ = 0, w_ = 0, sweepFactor_ = 0, sweepStep_ = 0;
+
+  // Equalizer: one gain in dB and one peaking filter per band.
+  std::vector<float> bandGains_;
+  std::vector<IIRFilter> bandFilters_;
+};
+
+} // namespace corbelle
