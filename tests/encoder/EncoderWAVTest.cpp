@@ -1,0 +1,330 @@
+// The encoder's operations against the scriptable file system and conversion manager.
+#include "EncoderTestSupport.h"
+
+#include "common/RaisedError.h"
+#include "encoder/EncoderWAV.h"
+#include "platform/acm/FakeAcm.h"
+#include "platform/acm/StreamRegistry.h"
+#include "platform/file/FakeFileSystem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace corbelle {
+namespace {
+
+using platform::FakeAcm;
+using test::Le32;
+using test::Tag;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+constexpr char kName[] = "take.wav";
+constexpr std::int32_t kBlock = 10240;
+constexpr std::uint32_t kHeader = 46; // for the 18-byte PCM record
+
+class EncoderWAVTest : public ::testing::Test {
+protected:
+  std::shared_ptr<platform::FakeFileSystem> files_ = std::make_shared<platform::FakeFileSystem>();
+  std::shared_ptr<FakeAcm> acm_ = std::make_shared<FakeAcm>();
+  EncoderWAV encoder_{files_, acm_};
+
+  const std::vector<std::uint8_t>& File() const { return files_->Contents(kName); }
+
+  std::int32_t Open() { return encoder_.Encoder_EncoderInit(44100, 2, kName); }
+
+  // Encodes the bytes as one block and returns the result; used must be all or nothing.
+  std::int32_t Encode(const std::vector<std::uint8_t>& bytes) {
+    std::int32_t used = -1;
+    const std::int32_t result =
+        encoder_.Encoder_Encode(bytes.data(), static_cast<std::int32_t>(bytes.size()), used);
+    EXPECT_EQ(result == EncoderWAV::ENC_OK ? static_cast<std::int32_t>(bytes.size()) : 0, used);
+    return result;
+  }
+
+  // The audio part of the finished file.
+  std::vector<std::uint8_t> Audio() const { return {File().begin() + kHeader, File().end()}; }
+};
+
+// ---- opening -------------------------------------------------------------------------------
+
+TEST_F(EncoderWAVTest, RateOrChannelsBelowOneFinishTheOpenFileThenFail) {
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  ASSERT_EQ(EncoderWAV::ENC_OK, Encode(test::SineBytes(100, 2, 44100)));
+  EXPECT_EQ(EncoderWAV::ENC_INITFAILED, encoder_.Encoder_EncoderInit(0, 2, "other.wav"));
+  EXPECT_FALSE(encoder_.IsOpen());
+  EXPECT_EQ(0, acm_->OpenStreams());
+  EXPECT_EQ(0, files_->OpenFiles());
+  EXPECT_EQ(kHeader + 400, Le32(File(), 4) + 8); // the first file got its header
+  EXPECT_EQ(EncoderWAV::ENC_INITFAILED, encoder_.Encoder_EncoderInit(44100, 0, "other.wav"));
+  EXPECT_FALSE(files_->Exists("other.wav"));
+}
+
+TEST_F(EncoderWAVTest, StreamRefusalFailsInitWithTheStreamClosedAndNoFile) {
+  for (const auto call : {FakeAcm::Call::Open, FakeAcm::Call::Size, FakeAcm::Call::Prepare}) {
+    SCOPED_TRACE(static_cast<int>(call));
+    acm_ = std::make_shared<FakeAcm>();
+    acm_->Refuse(call);
+    EncoderWAV encoder(files_, acm_);
+    EXPECT_EQ(EncoderWAV::ENC_INITFAILED, encoder.Encoder_EncoderInit(44100, 2, kName));
+    EXPECT_FALSE(encoder.IsOpen());
+    EXPECT_EQ(0, acm_->OpenStreams());
+    if (call != FakeAcm::Call::Open) {
+      EXPECT_EQ("close", acm_->Log().back());
+    }
+  }
+  EXPECT_TRUE(files_->Log().empty());
+}
+
+TEST_F(EncoderWAVTest, FileNotCreatedGivesNoFileAndReleasesTheStream) {
+  files_->FailCreate(true);
+  EXPECT_EQ(EncoderWAV::ENC_NOFILE, Open());
+  EXPECT_FALSE(encoder_.IsOpen());
+  EXPECT_EQ(0, acm_->OpenStreams());
+  EXPECT_THAT(acm_->Log(), ElementsAre("open", "size 176400", "prepare", "unprepare", "close"));
+}
+
+TEST_F(EncoderWAVTest, OutputFormatWithoutConversionFailsInit) {
+  EncoderWAV system(files_, platform::MakeSystemAcm());
+  EXPECT_EQ(EncoderWAV::ENC_INITFAILED, system.Encoder_EncoderInit(22050, 1, kName));
+  EXPECT_EQ(EncoderWAV::ENC_OK, system.Encoder_EncoderInit(44100, 2, kName));
+}
+
+TEST_F(EncoderWAVTest, InitReservesZeroedHeaderAndStreamIsPreparedForOneSecond) {
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  EXPECT_EQ(std::vector<std::uint8_t>(kHeader, 0), File());
+  EXPECT_THAT(acm_->Log(), ElementsAre("open", "size 176400", "prepare"));
+  EXPECT_EQ(WaveFormat::MakePcm(44100, 2, 16), acm_->LastDestination());
+}
+
+// ---- closing -------------------------------------------------------------------------------
+
+TEST_F(EncoderWAVTest, CloseOnClosedEncoderReturnsNoFileAndTouchesNothing) {
+  EXPECT_EQ(EncoderWAV::ENC_NOFILE, encoder_.Encoder_EncoderClose());
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  EXPECT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+  const auto fileLog = files_->Log();
+  const auto acmLog = acm_->Log();
+  EXPECT_EQ(EncoderWAV::ENC_NOFILE, encoder_.Encoder_EncoderClose());
+  EXPECT_EQ(fileLog, files_->Log());
+  EXPECT_EQ(acmLog, acm_->Log());
+}
+
+TEST_F(EncoderWAVTest, DestructionFinishesAnOpenFile) {
+  {
+    EncoderWAV encoder(files_, acm_);
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, kName));
+  }
+  EXPECT_EQ("RIFF", Tag(File(), 0));
+  EXPECT_EQ(0, files_->OpenFiles());
+  EXPECT_EQ(0, acm_->OpenStreams());
+}
+
+// ---- properties ----------------------------------------------------------------------------
+
+TEST_F(EncoderWAVTest, WriteHeaderIsRefusedWhileOpenAndKeepsItsValue) {
+  encoder_.SetWriteHeader(false);
+  encoder_.SetWriteHeader(true);
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  try {
+    encoder_.SetWriteHeader(false);
+    FAIL() << "no error raised";
+  } catch (const RaisedError& e) {
+    EXPECT_EQ(90, e.Number());
+    EXPECT_EQ("Encoder already running!", e.Description());
+  }
+  EXPECT_TRUE(encoder_.WriteHeader());
+  encoder_.Encoder_EncoderClose();
+  encoder_.SetWriteHeader(false);
+  EXPECT_FALSE(encoder_.WriteHeader());
+}
+
+TEST_F(EncoderWAVTest, MetricsTable) {
+  struct Row {
+    bool open;
+    std::int32_t which;
+    std::int32_t expected;
+  };
+  const auto system = std::make_shared<FakeAcm>();
+  EncoderWAV mono(files_, system);
+  for (const Row row : {Row{false, 0, -1}, Row{false, 1, -1}, Row{false, 2, 0}, Row{true, 0, 2},
+                        Row{true, 1, 44100}, Row{true, 2, 0}, Row{true, -1, 0}}) {
+    if (row.open != mono.IsOpen()) {
+      if (row.open)
+        ASSERT_EQ(EncoderWAV::ENC_OK, mono.Encoder_EncoderInit(22050, 1, kName));
+      else
+        mono.Encoder_EncoderClose();
+    }
+    EXPECT_EQ(row.expected, mono.Encoder_EncoderMetrics(row.which))
+        << "open " << row.open << " which " << row.which;
+  }
+}
+
+TEST_F(EncoderWAVTest, DefaultFormatAndTexts) {
+  EXPECT_EQ("PCM", encoder_.FormatTag());
+  EXPECT_EQ("44.1 kHz 16 Bit Stereo", encoder_.FormatID());
+  EXPECT_EQ("Wave ACM Encoder", encoder_.Encoder_Description());
+  EXPECT_EQ("wav", encoder_.Encoder_Extension());
+  EXPECT_TRUE(encoder_.WriteHeader());
+  EXPECT_FALSE(encoder_.IsOpen());
+}
+
+// ---- the file layout -----------------------------------------------------------------------
+
+TEST_F(EncoderWAVTest, OddFormatRecordGetsItsPadByteCountedInTheSizes) {
+  auto format = WaveFormat::MakePcm(44100, 2, 16);
+  format.formatTag = 0x11;
+  format.extra = {0xAB, 0xCD, 0xEF}; // fmt chunk of 21 bytes
+  const auto record = format.Serialize();
+  encoder_.SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "odd", "Codec");
+  EXPECT_EQ("Codec", encoder_.FormatTag());
+  EXPECT_EQ("odd", encoder_.FormatID());
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  EXPECT_EQ(format, acm_->LastDestination());
+  const auto audio = test::SineBytes(1000, 2, 44100);
+  ASSERT_EQ(EncoderWAV::ENC_OK, Encode(audio));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+
+  const auto& file = File();
+  ASSERT_EQ(21 + 1 + 28 + audio.size(), file.size());
+  EXPECT_EQ(file.size() - 8, Le32(file, 4));
+  EXPECT_EQ(21u, Le32(file, 16));
+  EXPECT_TRUE(std::equal(record.begin(), record.end(), file.begin() + 20));
+  EXPECT_EQ(0, file[41]);
+  EXPECT_EQ("data", Tag(file, 42));
+  EXPECT_EQ(audio.size(), Le32(file, 46));
+  EXPECT_TRUE(std::equal(audio.begin(), audio.end(), file.begin() + 50));
+}
+
+TEST_F(EncoderWAVTest, WithoutHeaderTheFileIsTheBareAudio) {
+  encoder_.SetWriteHeader(false);
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  const auto audio = test::SineBytes(5000, 2, 44100);
+  ASSERT_EQ(EncoderWAV::ENC_OK, Encode(audio));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+  EXPECT_EQ(audio, File());
+}
+
+// ---- no sample lost ------------------------------------------------------------------------
+
+TEST_F(EncoderWAVTest, RemainderOfBlockAlignedConversionIsKeptForTheNextBlock) {
+  acm_->SetSourceBlock(1000); // a codec block spans 250 frames; 10240 is no multiple of it
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  const auto audio = test::SineBytes(5 * kBlock / 4, 2, 44100);
+  for (int b = 0; b < 5; ++b) {
+    const std::vector<std::uint8_t> block(audio.begin() + b * kBlock,
+                                          audio.begin() + (b + 1) * kBlock);
+    ASSERT_EQ(EncoderWAV::ENC_OK, Encode(block));
+  }
+  // Blocks 1 and 2 left 240 and 480 bytes; the third conversion saw 10240 + 480.
+  EXPECT_THAT(acm_->Log(), Contains("convert 10720 4"));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+  EXPECT_THAT(acm_->Log(), Contains("convert 200 32")); // 51200 = 51 * 1000 + 200
+
+  auto expected = audio;
+  expected.resize(52000, 0); // the last block padded by the codec
+  EXPECT_EQ(expected, Audio());
+  EXPECT_EQ(52000u, Le32(File(), 42));
+}
+
+TEST_F(EncoderWAVTest, BlockLongerThanOneSecondIsConvertedInPieces) {
+  acm_->SetSourceBlock(1000);
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  const auto audio = test::SineBytes(110250, 2, 44100); // 2.5 s: 441000 bytes
+  ASSERT_EQ(EncoderWAV::ENC_OK, Encode(audio));
+  EXPECT_THAT(acm_->Log(), Contains("convert 176400 4"));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+  EXPECT_EQ(audio, Audio());
+}
+
+// ---- failures while recording --------------------------------------------------------------
+
+TEST_F(EncoderWAVTest, FailedConversionWritesNothingAndTheEncoderGoesOn) {
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  acm_->Refuse(FakeAcm::Call::Convert, 2);
+  const auto first = test::SineBytes(2560, 2, 44100);
+  const auto second = test::SineBytes(2560, 2, 44100, 2560);
+  ASSERT_EQ(EncoderWAV::ENC_OK, Encode(first));
+  EXPECT_EQ(EncoderWAV::ENC_CONVERTFAILED, Encode(second));
+  EXPECT_EQ(kHeader + first.size(), File().size());
+  EXPECT_TRUE(encoder_.IsOpen());
+  ASSERT_EQ(EncoderWAV::ENC_OK, Encode(second));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+  auto expected = first;
+  expected.insert(expected.end(), second.begin(), second.end());
+  EXPECT_EQ(expected, Audio());
+}
+
+TEST_F(EncoderWAVTest, ShortOrFailedWriteIsAWriteError) {
+  struct Case {
+    const char* name;
+    void (*arrange)(platform::FakeFileSystem&);
+  };
+  const Case cases[] = {
+      {"write fails", [](platform::FakeFileSystem& f) { f.FailWriteAtCall(3); }},
+      {"disk fills", [](platform::FakeFileSystem& f) { f.LimitBytes(kHeader + kBlock + 100); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files_ = std::make_shared<platform::FakeFileSystem>();
+    c.arrange(*files_);
+    EncoderWAV encoder(files_, acm_);
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, kName));
+    const auto block = test::SineBytes(kBlock / 4, 2, 44100);
+    std::int32_t used = 0;
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_Encode(block.data(), kBlock, used));
+    EXPECT_EQ(EncoderWAV::ENC_WRITEERROR, encoder.Encoder_Encode(block.data(), kBlock, used));
+    EXPECT_EQ(kBlock, used);
+    EXPECT_TRUE(encoder.IsOpen());
+    EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+    EXPECT_EQ(0, files_->OpenFiles());
+  }
+}
+
+TEST_F(EncoderWAVTest, UnreadableBlockIsRefusedWithoutTouchingTheFile) {
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  std::int32_t used = -1;
+  EXPECT_EQ(EncoderWAV::ENC_CONVERTFAILED, encoder_.Encoder_Encode(nullptr, kBlock, used));
+  EXPECT_EQ(0, used);
+  const std::uint8_t byte = 0;
+  EXPECT_EQ(EncoderWAV::ENC_CONVERTFAILED, encoder_.Encoder_Encode(&byte, -1, used));
+  EXPECT_EQ(kHeader, File().size());
+}
+
+// ---- the size a WAV file can describe ------------------------------------------------------
+
+TEST_F(EncoderWAVTest, BlockThatWouldPassTheSizeLimitIsRefusedAndTheFileStaysValid) {
+  encoder_.SetFileSizeLimit(kHeader + 3 * kBlock + 100);
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  const auto block = test::SineBytes(kBlock / 4, 2, 44100);
+  for (int b = 0; b < 3; ++b)
+    ASSERT_EQ(EncoderWAV::ENC_OK, Encode(block));
+  EXPECT_EQ(EncoderWAV::ENC_SIZELIMIT, Encode(block));
+  EXPECT_EQ(kHeader + 3 * kBlock, File().size());
+  // A block that still fits is taken.
+  EXPECT_EQ(EncoderWAV::ENC_OK,
+            Encode(std::vector<std::uint8_t>(block.begin(), block.begin() + 100)));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+  const auto& file = File();
+  ASSERT_EQ(kHeader + 3 * kBlock + 100, file.size());
+  EXPECT_EQ(file.size() - 8, Le32(file, 4));
+  EXPECT_EQ(3u * kBlock + 100, Le32(file, 42));
+}
+
+TEST_F(EncoderWAVTest, SizeLimitLeavesRoomForTheRemainderTheCloseHandsOut) {
+  acm_->SetSourceBlock(1000);
+  encoder_.SetFileSizeLimit(kHeader + 2000);
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  const auto audio = test::SineBytes(400, 2, 44100); // 1600 bytes: one block and a remainder
+  ASSERT_EQ(EncoderWAV::ENC_OK, Encode(audio));
+  EXPECT_EQ(EncoderWAV::ENC_SIZELIMIT, Encode(audio)); // 3200 would need 4000 bytes
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+  EXPECT_EQ(kHeader + 2000, File().size());
+  EXPECT_EQ(2000u, Le32(File(), 42));
+}
+
+} // namespace
+} // namespace corbelle
