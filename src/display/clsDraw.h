@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/Color.h"
+#include "display/clsFourier.h"
+#include "platform/canvas/Canvas.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace corbelle {
+
+// Draws the live views from a block of interleaved 16-bit samples: the oscilloscope and the
+// spectrum, whose 22 band levels hold their peaks from frame to frame.
+class clsDraw {
+public:
+  static constexpr int kBands = 22;
+
+  // A solid rectangle; the right and bottom edges stay unpainted.
+  void DrawRect(platform::Canvas& hdc, std::int32_t left, std::int32_t top, std::int32_t right,
+                std::int32_t bottom, Color colour);
+  // A white trace of the block's averages on black; positive samples lie below the centre line.
+  void DrawAmplitudes(std::span<const std::int16_t> samples, platform::Canvas& box);
+  // 22 bars over the transform of the first 1024 samples; a shorter block leaves the box as is.
+  void DrawFrequencies(std::span<const std::int16_t> samples, platform::Canvas& box);
+
+  double BandLevel(int band) const { return bands_.at(static_cast<std::size_t>(band)); }
+
+private:
+  static constexpr std::int32_t kPoints = 1024;
+  static constexpr std::int32_t kSpectrumPoints = kPoints / 2 + 1;
+
+  void Transform(std::span<const std::int16_t> samples);
+  void UpdateBands();
+  void DrawBands(platform::Canvas& box);
+
+  std::array<double, kBands> bands_{};
+  std::array<float, kSpectrumPoints> spectrum_{};
+  std::unique_ptr<clsFourier> fourier_;
+};
+
+} // namespace corbelle

@@ -1,0 +1,157 @@
+#include "display/LiveDisplay.h"
+#include "display/clsDraw.h"
+#include "platform/canvas/FakeCanvas.h"
+#include "platform/canvas/QImageCanvas.h"
+
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace corbelle {
+namespace {
+
+using platform::QImageCanvas;
+
+constexpr Color kBlack = Rgb(0, 0, 0);
+constexpr Color kWhite = Rgb(255, 255, 255);
+constexpr Color kFace = Rgb(240, 240, 240);
+
+// The oscilloscope and spectrum boxes: 103 x 22 with a two-pixel border.
+QImageCanvas ScopeBox() {
+  QImageCanvas box(99, 18, kFace);
+  box.SetOuterSize(103, 22);
+  return box;
+}
+
+std::vector<int> WhiteRows(const QImageCanvas& box, int x) {
+  std::vector<int> rows;
+  for (int y = 0; y < box.Height(); ++y)
+    if (box.Pixel(x, y) == kWhite) rows.push_back(y);
+  return rows;
+}
+
+std::vector<std::int16_t> Tone(int bin, std::size_t count, double amplitude) {
+  std::vector<std::int16_t> samples(count);
+  for (std::size_t i = 0; i < count; ++i)
+    samples[i] = static_cast<std::int16_t>(std::lround(
+        amplitude * std::sin(2 * std::acos(-1.0) * bin * static_cast<double>(i) / 1024)));
+  return samples;
+}
+
+TEST(DrawLevel, HalfLevelFillsHalfTheOuterWidth) {
+  QImageCanvas vuL(242, 9, kFace);
+  vuL.SetOuterSize(246, 13);
+  QImageCanvas unused(1, 1);
+  LiveDisplay display(unused, unused, vuL, unused);
+  display.DrawLevel(vuL, 0.5f);
+  const Color orange = Rgb(225, 168, 34);
+  EXPECT_EQ(vuL.Pixel(0, 0), orange);
+  EXPECT_EQ(vuL.Pixel(122, 8), orange);
+  EXPECT_EQ(vuL.Pixel(123, 0), kFace);
+
+  display.DrawLevel(vuL, 1.0f); // the outer width reaches past the inner area: clipped
+  EXPECT_EQ(vuL.Pixel(241, 8), Rgb(255, 0, 0));
+  display.DrawLevel(vuL, 1.0f / 32768);
+  EXPECT_EQ(vuL.Pixel(0, 0), kFace);
+}
+
+TEST(DrawAmplitudes, SilenceIsAFlatLineOnTheCentreRow) {
+  QImageCanvas box = ScopeBox();
+  clsDraw draw;
+  draw.DrawAmplitudes(std::vector<std::int16_t>(5120, 0), box);
+  // columns = 96, the trace ends at x = 98, which is left out
+  for (int x = 0; x <= 97; ++x)
+    EXPECT_EQ(WhiteRows(box, x), std::vector<int>{9}) << x;
+  EXPECT_TRUE(WhiteRows(box, 98).empty());
+  EXPECT_EQ(box.Pixel(98, 0), kBlack);
+}
+
+TEST(DrawAmplitudes, FullScaleLiesTwoRowsAboveTheBottomOfTheTrace) {
+  QImageCanvas box = ScopeBox();
+  clsDraw draw;
+  draw.DrawAmplitudes(std::vector<std::int16_t>(5120, 32767), box);
+  // v = 1 everywhere: y = 2 * mid - 2 = 16, positive samples below the centre
+  for (int x = 1; x <= 95; ++x)
+    EXPECT_EQ(WhiteRows(box, x).back(), 16) << x;
+  for (int x = 2; x <= 95; ++x)
+    EXPECT_EQ(WhiteRows(box, x), std::vector<int>{16}) << x;
+  EXPECT_EQ(WhiteRows(box, 97).front(), 9); // back to the centre at the right end
+}
+
+TEST(DrawAmplitudes, NeverReadsPastAShortBlockAndTakesAStepOfOne) {
+  platform::FakeCanvas box(99, 18);
+  clsDraw draw;
+  // 20 samples: step round(19 / 99) = 0, taken as 1; columns 21..96 have no samples left.
+  draw.DrawAmplitudes(std::vector<std::int16_t>(20, 32767), box);
+  std::vector<int> ys;
+  for (const auto& call : box.Calls())
+    if (call.op == platform::FakeCanvas::Op::LineTo) ys.push_back(call.y1);
+  ASSERT_EQ(ys.size(), 98u);
+  EXPECT_EQ(ys[0], 16);
+  EXPECT_EQ(ys[19], 16);
+  EXPECT_EQ(ys[20], 9);
+  EXPECT_EQ(ys[95], 9);
+
+  platform::FakeCanvas empty(99, 18);
+  draw.DrawAmplitudes({}, empty);
+  EXPECT_EQ(empty.Calls().back(),
+            (platform::FakeCanvas::Call{platform::FakeCanvas::Op::LineTo, 98, 9, 0, 0, kWhite}));
+}
+
+TEST(DrawFrequencies, APureToneRaisesItsBandAndTheBandsAbove) {
+  QImageCanvas box = ScopeBox();
+  box.SetBackColor(kBlack);
+  clsDraw draw;
+  draw.DrawFrequencies(Tone(12, 5120, 32767), box); // point 12 lies in band 2 (points 11..14)
+  EXPECT_LT(draw.BandLevel(0), 0.02);               // window leakage and rounding only: no bar
+  EXPECT_LT(draw.BandLevel(1), 0.02);
+  EXPECT_EQ(draw.BandLevel(2), 1.0);
+  EXPECT_GT(draw.BandLevel(3), draw.BandLevel(4));
+
+  // Band 2 is 3 pixels wide at x = 12..14, from y = 2 down to the margin at y = 16.
+  for (int x = 12; x <= 14; ++x) {
+    EXPECT_EQ(box.Pixel(x, 1), kBlack);
+    EXPECT_EQ(box.Pixel(x, 2), Rgb(255, 255, 50)) << x;
+    EXPECT_EQ(box.Pixel(x, 15), Rgb(255, 255, 50)) << x;
+    EXPECT_EQ(box.Pixel(x, 16), kBlack);
+  }
+  for (int x : {4, 5, 6, 8, 9, 10, 11, 15})
+    EXPECT_EQ(box.Pixel(x, 15), kBlack) << x;
+  EXPECT_NE(box.Pixel(16, 15), kBlack); // band 3, lower
+  EXPECT_EQ(box.Pixel(16, 2), kBlack);
+}
+
+TEST(DrawFrequencies, BandsHoldTheirPeakAndDecay) {
+  QImageCanvas box = ScopeBox();
+  clsDraw draw;
+  draw.DrawFrequencies(Tone(12, 1024, 32767), box);
+  const std::vector<std::int16_t> silence(1024, 0);
+  for (int frame = 1; frame <= 14; ++frame) {
+    draw.DrawFrequencies(silence, box);
+    EXPECT_NEAR(draw.BandLevel(2), 1.0 - 0.07 * frame, 1e-9) << frame;
+  }
+  draw.DrawFrequencies(silence, box);
+  EXPECT_EQ(draw.BandLevel(2), 0.0); // 15 frames from 1 to 0
+
+  const double quiet = [&] {
+    clsDraw probe;
+    probe.DrawFrequencies(Tone(12, 1024, 1000), box);
+    return probe.BandLevel(2);
+  }();
+  ASSERT_GT(quiet, 0.1);
+  draw.DrawFrequencies(Tone(12, 1024, 1000), box); // rises at once
+  EXPECT_EQ(draw.BandLevel(2), quiet);
+  draw.DrawFrequencies(Tone(12, 1024, 10), box); // a lower value: the decay holds
+  EXPECT_NEAR(draw.BandLevel(2), quiet - 0.07, 1e-9);
+}
+
+TEST(DrawFrequencies, ShortBlockLeavesTheBoxAlone) {
+  platform::FakeCanvas box(99, 18);
+  clsDraw draw;
+  draw.DrawFrequencies(std::vector<std::int16_t>(1023, 1000), box);
+  EXPECT_TRUE(box.Calls().empty());
+}
+
+} // namespace
+} // namespace corbelle
