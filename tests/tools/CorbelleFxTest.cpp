@@ -1,0 +1,311 @@
+// The offline effects tool, run as a user runs it: real files in, real files out, read back by
+// libsndfile and compared with sox.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Samples = std::vector<std::int16_t>;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the program with the arguments; a file size limit in bytes makes every write beyond it
+// fail, as on a full disk.
+Outcome Run(const std::vector<std::string>& args, const fs::path& dir,
+            std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+  const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr))
+      _exit(127);
+    if (fileSizeLimit) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> argv;
+    for (const auto& a : args)
+      argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Outcome o;
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.out = Slurp(outFile);
+  o.err = Slurp(errFile);
+  fs::remove(outFile);
+  fs::remove(errFile);
+  return o;
+}
+
+Outcome Fx(const fs::path& dir, std::vector<std::string> args,
+           std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+  args.insert(args.begin(), CORBELLE_FX_PATH);
+  return Run(args, dir, fileSizeLimit);
+}
+
+void WriteSound(const fs::path& p, int format, int rate, int channels, const Samples& samples) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = channels;
+  info.format = format;
+  SNDFILE* f = sf_open(p.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+  sf_write_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(f);
+}
+
+void WriteWav(const fs::path& p, int rate, int channels, const Samples& samples) {
+  WriteSound(p, SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, channels, samples);
+}
+
+struct Sound {
+  int rate = 0, channels = 0, format = 0;
+  Samples samples;
+};
+
+Sound ReadWav(const fs::path& p) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(p.c_str(), SFM_READ, &info);
+  EXPECT_NE(f, nullptr) << p << ": " << sf_strerror(nullptr);
+  if (f == nullptr) return {};
+  Sound s{info.samplerate, info.channels, info.format,
+          Samples(static_cast<std::size_t>(info.frames * info.channels))};
+  sf_read_short(f, s.samples.data(), static_cast<sf_count_t>(s.samples.size()));
+  sf_close(f);
+  return s;
+}
+
+Samples Noise(std::size_t n, unsigned seed, int amplitude) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> dist(-amplitude, amplitude);
+  Samples v(n);
+  for (auto& s : v)
+    s = static_cast<std::int16_t>(dist(gen));
+  return v;
+}
+
+class CorbelleFx : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("corbelle-fx-test-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_))
+      names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CorbelleFx, HelpListsEveryOption) {
+  const Outcome o = Fx(dir_, {"--help"});
+  EXPECT_EQ(o.status, 0);
+  for (const char* option :
+       {"--amplify DB", "--echo MS:FACTOR", "--phase-shift [DRY:WET:FEEDBACK:RATE:RANGE:FREQ]",
+        "--eq G0,G1,G2,G3,G4,G5,G6", "--stats", "--help"})
+    EXPECT_NE(o.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(CorbelleFx, BadCommandLinesAreUsageErrors) {
+  const fs::path in = dir_ / "in.wav";
+  WriteWav(in, 8000, 1, Samples(100, 0));
+  const std::vector<std::vector<std::string>> cases = {
+      {in},
+      {in, dir_ / "out.wav", "--bogus"},
+      {in, dir_ / "out.wav", "--amplify", "3.5"},
+      {in, dir_ / "out.wav", "--echo", "100"},
+      {in, dir_ / "out.wav", "--eq", "1,2,3"},
+      {in, dir_ / "out.wav", "--phase-shift=1:1:0.5"},
+      {in, dir_ / "out.wav", "--amplify"},
+  };
+  for (const auto& args : cases) {
+    const Outcome o = Fx(dir_, args);
+    EXPECT_EQ(o.status, 2) << args.back();
+    EXPECT_NE(o.err.find("corbelle-fx: "), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"in.wav"});
+}
+
+TEST_F(CorbelleFx, InputThatCannotBeUsedIsRefusedAndNothingIsWritten) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  } cases[] = {
+      {"missing.wav", [](const fs::path&) {}, "No such file"},
+      {"text.wav", [](const fs::path& p) { std::ofstream(p) << "not a sound at all\n"; },
+       "cannot read"},
+      {"pcm24.wav",
+       [](const fs::path& p) {
+         WriteSound(p, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 8000, 1, Samples(80));
+       },
+       "not 16-bit PCM"},
+      {"float.wav",
+       [](const fs::path& p) {
+         WriteSound(p, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 8000, 1, Samples(80));
+       },
+       "not 16-bit PCM"},
+      {"pcm8.wav",
+       [](const fs::path& p) {
+         WriteSound(p, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, Samples(80));
+       },
+       "not 16-bit PCM"},
+      {"aiff16.wav",
+       [](const fs::path& p) {
+         WriteSound(p, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 8000, 1, Samples(80));
+       },
+       "not a WAV file"},
+      {"three.wav", [](const fs::path& p) { WriteWav(p, 8000, 3, Samples(90)); },
+       "invalid channels"},
+      {"fast.wav", [](const fs::path& p) { WriteWav(p, 192000, 1, Samples(90)); },
+       "invalid samplerate"},
+  };
+  for (const auto& c : cases) {
+    const fs::path in = dir_ / c.name;
+    c.make(in);
+    const auto before = Entries();
+    const Outcome o = Fx(dir_, {in, dir_ / "out.wav", "--echo", "10:0.5"});
+    EXPECT_EQ(o.status, 1) << c.name;
+    EXPECT_NE(o.err.find(in.string()), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
+    EXPECT_EQ(Entries(), before) << c.name << ": output or leftovers written";
+    fs::remove(in);
+  }
+}
+
+TEST_F(CorbelleFx, OutputThatCannotBeWrittenLeavesNoPartialFile) {
+  const fs::path in = dir_ / "in.wav";
+  WriteWav(in, 44100, 2, Noise(441000, 1, 3000));
+  fs::create_directory(dir_ / "adir");
+  const struct {
+    fs::path out;
+    std::optional<rlim_t> limit;
+    const char* reason;
+  } cases[] = {
+      {dir_ / "missing" / "out.wav", std::nullopt, "No such file"},
+      {dir_ / "adir", std::nullopt, "Is a directory"},
+      {dir_ / "full.wav", rlim_t{256 * 1024}, "write error"},
+  };
+  for (const auto& c : cases) {
+    const auto before = Entries();
+    const Outcome o = Fx(dir_, {in, c.out, "--amplify", "3"}, c.limit);
+    EXPECT_EQ(o.status, 1) << c.out;
+    EXPECT_NE(o.err.find("'" + c.out.string() + "'"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
+    EXPECT_EQ(Entries(), before) << c.out;
+  }
+
+  // A failed run leaves an earlier file of that name as it was.
+  std::ofstream(dir_ / "full.wav") << "earlier";
+  EXPECT_EQ(Fx(dir_, {in, dir_ / "full.wav"}, rlim_t{256 * 1024}).status, 1);
+  EXPECT_EQ(Slurp(dir_ / "full.wav"), "earlier");
+}
+
+TEST_F(CorbelleFx, WithoutEffectsEverySampleArrivesUnchanged) {
+  // Not a whole number of 5120-sample blocks, stereo, an unusual rate.
+  const Samples noise = Noise(2 * 12345, 2, 32767);
+  WriteWav(dir_ / "in.wav", 22050, 2, noise);
+  const Outcome o = Fx(dir_, {dir_ / "in.wav", dir_ / "out.wav", "--stats"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("samples processed: 24690"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("real-time factor: "), std::string::npos) << o.err;
+  const Sound out = ReadWav(dir_ / "out.wav");
+  EXPECT_EQ(out.rate, 22050);
+  EXPECT_EQ(out.channels, 2);
+  EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  EXPECT_EQ(out.samples, noise);
+}
+
+TEST_F(CorbelleFx, EchoRepeatsAnImpulseEveryDelay) {
+  Samples click(8000, 0);
+  click[0] = 10000;
+  WriteWav(dir_ / "click.wav", 8000, 1, click);
+  // Writing over the input is safe: the result replaces it only when complete.
+  const Outcome o = Fx(dir_, {dir_ / "click.wav", dir_ / "click.wav", "--echo", "100:0.5"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  Samples expected(8000, 0);
+  for (std::size_t k = 0, v = 10000; k < 10; ++k, v /= 2)
+    expected[800 * k] = static_cast<std::int16_t>(v);
+  expected[800 * 5] = 312; // 312.5 rounds to even
+  expected[800 * 6] = 156;
+  expected[800 * 7] = 78;
+  expected[800 * 8] = 39;
+  expected[800 * 9] = 20; // 19.5 rounds to even
+  EXPECT_EQ(ReadWav(dir_ / "click.wav").samples, expected);
+}
+
+// The equalizer's peaking band against sox's own peaking equalizer on the same mono noise. Both
+// design the same filter; sox computes in double and rounds twice (to 32 bits, then to 16), we keep
+// float coefficients and state. Before rounding the two differ by a few hundredths of a unit, so
+// after it a sample differs by at most 1, and only where a value sits near a half: a small RMS.
+TEST_F(CorbelleFx, PeakingBandMatchesSoxEqualizer) {
+  // Quiet enough that the +12 dB band never reaches full scale.
+  WriteWav(dir_ / "noise.wav", 44100, 1, Noise(88200, 3, 4000));
+  const Outcome o = Fx(dir_, {dir_ / "noise.wav", dir_ / "ours.wav", "--eq", "0,0,0,12,0,0,0"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string sox = "sox -D '" + (dir_ / "noise.wav").string() + "' '" +
+                          (dir_ / "sox.wav").string() + "' equalizer 1084.435 1.303394o 12";
+  ASSERT_EQ(std::system(sox.c_str()), 0) << sox;
+
+  const Samples in = ReadWav(dir_ / "noise.wav").samples;
+  const Samples ours = ReadWav(dir_ / "ours.wav").samples;
+  const Samples theirs = ReadWav(dir_ / "sox.wav").samples;
+  ASSERT_EQ(ours.size(), in.size());
+  ASSERT_EQ(theirs.size(), in.size());
+  int worst = 0;
+  double squares = 0, changed = 0;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const int d = ours[i] - theirs[i];
+    worst = std::max(worst, std::abs(d));
+    squares += d * d;
+    changed += (ours[i] - in[i]) * (ours[i] - in[i]);
+  }
+  const double rms = std::sqrt(squares / static_cast<double>(in.size()));
+  EXPECT_LE(worst, 1);
+  EXPECT_LE(rms, 0.1);
+  EXPECT_GT(std::sqrt(changed / static_cast<double>(in.size())), 500) << "the band did nothing";
+  std::cout << "[ sox      ] max difference " << worst << ", RMS " << rms << '\n';
+}
+
+} // namespace

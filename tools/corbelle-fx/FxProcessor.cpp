@@ -1,0 +1,152 @@
+#include "corbelle-fx/FxProcessor.h"
+
+#include "common/RaisedError.h"
+#include "common/WaveFormat.h"
+#include "corbelle-fx/PendingOutput.h"
+#include "corbelle-fx/SoundFileReader.h"
+#include "encoder/EncoderWAV.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ostream>
+#include <vector>
+
+namespace corbelle::fx {
+
+namespace {
+
+std::string EncoderReason(std::int32_t result, int error) {
+  switch (result) {
+  case EncoderWAV::ENC_NOFILE:
+    return "the file cannot be created";
+  case EncoderWAV::ENC_INITFAILED:
+    return "the encoder cannot start at this rate and channel count";
+  case EncoderWAV::ENC_WRITEERROR:
+    return std::string("write error: ") + std::strerror(error);
+  case EncoderWAV::ENC_SIZELIMIT:
+    return "the data would pass the 4 GiB that a WAV file can describe";
+  default:
+    return "conversion failed (encoder result " + std::to_string(result) + ")";
+  }
+}
+
+void SetPhaseShift(clsDSP& chain, const FxOptions::PhaseShift& p) {
+  chain.SetPhaseShiftDry(p.dry);
+  chain.SetPhaseShiftWet(p.wet);
+  chain.SetPhaseShiftFeedback(p.feedback);
+  chain.SetPhaseShiftSweepRate(p.sweepRate);
+  chain.SetPhaseShiftSweepRange(p.sweepRange);
+  chain.SetPhaseShiftFrequency(p.frequency);
+}
+
+} // namespace
+
+int FxProcessor::Fail(const char* action, const std::string& file, const std::string& reason) {
+  err_ << "corbelle-fx: " << action << " '" << file << "': " << reason << '\n';
+  return 1;
+}
+
+bool FxProcessor::ConfigureChain(const FxOptions& options, std::int32_t rate,
+                                 std::int32_t channels) {
+  try {
+    // A channel count beyond 16 bits must still be refused, not wrapped into range.
+    chain_.Setsamplerate(rate);
+    chain_.SetChannels(static_cast<std::int16_t>(std::clamp(channels, 0, 3)));
+    std::int32_t effects = 0;
+    if (options.amplifyDb) {
+      chain_.SetAmplifyDB(*options.amplifyDb);
+      effects |= clsDSP::EffectAmplify;
+    }
+    if (options.echo) {
+      chain_.SetEchoLength(options.echo->lengthMs);
+      chain_.SetEchoAmp(options.echo->factor);
+      effects |= clsDSP::EffectEcho;
+    }
+    if (options.phaseShift) {
+      if (options.phaseShiftValues) SetPhaseShift(chain_, *options.phaseShiftValues);
+      effects |= clsDSP::EffectPhaseShift;
+    }
+    if (options.equalizerGains) {
+      for (std::size_t i = 0; i < FxOptions::kBands; ++i)
+        chain_.SetEqualizerBandGainDB(static_cast<std::int32_t>(i), (*options.equalizerGains)[i]);
+      effects |= clsDSP::EffectEqualizer;
+    }
+    chain_.SetEffectsUsed(effects);
+    return true;
+  } catch (const RaisedError& e) {
+    Fail("cannot process", options.input,
+         "the effect chain refused it: " + e.Description() + " (error " +
+             std::to_string(e.Number()) + ")");
+    return false;
+  } catch (const std::bad_alloc&) {
+    Fail("cannot process", options.input, "out of memory for the echo's delay line");
+    return false;
+  }
+}
+
+bool FxProcessor::Encode(SoundFileReader& reader, EncoderWAV& encoder, const FxOptions& options) {
+  std::vector<std::int16_t> block(kBlockSamples);
+  for (;;) {
+    std::string error;
+    const std::int64_t got = reader.Read(block, error);
+    if (got < 0) return Fail("cannot read", options.input, error), false;
+    if (got == 0) return true;
+    const std::span<std::int16_t> samples(block.data(), static_cast<std::size_t>(got));
+    chain_.ProcessSamples(samples);
+    std::int32_t used = 0;
+    errno = 0;
+    const std::int32_t result =
+        encoder.Encoder_Encode(samples.data(), static_cast<std::int32_t>(got * 2), used);
+    if (result != EncoderWAV::ENC_OK)
+      return Fail("cannot write", options.output, EncoderReason(result, errno)), false;
+    stats_.samples += got;
+  }
+}
+
+bool FxProcessor::Verify(const std::string& written, const FxOptions& options) {
+  // The writer reports no failure of its header or last bytes at the close; reading the file
+  // back shows whether every frame is there.
+  SoundFileReader check;
+  std::string error;
+  if (!check.Open(written, error) || check.Frames() != stats_.frames) {
+    Fail("cannot write", options.output, "the written file is incomplete");
+    return false;
+  }
+  return true;
+}
+
+int FxProcessor::Run(const FxOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  SoundFileReader reader;
+  std::string error;
+  if (!reader.Open(options.input, error)) return Fail("cannot read", options.input, error);
+  if (!ConfigureChain(options, reader.Rate(), reader.Channels())) return 1;
+
+  PendingOutput output(options.output);
+  if (!output.Create(error)) return Fail("cannot write", options.output, error);
+  {
+    EncoderWAV encoder;
+    const auto format = WaveFormat::MakePcm(static_cast<std::uint32_t>(reader.Rate()),
+                                            static_cast<std::uint16_t>(reader.Channels()), 16)
+                            .Serialize();
+    encoder.SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "PCM");
+    const std::int32_t init = encoder.Encoder_EncoderInit(
+        reader.Rate(), static_cast<std::int16_t>(reader.Channels()), output.TemporaryName());
+    if (init != EncoderWAV::ENC_OK)
+      return Fail("cannot write", options.output, EncoderReason(init, errno));
+    if (!Encode(reader, encoder, options)) return 1;
+    encoder.Encoder_EncoderClose();
+  }
+  stats_.frames = stats_.samples / reader.Channels();
+  if (!Verify(output.TemporaryName(), options)) return 1;
+  if (!output.Commit(error)) return Fail("cannot write", options.output, error);
+
+  stats_.audioSeconds = static_cast<double>(stats_.frames) / reader.Rate();
+  stats_.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return 0;
+}
+
+} // namespace corbelle::fx

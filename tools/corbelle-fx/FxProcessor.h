@@ -1,0 +1,49 @@
+#pragma once
+
+#include "corbelle-fx/FxOptions.h"
+#include "dsp/clsDSP.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace corbelle {
+class EncoderWAV;
+}
+
+namespace corbelle::fx {
+
+class SoundFileReader;
+
+struct FxStats {
+  std::int64_t samples = 0;
+  std::int64_t frames = 0;
+  double audioSeconds = 0;
+  double wallSeconds = 0;
+};
+
+// Runs one file through the effect chain and the WAV writer exactly as a recording runs its
+// captured blocks: 5120 samples at a time, chain set to the file's rate and channels, output in
+// PCM at the same rate and channels.
+class FxProcessor {
+public:
+  static constexpr std::size_t kBlockSamples = 5120;
+
+  explicit FxProcessor(std::ostream& err) : err_(err) {}
+
+  // 0 when the output is complete; 1 after a message on err naming the file and the reason.
+  int Run(const FxOptions& options);
+  const FxStats& Stats() const { return stats_; }
+
+private:
+  bool ConfigureChain(const FxOptions& options, std::int32_t rate, std::int32_t channels);
+  bool Encode(SoundFileReader& reader, EncoderWAV& encoder, const FxOptions& options);
+  bool Verify(const std::string& written, const FxOptions& options);
+  int Fail(const char* action, const std::string& file, const std::string& reason);
+
+  std::ostream& err_;
+  clsDSP chain_;
+  FxStats stats_;
+};
+
+} // namespace corbelle::fx

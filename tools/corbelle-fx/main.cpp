@@ -1,0 +1,33 @@
+// corbelle-fx INPUT.wav OUTPUT.wav [options]: the recorder's live effects, offline.
+#include "corbelle-fx/FxOptions.h"
+#include "corbelle-fx/FxProcessor.h"
+
+#include <cstdio>
+#include <iostream>
+
+int main(int argc, char** argv) {
+  using corbelle::fx::FxOptions;
+  std::string error;
+  const auto options = FxOptions::Parse(
+      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), error);
+  if (!options) {
+    std::cerr << "corbelle-fx: " << error << "\nTry 'corbelle-fx --help'.\n";
+    return 2;
+  }
+  if (options->help) {
+    std::cout << FxOptions::HelpText();
+    return 0;
+  }
+  corbelle::fx::FxProcessor processor(std::cerr);
+  const int status = processor.Run(*options);
+  if (status == 0 && options->stats) {
+    const auto& s = processor.Stats();
+    std::fprintf(stderr,
+                 "samples processed: %lld (%lld frames)\nseconds: %.3f of audio in %.3f\n"
+                 "real-time factor: %.1f\n",
+                 static_cast<long long>(s.samples), static_cast<long long>(s.frames),
+                 s.audioSeconds, s.wallSeconds,
+                 s.wallSeconds > 0 ? s.audioSeconds / s.wallSeconds : 0.0);
+  }
+  return status;
+}
