@@ -1,0 +1,189 @@
+#include "capture/WaveInRecorder.h"
+
+#include "common/Rounding.h"
+#include "common/WaveFormat.h"
+
+#include <algorithm>
+
+namespace corbelle {
+
+using platform::WaveIn;
+
+namespace {
+
+constexpr std::uint32_t kHeaderSize = 32; // the size the calls were always given
+static_assert(sizeof(platform::WaveInHeader) >= kHeaderSize);
+
+} // namespace
+
+WaveInRecorder::WaveInRecorder(WaveInRecorderPlatform platform)
+    : platform_(std::move(platform)),
+      hook_("WaveInRecorder", hookOwner_,
+            MessageHook::Platform{platform_.windows, platform_.eventLog, platform_.messageBox}) {
+  hookOwner_.callbacks.push_back([this](bool before, bool& handled, platform::LResult& result,
+                                        platform::WindowHandle window, std::uint32_t message,
+                                        std::uintptr_t wParam, std::intptr_t lParam,
+                                        std::int32_t& userValue) {
+    OnHookedMessage(before, handled, result, window, message, wParam, lParam, userValue);
+  });
+}
+
+WaveInRecorder::~WaveInRecorder() {
+  if (IsRecording()) StopRecord();
+  if (mixer_ != 0) platform_.mixer->Close(mixer_);
+}
+
+void WaveInRecorder::OnGotData(GotDataHandler handler) { gotData_ = std::move(handler); }
+
+bool WaveInRecorder::IsRecording() const { return waveIn_ != 0; }
+
+bool WaveInRecorder::StartRecord(std::int32_t samplerate, std::int16_t Channels) {
+  CreateRing();
+  CreateMsgWindow();
+  HookMsgWindow();
+  const WaveFormat format = WaveFormat::MakePcm(static_cast<std::uint32_t>(samplerate),
+                                                static_cast<std::uint16_t>(Channels), 16);
+  framesLost_ = 0;
+  if (platform_.waveIn->Open(waveIn_, selectedDevice_, format, msgWindow_) != WaveIn::kOk) {
+    waveIn_ = 0;
+    ReleaseMsgWindow();
+    return false;
+  }
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(ring_.size()); ++i) {
+    if (platform_.waveIn->Prepare(waveIn_, ring_[static_cast<std::size_t>(i)].header) !=
+        WaveIn::kOk) {
+      UnprepareDown(i - 1);
+      return FailStart();
+    }
+  }
+  if (platform_.waveIn->Start(waveIn_) != WaveIn::kOk) {
+    UnprepareDown(static_cast<std::int32_t>(ring_.size()) - 1);
+    return FailStart();
+  }
+  for (CaptureBuffer& buffer : ring_)
+    platform_.waveIn->AddBuffer(waveIn_, buffer.header);
+  return true;
+}
+
+bool WaveInRecorder::StopRecord() {
+  if (waveIn_ != 0) {
+    platform_.waveIn->Stop(waveIn_);
+    platform_.waveIn->Reset(waveIn_);
+    for (CaptureBuffer& buffer : ring_)
+      platform_.waveIn->Unprepare(waveIn_, buffer.header);
+    framesLost_ = platform_.waveIn->FramesLost(waveIn_);
+    platform_.waveIn->Close(waveIn_);
+    waveIn_ = 0;
+  }
+  ReleaseMsgWindow();
+  return true;
+}
+
+std::int32_t WaveInRecorder::BufferCount() const { return bufferCount_; }
+void WaveInRecorder::SetBufferCount(std::int32_t count) { bufferCount_ = count; }
+std::int32_t WaveInRecorder::BufferSize() const { return bufferSize_; }
+void WaveInRecorder::SetBufferSize(std::int32_t bytes) { bufferSize_ = bytes; }
+
+std::int32_t WaveInRecorder::DeviceCount() const { return platform_.waveIn->DeviceCount(); }
+
+std::string WaveInRecorder::DeviceName(std::int32_t Index) const {
+  platform::WaveInCaps caps;
+  if (platform_.waveIn->GetDevCaps(Index, caps) != WaveIn::kOk) return "";
+  return caps.productName.substr(
+      0, std::min(caps.productName.find('\0'), platform::WaveInCaps::kNameLength));
+}
+
+bool WaveInRecorder::SelectDevice(std::int32_t Index) {
+  if (Index < 0 || Index > DeviceCount() - 1) return false;
+  selectedDevice_ = WaveIn::kMapper;
+  if (mixer_ != 0) {
+    platform_.mixer->Close(mixer_);
+    mixer_ = 0;
+  }
+  platform_.mixer->Open(mixer_, Index);
+  if (mixer_ == 0) return false;
+  selectedDevice_ = Index;
+  return true;
+}
+
+std::int32_t WaveInRecorder::SelectedDevice() const { return selectedDevice_; }
+
+std::uint64_t WaveInRecorder::FramesLost() const {
+  return IsRecording() ? platform_.waveIn->FramesLost(waveIn_) : framesLost_;
+}
+
+void WaveInRecorder::CreateRing() {
+  const auto count = static_cast<std::size_t>(std::max(bufferCount_, 0));
+  const std::int32_t bytes = std::max(bufferSize_, 0);
+  // The owner sees BufferSize / 2 elements (the last index rounded half to even); the storage
+  // also covers an odd last byte, so the device never writes past it.
+  const auto elements = static_cast<std::size_t>(RoundHalfEven(bytes / 2.0 - 1.0) + 1);
+  const auto storage = std::max(elements, static_cast<std::size_t>((bytes + 1) / 2));
+  std::vector<CaptureBuffer> ring(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    CaptureBuffer& buffer = ring[i];
+    buffer.storage.assign(storage, 0);
+    buffer.elements = elements;
+    buffer.header.data = reinterpret_cast<std::byte*>(buffer.storage.data());
+    buffer.header.bufferLength = static_cast<std::uint32_t>(bytes);
+    buffer.header.user = i;
+  }
+  ring_ = std::move(ring);
+  ++ringGeneration_;
+}
+
+void WaveInRecorder::CreateMsgWindow() {
+  msgWindow_ = platform_.windows->CreateWindow("STATIC", "WAVE_IN_WINDOW");
+}
+
+void WaveInRecorder::HookMsgWindow() {
+  hook_.sc_Subclass(msgWindow_, 0, 1, nullptr, true);
+  hook_.sc_WatchMsg(msgWindow_, static_cast<std::int32_t>(kMsgWimData), MessageHook::kWatchAfter);
+}
+
+void WaveInRecorder::UnhookMsgWindow() {
+  if (msgWindow_ == 0) return;
+  hook_.sc_UnSubclass(msgWindow_);
+  msgWindow_ = 0;
+}
+
+void WaveInRecorder::ReleaseMsgWindow() { UnhookMsgWindow(); }
+
+void WaveInRecorder::UnprepareDown(std::int32_t last) {
+  for (std::int32_t i = last; i >= 0; --i)
+    platform_.waveIn->Unprepare(waveIn_, ring_[static_cast<std::size_t>(i)].header);
+}
+
+bool WaveInRecorder::FailStart() {
+  platform_.waveIn->Close(waveIn_);
+  waveIn_ = 0;
+  ReleaseMsgWindow();
+  return false;
+}
+
+CaptureBuffer* WaveInRecorder::RingBufferAt(std::intptr_t address) {
+  for (CaptureBuffer& buffer : ring_)
+    if (reinterpret_cast<std::intptr_t>(&buffer.header) == address) return &buffer;
+  return nullptr;
+}
+
+void WaveInRecorder::OnHookedMessage(bool /*before*/, bool& /*handled*/,
+                                     platform::LResult& /*result*/,
+                                     platform::WindowHandle /*window*/, std::uint32_t message,
+                                     std::uintptr_t /*wParam*/, std::intptr_t lParam,
+                                     std::int32_t& /*userValue*/) {
+  if (message != kMsgWimData) return;
+  // Only a header of this ring is ever handed to the device, so any other address is not one.
+  if (RingBufferAt(lParam) == nullptr) return;
+  const platform::WaveInHeader header = *reinterpret_cast<const platform::WaveInHeader*>(lParam);
+  if (header.user >= ring_.size()) return;
+  const std::uint64_t generation = ringGeneration_;
+  auto bytesRecorded = static_cast<std::int32_t>(header.bytesRecorded);
+  if (gotData_) gotData_(ring_[header.user].Samples(), bytesRecorded);
+  // An owner that stopped leaves a null handle, and the call fails harmlessly; one that also
+  // started again has a new ring whose buffers are all queued already.
+  if (generation == ringGeneration_)
+    platform_.waveIn->AddBuffer(waveIn_, ring_[header.user].header);
+}
+
+} // namespace corbelle

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "capture/CaptureBuffer.h"
+#include "capture/HookOwner.h"
+#include "capture/MessageHook.h"
+#include "platform/eventlog/EventLog.h"
+#include "platform/mixer/Mixer.h"
+#include "platform/msgbox/MessageBox.h"
+#include "platform/wavein/WaveIn.h"
+#include "platform/window/WindowSystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace corbelle {
+
+struct WaveInRecorderPlatform {
+  std::shared_ptr<platform::WaveIn> waveIn;
+  std::shared_ptr<platform::Mixer> mixer;
+  std::shared_ptr<platform::WindowSystem> windows;
+  std::shared_ptr<platform::EventLog> eventLog;
+  std::shared_ptr<platform::MessageBox> messageBox;
+};
+
+// Captures 16-bit PCM from one wave-input device through a ring of buffers and hands every
+// filled buffer to its owner on the GUI thread.
+class WaveInRecorder {
+public:
+  using GotDataHandler =
+      std::function<void(std::span<std::int16_t> intBuffer, std::int32_t& lngLen)>;
+
+  // Real backends: ALSA capture and mixer, Qt's event loop for the message window, syslog and
+  // Qt message boxes.
+  WaveInRecorder();
+  explicit WaveInRecorder(WaveInRecorderPlatform platform);
+  ~WaveInRecorder();
+  WaveInRecorder(const WaveInRecorder&) = delete;
+  WaveInRecorder& operator=(const WaveInRecorder&) = delete;
+
+  void OnGotData(GotDataHandler handler);
+  bool IsRecording() const;
+  bool StopRecord();
+  bool StartRecord(std::int32_t samplerate, std::int16_t Channels);
+  std::int32_t BufferCount() const;
+  void SetBufferCount(std::int32_t count);
+  std::int32_t BufferSize() const;
+  void SetBufferSize(std::int32_t bytes);
+  std::int32_t DeviceCount() const;
+  std::string DeviceName(std::int32_t Index) const;
+  bool SelectDevice(std::int32_t Index);
+  std::int32_t SelectedDevice() const;
+  // Frames the device dropped in the running recording, or in the last one once it stopped.
+  std::uint64_t FramesLost() const;
+
+private:
+  static constexpr std::uint32_t kMsgWimData = platform::WaveIn::kMessageData;
+
+  void CreateRing();
+  void CreateMsgWindow();
+  void HookMsgWindow();
+  void UnhookMsgWindow();
+  void ReleaseMsgWindow();
+  void UnprepareDown(std::int32_t last);
+  bool FailStart();
+  CaptureBuffer* RingBufferAt(std::intptr_t address);
+  void OnHookedMessage(bool before, bool& handled, platform::LResult& result,
+                       platform::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                       std::intptr_t lParam, std::int32_t& userValue);
+
+  WaveInRecorderPlatform platform_;
+  HookOwner hookOwner_;
+  MessageHook hook_;
+  GotDataHandler gotData_;
+  std::int32_t selectedDevice_ = platform::WaveIn::kMapper;
+  std::int32_t bufferSize_ = 10240;
+  std::int32_t bufferCount_ = 5;
+  std::vector<CaptureBuffer> ring_;
+  std::uint64_t ringGeneration_ = 0;
+  platform::WindowHandle msgWindow_ = 0;
+  platform::WaveInHandle waveIn_ = 0;
+  platform::MixerHandle mixer_ = 0;
+  std::uint64_t framesLost_ = 0;
+};
+
+} // namespace corbelle

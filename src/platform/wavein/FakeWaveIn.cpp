@@ -1,0 +1,149 @@
+#include "platform/wavein/FakeWaveIn.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace corbelle::platform {
+
+FakeWaveIn::FakeWaveIn(std::shared_ptr<WindowSystem> windows, std::vector<std::string> devices)
+    : windows_(std::move(windows)), devices_(std::move(devices)) {}
+
+bool FakeWaveIn::Called(const std::string& call, const std::string& detail, WaveInStatus& failure) {
+  log_.push_back(detail.empty() ? call : call + " " + detail);
+  const int occurrence = ++calls_[call];
+  const auto it = failures_.find(call);
+  if (it == failures_.end() || it->second.first != occurrence) return false;
+  failure = it->second.second;
+  return true;
+}
+
+void FakeWaveIn::FailAt(const std::string& call, int occurrence, WaveInStatus status) {
+  failures_[call] = {calls_[call] + occurrence, status};
+}
+
+std::int32_t FakeWaveIn::DeviceCount() {
+  WaveInStatus ignored = kOk;
+  Called("DeviceCount", "", ignored);
+  return static_cast<std::int32_t>(devices_.size());
+}
+
+WaveInStatus FakeWaveIn::GetDevCaps(std::int32_t device, WaveInCaps& caps) {
+  WaveInStatus status = kOk;
+  if (Called("GetDevCaps", std::to_string(device), status)) return status;
+  if (device < 0 || device >= static_cast<std::int32_t>(devices_.size())) return kBadDeviceId;
+  caps.productName = devices_[static_cast<std::size_t>(device)].substr(0, WaveInCaps::kNameLength);
+  caps.channels = 2;
+  return kOk;
+}
+
+WaveInStatus FakeWaveIn::Open(WaveInHandle& handle, std::int32_t device, const WaveFormat& format,
+                              WindowHandle callbackWindow) {
+  format_ = format;
+  device_ = device;
+  window_ = callbackWindow;
+  WaveInStatus status = kOk;
+  if (Called("Open", std::to_string(device), status)) return status;
+  if (open_ != 0) return kAllocated;
+  open_ = handle = nextHandle_++;
+  framesLost_ = 0;
+  return kOk;
+}
+
+WaveInStatus FakeWaveIn::Prepare(WaveInHandle handle, WaveInHeader& header) {
+  WaveInStatus status = kOk;
+  if (Called("Prepare", Index(header), status)) return status;
+  if (!Known(handle)) return kInvalidHandle;
+  header.flags |= kPrepared;
+  return kOk;
+}
+
+WaveInStatus FakeWaveIn::Unprepare(WaveInHandle handle, WaveInHeader& header) {
+  WaveInStatus status = kOk;
+  if (Called("Unprepare", Index(header), status)) return status;
+  if (!Known(handle)) return kInvalidHandle;
+  if ((header.flags & kInQueue) != 0) return kStillRecording;
+  header.flags &= ~kPrepared;
+  return kOk;
+}
+
+WaveInStatus FakeWaveIn::AddBuffer(WaveInHandle handle, WaveInHeader& header) {
+  WaveInStatus status = kOk;
+  if (Called("AddBuffer", Index(header), status)) return status;
+  if (!Known(handle)) return kInvalidHandle;
+  if ((header.flags & kPrepared) == 0) return kUnprepared;
+  header.flags = (header.flags & ~kDone) | kInQueue;
+  header.bytesRecorded = 0;
+  queue_.push_back(&header);
+  return kOk;
+}
+
+WaveInStatus FakeWaveIn::Start(WaveInHandle handle) {
+  WaveInStatus status = kOk;
+  if (Called("Start", "", status)) return status;
+  return Known(handle) ? kOk : kInvalidHandle;
+}
+
+WaveInStatus FakeWaveIn::Stop(WaveInHandle handle) {
+  WaveInStatus status = kOk;
+  if (Called("Stop", "", status)) return status;
+  if (!Known(handle)) return kInvalidHandle;
+  if (!queue_.empty() && queue_.front()->bytesRecorded > 0) {
+    WaveInHeader* partial = queue_.front();
+    queue_.pop_front();
+    HandBack(*partial);
+  }
+  return kOk;
+}
+
+WaveInStatus FakeWaveIn::Reset(WaveInHandle handle) {
+  WaveInStatus status = kOk;
+  if (Called("Reset", "", status)) return status;
+  if (!Known(handle)) return kInvalidHandle;
+  while (!queue_.empty()) {
+    WaveInHeader* header = queue_.front();
+    queue_.pop_front();
+    HandBack(*header);
+  }
+  return kOk;
+}
+
+WaveInStatus FakeWaveIn::Close(WaveInHandle handle) {
+  WaveInStatus status = kOk;
+  if (Called("Close", "", status)) return status;
+  if (!Known(handle)) return kInvalidHandle;
+  if (!queue_.empty()) return kStillRecording;
+  open_ = 0;
+  return kOk;
+}
+
+std::uint64_t FakeWaveIn::FramesLost(WaveInHandle handle) const {
+  return Known(handle) ? framesLost_ : 0;
+}
+
+int FakeWaveIn::Fill(int count, std::span<const std::int16_t> samples) {
+  int filled = 0;
+  for (; filled < count && !queue_.empty(); ++filled) {
+    WaveInHeader* header = queue_.front();
+    queue_.pop_front();
+    const std::size_t bytes = std::min<std::size_t>(samples.size_bytes(), header->bufferLength);
+    std::memcpy(header->data, samples.data(), bytes);
+    header->bytesRecorded = static_cast<std::uint32_t>(bytes);
+    HandBack(*header);
+  }
+  return filled;
+}
+
+void FakeWaveIn::FillPartly(std::span<const std::int16_t> samples) {
+  if (queue_.empty()) return;
+  WaveInHeader* header = queue_.front();
+  const std::size_t bytes = std::min<std::size_t>(samples.size_bytes(), header->bufferLength);
+  std::memcpy(header->data, samples.data(), bytes);
+  header->bytesRecorded = static_cast<std::uint32_t>(bytes);
+}
+
+void FakeWaveIn::HandBack(WaveInHeader& header) {
+  header.flags = (header.flags & ~kInQueue) | kDone;
+  windows_->PostMessage(window_, kMessageData, open_, reinterpret_cast<std::intptr_t>(&header));
+}
+
+} // namespace corbelle::platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/wavein/WaveIn.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace corbelle::platform {
+
+// A scripted capture device: a test fills the queued buffers with chosen samples (each posted
+// back through the window layer), makes any call fail and reads the log of calls.
+class FakeWaveIn final : public WaveIn {
+public:
+  explicit FakeWaveIn(std::shared_ptr<WindowSystem> windows,
+                      std::vector<std::string> devices = {"Fake Input"});
+
+  std::int32_t DeviceCount() override;
+  WaveInStatus GetDevCaps(std::int32_t device, WaveInCaps& caps) override;
+  WaveInStatus Open(WaveInHandle& handle, std::int32_t device, const WaveFormat& format,
+                    WindowHandle callbackWindow) override;
+  WaveInStatus Prepare(WaveInHandle handle, WaveInHeader& header) override;
+  WaveInStatus Unprepare(WaveInHandle handle, WaveInHeader& header) override;
+  WaveInStatus AddBuffer(WaveInHandle handle, WaveInHeader& header) override;
+  WaveInStatus Start(WaveInHandle handle) override;
+  WaveInStatus Stop(WaveInHandle handle) override;
+  WaveInStatus Reset(WaveInHandle handle) override;
+  WaveInStatus Close(WaveInHandle handle) override;
+  std::uint64_t FramesLost(WaveInHandle handle) const override;
+
+  // The occurrence-th call of the named operation ("Open", "Prepare", ...) from now on returns
+  // status instead of doing its work.
+  void FailAt(const std::string& call, int occurrence, WaveInStatus status);
+  // Fills the first count queued buffers with samples (cut to each buffer's length) and posts
+  // them back; returns how many were filled.
+  int Fill(int count, std::span<const std::int16_t> samples);
+  // Puts samples into the front buffer without handing it back, as a device midway through it.
+  void FillPartly(std::span<const std::int16_t> samples);
+  void SetFramesLost(std::uint64_t frames) { framesLost_ = frames; }
+
+  std::size_t Queued() const { return queue_.size(); }
+  // The buffer the device fills next; nullptr when none is queued.
+  WaveInHeader* Front() { return queue_.empty() ? nullptr : queue_.front(); }
+  bool IsOpen() const { return open_ != 0; }
+  // What the last Open call was given, whether it succeeded or not.
+  const WaveFormat& OpenedFormat() const { return format_; }
+  std::int32_t OpenedDevice() const { return device_; }
+  WindowHandle CallbackWindow() const { return window_; }
+  const std::vector<std::string>& Log() const { return log_; }
+  void ClearLog() { log_.clear(); }
+
+private:
+  // Logs the call and tells whether it was scripted to fail.
+  bool Called(const std::string& call, const std::string& detail, WaveInStatus& failure);
+  bool Known(WaveInHandle handle) const { return handle != 0 && handle == open_; }
+  void HandBack(WaveInHeader& header);
+  static std::string Index(const WaveInHeader& header) { return std::to_string(header.user); }
+
+  std::shared_ptr<WindowSystem> windows_;
+  std::vector<std::string> devices_;
+  std::vector<std::string> log_;
+  std::map<std::string, int> calls_;
+  std::map<std::string, std::pair<int, WaveInStatus>> failures_;
+  std::deque<WaveInHeader*> queue_;
+  WaveInHandle open_ = 0;
+  WaveInHandle nextHandle_ = 0x5000;
+  WaveFormat format_;
+  std::int32_t device_ = 0;
+  WindowHandle window_ = 0;
+  std::uint64_t framesLost_ = 0;
+};
+
+} // namespace corbelle::platform
