@@ -21,6 +21,7 @@ void clsFourier::NumberOfSamples(std::int32_t n) {
   if (n < 2 || (n & (n - 1)) != 0) throw RaisedError(kErrSize, kSizeText);
   values_.assign(static_cast<std::size_t>(n), {0.0, 0.0});
   points_ = n;
+  weights_.clear();
   bits_ = static_cast<std::int32_t>(std::lround(std::log(n) / std::log(2.0)));
   sizeUnknown_ = false;
   recompute_ = true;
@@ -44,13 +45,22 @@ std::int32_t clsFourier::Position(std::int32_t index) const {
 
 void clsFourier::RealIn(std::int32_t index, double value) {
   auto& element = values_[static_cast<std::size_t>(Position(index))];
-  double stored = value / 2.0;
-  if (window_) {
-    const double theta = (index - 1) * twoPi_ / (points_ - 1);
-    stored = value * (0.42 - 0.5 * std::cos(theta) + 0.08 * std::cos(2.0 * theta));
-  }
-  element = {stored, 0.0};
+  element = {window_ ? value * WindowWeight(index) : value / 2.0, 0.0};
   recompute_ = true;
+}
+
+double clsFourier::WindowWeight(std::int32_t index) {
+  // The spectrum writes 1024 windowed inputs 40 times a second: the weights of a size are
+  // computed once, by the same formula, instead of two cosines per write.
+  if (weights_.empty()) {
+    weights_.resize(static_cast<std::size_t>(points_));
+    for (std::int32_t n = 0; n < points_; ++n) {
+      const double theta = n * twoPi_ / (points_ - 1);
+      weights_[static_cast<std::size_t>(n)] =
+          0.42 - 0.5 * std::cos(theta) + 0.08 * std::cos(2.0 * theta);
+    }
+  }
+  return weights_[static_cast<std::size_t>(index - 1)];
 }
 
 void clsFourier::ImagIn(std::int32_t index, double value) {

@@ -38,11 +38,14 @@ private:
   // Position of the index in the array; raises 381 for a bad index or an unknown size.
   std::int32_t Position(std::int32_t index) const;
   const std::complex<double>& Result(std::int32_t index);
+  // Blackman weight of input index over the N points: 0 at both ends, near 1 in the middle.
+  double WindowWeight(std::int32_t index);
   void Transform();
 
   std::int32_t points_ = 0;
   std::int32_t bits_ = 0;
   std::vector<std::complex<double>> values_;
+  std::vector<double> weights_;
   bool sizeUnknown_ = true;
   bool recompute_ = false;
   bool window_ = false;

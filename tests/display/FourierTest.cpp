@@ -109,6 +109,10 @@ TEST(clsFourier, WindowSilencesBothEnds) {
   f.RealIn(16, 0.0);
   f.RealIn(9, 1.0); // near the middle the weight is close to 1
   EXPECT_NEAR(f.ComplexOut(1), 0.99, 0.01);
+
+  f.NumberOfSamples(8); // the weights follow the new size
+  f.RealIn(8, 1000.0);
+  EXPECT_NEAR(f.ComplexOut(1), 0.0, 1e-9);
 }
 
 TEST(clsFourier, TimingIsZeroUntilTheFirstTransformAndRunsOncePerBatch) {
