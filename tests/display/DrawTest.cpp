@@ -56,10 +56,15 @@ TEST(DrawLevel, HalfLevelFillsHalfTheOuterWidth) {
   EXPECT_EQ(vuL.Pixel(0, 0), kFace);
 }
 
-TEST(DrawAmplitudes, SilenceIsAFlatLineOnTheCentreRow) {
+// The oscilloscope of a 5120-sample block of one value.
+QImageCanvas Scope(std::int16_t value) {
   QImageCanvas box = ScopeBox();
-  clsDraw draw;
-  draw.DrawAmplitudes(std::vector<std::int16_t>(5120, 0), box);
+  clsDraw().DrawAmplitudes(std::vector<std::int16_t>(5120, value), box);
+  return box;
+}
+
+TEST(DrawAmplitudes, SilenceIsAFlatLineOnTheCentreRow) {
+  const QImageCanvas box = Scope(0);
   // columns = 96, the trace ends at x = 98, which is left out
   for (int x = 0; x <= 97; ++x)
     EXPECT_EQ(WhiteRows(box, x), std::vector<int>{9}) << x;
@@ -68,9 +73,7 @@ TEST(DrawAmplitudes, SilenceIsAFlatLineOnTheCentreRow) {
 }
 
 TEST(DrawAmplitudes, FullScaleLiesTwoRowsAboveTheBottomOfTheTrace) {
-  QImageCanvas box = ScopeBox();
-  clsDraw draw;
-  draw.DrawAmplitudes(std::vector<std::int16_t>(5120, 32767), box);
+  const QImageCanvas box = Scope(32767);
   // v = 1 everywhere: y = 2 * mid - 2 = 16, positive samples below the centre
   for (int x = 1; x <= 95; ++x)
     EXPECT_EQ(WhiteRows(box, x).back(), 16) << x;
