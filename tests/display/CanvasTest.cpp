@@ -62,13 +62,15 @@ TEST(QImageCanvas, LinesLeaveOutTheirEndPointAndJoinUp) {
 }
 
 TEST(QImageCanvas, ResizeKeepsThePicture) {
-  QImageCanvas canvas(4, 4, kBlack);
+  QImageCanvas canvas(4, 4, kWhite);
   canvas.SetPixel(1, 2, kRed);
-  canvas.SetBackColor(kWhite);
   canvas.Resize(6, 3);
   EXPECT_EQ(canvas.Pixel(1, 2), kRed);
-  EXPECT_EQ(canvas.Pixel(0, 0), kBlack);
+  EXPECT_EQ(canvas.Pixel(0, 0), kWhite);
   EXPECT_EQ(canvas.Pixel(5, 0), kWhite);
+
+  canvas.SetBackColor(kBlack); // a new background clears the picture
+  EXPECT_EQ(canvas.Pixel(1, 2), kBlack);
 }
 
 TEST(FakeCanvas, RecordsCallsWithThePenColour) {
@@ -95,7 +97,6 @@ TEST(PictureBox, DrawsInsideItsBorderAndShowsThePicture) {
   EXPECT_EQ(box.Height(), 18);
   EXPECT_EQ(box.OuterWidth(), 103);
   box.SetBackColor(kBlack);
-  box.Clear();
   box.FillRect(0, 0, 2, 2, kRed);
 
   const QImage shown = box.grab().toImage();

@@ -19,6 +19,7 @@ public:
   virtual int OuterHeight() const = 0;
 
   virtual Color BackColor() const = 0;
+  // A new background colour also clears the picture to it, as a picture box always has.
   virtual void SetBackColor(Color color) = 0;
   // Fills the whole inner area with the background colour.
   virtual void Clear() = 0;

@@ -28,8 +28,7 @@ void PictureBox::SetBorder(bool sunken) {
 }
 
 void PictureBox::SetBackColor(Color color) {
-  canvas_.SetBackColor(color);
-  update();
+  Draw([&](QImageCanvas& c) { c.SetBackColor(color); });
 }
 
 const QImage& PictureBox::Picture() const {

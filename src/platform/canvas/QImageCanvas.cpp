@@ -24,6 +24,11 @@ QImageCanvas::QImageCanvas(int width, int height, Color back)
     : image_(MakeImage(width, height, back)), outerWidth_(image_.width()),
       outerHeight_(image_.height()), back_(back) {}
 
+void QImageCanvas::SetBackColor(Color color) {
+  back_ = color;
+  Clear();
+}
+
 void QImageCanvas::Clear() { image_.fill(ToQRgb(back_)); }
 
 void QImageCanvas::FillRect(int left, int top, int right, int bottom, Color color) {

@@ -17,7 +17,7 @@ public:
   int OuterHeight() const override { return outerHeight_; }
 
   Color BackColor() const override { return back_; }
-  void SetBackColor(Color color) override { back_ = color; }
+  void SetBackColor(Color color) override;
   void Clear() override;
   void FillRect(int left, int top, int right, int bottom, Color color) override;
   void SetPenColor(Color color) override { pen_ = color; }
