@@ -20,7 +20,7 @@ test: deps
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-bench: deps
+bench: build
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORBELLE_TESTS=OFF -DCORBELLE_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	bench/run-all

@@ -1,0 +1,56 @@
+# Shell helpers for end-to-end runs: a private X display with a window manager, and mouse and
+# keyboard input through xdotool. Sourced by the end-to-end scripts.
+
+# Starts Xvfb on a free display number at 96 dpi and openbox on it; exports DISPLAY.
+e2e_start_desktop() {
+  local workdir=$1
+  local fifo="$workdir/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$fifo" >"$workdir/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  local number
+  read -r number <"$fifo"
+  export DISPLAY=":$number"
+  openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+  E2E_WM_PID=$!
+  # The window manager owns the screen once it has set its supporting-WM property.
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "window manager did not start" >&2
+  return 1
+}
+
+e2e_stop_desktop() {
+  [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null || true
+  [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+
+# Waits for a visible window whose title matches the pattern; prints its id.
+e2e_wait_window() {
+  local pattern=$1 id
+  for _ in $(seq 1 300); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "no window matching '$pattern' appeared" >&2
+  return 1
+}
+
+# Clicks at x,y in the client area of a window.
+e2e_click() {
+  local window=$1 x=$2 y=$3
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --sync $((X + x)) $((Y + y)) click 1
+}
+
+e2e_screenshot() {
+  local window=$1 file=$2
+  import -window "$window" "$file"
+}
