@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace corbelle {
@@ -91,6 +93,101 @@ INSTANTIATE_TEST_SUITE_P(Captures, EncoderWAVRecordingTest,
                                            Recording{22050, 1, 30000, 10240},
                                            // one block longer than a second, in pieces
                                            Recording{44100, 2, 110250, 441000}));
+
+// Runs the check in a child process that cannot override file permissions (root drops to nobody).
+bool RunUnprivileged(const std::function<bool()>& check) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    const bool ok = check();
+    _exit(ok ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(EncoderWAVFileFailureTest, FileThatCannotBeCreatedGivesNoFile) {
+  test::TempDir dir;
+  const std::string readOnly = dir.File("read-only.wav");
+  test::WriteBytes(readOnly, {1, 2, 3});
+  ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
+  ASSERT_EQ(0, chown(readOnly.c_str(), 65534, 65534));
+  ASSERT_EQ(0, chmod(readOnly.c_str(), 0444));
+
+  EncoderWAV encoder;
+  EXPECT_EQ(EncoderWAV::ENC_NOFILE,
+            encoder.Encoder_EncoderInit(44100, 2, dir.File("missing/take.wav")));
+  EXPECT_FALSE(encoder.IsOpen());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+  EXPECT_TRUE(RunUnprivileged([&] {
+    EncoderWAV inChild;
+    return inChild.Encoder_EncoderInit(44100, 2, readOnly) == EncoderWAV::ENC_NOFILE &&
+           !inChild.IsOpen();
+  }));
+  EXPECT_EQ(3u, ReadBytes(readOnly).size());
+}
+
+TEST(EncoderWAVFileFailureTest, FullDiskIsAWriteErrorAndTheCloseStillReturns) {
+  EncoderWAV encoder;
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, "/dev/full"));
+  const auto block = test::SineBytes(2560, 2, 44100);
+  std::int32_t used = 0;
+  EXPECT_EQ(EncoderWAV::ENC_WRITEERROR, encoder.Encoder_Encode(block.data(), 10240, used));
+  EXPECT_EQ(10240, used);
+  EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+  EXPECT_FALSE(encoder.IsOpen());
+
+  test::TempDir dir;
+  EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, dir.File("next.wav")));
+  EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_Encode(block.data(), 10240, used));
+  EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+  EXPECT_EQ(10240u + 46, ReadBytes(dir.File("next.wav")).size());
+}
+
+TEST(EncoderWAVFileTest, InitReplacesAnExistingFile) {
+  test::TempDir dir;
+  const std::string path = dir.File("take.wav");
+  test::WriteBytes(path, std::vector<std::uint8_t>(100000, 0xFF));
+  EncoderWAV encoder;
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, path));
+  EXPECT_EQ(std::vector<std::uint8_t>(46, 0), ReadBytes(path));
+  const auto block = test::SineBytes(100, 2, 44100);
+  EncodeInBlocks(encoder, block, block.size());
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+  EXPECT_EQ(46 + block.size(), ReadBytes(path).size());
+}
+
+TEST(EncoderWAVFileTest, WithoutHeaderTheFileIsTheBareAudio) {
+  test::TempDir dir;
+  const std::string path = dir.File("take.raw");
+  const auto audio = test::SineBytes(10000, 2, 44100);
+  EncoderWAV encoder;
+  encoder.SetWriteHeader(false);
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, path));
+  EncodeInBlocks(encoder, audio, 10240);
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+  EXPECT_EQ(audio, ReadBytes(path));
+}
+
+// A RIFF reader skips the pad byte after an odd fmt chunk; without it ffprobe finds no data tag.
+// (sox reads its fmt chunk without skipping the pad, so it is no judge here.)
+TEST(EncoderWAVFileTest, ReadersFindTheAudioBehindAnOddFormatChunk) {
+  test::TempDir dir;
+  const std::string path = dir.File("odd.wav");
+  auto format = WaveFormat::MakePcm(44100, 2, 16);
+  format.extra = {0};
+  const auto record = format.Serialize();
+  EncoderWAV encoder(std::make_shared<platform::PosixFileSystem>(),
+                     std::make_shared<platform::FakeAcm>());
+  encoder.SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "odd", "PCM");
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, path));
+  EncodeInBlocks(encoder, test::SineBytes(44100, 2, 44100), 10240);
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+
+  EXPECT_EQ("2", Ffprobe("stream=channels", path));
+  EXPECT_NEAR(1.0, std::stod("0" + Ffprobe("format=duration", path)), 1e-4);
+}
 
 } // namespace
 } // namespace corbelle
