@@ -1,0 +1,130 @@
+// Capture through ALSA's pulse device from a private sound server whose default source is a
+// sine of known frequency.
+#include "capture/WaveInRecorder.h"
+#include "encoder/EncoderWAV.h"
+#include "support/PrivatePulse.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace corbelle {
+namespace {
+
+constexpr std::int32_t kRate = 44100;
+constexpr std::int32_t kBytesPerSecond = kRate * 4;
+constexpr std::int32_t kServerDevice = 1; // after the system default
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "capture_pulse_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// Runs the event loop until done() or the time is up.
+template <typename Done> bool RunEventsUntil(Done done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+std::string Output(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return output;
+  char chunk[512];
+  while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
+    output += chunk;
+  pclose(pipe);
+  return output;
+}
+
+double Number(const std::string& text, const std::string& label) {
+  std::smatch match;
+  if (!std::regex_search(text, match, std::regex(label + R"(:\s*([-0-9.]+))"))) return -1;
+  return std::stod(match[1]);
+}
+
+class RecorderPulseTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    std::string error;
+    ASSERT_TRUE(pulse_.Start(&error)) << error;
+  }
+
+  test::PrivatePulse pulse_{{.sineFrequency = 1000, .rate = kRate}};
+};
+
+TEST_F(RecorderPulseTest, ThreeSecondsOfTheSineReachAWavFileThatSoxReadsBack) {
+  const std::string path = (std::filesystem::path(pulse_.Directory()) / "capture.wav").string();
+  WaveInRecorder recorder;
+  ASSERT_GT(recorder.DeviceCount(), kServerDevice);
+  EXPECT_EQ(recorder.DeviceName(0), "Default device");
+  ASSERT_TRUE(recorder.SelectDevice(kServerDevice));
+
+  EncoderWAV encoder;
+  ASSERT_EQ(encoder.Encoder_EncoderInit(kRate, 2, path), EncoderWAV::ENC_OK);
+  std::int64_t bytes = 0;
+  int blocks = 0;
+  recorder.OnGotData([&](std::span<std::int16_t> samples, std::int32_t& length) {
+    EXPECT_EQ(samples.size(), 5120u);
+    std::int32_t used = 0;
+    EXPECT_EQ(encoder.Encoder_Encode(samples.data(), length, used), EncoderWAV::ENC_OK);
+    bytes += length;
+    ++blocks;
+    if (bytes >= 3 * kBytesPerSecond) recorder.StopRecord();
+  });
+  ASSERT_TRUE(recorder.StartRecord(kRate, 2));
+  EXPECT_TRUE(RunEventsUntil([&] { return !recorder.IsRecording(); }, 20000));
+  recorder.StopRecord();
+  ASSERT_EQ(encoder.Encoder_EncoderClose(), EncoderWAV::ENC_OK);
+  EXPECT_GT(blocks, 50);
+
+  const std::string info = Output("sox --i -D '" + path + "'");
+  EXPECT_NEAR(std::stod(info), 3.0, 0.3) << info;
+  const std::string stat = Output("sox '" + path + "' -n remix 1 stat");
+  const double frequency = Number(stat, "Rough   frequency");
+  EXPECT_NEAR(frequency, pulse_.SineFrequency(), 0.02 * pulse_.SineFrequency()) << stat;
+  EXPECT_GT(Number(stat, "RMS     amplitude"), 0.01) << stat;
+  EXPECT_EQ(recorder.FramesLost(), 0u);
+}
+
+TEST_F(RecorderPulseTest, AVanishingServerEndsTheBuffersWithoutHangingTheStop) {
+  WaveInRecorder recorder;
+  ASSERT_TRUE(recorder.SelectDevice(kServerDevice));
+  int blocks = 0;
+  recorder.OnGotData([&](std::span<std::int16_t>, std::int32_t&) { ++blocks; });
+  ASSERT_TRUE(recorder.StartRecord(kRate, 2));
+  ASSERT_TRUE(RunEventsUntil([&] { return blocks >= 5; }, 10000));
+
+  pulse_.Kill();
+  // What the device held when the server went may still come; after that, nothing.
+  RunEventsUntil([] { return false; }, 1500);
+  const int settled = blocks;
+  RunEventsUntil([] { return false; }, 1500);
+  EXPECT_EQ(blocks, settled);
+
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_TRUE(recorder.StopRecord());
+  // A liveness bound, not a speed target: a stop that waits on the dead server never returns.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+  EXPECT_FALSE(recorder.IsRecording());
+  RunEventsUntil([] { return false; }, 200);
+}
+
+} // namespace
+} // namespace corbelle
