@@ -9,8 +9,6 @@ class FakeFile final : public File {
 public:
   FakeFile(std::shared_ptr<FakeFileSystem::State> state, std::string name);
   ~FakeFile() override;
-  FakeFile(const FakeFile&) = delete;
-  FakeFile& operator=(const FakeFile&) = delete;
 
   std::int64_t Write(const void* data, std::int64_t count) override;
   std::int64_t Seek(std::int64_t distance, Origin origin) override;

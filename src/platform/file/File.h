@@ -9,6 +9,9 @@ class File {
 public:
   enum class Origin { Begin, Current, End };
 
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
   virtual ~File() = default;
 
   // Bytes that reached the file: count when all did, fewer when the file took only part of them,

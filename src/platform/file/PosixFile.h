@@ -9,8 +9,6 @@ class PosixFile final : public File {
 public:
   explicit PosixFile(int fd) : fd_(fd) {}
   ~PosixFile() override;
-  PosixFile(const PosixFile&) = delete;
-  PosixFile& operator=(const PosixFile&) = delete;
 
   std::int64_t Write(const void* data, std::int64_t count) override;
   std::int64_t Seek(std::int64_t distance, Origin origin) override;
