@@ -1,0 +1,326 @@
+#include "app/Form1.h"
+
+#include "app/Twips.h"
+#include "platform/canvas/PictureBox.h"
+#include "platform/skin/Skin.h"
+
+#include "common/RaisedError.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace corbelle {
+
+namespace {
+
+constexpr int kClientWidthTwips = 10680;
+constexpr int kClientHeightTwips = 3390;
+constexpr int kTimerMs = 25;
+constexpr char kCouldNotSelectDevice[] = "Couldn't select device!";
+
+double ScreenDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+}
+
+// Tahoma 8.25 where it is installed; the system's sans serif at the same size elsewhere.
+QFont WindowFont() {
+  QFont font = QFontDatabase::hasFamily("Tahoma")
+                   ? QFont("Tahoma")
+                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(8.25);
+  return font;
+}
+
+template <typename W> W* Place(W* widget, const char* name, const QRect& rect) {
+  widget->setObjectName(name);
+  widget->setGeometry(rect);
+  return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, const QRect& rect) {
+  return Place(new QLabel(text, parent), name, rect);
+}
+
+platform::PictureBox* MakePictureBox(QWidget* parent, const char* name, const QRect& rect,
+                                     const QColor& back) {
+  auto* box = Place(new platform::PictureBox(parent), name, rect);
+  box->SetBackColor(Rgb(back.red(), back.green(), back.blue()));
+  return box;
+}
+
+} // namespace
+
+Form1::Form1(Form1Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      services_(std::move(services)) {
+  const Twips tw(ScreenDpi());
+  BuildWindow(tw);
+  Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::BuildWindow(const Twips& tw) {
+  setObjectName("Form1");
+  setWindowTitle(kTitle);
+  setFont(WindowFont());
+  setFixedSize(tw.ToPixels(kClientWidthTwips), tw.ToPixels(kClientHeightTwips));
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  BuildInputFrame(tw);
+  BuildOutputFrame(tw);
+  BuildEffectsFrame(tw);
+  BuildDisplay(tw);
+
+  cmdDo_ = Place(new QPushButton("Start Record", this), "cmdDo", tw.Rect(3683, 2055, 1515, 315));
+  QFont bold = cmdDo_->font();
+  bold.setBold(true);
+  cmdDo_->setFont(bold);
+  connect(cmdDo_, &QPushButton::clicked, this, [this] { cmdDo_Click(); });
+
+  tmrVis_ = new QTimer(this);
+  tmrVis_->setObjectName("tmrVis");
+  tmrVis_->setInterval(kTimerMs);
+  connect(tmrVis_, &QTimer::timeout, this, [this] { tmrVis_Timer(); });
+}
+
+void Form1::BuildInputFrame(const Twips& tw) {
+  frmInp_ = Place(new QGroupBox("Input", this), "frmInp", tw.Rect(120, 150, 5190, 1665));
+  MakeLabel(frmInp_, "lblDev", "Device:", tw.Rect(375, 345, 765, 240));
+  cboDev_ = Place(new QComboBox(frmInp_), "cboDev", tw.Rect(1125, 300, 3615, 315));
+  connect(cboDev_, &QComboBox::activated, this, [this](int index) { cboDev_Click(index); });
+  MakeLabel(frmInp_, "lblLine", "Line:", tw.Rect(375, 735, 615, 240));
+  MakeLabel(frmInp_, "lblVol", "Volume:", tw.Rect(375, 1125, 690, 240));
+  lblVolPer_ = MakeLabel(frmInp_, "lblVolPer", "100%", tw.Rect(4260, 1170, 435, 195));
+  lblVolPer_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  // The line list and the volume sit on the window itself, over the frame, so they stay usable
+  // while the frame is disabled during a recording.
+  cboRecLine_ = Place(new QComboBox(this), "cboRecLine", tw.Rect(1245, 845, 3615, 315));
+  sldVol_ = Place(new QSlider(Qt::Horizontal, this), "sldVol", tw.Rect(1245, 1250, 3090, 345));
+  sldVol_->setRange(0, 65535);
+  sldVol_->setPageStep(2000);
+  sldVol_->setSingleStep(1);
+  sldVol_->setTickPosition(QSlider::NoTicks);
+  sldVol_->setValue(0);
+}
+
+void Form1::BuildOutputFrame(const Twips& tw) {
+  frmOut_ = Place(new QGroupBox("Output", this), "frmOut", tw.Rect(5370, 150, 5190, 1665));
+  auto* picOutXP = Place(new QWidget(frmOut_), "picOutXP", tw.Rect(75, 225, 5040, 1365));
+  txtFile_ = Place(new QLineEdit(picOutXP), "txtFile", tw.Rect(150, 75, 4290, 285));
+  txtFile_->setReadOnly(true);
+  cmdBrowse_ = Place(new QPushButton("...", picOutXP), "cmdBrowse", tw.Rect(4500, 75, 465, 285));
+  connect(cmdBrowse_, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
+  MakeLabel(picOutXP, "lblSamplerate", "Samplerate:", tw.Rect(150, 510, 870, 195));
+  cboSamplerate_ = Place(new QComboBox(picOutXP), "cboSamplerate", tw.Rect(1200, 450, 1290, 315));
+  cboSamplerate_->setEditable(true);
+  cboSamplerate_->addItems({"44100", "22050", "11025", "8000"});
+  cboSamplerate_->setEditText("");
+  chkStereo_ = Place(new QCheckBox("stereo", picOutXP), "chkStereo", tw.Rect(2625, 495, 1365, 240));
+  MakeLabel(picOutXP, "lblWAVFmt", "WAV Format:", tw.Rect(150, 930, 960, 195));
+  txtWAVFmt_ = Place(new QLineEdit(picOutXP), "txtWAVFmt", tw.Rect(1200, 900, 3240, 285));
+  txtWAVFmt_->setReadOnly(true);
+  QPalette face = txtWAVFmt_->palette();
+  face.setColor(QPalette::Base, face.color(QPalette::Button));
+  txtWAVFmt_->setPalette(face);
+  cmdSelFmt_ = Place(new QPushButton("...", picOutXP), "cmdSelFmt", tw.Rect(4500, 900, 465, 285));
+}
+
+void Form1::BuildEffectsFrame(const Twips& tw) {
+  frmEffects_ =
+      Place(new QGroupBox("Effects/Filters", this), "frmEffects", tw.Rect(5370, 2010, 4965, 990));
+  struct Box {
+    const char* caption;
+    int left, top;
+  };
+  static constexpr Box kBoxes[] = {{"Echo", 300, 300},
+                                   {"Phase Shift", 300, 600},
+                                   {"Amplifier", 1650, 300},
+                                   {"Equalizer", 1650, 600}};
+  for (std::size_t k = 0; k < chkFX_.size(); ++k) {
+    const std::string name = "chkFX" + std::to_string(k);
+    chkFX_[k] = Place(new QCheckBox(kBoxes[k].caption, frmEffects_), name.c_str(),
+                      tw.Rect(kBoxes[k].left, kBoxes[k].top, 1215, 240));
+    connect(chkFX_[k], &QCheckBox::clicked, this, [this, k] { chkFX_Click(k); });
+  }
+  cmdFXOpts_ =
+      Place(new QPushButton("Settings", frmEffects_), "cmdFXOpts", tw.Rect(3525, 300, 1215, 315));
+}
+
+void Form1::BuildDisplay(const Twips& tw) {
+  picFreq_ = MakePictureBox(this, "picFreq", tw.Rect(233, 2055, 1545, 325), Qt::black);
+  picAmpl_ = MakePictureBox(this, "picAmpl", tw.Rect(1883, 2055, 1545, 325), Qt::black);
+  MakeLabel(this, "lblVUchL", "Left Channel:", tw.Rect(270, 2580, 975, 195));
+  MakeLabel(this, "lblVUchR", "Right Channel:", tw.Rect(270, 2805, 1065, 195));
+  const QColor face = palette().color(QPalette::Button);
+  picVUL_ = MakePictureBox(this, "picVUL", tw.Rect(1470, 2580, 3690, 195), face);
+  picVUR_ = MakePictureBox(this, "picVUR", tw.Rect(1470, 2805, 3690, 195), face);
+
+  sbar_ = Place(new QStatusBar(this), "sbar", tw.Rect(0, 3150, 10680, 240));
+  sbar_->setSizeGripEnabled(false);
+  const auto idle = LiveDisplay::IdleTexts();
+  const std::string texts[] = {idle.fileSize, idle.length};
+  for (std::size_t i = 0; i < sbarPanels_.size(); ++i) {
+    sbarPanels_[i] = new QLabel(QString::fromStdString(texts[i]), sbar_);
+    sbarPanels_[i]->setObjectName(QString("sbarPanel%1").arg(i + 1));
+    sbarPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    sbar_->addWidget(sbarPanels_[i], 1);
+  }
+}
+
+void Form1::Form_Load() {
+  platform::Skin::SkinH_Attach();
+  dlgCommon_ = std::make_unique<CCommonDialogs>(services_.fileDialog, services_.messageBox,
+                                                services_.programFolder);
+  dlgCommon_->Init(this);
+  // The smoothers are prepared as the display is made.
+  display_ = std::make_unique<LiveDisplay>(*picFreq_, *picAmpl_, *picVUL_, *picVUR_);
+  recording_ = std::make_unique<RecordingController>(std::move(services_.recorder),
+                                                     std::move(services_.encoder));
+  clsFX_ = std::make_unique<clsDSP>();
+  recording_->OnBlock([this](std::span<std::int16_t> block) { clsFX_->ProcessSamples(block); });
+  recording_->OnStarting(
+      [this](std::int32_t rate, std::int16_t channels) { SetChainFormat(rate, channels); });
+  recording_->OnStoppedByError([this](const std::string& warning) {
+    ShowIdle();
+    Warn(warning);
+  });
+  cboSamplerate_->setEditText("44100");
+  chkStereo_->setChecked(true); // its handler ignores this: blnLoaded is still false
+  blnLoaded_ = true;
+  UpdateFormatText();
+  FillDeviceList();
+  SetChainFormat(44100, 2);
+  tmrVis_->start();
+}
+
+void Form1::cmdDo_Click() {
+  if (recording_->IsRecording())
+    StopRecording();
+  else
+    StartRecording();
+}
+
+void Form1::StartRecording() {
+  const std::string warning =
+      recording_->Start(txtFile_->text().toStdString(), cboDev_->currentIndex() != -1,
+                        cboSamplerate_->currentText().toStdString(), chkStereo_->isChecked());
+  if (!warning.empty()) {
+    Warn(warning);
+    return;
+  }
+  cmdDo_->setText("Stop recording");
+  EnableFrames(false);
+}
+
+void Form1::StopRecording() {
+  const std::string warning = recording_->Stop();
+  if (!warning.empty()) Warn(warning);
+  ShowIdle();
+}
+
+void Form1::ShowIdle() {
+  cmdDo_->setText("Start recording");
+  EnableFrames(true);
+}
+
+void Form1::EnableFrames(bool enabled) {
+  frmOut_->setEnabled(enabled);
+  frmInp_->setEnabled(enabled);
+}
+
+void Form1::FillDeviceList() {
+  cboDev_->clear();
+  WaveInRecorder& recorder = recording_->Recorder();
+  for (std::int32_t i = 0; i < recorder.DeviceCount(); ++i)
+    cboDev_->addItem(QString::fromStdString(recorder.DeviceName(i)));
+  cboDev_->setCurrentIndex(-1);
+}
+
+void Form1::cboDev_Click(int index) {
+  cboRecLine_->clear();
+  if (!recording_->Recorder().SelectDevice(index)) Warn(kCouldNotSelectDevice);
+}
+
+void Form1::cmdBrowse_Click() {
+  EncoderWAV& encoder = recording_->Encoder();
+  const std::string pattern = "*." + encoder.Encoder_Extension();
+  dlgCommon_->SetFileName("");
+  dlgCommon_->SetFilter(encoder.Encoder_Description() + " (" + pattern + ")|" + pattern);
+  dlgCommon_->ShowSave();
+  const QString chosen = QString::fromStdString(dlgCommon_->FileName());
+  if (chosen.isEmpty()) return;
+  if (chosen.right(4).toLower() == ".wav") {
+    txtFile_->setText(chosen);
+    return;
+  }
+  const QString withExtension = chosen + ".wav";
+  // The dialog asked about the name it returned; the name written is this one.
+  if (dlgCommon_->ConfirmReplace(withExtension.toStdString())) txtFile_->setText(withExtension);
+}
+
+void Form1::chkFX_Click(std::size_t k) {
+  const std::int32_t flag = 1 << k;
+  const std::int32_t used = clsFX_->EffectsUsed();
+  clsFX_->SetEffectsUsed(chkFX_[k]->isChecked() ? (used | flag) : (used & ~flag));
+}
+
+void Form1::SetChainFormat(std::int32_t rate, std::int16_t channels) {
+  // The rate has been checked before it gets here, so the chain's refusal is not expected; if it
+  // comes, the user hears of it and the chain keeps its last format.
+  try {
+    clsFX_->Setsamplerate(rate);
+    clsFX_->SetChannels(channels);
+  } catch (const RaisedError& e) {
+    Warn(e.Description());
+  }
+}
+
+void Form1::UpdateFormatText() {
+  const EncoderWAV& encoder = recording_->Encoder();
+  txtWAVFmt_->setText(QString::fromStdString(encoder.FormatTag() + " - " + encoder.FormatID()));
+}
+
+void Form1::tmrVis_Timer() {
+  const auto texts = display_->Tick(recording_->intSamples(), recording_->lngRecordedMs(),
+                                    recording_->IsRecording(), chkStereo_->isChecked(),
+                                    txtFile_->text().toStdString());
+  sbarPanels_[0]->setText(QString::fromStdString(texts.fileSize));
+  sbarPanels_[1]->setText(QString::fromStdString(texts.length));
+}
+
+void Form1::Warn(const std::string& text) {
+  services_.messageBox->Show(text, kTitle, platform::MessageBox::kWarning);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  closing_ = true;
+  if (recording_->IsRecording()) StopRecording();
+  const std::string question = "Visit " + services_.siteName + " for more freeware?";
+  if (services_.messageBox->Show(question, "Visit", platform::MessageBox::kOkCancel) ==
+      platform::MessageBox::kAnswerOk)
+    services_.shell->Open(services_.siteUrl);
+  event->accept();
+  if (services_.quit) services_.quit();
+}
+
+} // namespace corbelle

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/Form1Services.h"
+#include "app/RecordingController.h"
+#include "dialogs/CCommonDialogs.h"
+#include "display/LiveDisplay.h"
+#include "dsp/clsDSP.h"
+#include "platform/filedialog/FileDialog.h"
+#include "platform/msgbox/MessageBox.h"
+#include "platform/shell/Shell.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QStatusBar;
+class QTimer;
+
+namespace corbelle {
+
+namespace platform {
+class PictureBox;
+}
+class Twips;
+
+// The main window: input, output, effects, live display and the one Start/Stop button.
+class Form1 final : public QWidget {
+  Q_OBJECT
+
+public:
+  static constexpr char kTitle[] = "Corbelle";
+
+  explicit Form1(Form1Services services, QWidget* parent = nullptr);
+  ~Form1() override;
+
+  RecordingController& Recording() { return *recording_; }
+  CCommonDialogs& dlgCommon() { return *dlgCommon_; }
+  clsDSP& clsFX() { return *clsFX_; }
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void BuildWindow(const Twips& tw);
+  void BuildInputFrame(const Twips& tw);
+  void BuildOutputFrame(const Twips& tw);
+  void BuildEffectsFrame(const Twips& tw);
+  void BuildDisplay(const Twips& tw);
+  void Form_Load();
+
+  void cmdDo_Click();
+  void cmdBrowse_Click();
+  void cboDev_Click(int index);
+  void chkFX_Click(std::size_t k);
+  void tmrVis_Timer();
+
+  void StartRecording();
+  void StopRecording();
+  void ShowIdle();
+  void EnableFrames(bool enabled);
+  void FillDeviceList();
+  void UpdateFormatText();
+  void Warn(const std::string& text);
+  void SetChainFormat(std::int32_t rate, std::int16_t channels);
+
+  Form1Services services_;
+  std::unique_ptr<RecordingController> recording_;
+  std::unique_ptr<CCommonDialogs> dlgCommon_;
+  std::unique_ptr<LiveDisplay> display_;
+  std::unique_ptr<clsDSP> clsFX_;
+  bool blnLoaded_ = false;
+  bool closing_ = false;
+
+  QGroupBox* frmInp_ = nullptr;
+  QComboBox* cboDev_ = nullptr;
+  QComboBox* cboRecLine_ = nullptr;
+  QSlider* sldVol_ = nullptr;
+  QLabel* lblVolPer_ = nullptr;
+  QGroupBox* frmOut_ = nullptr;
+  QLineEdit* txtFile_ = nullptr;
+  QPushButton* cmdBrowse_ = nullptr;
+  QComboBox* cboSamplerate_ = nullptr;
+  QCheckBox* chkStereo_ = nullptr;
+  QLineEdit* txtWAVFmt_ = nullptr;
+  QPushButton* cmdSelFmt_ = nullptr;
+  QGroupBox* frmEffects_ = nullptr;
+  std::array<QCheckBox*, 4> chkFX_{};
+  QPushButton* cmdFXOpts_ = nullptr;
+  QPushButton* cmdDo_ = nullptr;
+  platform::PictureBox* picFreq_ = nullptr;
+  platform::PictureBox* picAmpl_ = nullptr;
+  platform::PictureBox* picVUL_ = nullptr;
+  platform::PictureBox* picVUR_ = nullptr;
+  QStatusBar* sbar_ = nullptr;
+  std::array<QLabel*, 2> sbarPanels_{};
+  QTimer* tmrVis_ = nullptr;
+};
+
+} // namespace corbelle

@@ -1,0 +1,71 @@
+#include "AppFixture.h"
+
+#include <QApplication>
+
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace corbelle::testing {
+
+void AppFixture::SetUpTestSuite() {
+  static int argc = 1;
+  static char name[] = "app_test";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+}
+
+void AppFixture::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  dir_ = std::filesystem::temp_directory_path() /
+         ("corbelle-app-" + std::to_string(::getpid()) + "-" + info->name());
+  std::filesystem::create_directories(dir_);
+  windows_ = std::make_shared<platform::FakeWindowSystem>();
+  waveIn_ = std::make_shared<platform::FakeWaveIn>(
+      windows_, std::vector<std::string>{"Fake Input", "Second Input"});
+  mixer_ = std::make_shared<platform::FakeMixer>(2);
+  eventLog_ = std::make_shared<platform::FakeEventLog>();
+  boxes_ = std::make_shared<platform::FakeMessageBox>();
+  shell_ = std::make_shared<platform::FakeShell>();
+  fileDialog_ = std::make_shared<platform::FakeFileDialog>();
+}
+
+void AppFixture::TearDown() { std::filesystem::remove_all(dir_); }
+
+std::unique_ptr<WaveInRecorder> AppFixture::MakeRecorder() {
+  return std::make_unique<WaveInRecorder>(
+      WaveInRecorderPlatform{waveIn_, mixer_, windows_, eventLog_, boxes_});
+}
+
+Form1Services AppFixture::MakeServices() {
+  Form1Services s;
+  s.recorder = MakeRecorder();
+  s.encoder = std::make_unique<EncoderWAV>();
+  s.messageBox = boxes_;
+  s.shell = shell_;
+  s.fileDialog = fileDialog_;
+  s.programFolder = dir_.string();
+  s.quit = [this] { ++quits_; };
+  s.siteName = "the Corbelle site";
+  s.siteUrl = "https://corbelle.test/";
+  return s;
+}
+
+void AppFixture::Deliver(int count, const std::vector<std::int16_t>& samples) {
+  waveIn_->Fill(count, samples);
+  windows_->Pump();
+}
+
+std::vector<std::uint8_t> AppFixture::ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::int16_t> Ramp(std::size_t count, std::int16_t start) {
+  std::vector<std::int16_t> ramp(count);
+  for (std::size_t i = 0; i < count; ++i)
+    ramp[i] = static_cast<std::int16_t>(start + static_cast<std::int16_t>(i % 30000));
+  return ramp;
+}
+
+} // namespace corbelle::testing

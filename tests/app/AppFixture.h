@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/Form1.h"
+#include "platform/eventlog/FakeEventLog.h"
+#include "platform/filedialog/FakeFileDialog.h"
+#include "platform/mixer/FakeMixer.h"
+#include "platform/msgbox/FakeMessageBox.h"
+#include "platform/shell/FakeShell.h"
+#include "platform/wavein/FakeWaveIn.h"
+#include "platform/window/FakeWindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace corbelle::testing {
+
+// The main window's world made of fakes: a scripted capture device whose buffers are delivered
+// by pumping the message queue, boxes and dialogs that answer from a script, and a real encoder
+// writing into a fresh folder.
+class AppFixture : public ::testing::Test {
+protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<WaveInRecorder> MakeRecorder();
+  Form1Services MakeServices();
+
+  // Fills count capture buffers with samples and delivers them.
+  void Deliver(int count, const std::vector<std::int16_t>& samples);
+  std::string In(const std::string& name) const { return (dir_ / name).string(); }
+  static std::vector<std::uint8_t> ReadFile(const std::string& name);
+
+  std::filesystem::path dir_;
+  std::shared_ptr<platform::FakeWindowSystem> windows_;
+  std::shared_ptr<platform::FakeWaveIn> waveIn_;
+  std::shared_ptr<platform::FakeMixer> mixer_;
+  std::shared_ptr<platform::FakeEventLog> eventLog_;
+  std::shared_ptr<platform::FakeMessageBox> boxes_;
+  std::shared_ptr<platform::FakeShell> shell_;
+  std::shared_ptr<platform::FakeFileDialog> fileDialog_;
+  int quits_ = 0;
+};
+
+// A block of a ramp, so every sample of a file can be checked.
+std::vector<std::int16_t> Ramp(std::size_t count, std::int16_t start = 0);
+
+} // namespace corbelle::testing

@@ -1,0 +1,310 @@
+#include "AppFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTest>
+
+#include <fstream>
+#include <optional>
+
+namespace corbelle::testing {
+namespace {
+
+class MainWindow : public AppFixture {
+protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    form_ = std::make_unique<Form1>(MakeServices());
+  }
+  void TearDown() override {
+    form_.reset();
+    AppFixture::TearDown();
+  }
+
+  template <typename W = QWidget> W* Control(const char* name) {
+    auto* w = form_->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QString Text(const char* name) { return Control<QLineEdit>(name)->text(); }
+  QString Caption() { return Control<QPushButton>("cmdDo")->text(); }
+  void ChooseFile(const std::string& name) { Control<QLineEdit>("txtFile")->setText(name.c_str()); }
+  void ChooseDevice(int index) { Control<QComboBox>("cboDev")->setCurrentIndex(index); }
+  void ClickDo() { Control<QPushButton>("cmdDo")->click(); }
+  void Browse() { Control<QPushButton>("cmdBrowse")->click(); }
+  bool FramesEnabled() {
+    const bool in = Control("frmInp")->isEnabled();
+    EXPECT_EQ(in, Control("frmOut")->isEnabled());
+    return in;
+  }
+  std::vector<std::string> Warnings() const {
+    std::vector<std::string> texts;
+    for (const auto& shown : boxes_->Log()) {
+      EXPECT_EQ(shown.title, "Corbelle");
+      EXPECT_EQ(shown.flags, 0x30u);
+      texts.push_back(shown.text);
+    }
+    return texts;
+  }
+
+  std::unique_ptr<Form1> form_;
+};
+
+TEST_F(MainWindow, StartsUpWithEveryControlInItsFirstState) {
+  EXPECT_EQ(form_->windowTitle(), "Corbelle");
+  EXPECT_EQ(form_->size(), QSize(712, 226));
+  EXPECT_EQ(form_->minimumSize(), form_->maximumSize());
+  EXPECT_FALSE(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+  auto* devices = Control<QComboBox>("cboDev");
+  ASSERT_EQ(devices->count(), 2);
+  EXPECT_EQ(devices->itemText(0), "Fake Input");
+  EXPECT_EQ(devices->currentIndex(), -1);
+  EXPECT_EQ(Control<QComboBox>("cboRecLine")->count(), 0);
+  EXPECT_EQ(Control<QSlider>("sldVol")->value(), 0);
+  EXPECT_EQ(Control<QSlider>("sldVol")->maximum(), 65535);
+  EXPECT_EQ(Control<QLabel>("lblVolPer")->text(), "100%");
+  EXPECT_EQ(Text("txtFile"), "");
+  EXPECT_EQ(Control<QComboBox>("cboSamplerate")->currentText(), "44100");
+  EXPECT_EQ(Control<QComboBox>("cboSamplerate")->count(), 4);
+  EXPECT_TRUE(Control<QCheckBox>("chkStereo")->isChecked());
+  EXPECT_EQ(Text("txtWAVFmt"), "PCM - 44.1 kHz 16 Bit Stereo");
+  const char* const effects[] = {"Echo", "Phase Shift", "Amplifier", "Equalizer"};
+  for (int k = 0; k < 4; ++k) {
+    auto* box = Control<QCheckBox>(("chkFX" + std::to_string(k)).c_str());
+    EXPECT_EQ(box->text(), effects[k]);
+    EXPECT_FALSE(box->isChecked());
+  }
+  EXPECT_EQ(Control<QPushButton>("cmdFXOpts")->text(), "Settings");
+  EXPECT_EQ(Caption(), "Start Record");
+  EXPECT_TRUE(Control<QPushButton>("cmdDo")->font().bold());
+  EXPECT_EQ(Control<QLabel>("sbarPanel1")->text(), "Filesize: 0 Bytes");
+  EXPECT_EQ(Control<QLabel>("sbarPanel2")->text(), "Length: 0:00");
+  EXPECT_TRUE(FramesEnabled());
+  EXPECT_EQ(form_->Recording().intSamples(), std::vector<std::int16_t>(1024, 0));
+}
+
+TEST_F(MainWindow, ControlsSitWhereTheirTwipsPutThemAt96Dpi) {
+  const struct {
+    const char* name;
+    QRect rect; // twips / 15, rounded
+  } cases[] = {
+      {"frmInp", {8, 10, 346, 111}},       {"cboDev", {75, 20, 241, 21}},
+      {"cboRecLine", {83, 56, 241, 21}},   {"sldVol", {83, 83, 206, 23}},
+      {"frmOut", {358, 10, 346, 111}},     {"txtFile", {10, 5, 286, 19}},
+      {"frmEffects", {358, 134, 331, 66}}, {"chkFX3", {110, 40, 81, 16}},
+      {"cmdDo", {246, 137, 101, 21}},      {"picFreq", {16, 137, 103, 22}},
+      {"picAmpl", {126, 137, 103, 22}},    {"picVUL", {98, 172, 246, 13}},
+      {"picVUR", {98, 187, 246, 13}},      {"sbar", {0, 210, 712, 16}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Control(c.name)->geometry(), c.rect) << c.name;
+}
+
+TEST_F(MainWindow, StartWarnsInOrderAndStaysIdle) {
+  ClickDo();
+  ChooseFile(In("take.wav"));
+  ClickDo();
+  ChooseDevice(0);
+  Control<QComboBox>("cboSamplerate")->setEditText("fast");
+  ClickDo();
+  Control<QComboBox>("cboSamplerate")->setEditText("44100");
+  ChooseFile(In("no/such/folder/take.wav"));
+  ClickDo();
+  ChooseFile(In("take.wav"));
+  waveIn_->FailAt("Open", 1, 4);
+  ClickDo();
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                            "Output file missing!", "No device selected!", "Invalid sample rate!",
+                            "Could not init the encoder!", "Could not start recording!"}));
+  EXPECT_EQ(Caption(), "Start Record");
+  EXPECT_TRUE(FramesEnabled());
+}
+
+TEST_F(MainWindow, RecordsBlocksIntoTheFileAndStops) {
+  ChooseFile(In("take.wav"));
+  ChooseDevice(0);
+  ClickDo();
+  ASSERT_TRUE(Warnings().empty());
+  EXPECT_EQ(Caption(), "Stop recording");
+  EXPECT_FALSE(FramesEnabled());
+  EXPECT_TRUE(Control("cboRecLine")->isEnabled());
+  EXPECT_TRUE(Control("sldVol")->isEnabled());
+  EXPECT_TRUE(Control("frmEffects")->isEnabled());
+
+  const auto block = Ramp(5120, -100);
+  for (int i = 0; i < 17; ++i)
+    Deliver(1, block);
+  EXPECT_EQ(form_->Recording().lngRecordedMs(), 987);
+
+  ClickDo();
+  EXPECT_EQ(Caption(), "Start recording");
+  EXPECT_TRUE(FramesEnabled());
+  EXPECT_EQ(form_->Recording().lngRecordedMs(), 0);
+  const auto bytes = ReadFile(In("take.wav"));
+  ASSERT_EQ(bytes.size(), 46u + 17u * 10240u);
+  for (std::size_t i = 0; i < 5120; i += 511) {
+    const auto at = 46 + 16 * 10240 + 2 * i;
+    EXPECT_EQ(static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8), block[i]);
+  }
+  Deliver(1, block); // a buffer handed back after the stop is not written
+  EXPECT_EQ(ReadFile(In("take.wav")).size(), 46u + 17u * 10240u);
+}
+
+TEST_F(MainWindow, AWriteErrorStopsTheRecordingBeforeItsWarning) {
+  ChooseFile("/dev/full");
+  ChooseDevice(0);
+  ClickDo();
+  ASSERT_EQ(Caption(), "Stop recording");
+  bool recordingAtWarning = true;
+  QString captionAtWarning;
+  boxes_->OnShow([&](const platform::FakeMessageBox::Shown&) {
+    recordingAtWarning = form_->Recording().IsRecording();
+    captionAtWarning = Caption();
+  });
+  Deliver(2, Ramp(5120));
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Write error (no disk space left?)!"});
+  EXPECT_FALSE(recordingAtWarning);
+  EXPECT_EQ(captionAtWarning, "Start recording");
+  EXPECT_TRUE(FramesEnabled());
+  EXPECT_FALSE(waveIn_->IsOpen());
+}
+
+TEST_F(MainWindow, BrowseAddsTheWavExtensionOnlyWhereItIsMissing) {
+  const struct {
+    std::optional<std::string> chosen;
+    std::string expected;
+  } cases[] = {
+      {In("take"), In("take.wav")},
+      {In("take.WAV"), In("take.WAV")},
+      {In("song.mp3"), In("song.mp3.wav")},
+      {std::nullopt, In("song.mp3.wav")}, // cancel keeps the previous name
+  };
+  for (const auto& c : cases) {
+    if (c.chosen)
+      fileDialog_->QueueName(*c.chosen);
+    else
+      fileDialog_->QueueAnswer(std::nullopt);
+    Browse();
+    EXPECT_EQ(Text("txtFile").toStdString(), c.expected);
+  }
+  const auto& request = fileDialog_->Requests().front();
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(request.filters, (Pairs{{"Wave ACM Encoder (*.wav)", "*.wav"}}));
+  EXPECT_EQ(form_->dlgCommon().FileName(), ""); // cleared before every dialog
+}
+
+TEST_F(MainWindow, BrowseAsksBeforeTheAddedExtensionReplacesAFile) {
+  std::ofstream(In("take.wav")) << "old";
+  fileDialog_->QueueName(In("take"));
+  boxes_->QueueAnswer(platform::MessageBox::kAnswerNo);
+  Browse();
+  EXPECT_EQ(Text("txtFile"), "");
+  ASSERT_EQ(boxes_->Log().size(), 1u);
+  EXPECT_EQ(boxes_->Log()[0].flags & 0x0F, platform::MessageBox::kYesNo);
+}
+
+TEST_F(MainWindow, ClosingStopsTheRecordingThenAsksToVisitTheSite) {
+  ChooseFile(In("take.wav"));
+  ChooseDevice(0);
+  ClickDo();
+  Deliver(2, Ramp(5120));
+  std::size_t sizeAtQuestion = 0;
+  boxes_->OnShow([&](const platform::FakeMessageBox::Shown&) {
+    sizeAtQuestion = ReadFile(In("take.wav")).size();
+  });
+  boxes_->QueueAnswer(platform::MessageBox::kAnswerCancel);
+  form_->close();
+  EXPECT_EQ(sizeAtQuestion, 46u + 2 * 10240u);
+  ASSERT_EQ(boxes_->Log().size(), 1u);
+  EXPECT_EQ(boxes_->Log()[0].text, "Visit the Corbelle site for more freeware?");
+  EXPECT_EQ(boxes_->Log()[0].title, "Visit");
+  EXPECT_EQ(boxes_->Log()[0].flags, 1u);
+  EXPECT_TRUE(shell_->Opened().empty());
+  EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(MainWindow, ClosingWithOkOpensTheSite) {
+  boxes_->QueueAnswer(platform::MessageBox::kAnswerOk);
+  form_->close();
+  EXPECT_EQ(shell_->Opened(), std::vector<std::string>{"https://corbelle.test/"});
+  EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(MainWindow, ChoosingADeviceThatCannotBeSelectedWarns) {
+  mixer_->FailOpen(1);
+  Control<QComboBox>("cboDev")->setCurrentIndex(1);
+  emit Control<QComboBox>("cboDev")->activated(1);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Couldn't select device!"});
+  EXPECT_EQ(form_->Recording().Recorder().SelectedDevice(), -1);
+}
+
+} // namespace
+} // namespace corbelle::testing
+
+namespace corbelle::testing {
+namespace {
+
+class MainWindowLive : public MainWindow {};
+
+TEST_F(MainWindowLive, EffectBoxesSwitchTheirBitsOfTheChain) {
+  auto* echo = Control<QCheckBox>("chkFX0");
+  auto* equalizer = Control<QCheckBox>("chkFX3");
+  EXPECT_EQ(form_->clsFX().samplerate(), 44100);
+  EXPECT_EQ(form_->clsFX().Channels(), 2);
+  echo->click();
+  equalizer->click();
+  EXPECT_EQ(form_->clsFX().EffectsUsed(), 1 | 8);
+  echo->click();
+  EXPECT_EQ(form_->clsFX().EffectsUsed(), 8);
+}
+
+TEST_F(MainWindowLive, EchoSwitchedOnDuringARecordingIsInTheFile) {
+  ChooseFile(In("echo.wav"));
+  ChooseDevice(0);
+  ClickDo();
+  std::vector<std::int16_t> impulse(5120, 0);
+  impulse[0] = 10000;
+  Deliver(1, impulse); // dry
+  Control<QCheckBox>("chkFX0")->click();
+  // The echo's 100 ms at 44100 Hz are 4410 samples of the interleaved block, fed back at 0.4.
+  Deliver(1, impulse);
+  Deliver(1, std::vector<std::int16_t>(5120, 0));
+  ClickDo();
+  const auto bytes = ReadFile(In("echo.wav"));
+  ASSERT_EQ(bytes.size(), 46u + 3 * 10240u);
+  const auto sample = [&](std::size_t i) {
+    return static_cast<std::int16_t>(bytes[46 + 2 * i] | bytes[47 + 2 * i] << 8);
+  };
+  EXPECT_EQ(sample(4410), 0);
+  EXPECT_EQ(sample(5120), 10000);
+  EXPECT_EQ(sample(5120 + 4410), 4000);
+  EXPECT_EQ(sample(5120 + 8820), 1600);
+}
+
+TEST_F(MainWindowLive, TheTickShowsSizeAndLengthWhileRecordingAndZeroAfter) {
+  auto* size = Control<QLabel>("sbarPanel1");
+  auto* length = Control<QLabel>("sbarPanel2");
+  ChooseFile(In("take.wav"));
+  ChooseDevice(0);
+  ClickDo();
+  for (int i = 0; i < 20; ++i)
+    Deliver(1, Ramp(5120));
+  QTest::qWait(60);
+  EXPECT_EQ(size->text(), "Filesize: 200 KB"); // 46 + 204800 bytes
+  EXPECT_EQ(length->text(), "Length: 0:01");   // 1161 ms
+  ClickDo();
+  QTest::qWait(60);
+  EXPECT_EQ(size->text(), "Filesize: 0 Bytes");
+  EXPECT_EQ(length->text(), "Length: 0:00");
+}
+
+} // namespace
+} // namespace corbelle::testing
