@@ -113,7 +113,9 @@ TEST(EncoderWAVFileFailureTest, FileThatCannotBeCreatedGivesNoFile) {
   test::WriteBytes(readOnly, {1, 2, 3});
   ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
   // Root drops to nobody to try it, so the file must be nobody's own and read-only to it alone.
-  if (geteuid() == 0) ASSERT_EQ(0, chown(readOnly.c_str(), 65534, 65534));
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, chown(readOnly.c_str(), 65534, 65534));
+  }
   ASSERT_EQ(0, chmod(readOnly.c_str(), 0444));
 
   EncoderWAV encoder;
