@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace corbelle {
 namespace {
@@ -124,6 +125,27 @@ TEST_F(RecorderPulseTest, AVanishingServerEndsTheBuffersWithoutHangingTheStop) {
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
   EXPECT_FALSE(recorder.IsRecording());
   RunEventsUntil([] { return false; }, 200);
+}
+
+TEST_F(RecorderPulseTest, AGuiThreadBusyForSecondsLosesNoSound) {
+  WaveInRecorder recorder;
+  ASSERT_TRUE(recorder.SelectDevice(kServerDevice));
+  std::int64_t bytes = 0;
+  recorder.OnGotData([&](std::span<std::int16_t>, std::int32_t& length) { bytes += length; });
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(recorder.StartRecord(kRate, 2));
+  ASSERT_TRUE(RunEventsUntil([&] { return bytes > 0; }, 5000));
+  // Nothing is taken from the ring while the GUI thread is busy; the ring runs dry at once and
+  // the device keeps what comes meanwhile.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  RunEventsUntil([] { return false; }, 2000);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  recorder.StopRecord();
+
+  EXPECT_GT(static_cast<double>(bytes) / kBytesPerSecond, seconds - 1.0)
+      << "recorded " << bytes << " bytes in " << seconds << " s";
+  EXPECT_EQ(recorder.FramesLost(), 0u);
 }
 
 } // namespace

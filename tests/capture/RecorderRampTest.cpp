@@ -1,0 +1,101 @@
+// Capture from an ALSA device that plays a known ramp file as its input: what the owner gets,
+// block after block, is the file from its first sample on, with nothing lost, doubled or
+// out of order.
+#include "capture/WaveInRecorder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <alsa/asoundlib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace corbelle {
+namespace {
+
+constexpr std::size_t kRampSamples = 1 << 20;
+
+std::int16_t RampAt(std::size_t i) { return static_cast<std::int16_t>(i * 3 + 1); }
+
+class RecorderRampTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "capture_ramp_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+
+    std::string pattern = std::filesystem::temp_directory_path() / "corbelle-ramp-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    std::vector<std::int16_t> ramp(kRampSamples);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+      ramp[i] = RampAt(i);
+    std::ofstream(dir_ / "ramp.raw", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ramp.data()),
+               static_cast<std::streamsize>(ramp.size() * sizeof(std::int16_t)));
+    // The default device becomes the ramp; no sound server is reached.
+    std::ofstream(dir_ / ".asoundrc")
+        << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n"
+        << "  file \"/dev/null\"\n  infile \"" << (dir_ / "ramp.raw").string()
+        << "\"\n  format \"raw\"\n}\n";
+    setenv("HOME", dir_.c_str(), 1);
+    setenv("PULSE_SERVER", (dir_ / "no-server").c_str(), 1);
+    snd_config_update_free_global();
+  }
+
+  static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+
+  static std::filesystem::path dir_;
+};
+
+std::filesystem::path RecorderRampTest::dir_;
+
+TEST_F(RecorderRampTest, BlocksJoinIntoTheRampFromItsFirstSample) {
+  struct Case {
+    std::int32_t rate;
+    std::int16_t channels;
+    std::int32_t bufferSize;
+    std::int32_t bufferCount;
+  };
+  for (const Case& c : {Case{44100, 2, 10240, 5}, Case{22050, 1, 4000, 3}}) {
+    SCOPED_TRACE(c.channels);
+    WaveInRecorder recorder;
+    ASSERT_TRUE(recorder.SelectDevice(0));
+    recorder.SetBufferSize(c.bufferSize);
+    recorder.SetBufferCount(c.bufferCount);
+    std::vector<std::int16_t> captured;
+    const std::size_t wanted = kRampSamples / 2;
+    recorder.OnGotData([&](std::span<std::int16_t> samples, std::int32_t& length) {
+      const auto count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
+      captured.insert(captured.end(), samples.begin(),
+                      samples.begin() + static_cast<std::ptrdiff_t>(count));
+      if (captured.size() >= wanted) recorder.StopRecord();
+    });
+    ASSERT_TRUE(recorder.StartRecord(c.rate, c.channels));
+    QElapsedTimer timer;
+    timer.start();
+    while (recorder.IsRecording() && timer.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(recorder.IsRecording());
+    QCoreApplication::processEvents();
+
+    ASSERT_GE(captured.size(), wanted);
+    std::size_t mismatch = captured.size();
+    for (std::size_t i = 0; i < captured.size(); ++i) {
+      if (captured[i] != RampAt(i)) {
+        mismatch = i;
+        break;
+      }
+    }
+    EXPECT_EQ(mismatch, captured.size()) << "first difference at sample " << mismatch;
+    EXPECT_EQ(recorder.FramesLost(), 0u);
+  }
+}
+
+} // namespace
+} // namespace corbelle
