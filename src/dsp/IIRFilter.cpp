@@ -2,7 +2,9 @@
 
 #include "common/RaisedError.h"
 #include "common/Rounding.h"
+#include "dsp/BiquadCascade.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corbelle {
@@ -12,9 +14,6 @@ namespace {
 // 2 pi and ln 2 as the floats the designs have always used.
 constexpr double kTwoPi = 6.2831855f;
 constexpr double kLn2 = 0.6931472f;
-
-// Nearest integer, ties to even (the default rounding mode), for values known to be in range.
-inline int RoundInRange(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 } // namespace
 
@@ -85,12 +84,12 @@ void IIRFilter::CreateBiquadIIR(std::int32_t iirType, float dBGain, float freq, 
     break;
   }
 
-  x1_ = x2_ = y1_ = y2_ = 0;
   coef_.b0 = static_cast<float>(b0 / a0);
   coef_.b1 = static_cast<float>(b1 / a0);
   coef_.b2 = static_cast<float>(b2 / a0);
   coef_.a1 = static_cast<float>(a1 / a0);
   coef_.a2 = static_cast<float>(a2 / a0);
+  section_ = Section{coef_.b0, coef_.b1, coef_.b2, coef_.a1, coef_.a2};
 }
 
 bool IIRFilter::IsStable() const {
@@ -101,36 +100,16 @@ bool IIRFilter::IsStable() const {
   return finite && std::abs(a2) < 1 && std::abs(a1) < 1 + a2;
 }
 
-float IIRFilter::Step(double x) {
-  const float y = static_cast<float>(
-      coef_.b0 * x + coef_.b1 * static_cast<double>(x1_) + coef_.b2 * static_cast<double>(x2_) -
-      coef_.a1 * static_cast<double>(y1_) - coef_.a2 * static_cast<double>(y2_));
-  x2_ = x1_;
-  x1_ = static_cast<float>(x);
-  y2_ = y1_;
-  y1_ = y;
-  return y;
-}
-
 void IIRFilter::ProcessSamples_16bit(std::span<std::int16_t> intSamples) {
   if (!enabled_) return;
-  for (auto& s : intSamples) {
-    const float y = Step(s / 32767.0);
-    if (y > 1)
-      s = 32767;
-    else if (y < -1)
-      s = -32768;
-    else if (std::isnan(y))
-      s = 0;
-    else
-      s = static_cast<std::int16_t>(RoundInRange(y * 32767.0));
-  }
+  for (auto& s : intSamples)
+    s = section_.Sample16(s);
 }
 
 void IIRFilter::ProcessSamples_8bit(std::span<std::uint8_t> btSamples) {
   if (!enabled_) return;
   for (auto& b : btSamples) {
-    const float y = Step((b - 128) / 127.0);
+    const float y = section_.Step((b - 128) / 127.0);
     if (y > 1)
       b = 255;
     else if (y < -1)
@@ -138,7 +117,18 @@ void IIRFilter::ProcessSamples_8bit(std::span<std::uint8_t> btSamples) {
     else if (std::isnan(y))
       b = 128;
     else
-      b = static_cast<std::uint8_t>(RoundInRange(y * 127.0 + 128));
+      b = static_cast<std::uint8_t>(dsp::RoundTiesToEven(y * 127.0 + 128));
+  }
+}
+
+void IIRFilter::ProcessCascade_16bit(std::span<IIRFilter> filters, std::span<std::int16_t> block) {
+  for (std::size_t at = 0; at < filters.size(); at += BiquadCascade::kMaxFilters) {
+    BiquadCascade cascade(
+        filters.subspan(at, std::min(BiquadCascade::kMaxFilters, filters.size() - at)));
+    const std::size_t lag = cascade.Latency();
+    for (std::size_t i = 0; i < block.size(); ++i)
+      if (cascade.Push(block[i])) block[i - lag] = cascade.Output();
+    cascade.Drain(block.last(std::min(lag, block.size())));
   }
 }
 

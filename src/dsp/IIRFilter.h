@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/SampleRounding.h"
+
 #include <cstdint>
 #include <span>
 
@@ -44,6 +46,11 @@ public:
   void ProcessSamples_8bit(std::span<std::uint8_t> btSamples);
   void ProcessSamples_16bit(std::span<std::int16_t> intSamples);
 
+  // The same as ProcessSamples_16bit of each enabled filter in turn over the whole block, each
+  // taking the previous one's limited output, but with the filters interleaved sample by sample
+  // so that their recursions overlap in the processor.
+  static void ProcessCascade_16bit(std::span<IIRFilter> filters, std::span<std::int16_t> block);
+
   // Designs the filter and clears its memory. A type outside LowPass..PeakingEQ is refused with
   // RaisedError 32000 "invalid filter type", leaving the filter as it was.
   void CreateBiquadIIR(std::int32_t iirType, float dBGain, float freq, float srate, float bw);
@@ -54,15 +61,38 @@ public:
   // recursion cannot grow without bound.
   bool IsStable() const;
 
+  // The recursion of one filter: the float coefficients and the float state, held widened so the
+  // per-sample loop converts nothing it does not have to.
+  struct Section {
+    double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    // One step on an input scaled to about +-1; returns the new output.
+    float Step(double x) {
+      const float y = static_cast<float>(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
+      x2 = x1;
+      x1 = static_cast<float>(x);
+      y2 = y1;
+      y1 = y;
+      return y;
+    }
+
+    std::int16_t Sample16(std::int16_t s) {
+      const float y = Step(s / 32767.0);
+      if (y > 1) return 32767;
+      if (y < -1) return -32768;
+      if (y != y) return 0;
+      return static_cast<std::int16_t>(dsp::RoundTiesToEven(y * 32767.0));
+    }
+  };
+
 private:
+  friend class BiquadCascade;
   void UpdateFilter();
   static float Sinh(float t);
 
-  // One step of the recursion on an input scaled to about +-1; returns the new output.
-  float Step(double x);
-
   BiquadCoefficients coef_;
-  float x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+  Section section_;
   std::int32_t samplerate_ = 0;
   std::int32_t type_ = LowPass;
   float gainDb_ = 0;

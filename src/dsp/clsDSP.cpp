@@ -2,6 +2,7 @@
 
 #include "common/RaisedError.h"
 #include "common/Rounding.h"
+#include "dsp/SampleRounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,12 +151,7 @@ void clsDSP::InitEqualizer() {
   }
 }
 
-std::int16_t clsDSP::ClipSample(double value) {
-  if (value > 32767) return 32767;
-  if (value < -32768) return -32768;
-  if (std::isnan(value)) return 0;
-  return static_cast<std::int16_t>(std::nearbyint(value));
-}
+std::int16_t clsDSP::ClipSample(double value) { return dsp::ClipToInt16(value); }
 
 void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
   if (!Ready()) return;
@@ -183,31 +179,31 @@ void clsDSP::ProcessEcho(std::span<std::int16_t> block) {
   }
 }
 
-void clsDSP::ProcessPhaseShift(std::span<std::int16_t> block) {
-  const double feedback = phaseFeedback_;
-  const double wet = phaseWet_;
-  const double dry = phaseDry_;
-  for (auto& s : block) {
-    const double x = s / 32767.0;
-    const double w = w_;
-    const double c = (1 - w) / (1 + w);
-    double input = x + feedback * static_cast<double>(stages_[3].y);
-    for (auto& stage : stages_) {
-      const float out = static_cast<float>(c * (input + static_cast<double>(stage.y)) - stage.x);
-      stage.x = static_cast<float>(input);
-      stage.y = out;
-      input = out;
-    }
-    const double out = (wet * static_cast<double>(stages_[3].y) + dry * x) * 32767;
-
-    w_ = static_cast<float>(w * static_cast<double>(sweepStep_));
-    if (w_ > wmax_)
-      sweepStep_ = static_cast<float>(1.0 / static_cast<double>(sweepFactor_));
-    else if (w_ < wmin_)
-      sweepStep_ = sweepFactor_;
-
-    s = ClipSample(static_cast<float>(out));
+std::int16_t clsDSP::PhaseShiftSample(std::int16_t s) {
+  const double x = s / 32767.0;
+  const double w = w_;
+  const double c = (1 - w) / (1 + w);
+  double input = x + phaseFeedback_ * stages_[3].y;
+  for (auto& stage : stages_) {
+    const double out = static_cast<float>(c * (input + stage.y) - stage.x);
+    stage.x = static_cast<float>(input);
+    stage.y = out;
+    input = out;
   }
+  const double out = (phaseWet_ * stages_[3].y + phaseDry_ * x) * 32767;
+
+  w_ = static_cast<float>(w * static_cast<double>(sweepStep_));
+  if (w_ > wmax_)
+    sweepStep_ = static_cast<float>(1.0 / static_cast<double>(sweepFactor_));
+  else if (w_ < wmin_)
+    sweepStep_ = sweepFactor_;
+
+  return ClipSample(static_cast<float>(out));
+}
+
+void clsDSP::ProcessPhaseShift(std::span<std::int16_t> block) {
+  for (auto& s : block)
+    s = PhaseShiftSample(s);
   ResetPhaseShiftIfNotFinite();
 }
 
@@ -226,8 +222,7 @@ void clsDSP::ResetPhaseShiftIfNotFinite() {
 }
 
 void clsDSP::ProcessEqualizer(std::span<std::int16_t> block) {
-  for (auto& band : bandFilters_)
-    band.ProcessSamples_16bit(block);
+  IIRFilter::ProcessCascade_16bit(bandFilters_, block);
 }
 
 } // namespace corbelle

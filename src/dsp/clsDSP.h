@@ -88,6 +88,7 @@ private:
   void ProcessAmplify(std::span<std::int16_t> block, float gain);
   void ProcessPhaseShift(std::span<std::int16_t> block);
   void ProcessEqualizer(std::span<std::int16_t> block);
+  std::int16_t PhaseShiftSample(std::int16_t s);
   static std::int16_t ClipSample(double value);
 
   bool Ready() const { return samplerate_ != 0 && channels_ != 0; }
@@ -112,9 +113,10 @@ private:
   std::size_t position_ = 0;
   float echoFactor_ = 0;
 
-  // Phase shift: previous input and output of each of the four all-pass stages, and the sweep.
+  // Phase shift: previous input and output of each of the four all-pass stages (float values,
+  // held widened for the loop), and the sweep.
   struct AllPassStage {
-    float x = 0, y = 0;
+    double x = 0, y = 0;
   };
   AllPassStage stages_[4];
   float wmin_ = 0, wmax_ = 0, w_ = 0, sweepFactor_ = 0, sweepStep_ = 0;

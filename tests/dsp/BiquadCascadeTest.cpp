@@ -1,0 +1,69 @@
+#include "dsp/BiquadCascade.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace corbelle {
+namespace {
+
+std::vector<IIRFilter> Bands(std::size_t count, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> gain(-15, 15), freq(40, 18000), bw(0.3f, 2.5f);
+  std::vector<IIRFilter> bands(count);
+  for (auto& b : bands)
+    b.CreateBiquadIIR(IIRFilter::PeakingEQ, gain(gen), freq(gen), 44100, bw(gen));
+  return bands;
+}
+
+std::vector<std::int16_t> Noise(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> dist(-32768, 32767);
+  std::vector<std::int16_t> v(n);
+  for (auto& s : v)
+    s = static_cast<std::int16_t>(dist(gen));
+  return v;
+}
+
+// The interleaved cascade must give, sample for sample, what running the filters one after the
+// other gives, for any number of filters and any block length, and leave the same state behind.
+TEST(BiquadCascade, MatchesTheFiltersRunOneAfterAnother) {
+  for (const std::size_t count : {0u, 1u, 2u, 3u, 6u, 7u, 10u, 13u}) {
+    for (const std::size_t length : {0u, 1u, 2u, 5u, 14u, 5120u}) {
+      auto sequential = Bands(count, static_cast<unsigned>(count));
+      if (count > 2) sequential[1].SetEnabled(false);
+      auto interleaved = sequential;
+      for (unsigned block = 0; block < 3; ++block) {
+        auto expected = Noise(length, block);
+        auto got = expected;
+        for (auto& f : sequential)
+          f.ProcessSamples_16bit(expected);
+        IIRFilter::ProcessCascade_16bit(interleaved, got);
+        ASSERT_EQ(got, expected) << count << " filters, " << length << " samples, block " << block;
+      }
+    }
+  }
+}
+
+TEST(BiquadCascade, StreamsWithALatencyThatDrainEmpties) {
+  auto sequential = Bands(7, 1);
+  auto streamed = sequential;
+  auto expected = Noise(100, 2);
+  const auto input = expected;
+  for (auto& f : sequential)
+    f.ProcessSamples_16bit(expected);
+
+  BiquadCascade cascade(streamed);
+  EXPECT_EQ(cascade.Latency(), 7u);
+  std::vector<std::int16_t> got;
+  for (const auto s : input)
+    if (cascade.Push(s)) got.push_back(cascade.Output());
+  std::vector<std::int16_t> rest(cascade.Latency());
+  cascade.Drain(rest);
+  got.insert(got.end(), rest.begin(), rest.end());
+  EXPECT_EQ(got, expected);
+}
+
+} // namespace
+} // namespace corbelle
