@@ -65,7 +65,7 @@ void LiveDisplay::DrawLevels(std::span<const std::int16_t> samples, bool stereo)
   } else {
     left = right = ChannelPeak(samples, 0, 1);
   }
-  // A peak of 0 would leave nothing to average; the bar then shows the least level instead.
+  // A silent channel counts as the smallest peak, 1.
   clsSmoothL_.SmoothAdd(static_cast<float>(NonZero(left)));
   clsSmoothR_.SmoothAdd(static_cast<float>(NonZero(right)));
   DrawLevel(picVUL_, clsSmoothL_.SmoothGetMax() / kLevelScale);
