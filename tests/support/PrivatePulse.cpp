@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -90,12 +91,16 @@ bool PrivatePulse::Spawn(std::string* error) {
                                    "--log-target=stderr",
                                    "-F",
                                    script};
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ < 0) {
     if (error) *error = "fork failed";
     return false;
   }
   if (pid_ == 0) {
+    // A test killed on a timeout must not leave its daemon running.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(126);
     const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd >= 0) {
       dup2(fd, STDOUT_FILENO);
