@@ -1,52 +1,48 @@
 #include "dsp/BiquadCascade.h"
 
+#include <algorithm>
+
 namespace corbelle {
 
 namespace {
 
-using V2F = float __attribute__((vector_size(8)));
-
-template <typename V> V Splat(double v) { return V{v, v}; }
-
-template <typename V> V ToFloat(V v) {
-  return __builtin_convertvector(__builtin_convertvector(v, V2F), V);
-}
-
 // A lane without a filter passes its input on unchanged: y = x, which rounds back exactly.
 const IIRFilter::Section kIdentity{1, 0, 0, 0, 0};
 
+using V4F = float __attribute__((vector_size(16)));
+
 } // namespace
 
-BiquadCascade::SectionPair::SectionPair() : SectionPair(kIdentity, kIdentity) {}
-
-BiquadCascade::SectionPair::SectionPair(const IIRFilter::Section& l, const IIRFilter::Section& r)
-    : b0{l.b0, r.b0}, b1{l.b1, r.b1}, b2{l.b2, r.b2}, a1{l.a1, r.a1}, a2{l.a2, r.a2},
-      x1{l.x1, r.x1}, x2{l.x2, r.x2}, y1{l.y1, r.y1}, y2{l.y2, r.y2}, out{0, 0} {}
-
-void BiquadCascade::SectionPair::StoreLane(int lane, IIRFilter::Section& s) const {
-  s.x1 = x1[lane];
-  s.x2 = x2[lane];
-  s.y1 = y1[lane];
-  s.y2 = y2[lane];
+void BiquadCascade::SectionQuad::Load(int lane, const IIRFilter::Section& s) {
+  b0[lane] = s.b0, b1[lane] = s.b1, b2[lane] = s.b2, a1[lane] = s.a1, a2[lane] = s.a2;
+  x1[lane] = s.x1, x2[lane] = s.x2, y1[lane] = s.y1, y2[lane] = s.y2;
+  out[lane] = 0;
 }
 
-BiquadCascade::V2 BiquadCascade::SectionPair::Step(V2 samples) {
-  const V2 x = samples / Splat<V2>(32767);
-  const V2 y = ToFloat(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
+void BiquadCascade::SectionQuad::Store(int lane, IIRFilter::Section& s) const {
+  s.x1 = x1[lane], s.x2 = x2[lane], s.y1 = y1[lane], s.y2 = y2[lane];
+}
+
+void BiquadCascade::SectionQuad::Step(const V4& samples, V4& result) {
+  const V4 x = samples / 32767.0;
+  const V4 y = __builtin_convertvector(
+      __builtin_convertvector(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2, V4F), V4);
   x2 = x1;
-  x1 = ToFloat(x);
+  x1 = __builtin_convertvector(__builtin_convertvector(x, V4F), V4);
   y2 = y1;
   y1 = y;
-  const V2 shifter = Splat<V2>(6755399441055744.0); // as dsp::RoundTiesToEven
-  V2 r = (y * Splat<V2>(32767) + shifter) - shifter;
-  r = y > Splat<V2>(1) ? Splat<V2>(32767) : r;
-  r = y < Splat<V2>(-1) ? Splat<V2>(-32768) : r;
-  return y != y ? Splat<V2>(0) : r;
+  const double shifter = 6755399441055744.0; // as dsp::RoundTiesToEven
+  const V4 top = V4{} + 32767.0, bottom = V4{} - 32768.0, zero = V4{};
+  V4 r = (y * 32767.0 + shifter) - shifter;
+  r = y > 1.0 ? top : r;
+  r = y < -1.0 ? bottom : r;
+  result = y != y ? zero : r;
 }
 
-void BiquadCascade::SectionPair::StepLanes(V2 samples, V2Mask active) {
-  const SectionPair before = *this;
-  const V2 r = Step(samples);
+void BiquadCascade::SectionQuad::StepLanes(const V4& samples, const V4Mask& active) {
+  const SectionQuad before = *this;
+  V4 r;
+  Step(samples, r);
   x1 = active ? x1 : before.x1;
   x2 = active ? x2 : before.x2;
   y1 = active ? y1 : before.y1;
@@ -57,22 +53,30 @@ void BiquadCascade::SectionPair::StepLanes(V2 samples, V2Mask active) {
 BiquadCascade::BiquadCascade(std::span<IIRFilter> filters) {
   for (auto& f : filters.first(std::min(filters.size(), kMaxFilters)))
     if (f.Enabled()) sections_[count_++] = &f.section_;
-  for (std::size_t j = 0; j < count_; j += 2)
-    pairs_[pairCount_++] =
-        SectionPair(*sections_[j], j + 1 < count_ ? *sections_[j + 1] : kIdentity);
-  stages_ = 2 * pairCount_;
+  quadCount_ = (count_ + kLanes - 1) / kLanes;
+  stages_ = kLanes * quadCount_;
+  for (std::size_t j = 0; j < stages_; ++j)
+    quads_[j / kLanes].Load(static_cast<int>(j % kLanes), j < count_ ? *sections_[j] : kIdentity);
 }
 
-// Pair p holds filters 2p and 2p + 1: its left lane takes what filter 2p - 1 gave in the last step,
-// its right lane what its own left lane gave.
-BiquadCascade::V2 BiquadCascade::Input(std::size_t p, double sample) const {
-  return V2{p == 0 ? sample : pairs_[p - 1].out[1], pairs_[p].out[0]};
+// Quad q holds filters 4q..4q + 3: its first lane takes what the last lane of the quad before
+// gave in the last step, each other lane what the lane before it gave.
+void BiquadCascade::Inputs(std::size_t q, double sample, V4& in) const {
+  const V4& own = quads_[q].out;
+  in = V4{q == 0 ? sample : quads_[q - 1].out[3], own[0], own[1], own[2]};
 }
 
-// Last pair first: each reads the outputs of the pair before it from the last step.
+// Last quad first: each reads the outputs of the quad before it from the last step.
 void BiquadCascade::StepAll(double sample) {
-  for (std::size_t p = pairCount_; p-- > 0;)
-    pairs_[p].out = pairs_[p].Step(Input(p, sample));
+  for (std::size_t q = quadCount_; q-- > 0;) {
+    V4 in;
+    Inputs(q, sample, in);
+    quads_[q].Step(in, quads_[q].out);
+  }
+}
+
+std::int16_t BiquadCascade::LastOutput() const {
+  return static_cast<std::int16_t>(quads_[quadCount_ - 1].out[kLanes - 1]);
 }
 
 void BiquadCascade::StepSome(double sample) {
@@ -80,8 +84,12 @@ void BiquadCascade::StepSome(double sample) {
   const auto busy = [this](std::size_t j) -> long long {
     return j <= step_ && step_ - j < pushed_ ? -1 : 0;
   };
-  for (std::size_t p = pairCount_; p-- > 0;)
-    pairs_[p].StepLanes(Input(p, sample), V2Mask{busy(2 * p), busy(2 * p + 1)});
+  for (std::size_t q = quadCount_; q-- > 0;) {
+    V4 in;
+    Inputs(q, sample, in);
+    const std::size_t j = kLanes * q;
+    quads_[q].StepLanes(in, V4Mask{busy(j), busy(j + 1), busy(j + 2), busy(j + 3)});
+  }
 }
 
 bool BiquadCascade::Push(std::int16_t sample) {
@@ -96,7 +104,7 @@ bool BiquadCascade::Push(std::int16_t sample) {
     StepSome(sample);
   ++step_;
   if (step_ < stages_) return false;
-  output_ = static_cast<std::int16_t>(pairs_[pairCount_ - 1].out[1]);
+  output_ = LastOutput();
   return true;
 }
 
@@ -107,11 +115,26 @@ void BiquadCascade::Drain(std::span<std::int16_t> rest) {
   std::size_t k = 0;
   for (; step_ + 1 < pushed_ + stages_; ++step_) {
     StepSome(0);
-    if (step_ + 1 >= stages_ && k < rest.size())
-      rest[k++] = static_cast<std::int16_t>(pairs_[pairCount_ - 1].out[1]);
+    if (step_ + 1 >= stages_ && k < rest.size()) rest[k++] = LastOutput();
   }
   for (std::size_t j = 0; j < count_; ++j)
-    pairs_[j / 2].StoreLane(static_cast<int>(j % 2), *sections_[j]);
+    quads_[j / kLanes].Store(static_cast<int>(j % kLanes), *sections_[j]);
+}
+
+// Where the processor has them, the four lanes of a step take one instruction each.
+__attribute__((target_clones("avx2", "default"))) void
+BiquadCascade::Run(std::span<std::int16_t> block) {
+  if (stages_ == 0) return;
+  const std::size_t lag = Latency();
+  const std::size_t fill = std::min(lag, block.size());
+  for (std::size_t i = 0; i < fill; ++i)
+    Push(block[i]);
+  for (std::size_t i = fill; i < block.size(); ++i) {
+    StepAll(block[i]);
+    block[i - lag] = LastOutput();
+  }
+  pushed_ = step_ = block.size();
+  Drain(block.last(fill));
 }
 
 } // namespace corbelle

@@ -122,14 +122,9 @@ void IIRFilter::ProcessSamples_8bit(std::span<std::uint8_t> btSamples) {
 }
 
 void IIRFilter::ProcessCascade_16bit(std::span<IIRFilter> filters, std::span<std::int16_t> block) {
-  for (std::size_t at = 0; at < filters.size(); at += BiquadCascade::kMaxFilters) {
-    BiquadCascade cascade(
-        filters.subspan(at, std::min(BiquadCascade::kMaxFilters, filters.size() - at)));
-    const std::size_t lag = cascade.Latency();
-    for (std::size_t i = 0; i < block.size(); ++i)
-      if (cascade.Push(block[i])) block[i - lag] = cascade.Output();
-    cascade.Drain(block.last(std::min(lag, block.size())));
-  }
+  for (std::size_t at = 0; at < filters.size(); at += BiquadCascade::kMaxFilters)
+    BiquadCascade(filters.subspan(at, std::min(BiquadCascade::kMaxFilters, filters.size() - at)))
+        .Run(block);
 }
 
 } // namespace corbelle

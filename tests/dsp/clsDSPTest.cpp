@@ -244,7 +244,7 @@ TEST(clsDSP, PhaseShifterKeepsSilenceSilentAndShiftsASignal) {
   EXPECT_NE(Processed(fx, sine), sine);
 }
 
-TEST(clsDSP, PhaseShifterSweepCarriesAcrossBlocksAndRestartsOnASetter) {
+TEST(clsDSP, PhaseShifterCarriesItsStateAcrossBlocks) {
   clsDSP whole, split;
   Start(whole, 44100, 1, clsDSP::EffectPhaseShift);
   Start(split, 44100, 1, clsDSP::EffectPhaseShift);
