@@ -135,28 +135,20 @@ WaveInStatus AlsaCaptureDevice::Start() {
   return WaveIn::kOk;
 }
 
-WaveInStatus AlsaCaptureDevice::Stop() {
-  State& s = *state_;
-  std::lock_guard lock(s.mutex);
-  s.running = false;
-  s.DropIfIdle();
-  if (!s.queue.empty() && s.queue.front()->bytesRecorded > 0) {
-    WaveInHeader* partial = s.queue.front();
-    s.queue.pop_front();
-    s.HandBack(*partial);
-  }
-  return WaveIn::kOk;
-}
+WaveInStatus AlsaCaptureDevice::Stop() { return Halt(false); }
 
-WaveInStatus AlsaCaptureDevice::Reset() {
+WaveInStatus AlsaCaptureDevice::Reset() { return Halt(true); }
+
+WaveInStatus AlsaCaptureDevice::Halt(bool everyBuffer) {
   State& s = *state_;
   std::lock_guard lock(s.mutex);
   s.running = false;
   s.DropIfIdle();
-  while (!s.queue.empty()) {
+  while (!s.queue.empty() && (everyBuffer || s.queue.front()->bytesRecorded > 0)) {
     WaveInHeader* header = s.queue.front();
     s.queue.pop_front();
     s.HandBack(*header);
+    if (!everyBuffer) break;
   }
   return WaveIn::kOk;
 }

@@ -37,6 +37,8 @@ private:
   struct State;
 
   WaveInStatus Configure(const WaveFormat& format);
+  // Stops filling and gives back the partly filled buffer, or every queued one.
+  WaveInStatus Halt(bool everyBuffer);
   void EndThread();
 
   std::shared_ptr<State> state_;

@@ -87,11 +87,7 @@ WaveInStatus FakeWaveIn::Stop(WaveInHandle handle) {
   WaveInStatus status = kOk;
   if (Called("Stop", "", status)) return status;
   if (!Known(handle)) return kInvalidHandle;
-  if (!queue_.empty() && queue_.front()->bytesRecorded > 0) {
-    WaveInHeader* partial = queue_.front();
-    queue_.pop_front();
-    HandBack(*partial);
-  }
+  if (!queue_.empty() && queue_.front()->bytesRecorded > 0) HandBackFront();
   return kOk;
 }
 
@@ -99,11 +95,8 @@ WaveInStatus FakeWaveIn::Reset(WaveInHandle handle) {
   WaveInStatus status = kOk;
   if (Called("Reset", "", status)) return status;
   if (!Known(handle)) return kInvalidHandle;
-  while (!queue_.empty()) {
-    WaveInHeader* header = queue_.front();
-    queue_.pop_front();
-    HandBack(*header);
-  }
+  while (!queue_.empty())
+    HandBackFront();
   return kOk;
 }
 
@@ -123,12 +116,8 @@ std::uint64_t FakeWaveIn::FramesLost(WaveInHandle handle) const {
 int FakeWaveIn::Fill(int count, std::span<const std::int16_t> samples) {
   int filled = 0;
   for (; filled < count && !queue_.empty(); ++filled) {
-    WaveInHeader* header = queue_.front();
-    queue_.pop_front();
-    const std::size_t bytes = std::min<std::size_t>(samples.size_bytes(), header->bufferLength);
-    std::memcpy(header->data, samples.data(), bytes);
-    header->bytesRecorded = static_cast<std::uint32_t>(bytes);
-    HandBack(*header);
+    FillPartly(samples);
+    HandBackFront();
   }
   return filled;
 }
@@ -141,7 +130,9 @@ void FakeWaveIn::FillPartly(std::span<const std::int16_t> samples) {
   header->bytesRecorded = static_cast<std::uint32_t>(bytes);
 }
 
-void FakeWaveIn::HandBack(WaveInHeader& header) {
+void FakeWaveIn::HandBackFront() {
+  WaveInHeader& header = *queue_.front();
+  queue_.pop_front();
   header.flags = (header.flags & ~kInQueue) | kDone;
   windows_->PostMessage(window_, kMessageData, open_, reinterpret_cast<std::intptr_t>(&header));
 }

@@ -56,7 +56,7 @@ private:
   // Logs the call and tells whether it was scripted to fail.
   bool Called(const std::string& call, const std::string& detail, WaveInStatus& failure);
   bool Known(WaveInHandle handle) const { return handle != 0 && handle == open_; }
-  void HandBack(WaveInHeader& header);
+  void HandBackFront();
   static std::string Index(const WaveInHeader& header) { return std::to_string(header.user); }
 
   std::shared_ptr<WindowSystem> windows_;
