@@ -20,6 +20,14 @@ namespace {
 
 constexpr int kAnswerTimeoutMs = 15000;
 
+std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings)
+    pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 } // namespace
 
 PrivatePulse::PrivatePulse(Options options) : options_(options) {}
@@ -91,6 +99,9 @@ bool PrivatePulse::Spawn(std::string* error) {
                                    "--log-target=stderr",
                                    "-F",
                                    script};
+  // Built before the fork: the child of a threaded process may only make async-signal-safe calls.
+  std::vector<char*> argv = NullTerminated(args);
+  std::vector<char*> envp = NullTerminated(env);
   const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ < 0) {
@@ -106,14 +117,6 @@ bool PrivatePulse::Spawn(std::string* error) {
       dup2(fd, STDOUT_FILENO);
       dup2(fd, STDERR_FILENO);
     }
-    std::vector<char*> argv;
-    for (auto& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env)
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
     execve("/usr/bin/pulseaudio", argv.data(), envp.data());
     _exit(127);
   }
