@@ -21,8 +21,8 @@ namespace {
 constexpr int kWaitMs = 50;
 constexpr unsigned kPeriodUs = 50000;
 constexpr unsigned kBufferSeconds = 2;
-// How long close waits for the thread to end before leaving it behind.
-constexpr auto kCloseGrace = std::chrono::seconds(2);
+// How long a call waits for the thread to leave a read (close: to end) before it gives up.
+constexpr auto kGrace = std::chrono::seconds(2);
 
 } // namespace
 
@@ -49,6 +49,7 @@ struct AlsaCaptureDevice::State {
 
   std::mutex mutex;
   std::condition_variable wake;  // the thread has something to do
+  std::condition_variable idle;  // the thread left a read
   std::condition_variable ended; // the thread has closed the PCM
   std::deque<WaveInHeader*> queue;
   bool running = false;
@@ -123,9 +124,10 @@ WaveInStatus AlsaCaptureDevice::AddBuffer(WaveInHeader& header) {
 
 WaveInStatus AlsaCaptureDevice::Start() {
   State& s = *state_;
-  std::lock_guard lock(s.mutex);
+  std::unique_lock lock(s.mutex);
   if (s.running) return WaveIn::kOk;
-  // The PCM is the thread's while it reads; a read still going on means the device is stuck.
+  // The PCM is the thread's while it reads; a read that does not end means the device is stuck.
+  s.idle.wait_for(lock, kGrace, [&] { return !s.reading; });
   if (s.failed || s.reading) return WaveIn::kError;
   if (snd_pcm_state(s.pcm) != SND_PCM_STATE_PREPARED && snd_pcm_prepare(s.pcm) < 0)
     return WaveIn::kError;
@@ -167,13 +169,13 @@ std::uint64_t AlsaCaptureDevice::FramesLost() const { return state_->framesLost.
 void AlsaCaptureDevice::EndThread() {
   State& s = *state_;
   std::unique_lock lock(s.mutex);
-  if (s.pcm == nullptr) return; // never opened
+  if (s.pcm == nullptr || s.quit) return; // never opened, or already told to end
   s.quit = true;
   s.running = false;
   // Whatever is still queued is no longer the thread's to fill.
   s.queue.clear();
   s.wake.notify_all();
-  s.ended.wait_for(lock, kCloseGrace, [&] { return s.finished; });
+  s.ended.wait_for(lock, kGrace, [&] { return s.finished; });
 }
 
 void AlsaCaptureDevice::State::Run() {
@@ -199,6 +201,7 @@ void AlsaCaptureDevice::State::ReadSome(std::unique_lock<std::mutex>& lock) {
   const snd_pcm_sframes_t read = Read(frames);
   lock.lock();
   reading = false;
+  idle.notify_all();
   if (read < 0) {
     // The device is gone: nothing more is delivered; stop, reset and close still work.
     failed = true;
