@@ -54,6 +54,14 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, const QRe
   return Place(new QLabel(text, parent), name, rect);
 }
 
+// A label sized to its text keeps its place and takes the width its text needs in the font at
+// hand, which is wider than the designed one where Tahoma is missing.
+QLabel* MakeAutoSizeLabel(QWidget* parent, const char* name, const char* text, const QRect& rect) {
+  QLabel* label = MakeLabel(parent, name, text, rect);
+  label->resize(label->sizeHint().width(), rect.height());
+  return label;
+}
+
 platform::PictureBox* MakePictureBox(QWidget* parent, const char* name, const QRect& rect,
                                      const QColor& back) {
   auto* box = Place(new platform::PictureBox(parent), name, rect);
@@ -105,7 +113,7 @@ void Form1::BuildInputFrame(const Twips& tw) {
   connect(cboDev_, &QComboBox::activated, this, [this](int index) { cboDev_Click(index); });
   MakeLabel(frmInp_, "lblLine", "Line:", tw.Rect(375, 735, 615, 240));
   MakeLabel(frmInp_, "lblVol", "Volume:", tw.Rect(375, 1125, 690, 240));
-  lblVolPer_ = MakeLabel(frmInp_, "lblVolPer", "100%", tw.Rect(4260, 1170, 435, 195));
+  lblVolPer_ = MakeAutoSizeLabel(frmInp_, "lblVolPer", "100%", tw.Rect(4260, 1170, 435, 195));
   lblVolPer_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   // The line list and the volume sit on the window itself, over the frame, so they stay usable
@@ -126,13 +134,13 @@ void Form1::BuildOutputFrame(const Twips& tw) {
   txtFile_->setReadOnly(true);
   cmdBrowse_ = Place(new QPushButton("...", picOutXP), "cmdBrowse", tw.Rect(4500, 75, 465, 285));
   connect(cmdBrowse_, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
-  MakeLabel(picOutXP, "lblSamplerate", "Samplerate:", tw.Rect(150, 510, 870, 195));
+  MakeAutoSizeLabel(picOutXP, "lblSamplerate", "Samplerate:", tw.Rect(150, 510, 870, 195));
   cboSamplerate_ = Place(new QComboBox(picOutXP), "cboSamplerate", tw.Rect(1200, 450, 1290, 315));
   cboSamplerate_->setEditable(true);
   cboSamplerate_->addItems({"44100", "22050", "11025", "8000"});
   cboSamplerate_->setEditText("");
   chkStereo_ = Place(new QCheckBox("stereo", picOutXP), "chkStereo", tw.Rect(2625, 495, 1365, 240));
-  MakeLabel(picOutXP, "lblWAVFmt", "WAV Format:", tw.Rect(150, 930, 960, 195));
+  MakeAutoSizeLabel(picOutXP, "lblWAVFmt", "WAV Format:", tw.Rect(150, 930, 960, 195));
   txtWAVFmt_ = Place(new QLineEdit(picOutXP), "txtWAVFmt", tw.Rect(1200, 900, 3240, 285));
   txtWAVFmt_->setReadOnly(true);
   QPalette face = txtWAVFmt_->palette();
@@ -165,8 +173,8 @@ void Form1::BuildEffectsFrame(const Twips& tw) {
 void Form1::BuildDisplay(const Twips& tw) {
   picFreq_ = MakePictureBox(this, "picFreq", tw.Rect(233, 2055, 1545, 325), Qt::black);
   picAmpl_ = MakePictureBox(this, "picAmpl", tw.Rect(1883, 2055, 1545, 325), Qt::black);
-  MakeLabel(this, "lblVUchL", "Left Channel:", tw.Rect(270, 2580, 975, 195));
-  MakeLabel(this, "lblVUchR", "Right Channel:", tw.Rect(270, 2805, 1065, 195));
+  MakeAutoSizeLabel(this, "lblVUchL", "Left Channel:", tw.Rect(270, 2580, 975, 195));
+  MakeAutoSizeLabel(this, "lblVUchR", "Right Channel:", tw.Rect(270, 2805, 1065, 195));
   const QColor face = palette().color(QPalette::Button);
   picVUL_ = MakePictureBox(this, "picVUL", tw.Rect(1470, 2580, 3690, 195), face);
   picVUR_ = MakePictureBox(this, "picVUR", tw.Rect(1470, 2805, 3690, 195), face);

@@ -43,11 +43,18 @@ e2e_wait_window() {
   return 1
 }
 
+# Prints the absolute position of a window's client area as "X Y". Asks the server rather than
+# xdotool, whose figures are stale once a window manager has reparented the window.
+e2e_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
+}
+
 # Clicks at x,y in the client area of a window.
 e2e_click() {
-  local window=$1 x=$2 y=$3
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove --sync $((X + x)) $((Y + y)) click 1
+  local window=$1 x=$2 y=$3 ox oy
+  read -r ox oy < <(e2e_origin "$window")
+  # No --sync: it waits for motion, and there is none when the pointer is already there.
+  xdotool mousemove $((ox + x)) $((oy + y)) sleep 0.1 click 1
 }
 
 e2e_screenshot() {

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# End-to-end, as a user records: the real binary under Xvfb with a window manager and a private
+# sound server, driven with the mouse and keyboard only. Choose the sound server's input, choose a
+# file in a fresh folder through the save dialog, record about three seconds, stop, close the
+# window and answer Cancel; then sox reads the file back. Screenshots of the window while it
+# records and after the stop are kept, and the live display is checked in them.
+#   record-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
+set -euo pipefail
+binary=$(realpath "$1")
+artifacts=$(realpath -m "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/desktop.sh"
+readonly tone=1000
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-e2e-XXXXXX")
+mkdir -p "$artifacts" "$work/home"
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${CORBELLE_PULSE_DIR:-}" ] && "$here/../support/private-pulse.sh" stop || true
+  e2e_stop_desktop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+e2e_start_desktop "$work"
+eval "$("$here/../support/private-pulse.sh" start "$tone")"
+
+# Positions in the window's client area, in pixels at 96 dpi (the window's twips / 15).
+readonly device_list="203 40" server_entry="300 62" browse="678 39" start_stop="296 147"
+
+HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$binary" >"$artifacts/corbelle.log" 2>&1 &
+app=$!
+main=$(e2e_wait_window '^Corbelle$')
+sleep 0.5
+e2e_screenshot "$main" "$artifacts/idle.png"
+
+e2e_click "$main" $device_list
+sleep 0.5
+e2e_click "$main" $server_entry
+sleep 0.3
+
+mkdir "$work/recordings"
+e2e_click "$main" $browse
+e2e_wait_window '^Save$' >/dev/null
+sleep 0.5
+xdotool type --delay 10 "$work/recordings/take"
+xdotool key Return
+sleep 0.5
+
+e2e_click "$main" $start_stop
+sleep 2
+e2e_screenshot "$main" "$artifacts/recording.png"
+sleep 1
+e2e_click "$main" $start_stop
+sleep 0.3
+e2e_screenshot "$main" "$artifacts/stopped.png"
+
+xdotool windowactivate --sync "$main"
+xdotool key --clearmodifiers alt+F4
+e2e_wait_window '^Visit$' >/dev/null
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 1 100); do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app" 2>/dev/null; then
+  echo "FAIL: Corbelle did not end after the closing question" >&2
+  exit 1
+fi
+wait "$app" || { echo "FAIL: Corbelle exited with status $?" >&2; exit 1; }
+app=
+
+# Regions of the window, as WIDTHxHEIGHT+X+Y inside each picture box's border.
+readonly spectrum=99x18+18+139 scope=99x18+128+139 status=712x16+0+210
+# 0 when a region is black throughout.
+brightness() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:maxima]' info:; }
+pixel() { convert "$1" -format "%[pixel:p{$2}]" info:; }
+fail=0
+check() { if awk "BEGIN { exit !($2) }"; then echo "ok: $1"; else echo "FAIL: $1" >&2; fail=1; fi; }
+shot="$artifacts/recording.png"
+check "the spectrum shows the tone's band" "$(brightness "$shot" $spectrum) > 0.3"
+check "the oscilloscope shows a wave" "$(brightness "$shot" $scope) > 0.3"
+# The tone is at half of full scale: both bars reach past 40 % of their 246 pixels, not 60 %.
+for row in 178 193; do
+  bar=$(pixel "$shot" "$((98 + 98)),$row") empty=$(pixel "$shot" "$((98 + 148)),$row")
+  check "level bar at row $row filled to about half ($bar, then $empty)" "\"$bar\" != \"$empty\""
+done
+stopped="$artifacts/stopped.png"
+check "the spectrum keeps its picture after the stop" "$(brightness "$stopped" $spectrum) > 0.3"
+convert "$artifacts/idle.png" -crop $status +repage "$work/status-idle.png"
+convert "$stopped" -crop $status +repage "$work/status-stopped.png"
+same=$(compare -metric AE "$work/status-idle.png" "$work/status-stopped.png" null: 2>&1 || true)
+check "the status bar reads its zero texts again after the stop ($same pixels differ)" "$same == 0"
+[ "$fail" -eq 0 ] || exit 1
+
+file="$work/recordings/take.wav"
+[ -f "$file" ] || { echo "FAIL: no file $file" >&2; exit 1; }
+cp "$file" "$artifacts/take.wav"
+duration=$(sox --i -D "$file")
+frequency=$(sox "$file" -n remix 1 stat 2>&1 | awk '/Rough +frequency/ {print $3}')
+echo "recorded $duration s, rough frequency $frequency Hz"
+# The test source renders up to about a second ahead of the clock, which a new recording
+# receives at once; a microphone cannot, so the upper bound allows for it.
+awk -v d="$duration" -v f="$frequency" -v t="$tone" 'BEGIN {
+  if (d < 2.7 || d > 4.5) { print "FAIL: duration " d " s is not about 3 s"; exit 1 }
+  if (f < 0.97 * t || f > 1.03 * t) { print "FAIL: frequency " f " Hz is not the tone of " t " Hz"; exit 1 }
+  print "e2e: 1 passed, 0 failed" }'
