@@ -20,13 +20,15 @@ std::atomic<long> g_allocations{0};
 }
 
 // Counts every allocation of this test binary, so a test can show that processing allocates none.
-void* operator new(std::size_t size) {
+// The replacements stay out of line: inlined, an optimising build sees malloc meet operator
+// delete and reports a mismatch that is none.
+__attribute__((noinline)) void* operator new(std::size_t size) {
   ++g_allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace corbelle {
 namespace {

@@ -1,0 +1,248 @@
+// Output fingerprints of the effect chain and of the band filter, recorded from the arithmetic as
+// first written. The per-sample loops are tuned for speed; every change to them must leave every
+// output sample as it was, at every usual rate, mono and stereo, across blocks of any length and
+// through the paths that limit, turn the sweep and restart a phase shifter that ran away.
+#include "dsp/IIRFilter.h"
+#include "dsp/clsDSP.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace corbelle {
+namespace {
+
+// A generator of our own, so that the input never depends on a library's distributions.
+class SplitMix {
+public:
+  explicit SplitMix(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // Uniform over -amplitude .. amplitude - 1 (amplitude a power of two up to 32768).
+  std::int16_t Sample(int amplitude) {
+    const auto v = static_cast<int>(Next() >> 48) % (2 * amplitude);
+    return static_cast<std::int16_t>(v - amplitude);
+  }
+
+private:
+  std::uint64_t state_;
+};
+
+// 64-bit FNV-1a over the samples' little-endian bytes.
+class Fnv64 {
+public:
+  void Add(std::span<const std::int16_t> samples) {
+    for (const std::int16_t s : samples) {
+      const auto u = static_cast<std::uint16_t>(s);
+      Byte(static_cast<std::uint8_t>(u & 0xFF));
+      Byte(static_cast<std::uint8_t>(u >> 8));
+    }
+  }
+  void Add(std::span<const std::uint8_t> samples) {
+    for (const std::uint8_t b : samples)
+      Byte(b);
+  }
+  std::uint64_t Value() const { return hash_; }
+
+private:
+  void Byte(std::uint8_t b) { hash_ = (hash_ ^ b) * 0x100000001B3ull; }
+  std::uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+struct ChainSettings {
+  const char* name;
+  std::int32_t effects;
+  std::int32_t amplifyDb;
+  std::int32_t echoMs;
+  float echoAmp;
+  // wet, dry, feedback, sweep rate, sweep range, frequency
+  std::array<float, 6> phase;
+  std::int32_t bands;
+  std::array<float, 10> gains;
+  int amplitude; // of the input noise
+};
+
+constexpr std::int32_t kAll =
+    clsDSP::EffectAmplify | clsDSP::EffectEcho | clsDSP::EffectPhaseShift | clsDSP::EffectEqualizer;
+
+const ChainSettings kSettings[] = {
+    // What the benchmark runs: the defaults and seven bands, all non-zero.
+    {"defaults",
+     kAll,
+     3,
+     100,
+     0.4f,
+     {1, 1, 0.5f, 1, 4, 100},
+     7,
+     {3, -2, 4, -3, 2, -4, 5, 0, 0, 0},
+     8192},
+    // Full-scale input driven into the limits by every effect, a fast wide sweep that turns many
+    // times, negative feedback, ten bands (two vectors and a half-empty one), odd delay.
+    {"loud",
+     kAll,
+     12,
+     37,
+     0.9f,
+     {0.7f, 0.5f, -0.8f, 5, 6, 40},
+     10,
+     {12, -12, 9, -7, 12, 11, -12, 6, -3, 12},
+     32768},
+    // Echo and phase shift only, a sweep that starts from 0 Hz, then three bands with a gap.
+    {"partial",
+     clsDSP::EffectEcho | clsDSP::EffectPhaseShift | clsDSP::EffectEqualizer,
+     0,
+     3,
+     -0.6f,
+     {1.3f, -0.4f, 0.25f, 0.3f, 2, -5},
+     3,
+     {-6, 0, 8, 0, 0, 0, 0, 0, 0, 0},
+     2048},
+    // Feedback beyond 1: the stages run away, and the chain must restart them the same way.
+    {"runaway",
+     clsDSP::EffectPhaseShift | clsDSP::EffectAmplify,
+     -6,
+     100,
+     0.4f,
+     {1, 1, 1.7f, 2, 3, 150},
+     7,
+     {},
+     16384},
+};
+
+constexpr std::int32_t kRates[] = {8000, 11025, 22050, 44100};
+
+// Block lengths as captured blocks come (5120), with odd lengths among them.
+constexpr std::size_t kBlockLengths[] = {5120, 5120, 333,  5120, 1,    5120, 5120, 4097, 5120,
+                                         5120, 5120, 5120, 2,    5120, 5120, 5120, 5120, 5120};
+
+std::uint64_t ChainFingerprint(const ChainSettings& s, std::int32_t rate, std::int16_t channels) {
+  clsDSP fx;
+  fx.SetEqualizerBands(s.bands);
+  for (std::int32_t i = 0; i < s.bands; ++i)
+    fx.SetEqualizerBandGainDB(i, s.gains[static_cast<std::size_t>(i)]);
+  fx.SetAmplifyDB(s.amplifyDb);
+  fx.SetEchoLength(s.echoMs);
+  fx.SetEchoAmp(s.echoAmp);
+  fx.SetPhaseShiftWet(s.phase[0]);
+  fx.SetPhaseShiftDry(s.phase[1]);
+  fx.SetPhaseShiftFeedback(s.phase[2]);
+  fx.SetPhaseShiftSweepRate(s.phase[3]);
+  fx.SetPhaseShiftSweepRange(s.phase[4]);
+  fx.SetPhaseShiftFrequency(s.phase[5]);
+  fx.Setsamplerate(rate);
+  fx.SetChannels(channels);
+  fx.SetEffectsUsed(s.effects);
+
+  SplitMix noise(static_cast<std::uint64_t>(rate) * 4 + static_cast<std::uint64_t>(channels));
+  Fnv64 hash;
+  std::vector<std::int16_t> block;
+  for (const std::size_t length : kBlockLengths) {
+    block.resize(length);
+    for (auto& v : block)
+      v = noise.Sample(s.amplitude);
+    fx.ProcessSamples(block);
+    hash.Add(std::span<const std::int16_t>(block));
+  }
+  return hash.Value();
+}
+
+struct Recorded {
+  std::int32_t rate;
+  std::int16_t channels;
+  std::uint64_t hash;
+};
+
+// One row per settings of kSettings, in its order; recorded from the chain before any tuning.
+const Recorded kChainHashes[][8] = {
+    {{8000, 1, 0xf2585d3c2e64bb9a},
+     {8000, 2, 0x80125fc42b5e5bc},
+     {11025, 1, 0x1459efa1c37117de},
+     {11025, 2, 0x888d2bd1ffceed5b},
+     {22050, 1, 0xa179b47b0781beb8},
+     {22050, 2, 0x18f3b76af53e0b76},
+     {44100, 1, 0xf7f65ede1c8410d1},
+     {44100, 2, 0x76d9a150d76f65d8}},
+    {{8000, 1, 0x5d22c7bb62932ba4},
+     {8000, 2, 0x2f231485f80f16fe},
+     {11025, 1, 0xc1ca4f48d8e07893},
+     {11025, 2, 0xe0a8e0010bf2b384},
+     {22050, 1, 0xbc31e509c15c0296},
+     {22050, 2, 0x8fbe0ff4c8422d54},
+     {44100, 1, 0xb54b15ac3e72d0ee},
+     {44100, 2, 0xdc16396e3309793a}},
+    {{8000, 1, 0xddfff9ad6f6a32ef},
+     {8000, 2, 0x56d88e5607c447a7},
+     {11025, 1, 0xe0ab3e8a7699b8bb},
+     {11025, 2, 0xd583b469bfc2b3f1},
+     {22050, 1, 0xcf1bb522d0d42eaf},
+     {22050, 2, 0xc5e5291aed5ec9b6},
+     {44100, 1, 0xcc284ec28152204d},
+     {44100, 2, 0x2e46a44ac27938be}},
+    {{8000, 1, 0xfe29388fd2e89b0e},
+     {8000, 2, 0xf26f64f395211366},
+     {11025, 1, 0xb06c59bcb3839d04},
+     {11025, 2, 0x831ef215930a1fd8},
+     {22050, 1, 0x9acd89bfa5ab9a0e},
+     {22050, 2, 0xab887100c00440aa},
+     {44100, 1, 0x5e9d952ba825162e},
+     {44100, 2, 0x693a35ac1d12b44a}},
+};
+
+TEST(ChainGolden, EveryOutputSampleIsAsRecorded) {
+  static_assert(std::size(kChainHashes) == std::size(kSettings));
+  for (std::size_t i = 0; i < std::size(kSettings); ++i) {
+    for (const Recorded& r : kChainHashes[i]) {
+      const std::uint64_t got = ChainFingerprint(kSettings[i], r.rate, r.channels);
+      EXPECT_EQ(got, r.hash) << kSettings[i].name << " at " << r.rate << " Hz, " << r.channels
+                             << " channel(s): 0x" << std::hex << got;
+    }
+  }
+}
+
+// The band filter alone, 16-bit and 8-bit, for the four designs it has.
+TEST(ChainGolden, BandFilterOutputIsAsRecorded) {
+  struct Design {
+    std::int32_t type;
+    float gain, freq, rate, bw;
+    std::uint64_t hash16, hash8;
+  };
+  const Design designs[] = {
+      {IIRFilter::LowPass, 0, 1000, 44100, 1, 0x50140351a68180d6, 0xb79b9426df9d0c76},
+      {IIRFilter::HighPass, 0, 300, 8000, 0.5f, 0xfd9eac001f5a4441, 0x8041e5dc83f7122b},
+      {IIRFilter::BandPass, 0, 2500, 22050, 2, 0x4d00f7dd850e4a8, 0x464279e3d89494c9},
+      {IIRFilter::PeakingEQ, 12, 1084.435f, 44100, 1.303394f, 0xb9bf8ea75afe12e,
+       0x755446be13d01fba},
+  };
+  for (const Design& d : designs) {
+    IIRFilter filter16, filter8;
+    filter16.CreateBiquadIIR(d.type, d.gain, d.freq, d.rate, d.bw);
+    filter8.CreateBiquadIIR(d.type, d.gain, d.freq, d.rate, d.bw);
+    SplitMix noise(static_cast<std::uint64_t>(d.type) + 100);
+    Fnv64 hash16, hash8;
+    for (const std::size_t length : kBlockLengths) {
+      std::vector<std::int16_t> block(length);
+      std::vector<std::uint8_t> bytes(length);
+      for (std::size_t k = 0; k < length; ++k) {
+        block[k] = noise.Sample(32768);
+        bytes[k] = static_cast<std::uint8_t>((block[k] >> 8) + 128);
+      }
+      filter16.ProcessSamples_16bit(block);
+      filter8.ProcessSamples_8bit(bytes);
+      hash16.Add(std::span<const std::int16_t>(block));
+      hash8.Add(std::span<const std::uint8_t>(bytes));
+    }
+    EXPECT_EQ(hash16.Value(), d.hash16)
+        << "type " << d.type << ": 0x" << std::hex << hash16.Value();
+    EXPECT_EQ(hash8.Value(), d.hash8) << "type " << d.type << ": 0x" << std::hex << hash8.Value();
+  }
+}
+
+} // namespace
+} // namespace corbelle
