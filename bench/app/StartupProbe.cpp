@@ -48,6 +48,9 @@ Run Measure(Display* display, const char* binary) {
   const auto start = Clock::now();
   const pid_t child = fork();
   if (child == 0) {
+    // The recorder's own messages would drown the figures.
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
     execl(binary, binary, static_cast<char*>(nullptr));
     _exit(127);
   }
