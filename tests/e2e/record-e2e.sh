@@ -48,9 +48,16 @@ xdotool key Return
 sleep 0.5
 
 e2e_click "$main" $start_stop
-sleep 2
+# Stop once the file holds three seconds of sound: the test source delivers in bursts of about
+# two seconds, so a stop timed by the clock alone would land on either side of a burst.
+file="$work/recordings/take.wav"
+readonly three_seconds=$((3 * 176400 + 46))
+for _ in $(seq 1 200); do
+  [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -ge $three_seconds ] && break
+  sleep 0.05
+done
+sleep 0.3 # a few display ticks of the newest blocks
 e2e_screenshot "$main" "$artifacts/recording.png"
-sleep 1
 e2e_click "$main" $start_stop
 sleep 0.3
 e2e_screenshot "$main" "$artifacts/stopped.png"
@@ -94,15 +101,13 @@ same=$(compare -metric AE "$work/status-idle.png" "$work/status-stopped.png" nul
 check "the status bar reads its zero texts again after the stop ($same pixels differ)" "$same == 0"
 [ "$fail" -eq 0 ] || exit 1
 
-file="$work/recordings/take.wav"
 [ -f "$file" ] || { echo "FAIL: no file $file" >&2; exit 1; }
 cp "$file" "$artifacts/take.wav"
 duration=$(sox --i -D "$file")
 frequency=$(sox "$file" -n remix 1 stat 2>&1 | awk '/Rough +frequency/ {print $3}')
 echo "recorded $duration s, rough frequency $frequency Hz"
-# The test source renders up to about a second ahead of the clock, which a new recording
-# receives at once; a microphone cannot, so the upper bound allows for it.
+# At least the three seconds waited for, and not the burst that follows them.
 awk -v d="$duration" -v f="$frequency" -v t="$tone" 'BEGIN {
-  if (d < 2.7 || d > 4.5) { print "FAIL: duration " d " s is not about 3 s"; exit 1 }
+  if (d < 3.0 || d > 4.5) { print "FAIL: duration " d " s is not about 3 s"; exit 1 }
   if (f < 0.97 * t || f > 1.03 * t) { print "FAIL: frequency " f " Hz is not the tone of " t " Hz"; exit 1 }
   print "e2e: 1 passed, 0 failed" }'
