@@ -1,5 +1,7 @@
 #include "dsp/BiquadCascade.h"
 
+#include "dsp/SampleRounding.h"
+
 #include <algorithm>
 
 namespace corbelle {
@@ -16,7 +18,6 @@ using V4F = float __attribute__((vector_size(16)));
 void BiquadCascade::SectionQuad::Load(int lane, const IIRFilter::Section& s) {
   b0[lane] = s.b0, b1[lane] = s.b1, b2[lane] = s.b2, a1[lane] = s.a1, a2[lane] = s.a2;
   x1[lane] = s.x1, x2[lane] = s.x2, y1[lane] = s.y1, y2[lane] = s.y2;
-  out[lane] = 0;
 }
 
 void BiquadCascade::SectionQuad::Store(int lane, IIRFilter::Section& s) const {
@@ -24,7 +25,7 @@ void BiquadCascade::SectionQuad::Store(int lane, IIRFilter::Section& s) const {
 }
 
 void BiquadCascade::SectionQuad::Step(const V4& samples, V4& result) {
-  const V4 x = samples / 32767.0;
+  const V4 x = samples * dsp::kUnitExact + samples * dsp::kUnitRest;
   const V4 y = __builtin_convertvector(
       __builtin_convertvector(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2, V4F), V4);
   x2 = x1;
@@ -39,7 +40,7 @@ void BiquadCascade::SectionQuad::Step(const V4& samples, V4& result) {
   result = y != y ? zero : r;
 }
 
-void BiquadCascade::SectionQuad::StepLanes(const V4& samples, const V4Mask& active) {
+void BiquadCascade::SectionQuad::StepLanes(const V4& samples, const V4Mask& active, V4& result) {
   const SectionQuad before = *this;
   V4 r;
   Step(samples, r);
@@ -47,7 +48,7 @@ void BiquadCascade::SectionQuad::StepLanes(const V4& samples, const V4Mask& acti
   x2 = active ? x2 : before.x2;
   y1 = active ? y1 : before.y1;
   y2 = active ? y2 : before.y2;
-  out = active ? r : before.out;
+  result = active ? r : result;
 }
 
 BiquadCascade::BiquadCascade(std::span<IIRFilter> filters) {
@@ -60,35 +61,37 @@ BiquadCascade::BiquadCascade(std::span<IIRFilter> filters) {
 }
 
 // Quad q holds filters 4q..4q + 3: its first lane takes what the last lane of the quad before
-// gave in the last step, each other lane what the lane before it gave.
+// gave kSkew steps ago, each other lane what the lane before it gave then.
 void BiquadCascade::Inputs(std::size_t q, double sample, V4& in) const {
-  const V4& own = quads_[q].out;
-  in = V4{q == 0 ? sample : quads_[q - 1].out[3], own[0], own[1], own[2]};
+  const Outputs& then = Slot();
+  const V4& own = then[q];
+  in = V4{q == 0 ? sample : then[q - 1][3], own[0], own[1], own[2]};
 }
 
-// Last quad first: each reads the outputs of the quad before it from the last step.
+// Last quad first: each reads the outputs of the quad before it before they are replaced.
 void BiquadCascade::StepAll(double sample) {
   for (std::size_t q = quadCount_; q-- > 0;) {
     V4 in;
     Inputs(q, sample, in);
-    quads_[q].Step(in, quads_[q].out);
+    quads_[q].Step(in, Slot()[q]);
   }
 }
 
 std::int16_t BiquadCascade::LastOutput() const {
-  return static_cast<std::int16_t>(quads_[quadCount_ - 1].out[kLanes - 1]);
+  return static_cast<std::int16_t>(Slot()[quadCount_ - 1][kLanes - 1]);
 }
 
 void BiquadCascade::StepSome(double sample) {
-  // Filter j is at input number step_ - j, which exists when j <= step_ and it is below pushed_.
+  // Filter j is at input number step_ - j x kSkew, which exists when that is from 0 to below
+  // pushed_.
   const auto busy = [this](std::size_t j) -> long long {
-    return j <= step_ && step_ - j < pushed_ ? -1 : 0;
+    return j * kSkew <= step_ && step_ - j * kSkew < pushed_ ? -1 : 0;
   };
   for (std::size_t q = quadCount_; q-- > 0;) {
     V4 in;
     Inputs(q, sample, in);
     const std::size_t j = kLanes * q;
-    quads_[q].StepLanes(in, V4Mask{busy(j), busy(j + 1), busy(j + 2), busy(j + 3)});
+    quads_[q].StepLanes(in, V4Mask{busy(j), busy(j + 1), busy(j + 2), busy(j + 3)}, Slot()[q]);
   }
 }
 
@@ -98,24 +101,24 @@ bool BiquadCascade::Push(std::int16_t sample) {
     return true;
   }
   ++pushed_;
-  if (step_ + 1 >= stages_)
+  if (step_ >= Latency())
     StepAll(sample);
   else
     StepSome(sample);
+  const bool ready = step_ >= Latency();
+  if (ready) output_ = LastOutput();
   ++step_;
-  if (step_ < stages_) return false;
-  output_ = LastOutput();
-  return true;
+  return ready;
 }
 
 void BiquadCascade::Drain(std::span<std::int16_t> rest) {
   if (stages_ == 0) return;
   // Without new samples the steps only move the filters still behind; the last filter reaches
-  // the last sample at step pushed_ + stages_ - 2.
+  // the last sample at step pushed_ + Latency() - 1.
   std::size_t k = 0;
-  for (; step_ + 1 < pushed_ + stages_; ++step_) {
+  for (; step_ < pushed_ + Latency(); ++step_) {
     StepSome(0);
-    if (step_ + 1 >= stages_ && k < rest.size()) rest[k++] = LastOutput();
+    if (step_ >= Latency() && k < rest.size()) rest[k++] = LastOutput();
   }
   for (std::size_t j = 0; j < count_; ++j)
     quads_[j / kLanes].Store(static_cast<int>(j % kLanes), *sections_[j]);
@@ -129,11 +132,11 @@ BiquadCascade::Run(std::span<std::int16_t> block) {
   const std::size_t fill = std::min(lag, block.size());
   for (std::size_t i = 0; i < fill; ++i)
     Push(block[i]);
-  for (std::size_t i = fill; i < block.size(); ++i) {
+  for (std::size_t i = fill; i < block.size(); ++i, ++step_) {
     StepAll(block[i]);
     block[i - lag] = LastOutput();
   }
-  pushed_ = step_ = block.size();
+  pushed_ = block.size();
   Drain(block.last(fill));
 }
 

@@ -10,14 +10,18 @@ namespace corbelle {
 
 // Runs up to ten IIRFilters one after another over a stream of 16-bit samples, each filter taking
 // the previous one's limited output, with exactly the result of running each filter's
-// ProcessSamples_16bit over the block in turn. Filter j works on the sample that came in j steps
-// earlier, so the filters of one step are independent: four at a time share vector operations and
-// their recursions overlap. The price is a latency of a few samples, which Drain empties; the
-// filters' state is theirs again after Drain. One object serves one block: Run, or pushes and then
-// Drain.
+// ProcessSamples_16bit over the block in turn. Filter j works on the sample that came in
+// j x kSkew steps earlier, so the filters of one step are independent: four at a time share
+// vector operations. The skew of several steps between neighbours keeps the long path from one
+// filter's output to the next filter's input out of the loop that carries each step into the
+// next; only each filter's own recursion remains there. The price is a latency of some samples,
+// which Drain empties; the filters' state is theirs again after Drain. One object serves one
+// block: Run, or pushes and then Drain.
 class BiquadCascade {
 public:
   static constexpr std::size_t kMaxFilters = 10;
+  // Steps between a filter and the next one in the chain.
+  static constexpr std::size_t kSkew = 4;
 
   // Takes the enabled filters among the first kMaxFilters.
   explicit BiquadCascade(std::span<IIRFilter> filters);
@@ -28,7 +32,7 @@ public:
   void Run(std::span<std::int16_t> block);
 
   // How many steps an output lags behind its input.
-  std::size_t Latency() const { return stages_ == 0 ? 0 : stages_ - 1; }
+  std::size_t Latency() const { return stages_ == 0 ? 0 : (stages_ - 1) * kSkew; }
 
   // Feeds one sample; true when an output is ready, the one of the sample Latency() pushes ago.
   bool Push(std::int16_t sample);
@@ -47,15 +51,20 @@ private:
   // Four filters in the lanes of one vector, per lane the arithmetic of IIRFilter::Section.
   struct SectionQuad {
     V4 b0, b1, b2, a1, a2, x1, x2, y1, y2;
-    V4 out; // the limited outputs of the last step, as whole numbers
 
     void Load(int lane, const IIRFilter::Section& s);
     void Store(int lane, IIRFilter::Section& s) const;
     inline void Step(const V4& samples, V4& result);
-    inline void StepLanes(const V4& samples, const V4Mask& active);
+    inline void StepLanes(const V4& samples, const V4Mask& active, V4& result);
   };
 
+  // The limited outputs of each quad, as whole numbers, of the last kSkew steps: step t's in
+  // slot t % kSkew, which step t + kSkew reads and then overwrites.
+  using Outputs = V4[kMaxQuads];
+
   inline void Inputs(std::size_t q, double sample, V4& in) const;
+  const Outputs& Slot() const { return outs_[step_ % kSkew]; }
+  Outputs& Slot() { return outs_[step_ % kSkew]; }
   inline void StepAll(double sample);
   void StepSome(double sample);
   inline std::int16_t LastOutput() const;
@@ -63,6 +72,7 @@ private:
   IIRFilter::Section* sections_[kMaxFilters] = {};
   std::size_t count_ = 0;
   SectionQuad quads_[kMaxQuads];
+  Outputs outs_[kSkew] = {};
   std::size_t quadCount_ = 0;
   std::size_t stages_ = 0;
   std::size_t pushed_ = 0; // steps taken with a real sample

@@ -12,6 +12,14 @@ inline double RoundTiesToEven(double v) {
   return (v + kShifter) - kShifter;
 }
 
+// s / 32767 for a whole number s from -32768 to 32767, correctly rounded, as the division gives it
+// but without the divider: s / 32767 = s / 32768 + s / (32767 x 32768), the first part exact, the
+// second a product off by far less than the sum's rounding can show. Checked for every 16-bit
+// value. Vector code writes s * kUnitExact + s * kUnitRest itself.
+inline constexpr double kUnitExact = 1.0 / 32768;
+inline constexpr double kUnitRest = 1.0 / 32767 / 32768;
+inline double SampleToUnit(double s) { return s * kUnitExact + s * kUnitRest; }
+
 // A real value as a 16-bit sample: limited to the sample range, rounded ties to even, and 0 for a
 // value that is not a number.
 inline std::int16_t ClipToInt16(double v) {

@@ -55,7 +55,7 @@ TEST(BiquadCascade, StreamsWithALatencyThatDrainEmpties) {
     f.ProcessSamples_16bit(expected);
 
   BiquadCascade cascade(streamed);
-  EXPECT_EQ(cascade.Latency(), 7u);
+  EXPECT_EQ(cascade.Latency(), 7 * BiquadCascade::kSkew);
   std::vector<std::int16_t> got;
   for (const auto s : input)
     if (cascade.Push(s)) got.push_back(cascade.Output());

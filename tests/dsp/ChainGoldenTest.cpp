@@ -3,6 +3,7 @@
 // output sample as it was, at every usual rate, mono and stereo, across blocks of any length and
 // through the paths that limit, turn the sweep and restart a phase shifter that ran away.
 #include "dsp/IIRFilter.h"
+#include "dsp/SampleRounding.h"
 #include "dsp/clsDSP.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,15 @@ TEST(ChainGolden, BandFilterOutputIsAsRecorded) {
     EXPECT_EQ(hash16.Value(), d.hash16)
         << "type " << d.type << ": 0x" << std::hex << hash16.Value();
     EXPECT_EQ(hash8.Value(), d.hash8) << "type " << d.type << ": 0x" << std::hex << hash8.Value();
+  }
+}
+
+// The loops scale a sample to about +-1 without dividing; that must be the division's result for
+// every value a sample can take.
+TEST(ChainGolden, ScalingASampleEqualsDividingIt) {
+  for (int s = -32768; s <= 32767; ++s) {
+    volatile double v = s; // keeps the compiler from folding either side
+    ASSERT_EQ(dsp::SampleToUnit(v), v / 32767.0) << s;
   }
 }
 
