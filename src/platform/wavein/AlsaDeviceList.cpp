@@ -27,6 +27,9 @@ std::string ServerDescription() {
   return description;
 }
 
+// ALSA prints every failed open; a sound server that does not run is an expected answer here.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 bool HasCaptureDevice(snd_ctl_t* control, int& device) {
   snd_pcm_info_t* info = nullptr;
   snd_pcm_info_alloca(&info);
@@ -63,7 +66,10 @@ std::vector<AlsaDeviceList::Device> AlsaDeviceList::Devices() {
 void AlsaDeviceList::AddSoundServer(std::vector<Device>& devices) {
   // Opening is the only sure sign that a server answers.
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, kServerPcm, SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) != 0) return;
+  snd_lib_error_set_handler(&IgnoreAlsaError);
+  const int opened = snd_pcm_open(&pcm, kServerPcm, SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
+  snd_lib_error_set_handler(nullptr);
+  if (opened != 0) return;
   snd_pcm_close(pcm);
   devices.push_back({ServerDescription(), kServerPcm, ""});
 }
