@@ -161,49 +161,81 @@ void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
   if (effectsUsed_ & EffectEqualizer) ProcessEqualizer(intSamples);
 }
 
+namespace {
+
+// clip(v) for a v that is a number: limits and rounding without branches, so that a loop of them
+// runs several samples at a time.
+inline std::int16_t ClipNumber(double v) {
+  return static_cast<std::int16_t>(dsp::RoundTiesToEven(std::clamp(v, -32768.0, 32767.0)));
+}
+
+} // namespace
+
 void clsDSP::ProcessAmplify(std::span<std::int16_t> block, float gain) {
   const double g = static_cast<float>(std::pow(10.0, static_cast<double>(gain) / 20));
+  if (!std::isfinite(g)) { // a silent sample times an infinite gain is not a number
+    for (auto& s : block)
+      s = ClipSample(static_cast<float>(s * g));
+    return;
+  }
   for (auto& s : block)
-    s = ClipSample(static_cast<float>(s * g));
+    s = ClipNumber(static_cast<float>(s * g));
 }
 
 void clsDSP::ProcessEcho(std::span<std::int16_t> block) {
   const std::size_t n = delay_.size();
   if (n == 0) return; // only when the line could not be allocated
   const double factor = echoFactor_;
-  for (auto& s : block) {
-    const std::int32_t v = std::int32_t{s} + delay_[position_];
-    s = ClipSample(v);
-    delay_[position_] = ClipSample(s * factor);
-    if (++position_ == n) position_ = 0;
+  // A silent sample times a factor that is not finite is not a number.
+  const auto clip = std::isfinite(factor) ? ClipNumber : ClipSample;
+  std::int16_t* line = delay_.data();
+  std::size_t at = position_;
+  // A run of at most n samples reads only what earlier runs wrote, so its samples do not wait
+  // for each other.
+  for (std::size_t i = 0; i < block.size();) {
+    const std::size_t run = std::min(block.size() - i, n - at);
+    std::int16_t* out = block.data() + i;
+    std::int16_t* delayed = line + at;
+    for (std::size_t k = 0; k < run; ++k) {
+      const std::int16_t s = ClipNumber(std::int32_t{out[k]} + delayed[k]);
+      out[k] = s;
+      delayed[k] = clip(s * factor);
+    }
+    i += run;
+    at = at + run == n ? 0 : at + run;
   }
-}
-
-std::int16_t clsDSP::PhaseShiftSample(std::int16_t s) {
-  const double x = s / 32767.0;
-  const double w = w_;
-  const double c = (1 - w) / (1 + w);
-  double input = x + phaseFeedback_ * stages_[3].y;
-  for (auto& stage : stages_) {
-    const double out = static_cast<float>(c * (input + stage.y) - stage.x);
-    stage.x = static_cast<float>(input);
-    stage.y = out;
-    input = out;
-  }
-  const double out = (phaseWet_ * stages_[3].y + phaseDry_ * x) * 32767;
-
-  w_ = static_cast<float>(w * static_cast<double>(sweepStep_));
-  if (w_ > wmax_)
-    sweepStep_ = static_cast<float>(1.0 / static_cast<double>(sweepFactor_));
-  else if (w_ < wmin_)
-    sweepStep_ = sweepFactor_;
-
-  return ClipSample(static_cast<float>(out));
+  position_ = at;
 }
 
 void clsDSP::ProcessPhaseShift(std::span<std::int16_t> block) {
-  for (auto& s : block)
-    s = PhaseShiftSample(s);
+  // Each sample waits on the previous one through the four stages and the feedback, so the loop
+  // keeps the state in registers and does nothing beside that chain that it can do once a block.
+  double x1 = stages_[0].x, y1 = stages_[0].y, x2 = stages_[1].x, y2 = stages_[1].y;
+  double x3 = stages_[2].x, y3 = stages_[2].y, x4 = stages_[3].x, y4 = stages_[3].y;
+  const double feedback = phaseFeedback_, wet = phaseWet_, dry = phaseDry_;
+  const float wmin = wmin_, wmax = wmax_, up = sweepFactor_;
+  const float down = static_cast<float>(1.0 / static_cast<double>(sweepFactor_));
+  float w = w_, step = sweepStep_;
+  for (auto& s : block) {
+    const double x = dsp::SampleToUnit(s);
+    const double wd = w;
+    const double c = (1 - wd) / (1 + wd);
+    const double u = x + feedback * y4;
+    const auto stage = [c](double in, double& xk, double& yk) {
+      const double out = static_cast<float>(c * (in + yk) - xk);
+      xk = static_cast<float>(in);
+      yk = out;
+      return out;
+    };
+    stage(stage(stage(stage(u, x1, y1), x2, y2), x3, y3), x4, y4);
+    const double out = (wet * y4 + dry * x) * 32767;
+    w = static_cast<float>(wd * static_cast<double>(step));
+    step = w > wmax ? down : w < wmin ? up : step;
+    s = ClipSample(static_cast<float>(out));
+  }
+  stages_[0] = {x1, y1}, stages_[1] = {x2, y2}, stages_[2] = {x3, y3}, stages_[3] = {x4, y4};
+  w_ = w;
+  sweepStep_ = step;
   ResetPhaseShiftIfNotFinite();
 }
 

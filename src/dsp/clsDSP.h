@@ -88,7 +88,6 @@ private:
   void ProcessAmplify(std::span<std::int16_t> block, float gain);
   void ProcessPhaseShift(std::span<std::int16_t> block);
   void ProcessEqualizer(std::span<std::int16_t> block);
-  std::int16_t PhaseShiftSample(std::int16_t s);
   static std::int16_t ClipSample(double value);
 
   bool Ready() const { return samplerate_ != 0 && channels_ != 0; }
