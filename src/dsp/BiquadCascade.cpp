@@ -12,6 +12,15 @@ namespace {
 const IIRFilter::Section kIdentity{1, 0, 0, 0, 0};
 
 using V4F = float __attribute__((vector_size(16)));
+using V4 = double __attribute__((vector_size(32)));
+
+// Rounds each lane to a float and back. Written lane by lane, it becomes the one widening
+// instruction the processor has; a vector conversion would become two halves and a merge.
+inline void RoundToFloats(const V4& v, V4& r) {
+  const V4F f = __builtin_convertvector(v, V4F);
+  for (int k = 0; k < 4; ++k)
+    r[k] = f[k];
+}
 
 } // namespace
 
@@ -26,10 +35,10 @@ void BiquadCascade::SectionQuad::Store(int lane, IIRFilter::Section& s) const {
 
 void BiquadCascade::SectionQuad::Step(const V4& samples, V4& result) {
   const V4 x = samples * dsp::kUnitExact + samples * dsp::kUnitRest;
-  const V4 y = __builtin_convertvector(
-      __builtin_convertvector(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2, V4F), V4);
+  V4 y;
+  RoundToFloats(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2, y);
   x2 = x1;
-  x1 = __builtin_convertvector(__builtin_convertvector(x, V4F), V4);
+  RoundToFloats(x, x1);
   y2 = y1;
   y1 = y;
   const double shifter = 6755399441055744.0; // as dsp::RoundTiesToEven
@@ -124,6 +133,56 @@ void BiquadCascade::Drain(std::span<std::int16_t> rest) {
     quads_[j / kLanes].Store(static_cast<int>(j % kLanes), *sections_[j]);
 }
 
+namespace {
+
+// One step of every quad in locals: as StepAll, with the slot of outputs given.
+template <class Quad, class V, std::size_t Quads>
+__attribute__((always_inline)) inline void StepLocal(Quad (&quads)[Quads], V (&slot)[Quads],
+                                                     double sample) {
+  for (std::size_t q = Quads; q-- > 0;) {
+    const V in{q == 0 ? sample : slot[q - 1][3], slot[q][0], slot[q][1], slot[q][2]};
+    quads[q].Step(in, slot[q]);
+  }
+}
+
+} // namespace
+
+// The steps at which every filter has a sample, from step_ on, with the quads and the recent
+// outputs copied into locals so that the compiler can keep them in registers, kSkew steps at a
+// time so that every slot is known when compiling.
+template <std::size_t Quads>
+__attribute__((always_inline)) inline void BiquadCascade::RunAll(std::span<std::int16_t> block) {
+  const std::size_t lag = Latency();
+  for (; step_ % kSkew != 0 && step_ < block.size(); ++step_) {
+    StepAll(block[step_]);
+    block[step_ - lag] = LastOutput();
+  }
+  SectionQuad quads[Quads];
+  V4 outs[kSkew][Quads];
+  std::copy_n(quads_, Quads, quads);
+  for (std::size_t s = 0; s < kSkew; ++s)
+    std::copy_n(outs_[s], Quads, outs[s]);
+  std::size_t i = step_;
+  for (; i + kSkew <= block.size(); i += kSkew) {
+    StepLocal(quads, outs[0], block[i]);
+    block[i - lag] = static_cast<std::int16_t>(outs[0][Quads - 1][kLanes - 1]);
+    StepLocal(quads, outs[1], block[i + 1]);
+    block[i + 1 - lag] = static_cast<std::int16_t>(outs[1][Quads - 1][kLanes - 1]);
+    StepLocal(quads, outs[2], block[i + 2]);
+    block[i + 2 - lag] = static_cast<std::int16_t>(outs[2][Quads - 1][kLanes - 1]);
+    StepLocal(quads, outs[3], block[i + 3]);
+    block[i + 3 - lag] = static_cast<std::int16_t>(outs[3][Quads - 1][kLanes - 1]);
+  }
+  static_assert(kSkew == 4, "the loop above takes kSkew steps");
+  std::copy_n(quads, Quads, quads_);
+  for (std::size_t s = 0; s < kSkew; ++s)
+    std::copy_n(outs[s], Quads, outs_[s]);
+  for (step_ = i; step_ < block.size(); ++step_) {
+    StepAll(block[step_]);
+    block[step_ - lag] = LastOutput();
+  }
+}
+
 // Where the processor has them, the four lanes of a step take one instruction each.
 __attribute__((target_clones("avx2", "default"))) void
 BiquadCascade::Run(std::span<std::int16_t> block) {
@@ -132,9 +191,16 @@ BiquadCascade::Run(std::span<std::int16_t> block) {
   const std::size_t fill = std::min(lag, block.size());
   for (std::size_t i = 0; i < fill; ++i)
     Push(block[i]);
-  for (std::size_t i = fill; i < block.size(); ++i, ++step_) {
-    StepAll(block[i]);
-    block[i - lag] = LastOutput();
+  switch (quadCount_) {
+  case 1:
+    RunAll<1>(block);
+    break;
+  case 2:
+    RunAll<2>(block);
+    break;
+  default:
+    RunAll<kMaxQuads>(block);
+    break;
   }
   pushed_ = block.size();
   Drain(block.last(fill));

@@ -66,6 +66,7 @@ private:
   const Outputs& Slot() const { return outs_[step_ % kSkew]; }
   Outputs& Slot() { return outs_[step_ % kSkew]; }
   inline void StepAll(double sample);
+  template <std::size_t Quads> inline void RunAll(std::span<std::int16_t> block);
   void StepSome(double sample);
   inline std::int16_t LastOutput() const;
 
