@@ -150,11 +150,12 @@ __attribute__((always_inline)) inline void StepLocal(Quad (&quads)[Quads], V (&s
 // The steps at which every filter has a sample, from step_ on, with the quads and the recent
 // outputs copied into locals so that the compiler can keep them in registers, kSkew steps at a
 // time so that every slot is known when compiling.
-template <std::size_t Quads>
-__attribute__((always_inline)) inline void BiquadCascade::RunAll(std::span<std::int16_t> block) {
+template <std::size_t Quads, class Source>
+__attribute__((always_inline)) inline void BiquadCascade::RunAll(std::span<std::int16_t> block,
+                                                                 Source& source) {
   const std::size_t lag = Latency();
   for (; step_ % kSkew != 0 && step_ < block.size(); ++step_) {
-    StepAll(block[step_]);
+    StepAll(source(block[step_]));
     block[step_ - lag] = LastOutput();
   }
   SectionQuad quads[Quads];
@@ -164,13 +165,13 @@ __attribute__((always_inline)) inline void BiquadCascade::RunAll(std::span<std::
     std::copy_n(outs_[s], Quads, outs[s]);
   std::size_t i = step_;
   for (; i + kSkew <= block.size(); i += kSkew) {
-    StepLocal(quads, outs[0], block[i]);
+    StepLocal(quads, outs[0], source(block[i]));
     block[i - lag] = static_cast<std::int16_t>(outs[0][Quads - 1][kLanes - 1]);
-    StepLocal(quads, outs[1], block[i + 1]);
+    StepLocal(quads, outs[1], source(block[i + 1]));
     block[i + 1 - lag] = static_cast<std::int16_t>(outs[1][Quads - 1][kLanes - 1]);
-    StepLocal(quads, outs[2], block[i + 2]);
+    StepLocal(quads, outs[2], source(block[i + 2]));
     block[i + 2 - lag] = static_cast<std::int16_t>(outs[2][Quads - 1][kLanes - 1]);
-    StepLocal(quads, outs[3], block[i + 3]);
+    StepLocal(quads, outs[3], source(block[i + 3]));
     block[i + 3 - lag] = static_cast<std::int16_t>(outs[3][Quads - 1][kLanes - 1]);
   }
   static_assert(kSkew == 4, "the loop above takes kSkew steps");
@@ -178,32 +179,54 @@ __attribute__((always_inline)) inline void BiquadCascade::RunAll(std::span<std::
   for (std::size_t s = 0; s < kSkew; ++s)
     std::copy_n(outs[s], Quads, outs_[s]);
   for (step_ = i; step_ < block.size(); ++step_) {
-    StepAll(block[step_]);
+    StepAll(source(block[step_]));
     block[step_ - lag] = LastOutput();
   }
+}
+
+// Every sample of the block goes through the source once, in order, just before the filters
+// take it in.
+template <class Source>
+__attribute__((always_inline)) inline void BiquadCascade::RunWith(std::span<std::int16_t> block,
+                                                                  Source& source) {
+  if (stages_ == 0) {
+    for (auto& s : block)
+      s = source(s);
+    return;
+  }
+  const std::size_t fill = std::min(Latency(), block.size());
+  for (std::size_t i = 0; i < fill; ++i)
+    Push(source(block[i]));
+  switch (quadCount_) {
+  case 1:
+    RunAll<1>(block, source);
+    break;
+  case 2:
+    RunAll<2>(block, source);
+    break;
+  default:
+    RunAll<kMaxQuads>(block, source);
+    break;
+  }
+  pushed_ = block.size();
+  Drain(block.last(fill));
 }
 
 // Where the processor has them, the four lanes of a step take one instruction each.
 __attribute__((target_clones("avx2", "default"))) void
 BiquadCascade::Run(std::span<std::int16_t> block) {
-  if (stages_ == 0) return;
-  const std::size_t lag = Latency();
-  const std::size_t fill = std::min(lag, block.size());
-  for (std::size_t i = 0; i < fill; ++i)
-    Push(block[i]);
-  switch (quadCount_) {
-  case 1:
-    RunAll<1>(block);
-    break;
-  case 2:
-    RunAll<2>(block);
-    break;
-  default:
-    RunAll<kMaxQuads>(block);
-    break;
-  }
-  pushed_ = block.size();
-  Drain(block.last(fill));
+  auto unchanged = [](std::int16_t s) { return s; };
+  RunWith(block, unchanged);
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+BiquadCascade::Run(std::span<std::int16_t> block, PhaseShiftKernel& before) {
+  // The filters take each sample some steps after the phase shifter gave it, so that their work
+  // never waits on the shifter's and fills the time the shifter spends waiting on itself.
+  PhaseShiftKernel shifter = before; // a local, kept in registers
+  auto shifted = [&shifter](std::int16_t s) { return shifter.Next(s); };
+  RunWith(block, shifted);
+  before = shifter;
 }
 
 } // namespace corbelle

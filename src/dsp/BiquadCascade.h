@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/IIRFilter.h"
+#include "dsp/PhaseShiftKernel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,8 @@ public:
 
   // The whole block in place, then Drain.
   void Run(std::span<std::int16_t> block);
+  // The same, with each sample first going through the phase shifter as the filters take it in.
+  void Run(std::span<std::int16_t> block, PhaseShiftKernel& before);
 
   // How many steps an output lags behind its input.
   std::size_t Latency() const { return stages_ == 0 ? 0 : (stages_ - 1) * kSkew; }
@@ -66,7 +69,9 @@ private:
   const Outputs& Slot() const { return outs_[step_ % kSkew]; }
   Outputs& Slot() { return outs_[step_ % kSkew]; }
   inline void StepAll(double sample);
-  template <std::size_t Quads> inline void RunAll(std::span<std::int16_t> block);
+  template <class Source> inline void RunWith(std::span<std::int16_t> block, Source& source);
+  template <std::size_t Quads, class Source>
+  inline void RunAll(std::span<std::int16_t> block, Source& source);
   void StepSome(double sample);
   inline std::int16_t LastOutput() const;
 

@@ -2,6 +2,7 @@
 
 #include "common/RaisedError.h"
 #include "common/Rounding.h"
+#include "dsp/BiquadCascade.h"
 #include "dsp/SampleRounding.h"
 
 #include <algorithm>
@@ -128,8 +129,8 @@ void clsDSP::InitPhaseShift() {
   wmin_ = static_cast<float>(f * kPi / sr);
   wmax_ = static_cast<float>(f * kPi * p / sr);
   sweepFactor_ = static_cast<float>(std::pow(p, 2 * static_cast<double>(sweepRate_) / sr));
-  sweepStep_ = sweepFactor_;
-  w_ = wmin_;
+  phase_.step = sweepFactor_;
+  phase_.w = wmin_;
 }
 
 void clsDSP::InitEqualizer() {
@@ -157,8 +158,14 @@ void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
   if (!Ready()) return;
   if (effectsUsed_ & EffectAmplify) ProcessAmplify(intSamples, static_cast<float>(amplifyDb_));
   if (effectsUsed_ & EffectEcho) ProcessEcho(intSamples);
-  if (effectsUsed_ & EffectPhaseShift) ProcessPhaseShift(intSamples);
-  if (effectsUsed_ & EffectEqualizer) ProcessEqualizer(intSamples);
+  const bool phaseShift = (effectsUsed_ & EffectPhaseShift) != 0;
+  const bool equalizer = (effectsUsed_ & EffectEqualizer) != 0;
+  if (phaseShift && equalizer)
+    ProcessPhaseShiftAndEqualizer(intSamples);
+  else if (phaseShift)
+    ProcessPhaseShift(intSamples);
+  else if (equalizer)
+    ProcessEqualizer(intSamples);
 }
 
 namespace {
@@ -207,35 +214,28 @@ void clsDSP::ProcessEcho(std::span<std::int16_t> block) {
   position_ = at;
 }
 
+PhaseShiftKernel clsDSP::PhaseShifter() const {
+  return PhaseShiftKernel(phase_,
+                          {phaseFeedback_, phaseWet_, phaseDry_, wmin_, wmax_, sweepFactor_});
+}
+
 void clsDSP::ProcessPhaseShift(std::span<std::int16_t> block) {
-  // Each sample waits on the previous one through the four stages and the feedback, so the loop
-  // keeps the state in registers and does nothing beside that chain that it can do once a block.
-  double x1 = stages_[0].x, y1 = stages_[0].y, x2 = stages_[1].x, y2 = stages_[1].y;
-  double x3 = stages_[2].x, y3 = stages_[2].y, x4 = stages_[3].x, y4 = stages_[3].y;
-  const double feedback = phaseFeedback_, wet = phaseWet_, dry = phaseDry_;
-  const float wmin = wmin_, wmax = wmax_, up = sweepFactor_;
-  const float down = static_cast<float>(1.0 / static_cast<double>(sweepFactor_));
-  float w = w_, step = sweepStep_;
-  for (auto& s : block) {
-    const double x = dsp::SampleToUnit(s);
-    const double wd = w;
-    const double c = (1 - wd) / (1 + wd);
-    const double u = x + feedback * y4;
-    const auto stage = [c](double in, double& xk, double& yk) {
-      const double out = static_cast<float>(c * (in + yk) - xk);
-      xk = static_cast<float>(in);
-      yk = out;
-      return out;
-    };
-    stage(stage(stage(stage(u, x1, y1), x2, y2), x3, y3), x4, y4);
-    const double out = (wet * y4 + dry * x) * 32767;
-    w = static_cast<float>(wd * static_cast<double>(step));
-    step = w > wmax ? down : w < wmin ? up : step;
-    s = ClipSample(static_cast<float>(out));
-  }
-  stages_[0] = {x1, y1}, stages_[1] = {x2, y2}, stages_[2] = {x3, y3}, stages_[3] = {x4, y4};
-  w_ = w;
-  sweepStep_ = step;
+  PhaseShiftKernel shifter = PhaseShifter();
+  for (auto& s : block)
+    s = shifter.Next(s);
+  phase_ = shifter.Finish();
+  ResetPhaseShiftIfNotFinite();
+}
+
+void clsDSP::ProcessPhaseShiftAndEqualizer(std::span<std::int16_t> block) {
+  // The phase shifter leaves the processor mostly idle while each sample waits on the one
+  // before; the bands, fed each shifted sample as it comes, fill that time. Every sample still
+  // goes through the phase shifter and then through band after band, exactly as if the two ran
+  // over the block one after the other.
+  static_assert(kMaxBands <= static_cast<std::int32_t>(BiquadCascade::kMaxFilters));
+  PhaseShiftKernel shifter = PhaseShifter();
+  BiquadCascade(bandFilters_).Run(block, shifter);
+  phase_ = shifter.Finish();
   ResetPhaseShiftIfNotFinite();
 }
 
@@ -243,14 +243,13 @@ void clsDSP::ResetPhaseShiftIfNotFinite() {
   // Feedback beyond +-1 or a sweep pushed past the float range drives the stages to infinity and
   // then to NaN, where they would stay for good, as nothing else resets them. Starting again from
   // rest keeps the damage to the block that overflowed.
-  bool finite = std::isfinite(w_) && std::isfinite(sweepStep_);
-  for (const auto& stage : stages_)
-    finite = finite && std::isfinite(stage.x) && std::isfinite(stage.y);
+  bool finite = std::isfinite(phase_.w) && std::isfinite(phase_.step);
+  for (std::size_t k = 0; k < 4; ++k)
+    finite = finite && std::isfinite(phase_.x[k]) && std::isfinite(phase_.y[k]);
   if (finite) return;
-  for (auto& stage : stages_)
-    stage = AllPassStage{};
-  w_ = wmin_;
-  sweepStep_ = sweepFactor_;
+  phase_ = PhaseShiftKernel::State{};
+  phase_.w = wmin_;
+  phase_.step = sweepFactor_;
 }
 
 void clsDSP::ProcessEqualizer(std::span<std::int16_t> block) {

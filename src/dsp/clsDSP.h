@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/IIRFilter.h"
+#include "dsp/PhaseShiftKernel.h"
 
 #include <cstdint>
 #include <span>
@@ -88,6 +89,8 @@ private:
   void ProcessAmplify(std::span<std::int16_t> block, float gain);
   void ProcessPhaseShift(std::span<std::int16_t> block);
   void ProcessEqualizer(std::span<std::int16_t> block);
+  void ProcessPhaseShiftAndEqualizer(std::span<std::int16_t> block);
+  PhaseShiftKernel PhaseShifter() const;
   static std::int16_t ClipSample(double value);
 
   bool Ready() const { return samplerate_ != 0 && channels_ != 0; }
@@ -112,13 +115,9 @@ private:
   std::size_t position_ = 0;
   float echoFactor_ = 0;
 
-  // Phase shift: previous input and output of each of the four all-pass stages (float values,
-  // held widened for the loop), and the sweep.
-  struct AllPassStage {
-    double x = 0, y = 0;
-  };
-  AllPassStage stages_[4];
-  float wmin_ = 0, wmax_ = 0, w_ = 0, sweepFactor_ = 0, sweepStep_ = 0;
+  // Phase shift: the all-pass stages and the sweep, and the sweep's bounds and factor.
+  PhaseShiftKernel::State phase_;
+  float wmin_ = 0, wmax_ = 0, sweepFactor_ = 0;
 
   // Equalizer: one gain in dB and one peaking filter per band.
   std::vector<float> bandGains_;

@@ -245,6 +245,40 @@ TEST(ChainGolden, BandFilterOutputIsAsRecorded) {
   }
 }
 
+// With the phase shifter and the equalizer both on, the chain feeds each shifted sample straight
+// into the bands; that must give what the phase shifter over the block and then the equalizer over
+// it give, for any block length, also when the rate leaves no band that can be designed.
+TEST(ChainGolden, PhaseShiftIntoEqualizerEqualsOneAfterTheOther) {
+  const auto make = [](std::int32_t rate, std::int32_t effects) {
+    clsDSP fx;
+    for (std::int32_t i = 0; i < 7; ++i)
+      fx.SetEqualizerBandGainDB(i, static_cast<float>(12 - 4 * i));
+    fx.SetPhaseShiftFeedback(-0.7f);
+    fx.SetPhaseShiftSweepRate(9);
+    fx.Setsamplerate(rate);
+    fx.SetChannels(2);
+    fx.SetEffectsUsed(effects);
+    return fx;
+  };
+  // At 200 Hz every band passes the block unchanged.
+  for (const std::int32_t rate : {44100, 8000, 200}) {
+    clsDSP both = make(rate, clsDSP::EffectPhaseShift | clsDSP::EffectEqualizer);
+    clsDSP shifter = make(rate, clsDSP::EffectPhaseShift);
+    clsDSP bands = make(rate, clsDSP::EffectEqualizer);
+    SplitMix noise(static_cast<std::uint64_t>(rate));
+    for (const std::size_t length : kBlockLengths) {
+      std::vector<std::int16_t> got(length);
+      for (auto& v : got)
+        v = noise.Sample(32768);
+      std::vector<std::int16_t> expected = got;
+      both.ProcessSamples(got);
+      shifter.ProcessSamples(expected);
+      bands.ProcessSamples(expected);
+      ASSERT_EQ(got, expected) << rate << " Hz, block of " << length;
+    }
+  }
+}
+
 // The loops scale a sample to about +-1 without dividing; that must be the division's result for
 // every value a sample can take.
 TEST(ChainGolden, ScalingASampleEqualsDividingIt) {

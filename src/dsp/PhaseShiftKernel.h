@@ -1,0 +1,55 @@
+#pragma once
+
+#include "dsp/SampleRounding.h"
+
+#include <cstdint>
+
+namespace corbelle {
+
+// The phase shifter's work on one sample after another: four first-order all-pass stages whose
+// coefficient follows a geometric sweep, with the last stage's output fed back into the first.
+// The state is copied in for a block and handed back at its end, so that a loop keeps it in
+// registers. Each sample waits on the one before through the whole chain, which leaves the
+// processor mostly idle: a loop that runs it does best with other work beside it.
+class PhaseShiftKernel {
+public:
+  struct State {
+    double x[4] = {}, y[4] = {}; // previous input and output of each stage, float values
+    float w = 0, step = 0;       // the sweep's current value and step
+  };
+  struct Settings {
+    float feedback = 0, wet = 0, dry = 0;
+    float wmin = 0, wmax = 0, factor = 0; // the sweep's bounds and its factor per sample
+  };
+
+  PhaseShiftKernel(const State& state, const Settings& settings);
+
+  State Finish() const;
+
+  std::int16_t Next(std::int16_t s) {
+    const double x = dsp::SampleToUnit(s);
+    const double w = w_;
+    const double c = (1 - w) / (1 + w);
+    const double u = x + feedback_ * y4_;
+    Stage(c, Stage(c, Stage(c, Stage(c, u, x1_, y1_), x2_, y2_), x3_, y3_), x4_, y4_);
+    const double out = (wet_ * y4_ + dry_ * x) * 32767;
+    w_ = static_cast<float>(w * static_cast<double>(step_));
+    step_ = w_ > wmax_ ? down_ : w_ < wmin_ ? up_ : step_;
+    return dsp::ClipToInt16(static_cast<float>(out));
+  }
+
+private:
+  static double Stage(double c, double in, double& x, double& y) {
+    const double out = static_cast<float>(c * (in + y) - x);
+    x = static_cast<float>(in);
+    y = out;
+    return out;
+  }
+
+  double x1_, y1_, x2_, y2_, x3_, y3_, x4_, y4_;
+  double feedback_, wet_, dry_;
+  float wmin_, wmax_, up_, down_;
+  float w_, step_;
+};
+
+} // namespace corbelle
