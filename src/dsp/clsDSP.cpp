@@ -173,7 +173,7 @@ namespace {
 // clip(v) for a v that is a number: limits and rounding without branches, so that a loop of them
 // runs several samples at a time.
 inline std::int16_t ClipNumber(double v) {
-  return static_cast<std::int16_t>(dsp::RoundTiesToEven(std::clamp(v, -32768.0, 32767.0)));
+  return static_cast<std::int16_t>(dsp::RoundTiesToEven(std::min(std::max(v, -32768.0), 32767.0)));
 }
 
 } // namespace
@@ -193,25 +193,29 @@ void clsDSP::ProcessEcho(std::span<std::int16_t> block) {
   const std::size_t n = delay_.size();
   if (n == 0) return; // only when the line could not be allocated
   const double factor = echoFactor_;
-  // A silent sample times a factor that is not finite is not a number.
-  const auto clip = std::isfinite(factor) ? ClipNumber : ClipSample;
-  std::int16_t* line = delay_.data();
-  std::size_t at = position_;
   // A run of at most n samples reads only what earlier runs wrote, so its samples do not wait
   // for each other.
-  for (std::size_t i = 0; i < block.size();) {
-    const std::size_t run = std::min(block.size() - i, n - at);
-    std::int16_t* out = block.data() + i;
-    std::int16_t* delayed = line + at;
-    for (std::size_t k = 0; k < run; ++k) {
-      const std::int16_t s = ClipNumber(std::int32_t{out[k]} + delayed[k]);
-      out[k] = s;
-      delayed[k] = clip(s * factor);
+  const auto runs = [&](auto clip) {
+    std::size_t at = position_;
+    for (std::size_t i = 0; i < block.size();) {
+      const std::size_t run = std::min(block.size() - i, n - at);
+      std::int16_t* out = block.data() + i;
+      std::int16_t* delayed = delay_.data() + at;
+      for (std::size_t k = 0; k < run; ++k) {
+        const std::int16_t s = ClipNumber(std::int32_t{out[k]} + delayed[k]);
+        out[k] = s;
+        delayed[k] = clip(s * factor);
+      }
+      i += run;
+      at = at + run == n ? 0 : at + run;
     }
-    i += run;
-    at = at + run == n ? 0 : at + run;
-  }
-  position_ = at;
+    position_ = at;
+  };
+  // A silent sample times a factor that is not finite is not a number.
+  if (std::isfinite(factor))
+    runs([](double v) { return ClipNumber(v); });
+  else
+    runs([](double v) { return ClipSample(v); });
 }
 
 PhaseShiftKernel clsDSP::PhaseShifter() const {
