@@ -154,55 +154,29 @@ std::uint64_t ChainFingerprint(const ChainSettings& s, std::int32_t rate, std::i
   return hash.Value();
 }
 
-struct Recorded {
-  std::int32_t rate;
-  std::int16_t channels;
-  std::uint64_t hash;
-};
-
-// One row per settings of kSettings, in its order; recorded from the chain before any tuning.
-const Recorded kChainHashes[][8] = {
-    {{8000, 1, 0xf2585d3c2e64bb9a},
-     {8000, 2, 0x80125fc42b5e5bc},
-     {11025, 1, 0x1459efa1c37117de},
-     {11025, 2, 0x888d2bd1ffceed5b},
-     {22050, 1, 0xa179b47b0781beb8},
-     {22050, 2, 0x18f3b76af53e0b76},
-     {44100, 1, 0xf7f65ede1c8410d1},
-     {44100, 2, 0x76d9a150d76f65d8}},
-    {{8000, 1, 0x5d22c7bb62932ba4},
-     {8000, 2, 0x2f231485f80f16fe},
-     {11025, 1, 0xc1ca4f48d8e07893},
-     {11025, 2, 0xe0a8e0010bf2b384},
-     {22050, 1, 0xbc31e509c15c0296},
-     {22050, 2, 0x8fbe0ff4c8422d54},
-     {44100, 1, 0xb54b15ac3e72d0ee},
-     {44100, 2, 0xdc16396e3309793a}},
-    {{8000, 1, 0xddfff9ad6f6a32ef},
-     {8000, 2, 0x56d88e5607c447a7},
-     {11025, 1, 0xe0ab3e8a7699b8bb},
-     {11025, 2, 0xd583b469bfc2b3f1},
-     {22050, 1, 0xcf1bb522d0d42eaf},
-     {22050, 2, 0xc5e5291aed5ec9b6},
-     {44100, 1, 0xcc284ec28152204d},
-     {44100, 2, 0x2e46a44ac27938be}},
-    {{8000, 1, 0xfe29388fd2e89b0e},
-     {8000, 2, 0xf26f64f395211366},
-     {11025, 1, 0xb06c59bcb3839d04},
-     {11025, 2, 0x831ef215930a1fd8},
-     {22050, 1, 0x9acd89bfa5ab9a0e},
-     {22050, 2, 0xab887100c00440aa},
-     {44100, 1, 0x5e9d952ba825162e},
-     {44100, 2, 0x693a35ac1d12b44a}},
+// One row per settings of kSettings, in its order; in a row, rate after rate of kRates, each mono
+// then stereo. Recorded from the chain before any tuning.
+const std::uint64_t kChainHashes[][2 * std::size(kRates)] = {
+    {0xf2585d3c2e64bb9a, 0x80125fc42b5e5bc, 0x1459efa1c37117de, 0x888d2bd1ffceed5b,
+     0xa179b47b0781beb8, 0x18f3b76af53e0b76, 0xf7f65ede1c8410d1, 0x76d9a150d76f65d8},
+    {0x5d22c7bb62932ba4, 0x2f231485f80f16fe, 0xc1ca4f48d8e07893, 0xe0a8e0010bf2b384,
+     0xbc31e509c15c0296, 0x8fbe0ff4c8422d54, 0xb54b15ac3e72d0ee, 0xdc16396e3309793a},
+    {0xddfff9ad6f6a32ef, 0x56d88e5607c447a7, 0xe0ab3e8a7699b8bb, 0xd583b469bfc2b3f1,
+     0xcf1bb522d0d42eaf, 0xc5e5291aed5ec9b6, 0xcc284ec28152204d, 0x2e46a44ac27938be},
+    {0xfe29388fd2e89b0e, 0xf26f64f395211366, 0xb06c59bcb3839d04, 0x831ef215930a1fd8,
+     0x9acd89bfa5ab9a0e, 0xab887100c00440aa, 0x5e9d952ba825162e, 0x693a35ac1d12b44a},
 };
 
 TEST(ChainGolden, EveryOutputSampleIsAsRecorded) {
   static_assert(std::size(kChainHashes) == std::size(kSettings));
   for (std::size_t i = 0; i < std::size(kSettings); ++i) {
-    for (const Recorded& r : kChainHashes[i]) {
-      const std::uint64_t got = ChainFingerprint(kSettings[i], r.rate, r.channels);
-      EXPECT_EQ(got, r.hash) << kSettings[i].name << " at " << r.rate << " Hz, " << r.channels
-                             << " channel(s): 0x" << std::hex << got;
+    for (std::size_t r = 0; r < std::size(kRates); ++r) {
+      for (const std::int16_t channels : {1, 2}) {
+        const std::uint64_t got = ChainFingerprint(kSettings[i], kRates[r], channels);
+        EXPECT_EQ(got, kChainHashes[i][2 * r + static_cast<std::size_t>(channels - 1)])
+            << kSettings[i].name << " at " << kRates[r] << " Hz, " << channels << " channel(s): 0x"
+            << std::hex << got;
+      }
     }
   }
 }
