@@ -14,14 +14,6 @@ const IIRFilter::Section kIdentity{1, 0, 0, 0, 0};
 using V4F = float __attribute__((vector_size(16)));
 using V4 = double __attribute__((vector_size(32)));
 
-// Rounds each lane to a float and back. Written lane by lane, it becomes the one widening
-// instruction the processor has; a vector conversion would become two halves and a merge.
-inline void RoundToFloats(const V4& v, V4& r) {
-  const V4F f = __builtin_convertvector(v, V4F);
-  for (int k = 0; k < 4; ++k)
-    r[k] = f[k];
-}
-
 } // namespace
 
 void BiquadCascade::SectionQuad::Load(int lane, const IIRFilter::Section& s) {
@@ -36,9 +28,9 @@ void BiquadCascade::SectionQuad::Store(int lane, IIRFilter::Section& s) const {
 void BiquadCascade::SectionQuad::Step(const V4& samples, V4& result) {
   const V4 x = samples * dsp::kUnitExact + samples * dsp::kUnitRest;
   V4 y;
-  RoundToFloats(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2, y);
+  dsp::RoundToFloats(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2, y);
   x2 = x1;
-  RoundToFloats(x, x1);
+  dsp::RoundToFloats(x, x1);
   y2 = y1;
   y1 = y;
   const double shifter = 6755399441055744.0; // as dsp::RoundTiesToEven

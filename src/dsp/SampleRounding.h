@@ -29,4 +29,26 @@ inline std::int16_t ClipToInt16(double v) {
   return static_cast<std::int16_t>(RoundTiesToEven(v));
 }
 
+// Four doubles, four floats and four 32-bit integers, for loops that work on four samples at a
+// time; they take one register each where the processor has 256-bit vectors, two otherwise.
+using Doubles4 = double __attribute__((vector_size(32)));
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = std::int32_t __attribute__((vector_size(16)));
+
+// Rounds each lane to a float and back. Written lane by lane, it becomes the one widening
+// instruction the processor has; a vector conversion would become two halves and a merge.
+inline void RoundToFloats(const Doubles4& v, Doubles4& r) {
+  const Floats4 f = __builtin_convertvector(v, Floats4);
+  for (int k = 0; k < 4; ++k)
+    r[k] = f[k];
+}
+
+// ClipToInt16 of each lane, for lanes that are numbers, as whole numbers.
+inline void ClipNumbers(const Doubles4& v, Ints4& r) {
+  constexpr double kShifter = 6755399441055744.0; // as RoundTiesToEven
+  Doubles4 limited = v < -32768.0 ? Doubles4{} - 32768.0 : v;
+  limited = limited > 32767.0 ? Doubles4{} + 32767.0 : limited;
+  r = __builtin_convertvector((limited + kShifter) - kShifter, Ints4);
+}
+
 } // namespace corbelle::dsp

@@ -176,6 +176,49 @@ inline std::int16_t ClipNumber(double v) {
   return static_cast<std::int16_t>(dsp::RoundTiesToEven(std::min(std::max(v, -32768.0), 32767.0)));
 }
 
+dsp::Ints4 Load4(const std::int16_t* s) { return dsp::Ints4{s[0], s[1], s[2], s[3]}; }
+
+void Store4(const dsp::Ints4& v, std::int16_t* s) {
+  for (int k = 0; k < 4; ++k)
+    s[k] = static_cast<std::int16_t>(v[k]);
+}
+
+// The amplifier for a finite gain, four samples at a time.
+__attribute__((target_clones("avx2", "default"))) void AmplifyBy(std::span<std::int16_t> block,
+                                                                 double g) {
+  std::size_t i = 0;
+  for (; i + 4 <= block.size(); i += 4) {
+    dsp::Doubles4 product;
+    dsp::RoundToFloats(__builtin_convertvector(Load4(&block[i]), dsp::Doubles4) * g, product);
+    dsp::Ints4 out;
+    dsp::ClipNumbers(product, out);
+    Store4(out, &block[i]);
+  }
+  for (; i < block.size(); ++i)
+    block[i] = ClipNumber(static_cast<float>(block[i] * g));
+}
+
+// A run of the echo for a finite factor, four samples at a time: a run is never longer than the
+// delay line, so no sample of it reads what another wrote.
+__attribute__((target_clones("avx2", "default"))) void
+EchoRun(std::int16_t* out, std::int16_t* delayed, std::size_t run, double factor) {
+  std::size_t k = 0;
+  for (; k + 4 <= run; k += 4) {
+    dsp::Ints4 sum;
+    dsp::ClipNumbers(__builtin_convertvector(Load4(out + k) + Load4(delayed + k), dsp::Doubles4),
+                     sum);
+    Store4(sum, out + k);
+    dsp::Ints4 echo;
+    dsp::ClipNumbers(__builtin_convertvector(sum, dsp::Doubles4) * factor, echo);
+    Store4(echo, delayed + k);
+  }
+  for (; k < run; ++k) {
+    const std::int16_t s = ClipNumber(std::int32_t{out[k]} + delayed[k]);
+    out[k] = s;
+    delayed[k] = ClipNumber(s * factor);
+  }
+}
+
 } // namespace
 
 void clsDSP::ProcessAmplify(std::span<std::int16_t> block, float gain) {
@@ -185,37 +228,32 @@ void clsDSP::ProcessAmplify(std::span<std::int16_t> block, float gain) {
       s = ClipSample(static_cast<float>(s * g));
     return;
   }
-  for (auto& s : block)
-    s = ClipNumber(static_cast<float>(s * g));
+  AmplifyBy(block, g);
 }
 
 void clsDSP::ProcessEcho(std::span<std::int16_t> block) {
   const std::size_t n = delay_.size();
   if (n == 0) return; // only when the line could not be allocated
   const double factor = echoFactor_;
+  const bool finite = std::isfinite(factor); // else a silent sample's echo is not a number
   // A run of at most n samples reads only what earlier runs wrote, so its samples do not wait
   // for each other.
-  const auto runs = [&](auto clip) {
-    std::size_t at = position_;
-    for (std::size_t i = 0; i < block.size();) {
-      const std::size_t run = std::min(block.size() - i, n - at);
-      std::int16_t* out = block.data() + i;
-      std::int16_t* delayed = delay_.data() + at;
+  std::size_t at = position_;
+  for (std::size_t i = 0; i < block.size();) {
+    const std::size_t run = std::min(block.size() - i, n - at);
+    std::int16_t* out = block.data() + i;
+    std::int16_t* delayed = delay_.data() + at;
+    if (finite)
+      EchoRun(out, delayed, run, factor);
+    else
       for (std::size_t k = 0; k < run; ++k) {
-        const std::int16_t s = ClipNumber(std::int32_t{out[k]} + delayed[k]);
-        out[k] = s;
-        delayed[k] = clip(s * factor);
+        out[k] = ClipNumber(std::int32_t{out[k]} + delayed[k]);
+        delayed[k] = ClipSample(out[k] * factor);
       }
-      i += run;
-      at = at + run == n ? 0 : at + run;
-    }
-    position_ = at;
-  };
-  // A silent sample times a factor that is not finite is not a number.
-  if (std::isfinite(factor))
-    runs([](double v) { return ClipNumber(v); });
-  else
-    runs([](double v) { return ClipSample(v); });
+    i += run;
+    at = at + run == n ? 0 : at + run;
+  }
+  position_ = at;
 }
 
 PhaseShiftKernel clsDSP::PhaseShifter() const {
