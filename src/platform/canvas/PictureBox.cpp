@@ -61,7 +61,13 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
   FitCanvas();
   QPainter painter(this);
   if (border_) qDrawShadePanel(&painter, rect(), palette(), true, kBorderWidth);
-  painter.drawImage(Inset(), Inset(), canvas_.Image());
+  shown_ = canvas_.Image();
+  painter.drawImage(Inset(), Inset(), shown_);
+}
+
+void PictureBox::RepaintIfChanged() {
+  checkPending_ = false;
+  if (canvas_.Image() != shown_) update();
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {

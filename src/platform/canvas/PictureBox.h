@@ -51,11 +51,20 @@ private:
   template <typename Op> void Draw(Op&& op) {
     FitCanvas();
     op(canvas_);
-    update();
+    // A drawing is hundreds of pen steps, and a display tick often draws the picture it already
+    // shows; the box looks once the drawing is over and repaints only what changed.
+    if (!checkPending_) {
+      checkPending_ = true;
+      QMetaObject::invokeMethod(
+          this, [this] { RepaintIfChanged(); }, Qt::QueuedConnection);
+    }
   }
+  void RepaintIfChanged();
 
   mutable QImageCanvas canvas_;
   bool border_ = true;
+  bool checkPending_ = false;
+  QImage shown_; // what the last repaint put on the screen
 };
 
 } // namespace corbelle::platform
