@@ -106,8 +106,9 @@ cp "$file" "$artifacts/take.wav"
 duration=$(sox --i -D "$file")
 frequency=$(sox "$file" -n remix 1 stat 2>&1 | awk '/Rough +frequency/ {print $3}')
 echo "recorded $duration s, rough frequency $frequency Hz"
-# At least the three seconds waited for, and not the burst that follows them.
+# At least the three seconds waited for; at most one burst of the source (about two seconds)
+# more, since the burst that carried the file past three seconds may have come late.
 awk -v d="$duration" -v f="$frequency" -v t="$tone" 'BEGIN {
-  if (d < 3.0 || d > 4.5) { print "FAIL: duration " d " s is not about 3 s"; exit 1 }
+  if (d < 3.0 || d > 5.3) { print "FAIL: duration " d " s is not about 3 s"; exit 1 }
   if (f < 0.97 * t || f > 1.03 * t) { print "FAIL: frequency " f " Hz is not the tone of " t " Hz"; exit 1 }
   print "e2e: 1 passed, 0 failed" }'
