@@ -43,6 +43,15 @@ e2e_wait_window() {
   return 1
 }
 
+# Waits until a window is no longer visible.
+e2e_wait_gone() {
+  for _ in $(seq 1 100); do
+    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # Prints the absolute position of a window's client area as "X Y". Asks the server rather than
 # xdotool, whose figures are stale once a window manager has reparented the window.
 e2e_origin() {

@@ -40,28 +40,35 @@ e2e_click "$main" $server_entry
 sleep 0.3
 
 mkdir "$work/recordings"
+echo "step: the save dialog"
 e2e_click "$main" $browse
-e2e_wait_window '^Save$' >/dev/null
+save=$(e2e_wait_window '^Save$')
+xdotool windowactivate --sync "$save" 2>/dev/null || true
 sleep 0.5
 xdotool type --delay 10 "$work/recordings/take"
 xdotool key Return
-sleep 0.5
+e2e_wait_gone "$save" || { echo "FAIL: the save dialog did not close" >&2; exit 1; }
+sleep 0.3
 
+echo "step: recording"
 e2e_click "$main" $start_stop
 # Stop once the file holds three seconds of sound: the test source delivers in bursts of about
 # two seconds, so a stop timed by the clock alone would land on either side of a burst.
 file="$work/recordings/take.wav"
 readonly three_seconds=$((3 * 176400 + 46))
-for _ in $(seq 1 200); do
+for _ in $(seq 1 300); do
   [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -ge $three_seconds ] && break
   sleep 0.05
 done
+[ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -ge $three_seconds ] ||
+  { echo "FAIL: the file did not reach three seconds: $(ls -l "$file" 2>&1)" >&2; exit 1; }
 sleep 0.3 # a few display ticks of the newest blocks
 e2e_screenshot "$main" "$artifacts/recording.png"
 e2e_click "$main" $start_stop
 sleep 0.3
 e2e_screenshot "$main" "$artifacts/stopped.png"
 
+echo "step: closing"
 xdotool windowactivate --sync "$main"
 xdotool key --clearmodifiers alt+F4
 e2e_wait_window '^Visit$' >/dev/null
