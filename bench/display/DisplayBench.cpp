@@ -7,8 +7,6 @@
 #include <fftw3.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <vector>
 
@@ -39,8 +37,6 @@ QImageCanvas Box(int width, int height, corbelle::Color back) {
 }
 
 void BM_DisplayTick(benchmark::State& state) {
-  const auto file = std::filesystem::temp_directory_path() / "corbelle-bench-tick.wav";
-  std::ofstream(file).write("RIFF", 4);
   QImageCanvas freq = Box(103, 22, 0);
   QImageCanvas ampl = Box(103, 22, 0);
   QImageCanvas vuL = Box(246, 13, Rgb(240, 240, 240));
@@ -48,11 +44,11 @@ void BM_DisplayTick(benchmark::State& state) {
   corbelle::LiveDisplay display(freq, ampl, vuL, vuR);
   const auto block = Block();
   std::int32_t ms = 0;
+  std::uint64_t bytes = 46;
   for (auto _ : state) {
-    auto texts = display.Tick(block, ms += 25, true, true, file.string());
+    auto texts = display.Tick(block, ms += 25, true, true, bytes += 4410);
     benchmark::DoNotOptimize(texts);
   }
-  std::filesystem::remove(file);
 }
 BENCHMARK(BM_DisplayTick)->Unit(benchmark::kMicrosecond);
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
@@ -198,15 +199,17 @@ void Form1::Form_Load() {
   dlgCommon_->Init(this);
   // The smoothers are prepared as the display is made.
   display_ = std::make_unique<LiveDisplay>(*picFreq_, *picAmpl_, *picVUL_, *picVUR_);
-  recording_ = std::make_unique<RecordingController>(std::move(services_.recorder),
-                                                     std::move(services_.encoder));
+  recording_ = std::make_unique<RecordingController>(
+      std::move(services_.recorder), std::move(services_.encoder), services_.eventLog);
   clsFX_ = std::make_unique<clsDSP>();
   recording_->OnBlock([this](std::span<std::int16_t> block) { clsFX_->ProcessSamples(block); });
   recording_->OnStarting(
       [this](std::int32_t rate, std::int16_t channels) { SetChainFormat(rate, channels); });
-  recording_->OnStoppedByError([this](const std::string& warning) {
-    ShowIdle();
-    Warn(warning);
+  // The window shows the new state before any warning, so a box opened by a stop finds the
+  // recording over.
+  recording_->OnStateChanged([this](RecordingState state, const std::string& warning) {
+    Render(state);
+    if (!warning.empty()) Warn(warning);
   });
   cboSamplerate_->setEditText("44100");
   chkStereo_->setChecked(true); // its handler ignores this: blnLoaded is still false
@@ -214,37 +217,41 @@ void Form1::Form_Load() {
   UpdateFormatText();
   FillDeviceList();
   SetChainFormat(44100, 2);
-  tmrVis_->start();
+}
+
+// The display ticks from the moment the window is first shown.
+void Form1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!tmrVis_->isActive()) tmrVis_->start();
 }
 
 void Form1::cmdDo_Click() {
-  if (recording_->IsRecording())
-    StopRecording();
+  if (recording_->State() == RecordingState::Recording)
+    recording_->Stop();
   else
-    StartRecording();
+    recording_->Start(txtFile_->text().toStdString(), cboDev_->currentIndex() != -1,
+                      cboSamplerate_->currentText().toStdString(), chkStereo_->isChecked());
 }
 
-void Form1::StartRecording() {
-  const std::string warning =
-      recording_->Start(txtFile_->text().toStdString(), cboDev_->currentIndex() != -1,
-                        cboSamplerate_->currentText().toStdString(), chkStereo_->isChecked());
-  if (!warning.empty()) {
-    Warn(warning);
+// Starting and Stopping look like the state they leave: nothing a user sees changes until the
+// start or the stop is over.
+void Form1::Render(RecordingState state) {
+  switch (state) {
+  case RecordingState::Idle:
+    if (stoppedOnce_) cmdDo_->setText("Start recording");
+    EnableFrames(true);
+    SetStatusTexts(LiveDisplay::IdleTexts());
+    return;
+  case RecordingState::Starting:
+    return;
+  case RecordingState::Recording:
+    cmdDo_->setText("Stop recording");
+    EnableFrames(false);
+    return;
+  case RecordingState::Stopping:
+    stoppedOnce_ = true;
     return;
   }
-  cmdDo_->setText("Stop recording");
-  EnableFrames(false);
-}
-
-void Form1::StopRecording() {
-  const std::string warning = recording_->Stop();
-  if (!warning.empty()) Warn(warning);
-  ShowIdle();
-}
-
-void Form1::ShowIdle() {
-  cmdDo_->setText("Start recording");
-  EnableFrames(true);
 }
 
 void Form1::EnableFrames(bool enabled) {
@@ -254,22 +261,20 @@ void Form1::EnableFrames(bool enabled) {
 
 void Form1::FillDeviceList() {
   cboDev_->clear();
-  WaveInRecorder& recorder = recording_->Recorder();
-  for (std::int32_t i = 0; i < recorder.DeviceCount(); ++i)
-    cboDev_->addItem(QString::fromStdString(recorder.DeviceName(i)));
+  for (const std::string& name : recording_->DeviceNames())
+    cboDev_->addItem(QString::fromStdString(name));
   cboDev_->setCurrentIndex(-1);
 }
 
 void Form1::cboDev_Click(int index) {
   cboRecLine_->clear();
-  if (!recording_->Recorder().SelectDevice(index)) Warn(kCouldNotSelectDevice);
+  if (!recording_->SelectDevice(index)) Warn(kCouldNotSelectDevice);
 }
 
 void Form1::cmdBrowse_Click() {
-  EncoderWAV& encoder = recording_->Encoder();
-  const std::string pattern = "*." + encoder.Encoder_Extension();
+  const std::string pattern = "*." + recording_->FileExtension();
   dlgCommon_->SetFileName("");
-  dlgCommon_->SetFilter(encoder.Encoder_Description() + " (" + pattern + ")|" + pattern);
+  dlgCommon_->SetFilter(recording_->FileDescription() + " (" + pattern + ")|" + pattern);
   dlgCommon_->ShowSave();
   const QString chosen = QString::fromStdString(dlgCommon_->FileName());
   if (chosen.isEmpty()) return;
@@ -300,14 +305,16 @@ void Form1::SetChainFormat(std::int32_t rate, std::int16_t channels) {
 }
 
 void Form1::UpdateFormatText() {
-  const EncoderWAV& encoder = recording_->Encoder();
-  txtWAVFmt_->setText(QString::fromStdString(encoder.FormatTag() + " - " + encoder.FormatID()));
+  txtWAVFmt_->setText(QString::fromStdString(recording_->FormatText()));
 }
 
 void Form1::tmrVis_Timer() {
-  const auto texts = display_->Tick(recording_->intSamples(), recording_->lngRecordedMs(),
-                                    recording_->IsRecording(), chkStereo_->isChecked(),
-                                    txtFile_->text().toStdString());
+  SetStatusTexts(display_->Tick(recording_->intSamples(), recording_->lngRecordedMs(),
+                                recording_->IsRecording(), chkStereo_->isChecked(),
+                                recording_->FileBytes()));
+}
+
+void Form1::SetStatusTexts(const LiveDisplay::StatusTexts& texts) {
   sbarPanels_[0]->setText(QString::fromStdString(texts.fileSize));
   sbarPanels_[1]->setText(QString::fromStdString(texts.length));
 }
@@ -322,7 +329,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
-  if (recording_->IsRecording()) StopRecording();
+  if (recording_->State() == RecordingState::Recording) recording_->Stop();
   const std::string question = "Visit " + services_.siteName + " for more freeware?";
   if (services_.messageBox->Show(question, "Visit", platform::MessageBox::kOkCancel) ==
       platform::MessageBox::kAnswerOk)

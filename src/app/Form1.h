@@ -49,6 +49,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void BuildWindow(const Twips& tw);
@@ -63,10 +64,9 @@ private:
   void cboDev_Click(int index);
   void chkFX_Click(std::size_t k);
   void tmrVis_Timer();
+  void SetStatusTexts(const LiveDisplay::StatusTexts& texts);
 
-  void StartRecording();
-  void StopRecording();
-  void ShowIdle();
+  void Render(RecordingState state);
   void EnableFrames(bool enabled);
   void FillDeviceList();
   void UpdateFormatText();
@@ -80,6 +80,7 @@ private:
   std::unique_ptr<clsDSP> clsFX_;
   bool blnLoaded_ = false;
   bool closing_ = false;
+  bool stoppedOnce_ = false; // the idle caption changes with the first stop
 
   QGroupBox* frmInp_ = nullptr;
   QComboBox* cboDev_ = nullptr;

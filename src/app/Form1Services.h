@@ -2,6 +2,7 @@
 
 #include "capture/WaveInRecorder.h"
 #include "encoder/EncoderWAV.h"
+#include "platform/eventlog/EventLog.h"
 #include "platform/filedialog/FileDialog.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/shell/Shell.h"
@@ -17,6 +18,7 @@ struct Form1Services {
   std::unique_ptr<WaveInRecorder> recorder;
   std::unique_ptr<EncoderWAV> encoder;
   std::shared_ptr<platform::MessageBox> messageBox;
+  std::shared_ptr<platform::EventLog> eventLog;
   std::shared_ptr<platform::Shell> shell;
   std::shared_ptr<platform::FileDialog> fileDialog;
   std::string programFolder;
@@ -24,7 +26,8 @@ struct Form1Services {
   std::string siteName;
   std::string siteUrl;
 
-  // ALSA capture, the WAV encoder on disk, Qt's boxes and dialogs, the desktop's browser.
+  // ALSA capture, the WAV encoder on disk, Qt's boxes and dialogs, syslog, the desktop's
+  // browser.
   static Form1Services Real();
 };
 

@@ -1,8 +1,11 @@
 #include "app/RecordingController.h"
 
 #include "common/Rounding.h"
+#include "common/SampleRate.h"
+#include "common/WaveFormat.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 
 namespace corbelle {
@@ -18,18 +21,24 @@ constexpr char kStopFailed[] = "Could not stop recording!";
 constexpr char kWriteError[] = "Write error (no disk space left?)!";
 constexpr char kSizeLimit[] =
     "The WAV file has reached the largest size it can describe (4 GB); recording stopped!";
+constexpr char kDeviceLost[] = "The recording device stopped delivering sound; recording stopped!";
+
+constexpr std::uint16_t kCaptureBits = 16;
 
 } // namespace
 
 RecordingController::RecordingController(std::unique_ptr<WaveInRecorder> recorder,
-                                         std::unique_ptr<EncoderWAV> encoder)
-    : recorder_(std::move(recorder)), encoder_(std::move(encoder)) {
+                                         std::unique_ptr<EncoderWAV> encoder,
+                                         std::shared_ptr<platform::EventLog> eventLog)
+    : recorder_(std::move(recorder)), encoder_(std::move(encoder)), eventLog_(std::move(eventLog)) {
   recorder_->OnGotData(
-      [this](std::span<std::int16_t> buffer, std::int32_t& bytes) { GotData(buffer, bytes); });
+      [this](std::span<std::int16_t> buffer, std::int32_t& bytes) { BlockArrived(buffer, bytes); });
 }
 
 RecordingController::~RecordingController() {
-  if (IsRecording()) Stop();
+  // The window is gone by now; the file is finished without telling anyone.
+  stateChanged_ = nullptr;
+  if (state_ == RecordingState::Recording) Stop();
 }
 
 std::optional<std::int32_t> RecordingController::ParseRate(const std::string& text) {
@@ -40,12 +49,30 @@ std::optional<std::int32_t> RecordingController::ParseRate(const std::string& te
   const char* begin = text.data() + first;
   const char* end = text.data() + last + 1;
   const auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || ptr != end || value < 1 || value > kMaxRate) return std::nullopt;
+  if (ec != std::errc() || ptr != end || value < 1 || value > kMaxSampleRate) return std::nullopt;
   return static_cast<std::int32_t>(value);
 }
 
-std::string RecordingController::Start(const std::string& fileName, bool deviceSelected,
-                                       const std::string& rateText, bool stereo) {
+void RecordingController::Start(const std::string& fileName, bool deviceSelected,
+                                const std::string& rateText, bool stereo) {
+  switch (state_) {
+  case RecordingState::Idle:
+    break;
+  case RecordingState::Starting:
+  case RecordingState::Recording:
+  case RecordingState::Stopping:
+    Unexpected("Start");
+    return;
+  }
+  Enter(RecordingState::Starting);
+  const std::string warning = Open(fileName, deviceSelected, rateText, stereo);
+  Enter(warning.empty() ? RecordingState::Recording : RecordingState::Idle, warning);
+}
+
+// Everything Start opens, in the window's order; on a failure whatever was opened is closed
+// again and the warning comes back.
+std::string RecordingController::Open(const std::string& fileName, bool deviceSelected,
+                                      const std::string& rateText, bool stereo) {
   if (fileName.empty()) return kOutputFileMissing;
   if (!deviceSelected) return kNoDevice;
   // Checked before anything is created: an unusable rate would otherwise reach the effect
@@ -53,7 +80,10 @@ std::string RecordingController::Start(const std::string& fileName, bool deviceS
   const auto rate = ParseRate(rateText);
   if (!rate) return kInvalidRate;
   const auto channels = static_cast<std::int16_t>(stereo ? 2 : 1);
-  lngBytesPerSec_ = *rate * (stereo ? 4 : 2);
+  lngBytesPerSec_ = static_cast<std::int32_t>(
+      WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), static_cast<std::uint16_t>(channels),
+                          kCaptureBits)
+          .avgBytesPerSec);
   if (encoder_->Encoder_EncoderInit(*rate, channels, fileName) != EncoderWAV::ENC_OK)
     return kEncoderInitFailed;
   if (starting_) starting_(*rate, channels);
@@ -66,25 +96,108 @@ std::string RecordingController::Start(const std::string& fileName, bool deviceS
   return {};
 }
 
-std::string RecordingController::Stop() {
-  const bool stopped = recorder_->StopRecord();
-  encoder_->Encoder_EncoderClose();
-  lngRecordedMs_ = 0;
-  lngBytesPerSec_ = 0;
-  bytesRecorded_ = 0;
-  return stopped ? std::string() : std::string(kStopFailed);
+void RecordingController::Stop() {
+  switch (state_) {
+  case RecordingState::Recording:
+    StopWith({});
+    return;
+  case RecordingState::Idle:
+  case RecordingState::Starting:
+  case RecordingState::Stopping:
+    Unexpected("Stop");
+    return;
+  }
 }
 
-void RecordingController::GotData(std::span<std::int16_t> intBuffer, std::int32_t& lngLen) {
+void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::int32_t lngLen) {
+  // Every block is shown, so the display follows the effects even when nothing is written.
   intSamples_.assign(intBuffer.begin(), intBuffer.end());
   if (process_) process_(intSamples_);
-  if (!IsRecording()) return;
+  switch (state_) {
+  case RecordingState::Idle:
+    return;
+  case RecordingState::Starting:
+  case RecordingState::Stopping:
+    Unexpected("a block");
+    return;
+  case RecordingState::Recording:
+    break;
+  }
   // The driver never reports more than the buffer holds; never hand the encoder more than we
   // copied.
   const auto capacity = static_cast<std::int64_t>(intSamples_.size() * sizeof(std::int16_t));
   const auto bytes = static_cast<std::int32_t>(std::clamp<std::int64_t>(lngLen, 0, capacity));
   CountBlock(bytes);
   EncodeBlock(bytes);
+}
+
+void RecordingController::DeviceLost() {
+  switch (state_) {
+  case RecordingState::Recording:
+    StopWith(kDeviceLost);
+    return;
+  case RecordingState::Idle:
+  case RecordingState::Starting:
+  case RecordingState::Stopping:
+    Unexpected("a lost device");
+    return;
+  }
+}
+
+// Only a recording writes, so the encoder's refusals arrive in no other state.
+void RecordingController::WriteError() {
+  switch (state_) {
+  case RecordingState::Recording:
+    StopWith(kWriteError);
+    return;
+  case RecordingState::Idle:
+  case RecordingState::Starting:
+  case RecordingState::Stopping:
+    Impossible("a write error");
+    return;
+  }
+}
+
+void RecordingController::SizeLimitReached() {
+  switch (state_) {
+  case RecordingState::Recording:
+    StopWith(kSizeLimit);
+    return;
+  case RecordingState::Idle:
+  case RecordingState::Starting:
+  case RecordingState::Stopping:
+    Impossible("the size limit");
+    return;
+  }
+}
+
+// The one stop sequence: the capture is stopped and the file finished before the window renders
+// the idle state, so no block is written while a warning box is open. A warning that caused the
+// stop is worth more than a failed stop's.
+void RecordingController::StopWith(std::string warning) {
+  Enter(RecordingState::Stopping);
+  if (!recorder_->StopRecord() && warning.empty()) warning = kStopFailed;
+  encoder_->Encoder_EncoderClose();
+  lngRecordedMs_ = 0;
+  lngBytesPerSec_ = 0;
+  bytesRecorded_ = 0;
+  Enter(RecordingState::Idle, warning);
+}
+
+void RecordingController::Enter(RecordingState state, const std::string& warning) {
+  state_ = state;
+  if (stateChanged_) stateChanged_(state, warning);
+}
+
+void RecordingController::Unexpected(const char* input) const {
+  if (eventLog_)
+    eventLog_->LogError(std::string("Recording: ") + input + " while " +
+                        RecordingStateName(state_) + " was ignored");
+}
+
+void RecordingController::Impossible(const char* input) const {
+  assert(!"an input that no state sends arrived");
+  Unexpected(input);
 }
 
 void RecordingController::CountBlock(std::int32_t bytes) {
@@ -95,16 +208,28 @@ void RecordingController::CountBlock(std::int32_t bytes) {
 
 void RecordingController::EncodeBlock(std::int32_t bytes) {
   std::int32_t used = 0;
-  const auto result = encoder_->Encoder_Encode(intSamples_.data(), bytes, used);
-  if (result == EncoderWAV::ENC_WRITEERROR)
-    StopOnError(kWriteError);
-  else if (result == EncoderWAV::ENC_SIZELIMIT)
-    StopOnError(kSizeLimit);
+  switch (encoder_->Encoder_Encode(intSamples_.data(), bytes, used)) {
+  case EncoderWAV::ENC_WRITEERROR:
+    WriteError();
+    return;
+  case EncoderWAV::ENC_SIZELIMIT:
+    SizeLimitReached();
+    return;
+  default:
+    return; // every other result, and the count of bytes used, is ignored
+  }
 }
 
-void RecordingController::StopOnError(const std::string& warning) {
-  Stop();
-  if (stoppedByError_) stoppedByError_(warning);
+std::vector<std::string> RecordingController::DeviceNames() const {
+  std::vector<std::string> names;
+  const std::int32_t count = recorder_->DeviceCount();
+  for (std::int32_t i = 0; i < count; ++i)
+    names.push_back(recorder_->DeviceName(i));
+  return names;
+}
+
+bool RecordingController::SelectDevice(std::int32_t index) {
+  return recorder_->SelectDevice(index);
 }
 
 } // namespace corbelle

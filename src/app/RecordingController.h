@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/RecordingState.h"
 #include "capture/WaveInRecorder.h"
 #include "encoder/EncoderWAV.h"
+#include "platform/eventlog/EventLog.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,61 +15,89 @@
 
 namespace corbelle {
 
-// The recording state of the main window, apart from the widgets that show it: the capture
-// engine, the encoder, the sample array the display reads, and the recorded length. Every
-// refusal comes back as the warning text the window shows.
+// The one owner of the recording's state. It takes the user's inputs (Start, Stop) and the
+// engine's (a block arrived, a write error, the size limit, a lost device), drives the capture
+// engine and the encoder, and answers only through OnStateChanged: the state the window renders
+// and the warning it shows, if any. Every stop, whatever its cause, takes the same road through
+// Stopping, so the file is always finished before the window hears of it.
+//
+// Inputs arriving in a state that does not expect them (a click while a modal box opened during
+// Start keeps the message loop running, a block after the device stopped) change nothing and
+// leave a line naming the state in the event log.
 class RecordingController {
 public:
-  static constexpr std::int32_t kMaxRate = 96000;
+  using StateHandler = std::function<void(RecordingState state, const std::string& warning)>;
 
-  RecordingController(std::unique_ptr<WaveInRecorder> recorder,
-                      std::unique_ptr<EncoderWAV> encoder);
+  RecordingController(std::unique_ptr<WaveInRecorder> recorder, std::unique_ptr<EncoderWAV> encoder,
+                      std::shared_ptr<platform::EventLog> eventLog);
   ~RecordingController();
+  RecordingController(const RecordingController&) = delete;
+  RecordingController& operator=(const RecordingController&) = delete;
 
+  // Runs on every change of state, and once more with the state unchanged when a Start is
+  // refused before anything was opened. The warning is empty when there is nothing to tell.
+  void OnStateChanged(StateHandler handler) { stateChanged_ = std::move(handler); }
   // Runs after each block has been copied into the sample array and before it is counted and
   // written; the effect chain processes it in place here.
   void OnBlock(std::function<void(std::span<std::int16_t>)> process) {
     process_ = std::move(process);
-  }
-  // Runs when a block's write ends the recording (write error, size limit), after the stop and
-  // before the warning is shown, so the window can show the idle state first.
-  void OnStoppedByError(std::function<void(const std::string& warning)> handler) {
-    stoppedByError_ = std::move(handler);
   }
   // Runs between the encoder's opening and the capture's start with the new rate and channels.
   void OnStarting(std::function<void(std::int32_t rate, std::int16_t channels)> handler) {
     starting_ = std::move(handler);
   }
 
-  // A rate text is a whole number from 1 to 96000, nothing else.
+  // A rate text is a whole number from 1 to the highest rate, nothing else.
   static std::optional<std::int32_t> ParseRate(const std::string& text);
 
-  // Start in the window's order of checks; the empty text when recording runs.
-  std::string Start(const std::string& fileName, bool deviceSelected, const std::string& rateText,
-                    bool stereo);
-  // The stop sequence; the warning of a failed stop, or the empty text.
-  std::string Stop();
+  // User inputs. Start checks in the window's order: file, device, rate.
+  void Start(const std::string& fileName, bool deviceSelected, const std::string& rateText,
+             bool stereo);
+  void Stop();
 
-  bool IsRecording() const { return recorder_->IsRecording(); }
-  WaveInRecorder& Recorder() { return *recorder_; }
-  EncoderWAV& Encoder() { return *encoder_; }
+  // Engine inputs. The capture engine's blocks arrive here; a device that fails for good while
+  // recording is reported through DeviceLost.
+  void BlockArrived(std::span<std::int16_t> intBuffer, std::int32_t lngLen);
+  void DeviceLost();
+
+  RecordingState State() const { return state_; }
+  bool IsRecording() const { return state_ == RecordingState::Recording; }
+
+  // What the window shows of the capture engine and the encoder.
+  std::vector<std::string> DeviceNames() const;
+  bool SelectDevice(std::int32_t index);
+  std::int32_t SelectedDevice() const { return recorder_->SelectedDevice(); }
+  std::string FileExtension() const { return encoder_->Encoder_Extension(); }
+  std::string FileDescription() const { return encoder_->Encoder_Description(); }
+  // The format box's text, tag and description: "PCM - 44.1 kHz 16 Bit Stereo".
+  std::string FormatText() const { return encoder_->FormatTag() + " - " + encoder_->FormatID(); }
+  // The size of the file being written, as the encoder has written it.
+  std::uint64_t FileBytes() const { return encoder_->FileBytes(); }
 
   const std::vector<std::int16_t>& intSamples() const { return intSamples_; }
   std::int32_t lngRecordedMs() const { return lngRecordedMs_; }
   std::int32_t lngBytesPerSec() const { return lngBytesPerSec_; }
 
 private:
-  void GotData(std::span<std::int16_t> intBuffer, std::int32_t& lngLen);
+  std::string Open(const std::string& fileName, bool deviceSelected, const std::string& rateText,
+                   bool stereo);
+  void WriteError();
+  void SizeLimitReached();
+  void StopWith(std::string warning);
+  void Enter(RecordingState state, const std::string& warning = {});
+  void Unexpected(const char* input) const;
+  void Impossible(const char* input) const;
   void CountBlock(std::int32_t bytes);
   void EncodeBlock(std::int32_t bytes);
-  void StopOnError(const std::string& warning);
 
   std::unique_ptr<WaveInRecorder> recorder_;
   std::unique_ptr<EncoderWAV> encoder_;
+  std::shared_ptr<platform::EventLog> eventLog_;
+  StateHandler stateChanged_;
   std::function<void(std::span<std::int16_t>)> process_;
-  std::function<void(const std::string&)> stoppedByError_;
   std::function<void(std::int32_t, std::int16_t)> starting_;
 
+  RecordingState state_ = RecordingState::Idle;
   std::vector<std::int16_t> intSamples_ = std::vector<std::int16_t>(1024, 0);
   std::int32_t lngRecordedMs_ = 0;
   std::int32_t lngBytesPerSec_ = 0;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 namespace corbelle {
 
@@ -17,12 +16,6 @@ constexpr float kLevelScale = 32768.0f;
 constexpr Color kGreen = Rgb(0, 255, 0);
 constexpr Color kOrange = Rgb(225, 168, 34);
 constexpr Color kRed = Rgb(255, 0, 0);
-
-double FileSize(const std::string& name) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(name, error);
-  return error ? 0.0 : static_cast<double>(size);
-}
 
 std::int32_t NonZero(std::int32_t peak) { return peak == 0 ? 1 : peak; }
 
@@ -48,12 +41,13 @@ LiveDisplay::StatusTexts LiveDisplay::IdleTexts() { return {"Filesize: 0 Bytes",
 
 LiveDisplay::StatusTexts LiveDisplay::Tick(std::span<const std::int16_t> intSamples,
                                            std::int32_t lngRecordedMs, bool isRecording,
-                                           bool stereo, const std::string& outputFile) {
+                                           bool stereo, std::uint64_t fileBytes) {
   if (!isRecording) return IdleTexts();
   clsDrawer_.DrawAmplitudes(intSamples, picAmpl_);
   clsDrawer_.DrawFrequencies(intSamples, picFreq_);
   DrawLevels(intSamples, stereo);
-  return {"Filesize: " + FormatBytes(FileSize(outputFile)), "Length: " + FormatTime(lngRecordedMs)};
+  return {"Filesize: " + FormatBytes(static_cast<double>(fileBytes)),
+          "Length: " + FormatTime(lngRecordedMs)};
 }
 
 void LiveDisplay::DrawLevels(std::span<const std::int16_t> samples, bool stereo) {

@@ -30,8 +30,9 @@ public:
               platform::Canvas& picVUR);
 
   // While idle only the status texts go back to zero; the pictures stay as they are.
+  // fileBytes is the size of the file being written, as its writer counts it.
   StatusTexts Tick(std::span<const std::int16_t> intSamples, std::int32_t lngRecordedMs,
-                   bool isRecording, bool stereo, const std::string& outputFile);
+                   bool isRecording, bool stereo, std::uint64_t fileBytes);
 
   // A bar from the left edge, level 0..1 of the box's outer width, green through orange to red.
   void DrawLevel(platform::Canvas& box, float level);

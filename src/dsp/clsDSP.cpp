@@ -2,6 +2,7 @@
 
 #include "common/RaisedError.h"
 #include "common/Rounding.h"
+#include "common/SampleRate.h"
 #include "dsp/BiquadCascade.h"
 #include "dsp/SampleRounding.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int kErrorNumber = 32000;
 constexpr double kPi = 3.1415927f;
-constexpr std::int32_t kMaxSamplerate = 96000;
 constexpr std::int32_t kMaxBands = 10;
 constexpr std::int32_t kDefaultBands = 7;
 constexpr float kMaxEchoAmp = 0.9f;
@@ -25,7 +25,7 @@ constexpr double kLowestBandHz = 80;
 clsDSP::clsDSP() : bandGains_(kDefaultBands, 0.0f), bandFilters_(kDefaultBands) { InitEcho(); }
 
 void clsDSP::Setsamplerate(std::int32_t hz) {
-  if (hz < 1 || hz > kMaxSamplerate) throw RaisedError(kErrorNumber, "invalid samplerate");
+  if (hz < 1 || hz > kMaxSampleRate) throw RaisedError(kErrorNumber, "invalid samplerate");
   samplerate_ = hz;
   ReinitEffects();
 }

@@ -64,8 +64,8 @@ std::int32_t EncoderWAV::Encoder_EncoderInit(std::int32_t rate, std::int16_t cha
   if (!writeHeader_) return ENC_OK;
   // Room for the header, written at the close; a failure shows in the first block's write.
   const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(HeaderBytes()), 0);
-  file_->Write(zeros.data(), HeaderBytes());
-  fileBytes_ = static_cast<std::uint64_t>(HeaderBytes());
+  const std::int64_t written = file_->Write(zeros.data(), HeaderBytes());
+  fileBytes_ = static_cast<std::uint64_t>(std::max<std::int64_t>(written, 0));
   return ENC_OK;
 }
 

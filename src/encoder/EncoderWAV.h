@@ -53,6 +53,9 @@ public:
   std::string FormatID() const { return formatId_; }
 
   bool IsOpen() const { return file_ != nullptr; }
+  // What the open file holds so far, header space included; the status bar shows it without
+  // asking the file system.
+  std::uint64_t FileBytes() const { return IsOpen() ? fileBytes_ : 0; }
 
   // The largest file this encoder writes (kMaxFileSize); smaller limits let tests reach it.
   void SetFileSizeLimit(std::uint64_t bytes) { sizeLimit_ = bytes; }

@@ -42,6 +42,7 @@ Form1Services AppFixture::MakeServices() {
   s.recorder = MakeRecorder();
   s.encoder = std::make_unique<EncoderWAV>();
   s.messageBox = boxes_;
+  s.eventLog = eventLog_;
   s.shell = shell_;
   s.fileDialog = fileDialog_;
   s.programFolder = dir_.string();

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <optional>
@@ -243,7 +244,7 @@ TEST_F(MainWindow, ChoosingADeviceThatCannotBeSelectedWarns) {
   Control<QComboBox>("cboDev")->setCurrentIndex(1);
   emit Control<QComboBox>("cboDev")->activated(1);
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Couldn't select device!"});
-  EXPECT_EQ(form_->Recording().Recorder().SelectedDevice(), -1);
+  EXPECT_EQ(form_->Recording().SelectedDevice(), -1);
 }
 
 } // namespace
@@ -289,7 +290,17 @@ TEST_F(MainWindowLive, EchoSwitchedOnDuringARecordingIsInTheFile) {
   EXPECT_EQ(sample(5120 + 8820), 1600);
 }
 
+TEST_F(MainWindowLive, TheDisplayTicksOnlyOnceTheWindowIsShown) {
+  auto* timer = form_->findChild<QTimer*>("tmrVis");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_FALSE(timer->isActive());
+  form_->show();
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 25);
+}
+
 TEST_F(MainWindowLive, TheTickShowsSizeAndLengthWhileRecordingAndZeroAfter) {
+  form_->show();
   auto* size = Control<QLabel>("sbarPanel1");
   auto* length = Control<QLabel>("sbarPanel2");
   ChooseFile(In("take.wav"));
@@ -297,7 +308,8 @@ TEST_F(MainWindowLive, TheTickShowsSizeAndLengthWhileRecordingAndZeroAfter) {
   ClickDo();
   for (int i = 0; i < 20; ++i)
     Deliver(1, Ramp(5120));
-  QTest::qWait(60);
+  // The first paint of a shown window can take longer than a tick.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return size->text() != "Filesize: 0 Bytes"; }, 5000));
   EXPECT_EQ(size->text(), "Filesize: 200 KB"); // 46 + 204800 bytes
   EXPECT_EQ(length->text(), "Length: 0:01");   // 1161 ms
   ClickDo();

@@ -1,8 +1,6 @@
 #include "display/LiveDisplay.h"
 #include "platform/canvas/FakeCanvas.h"
 
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,16 +19,6 @@ int BarEnd(const FakeCanvas& box) {
 
 class TickTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("corbelle-tick-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    file_ = (dir_ / "take.wav").string();
-    std::ofstream(file_).put('\0');
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::vector<std::int16_t> Stereo(std::int16_t left, std::int16_t right) const {
     std::vector<std::int16_t> block(5120);
     for (std::size_t i = 0; i < block.size(); i += 2) {
@@ -40,8 +28,6 @@ protected:
     return block;
   }
 
-  std::filesystem::path dir_;
-  std::string file_;
   FakeCanvas freq_{99, 18, 103, 22};
   FakeCanvas ampl_{99, 18, 103, 22};
   FakeCanvas vuL_{242, 9, 246, 13};
@@ -50,45 +36,43 @@ protected:
 };
 
 TEST_F(TickTest, ShowsSizeAndLengthWhileRecordingAndZeroAfterStop) {
-  EXPECT_EQ(display_.Tick(std::vector<std::int16_t>(1024), 0, false, true, ""),
+  EXPECT_EQ(display_.Tick(std::vector<std::int16_t>(1024), 0, false, true, 0),
             (LiveDisplay::StatusTexts{"Filesize: 0 Bytes", "Length: 0:00"}));
   EXPECT_TRUE(ampl_.Calls().empty());
 
-  std::filesystem::resize_file(file_, 5000000);
   const auto block = Stereo(16384, -8192);
-  EXPECT_EQ(display_.Tick(block, 61500, true, true, file_),
+  EXPECT_EQ(display_.Tick(block, 61500, true, true, 5000000),
             (LiveDisplay::StatusTexts{"Filesize: 4.8 MB", "Length: 1:02"}));
   EXPECT_EQ(BarEnd(vuL_), 123);
   EXPECT_EQ(BarEnd(vuR_), 62); // 61.5 to even
   EXPECT_FALSE(ampl_.Calls().empty());
   EXPECT_FALSE(freq_.Calls().empty());
 
-  // Past 4 GiB the size is still read whole.
-  std::filesystem::resize_file(file_, 6442450944);
-  EXPECT_EQ(display_.Tick(block, 61500, true, true, file_).fileSize, "Filesize: 6.0 GB");
+  // Past 4 GiB the size is still shown whole.
+  EXPECT_EQ(display_.Tick(block, 61500, true, true, 6442450944).fileSize, "Filesize: 6.0 GB");
 
   // Stopped: the texts go back, the pictures are left as they are.
   const auto drawnAmpl = ampl_.Calls().size();
   const auto drawnVu = vuL_.Calls().size();
-  EXPECT_EQ(display_.Tick(block, 0, false, true, file_), LiveDisplay::IdleTexts());
+  EXPECT_EQ(display_.Tick(block, 0, false, true, 5000000), LiveDisplay::IdleTexts());
   EXPECT_EQ(ampl_.Calls().size(), drawnAmpl);
   EXPECT_EQ(vuL_.Calls().size(), drawnVu);
 }
 
 TEST_F(TickTest, LevelsAverageThreePeaksAndSilenceShowsNoBar) {
-  display_.Tick(Stereo(32767, 0), 0, true, true, file_);
+  display_.Tick(Stereo(32767, 0), 0, true, true, 1);
   EXPECT_EQ(BarEnd(vuL_), 246);
   EXPECT_EQ(BarEnd(vuR_), 0);
   for (int i = 0; i < 2; ++i)
-    display_.Tick(Stereo(0, 0), 0, true, true, file_);
+    display_.Tick(Stereo(0, 0), 0, true, true, 1);
   EXPECT_EQ(BarEnd(vuL_), 82); // (32767 + 1 + 1) / 3 of 246
-  display_.Tick(Stereo(0, 0), 0, true, true, file_);
+  display_.Tick(Stereo(0, 0), 0, true, true, 1);
   EXPECT_EQ(BarEnd(vuL_), 0); // peaks of 1: 1/32768 of the width rounds to nothing
   EXPECT_EQ(BarEnd(vuR_), 0);
 }
 
 TEST_F(TickTest, MonoDrivesBothBarsAlike) {
-  display_.Tick(Stereo(16384, -8192), 0, true, false, file_);
+  display_.Tick(Stereo(16384, -8192), 0, true, false, 1);
   EXPECT_EQ(BarEnd(vuL_), 123);
   EXPECT_EQ(BarEnd(vuR_), 123);
 }

@@ -279,8 +279,11 @@ TEST_F(EncoderWAVTest, ShortOrFailedWriteIsAWriteError) {
     EXPECT_EQ(EncoderWAV::ENC_WRITEERROR, encoder.Encoder_Encode(block.data(), kBlock, used));
     EXPECT_EQ(kBlock, used);
     EXPECT_TRUE(encoder.IsOpen());
+    // The count the status bar shows is what the file holds, a short write included.
+    EXPECT_EQ(files_->Contents(kName).size(), encoder.FileBytes());
     EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
     EXPECT_EQ(0, files_->OpenFiles());
+    EXPECT_EQ(0u, encoder.FileBytes());
   }
 }
 
