@@ -11,11 +11,25 @@ if(CORBELLE_SANITIZE)
 endif()
 
 # Declares a library of one subsystem folder: sources listed by the folder, headers found from src/.
+# A library without sources (an interface made of headers) becomes an INTERFACE library.
+# BACKEND marks a Linux backend of a platform interface (ALSA, Qt, POSIX, syslog...) and FAKE a
+# fake for tests: the layering check keeps both out of the pure layers and fakes out of programs.
 function(corbelle_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  cmake_parse_arguments(ARG "BACKEND;FAKE" "" "SOURCES;LIBS" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+  if(ARG_BACKEND)
+    set_property(TARGET ${name} PROPERTY CORBELLE_ROLE backend)
+  elseif(ARG_FAKE)
+    set_property(TARGET ${name} PROPERTY CORBELLE_ROLE fake)
+  endif()
 endfunction()
 
 # Adds every child folder of the current source folder that has its own CMakeLists.txt, in name

@@ -1,5 +1,7 @@
 // One captured block (10240 bytes, 44100 Hz stereo) through the encoder into a file on disk.
 #include "encoder/EncoderWAV.h"
+#include "platform/acm/StreamRegistry.h"
+#include "platform/file/PosixFileSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +36,8 @@ void BM_EncodeBlockToFile(benchmark::State& state) {
   const auto block = CapturedBlock();
   const std::string folder = TempFolder();
   const std::string path = folder + "/take.wav";
-  corbelle::EncoderWAV encoder;
+  corbelle::EncoderWAV encoder(std::make_shared<corbelle::platform::PosixFileSystem>(),
+                               corbelle::platform::MakeSystemAcm());
   if (encoder.Encoder_EncoderInit(44100, 2, path) != corbelle::EncoderWAV::ENC_OK) {
     state.SkipWithError("cannot create the file");
     return;

@@ -194,7 +194,8 @@ void Form1::BuildDisplay(const Twips& tw) {
 
 void Form1::Form_Load() {
   platform::Skin::SkinH_Attach();
-  dlgCommon_ = std::make_unique<CCommonDialogs>(services_.fileDialog, services_.messageBox,
+  dlgCommon_ = std::make_unique<CCommonDialogs>(services_.fileDialog, services_.chooser,
+                                                services_.messageBox, services_.files,
                                                 services_.programFolder);
   dlgCommon_->Init(this);
   // The smoothers are prepared as the display is made.

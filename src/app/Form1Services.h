@@ -2,7 +2,9 @@
 
 #include "capture/WaveInRecorder.h"
 #include "encoder/EncoderWAV.h"
+#include "platform/chooser/Chooser.h"
 #include "platform/eventlog/EventLog.h"
+#include "platform/file/FileSystem.h"
 #include "platform/filedialog/FileDialog.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/shell/Shell.h"
@@ -13,7 +15,8 @@
 
 namespace corbelle {
 
-// What the main window works with; tests hand it fakes.
+// What the main window works with: AppPlatform builds it from the real backends, tests from
+// fakes.
 struct Form1Services {
   std::unique_ptr<WaveInRecorder> recorder;
   std::unique_ptr<EncoderWAV> encoder;
@@ -21,14 +24,12 @@ struct Form1Services {
   std::shared_ptr<platform::EventLog> eventLog;
   std::shared_ptr<platform::Shell> shell;
   std::shared_ptr<platform::FileDialog> fileDialog;
+  std::shared_ptr<platform::Chooser> chooser;
+  std::shared_ptr<platform::FileSystem> files;
   std::string programFolder;
   std::function<void()> quit;
   std::string siteName;
   std::string siteUrl;
-
-  // ALSA capture, the WAV encoder on disk, Qt's boxes and dialogs, syslog, the desktop's
-  // browser.
-  static Form1Services Real();
 };
 
 } // namespace corbelle

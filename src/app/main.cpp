@@ -1,3 +1,4 @@
+#include "app/AppPlatform.h"
 #include "app/Form1.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ int main(int argc, char* argv[]) {
   // The closing question is the last thing a user sees; the window itself decides when to quit.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  auto services = corbelle::Form1Services::Real();
+  auto services = corbelle::AppPlatform::Build();
   services.siteName = CORBELLE_SITE_NAME;
   services.siteUrl = CORBELLE_SITE_URL;
   corbelle::Form1 form(std::move(services));

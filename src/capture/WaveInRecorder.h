@@ -33,9 +33,6 @@ public:
   using GotDataHandler =
       std::function<void(std::span<std::int16_t> intBuffer, std::int32_t& lngLen)>;
 
-  // Real backends: ALSA capture and mixer, Qt's event loop for the message window, syslog and
-  // Qt message boxes.
-  WaveInRecorder();
   explicit WaveInRecorder(WaveInRecorderPlatform platform);
   ~WaveInRecorder();
   WaveInRecorder(const WaveInRecorder&) = delete;

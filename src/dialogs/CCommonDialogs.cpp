@@ -1,14 +1,5 @@
 #include "dialogs/CCommonDialogs.h"
 
-#include "platform/filedialog/QtFileDialog.h"
-#include "platform/msgbox/QtMessageBox.h"
-
-#include <QColorDialog>
-#include <QCoreApplication>
-#include <QFileDialog>
-#include <QFontDialog>
-
-#include <filesystem>
 #include <vector>
 
 namespace corbelle {
@@ -16,7 +7,8 @@ namespace corbelle {
 namespace {
 
 constexpr char kSaveTitle[] = "Save";
-constexpr char kDefaultFilter[] = "*.*|*.*";
+// A blank filter shows one type, "*.*", that lists every file: on this system names need no dot.
+constexpr char kDefaultFilter[] = "*.*|*";
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
@@ -29,22 +21,24 @@ std::vector<std::string> SplitAtBars(const std::string& text) {
   return pieces;
 }
 
-bool IsExistingFolder(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_directory(path, ec);
+// Descriptions and patterns alternate; a description without its pattern is left out.
+std::vector<std::pair<std::string, std::string>> FilterPairs(const std::string& text) {
+  const auto pieces = SplitAtBars(text);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
+    pairs.emplace_back(pieces[i], pieces[i + 1]);
+  return pairs;
 }
 
 } // namespace
 
-CCommonDialogs::CCommonDialogs()
-    : CCommonDialogs(std::make_shared<platform::QtFileDialog>(),
-                     std::make_shared<platform::QtMessageBox>(),
-                     QCoreApplication::applicationDirPath().toStdString()) {}
-
 CCommonDialogs::CCommonDialogs(std::shared_ptr<platform::FileDialog> fileDialog,
+                               std::shared_ptr<platform::Chooser> chooser,
                                std::shared_ptr<platform::MessageBox> messageBox,
+                               std::shared_ptr<platform::FileSystem> files,
                                std::string programFolder)
-    : fileDialog_(std::move(fileDialog)), messageBox_(std::move(messageBox)),
+    : fileDialog_(std::move(fileDialog)), chooser_(std::move(chooser)),
+      messageBox_(std::move(messageBox)), files_(std::move(files)),
       programFolder_(std::move(programFolder)) {}
 
 std::string CCommonDialogs::CutAtNul(const std::string& text) {
@@ -73,18 +67,26 @@ void CCommonDialogs::PrepareStartingFolder() {
     return;
   }
   if (path.back() != '/') path += '/';
-  path_ = IsExistingFolder(path) ? path : programFolder_;
+  path_ = files_->IsFolder(path) ? path : programFolder_;
 }
 
-platform::FileDialog::SaveRequest CCommonDialogs::BuildSaveRequest() const {
-  platform::FileDialog::SaveRequest request;
+platform::FileDialog::Request CCommonDialogs::BuildSaveRequest() const {
+  platform::FileDialog::Request request;
   request.title = kSaveTitle;
   request.initialDir = Path();
   request.owner = owner_;
-  const auto pieces = SplitAtBars(IsBlank(filter_) ? kDefaultFilter : filter_);
-  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
-    request.filters.emplace_back(pieces[i], pieces[i + 1]);
+  request.filters = FilterPairs(IsBlank(filter_) ? kDefaultFilter : filter_);
   request.filterIndex = 0;
+  return request;
+}
+
+// The open and folder dialogs take the title and filter as they are set.
+platform::FileDialog::Request CCommonDialogs::BuildRequest() const {
+  platform::FileDialog::Request request;
+  request.title = Title();
+  request.initialDir = Path();
+  request.owner = owner_;
+  request.filters = FilterPairs(filter_);
   return request;
 }
 
@@ -103,8 +105,7 @@ bool CCommonDialogs::RefuseLongName(const std::string& fileName) const {
 }
 
 bool CCommonDialogs::ConfirmReplace(const std::string& fileName) const {
-  std::error_code ec;
-  if (!std::filesystem::exists(fileName, ec)) return true;
+  if (!files_->Exists(fileName)) return true;
   const int answer =
       messageBox_->Show(fileName + " already exists.\nDo you want to replace it?", kSaveTitle,
                         platform::MessageBox::kYesNo | platform::MessageBox::kIconExclamation);
@@ -112,43 +113,36 @@ bool CCommonDialogs::ConfirmReplace(const std::string& fileName) const {
 }
 
 bool CCommonDialogs::ShowOpen() {
-  const QString name = QFileDialog::getOpenFileName(
-      owner_, QString::fromStdString(Title()), QString::fromStdString(Path()),
-      QString::fromStdString(filter_).replace('|', ";;"));
-  if (name.isEmpty()) return false;
-  TakeAnswer({name.toStdString(), name.section('/', -1).toStdString()});
+  const auto answer = fileDialog_->ShowOpen(BuildRequest());
+  if (!answer) return false;
+  TakeAnswer(*answer);
   return true;
 }
 
 bool CCommonDialogs::ShowFolder() {
-  const QString dir = QFileDialog::getExistingDirectory(owner_, QString::fromStdString(Title()),
-                                                        QString::fromStdString(Path()));
-  if (dir.isEmpty()) return false;
-  path_ = dir.toStdString();
+  const auto folder = fileDialog_->ShowFolder(BuildRequest());
+  if (!folder) return false;
+  path_ = *folder;
   return true;
 }
 
 bool CCommonDialogs::ShowColor() {
-  const QColor chosen =
-      QColorDialog::getColor(QColor(RedOf(color_), GreenOf(color_), BlueOf(color_)), owner_);
-  if (!chosen.isValid()) return false;
-  color_ = Rgb(chosen.red(), chosen.green(), chosen.blue());
+  const auto chosen = chooser_->ChooseColor(color_, owner_);
+  if (!chosen) return false;
+  color_ = *chosen;
   return true;
 }
 
 bool CCommonDialogs::ShowFont() {
-  bool ok = false;
-  QFont initial(QString::fromStdString(fontName_), fontSize_ > 0 ? fontSize_ : -1);
-  initial.setBold(fontBold_ != 0);
-  initial.setItalic(fontItalic_ != 0);
-  initial.setUnderline(fontUnderline_ != 0);
-  const QFont chosen = QFontDialog::getFont(&ok, initial, owner_);
-  if (!ok) return false;
-  fontName_ = chosen.family().toStdString();
-  fontSize_ = static_cast<std::int16_t>(chosen.pointSize());
-  fontBold_ = chosen.bold() ? -1 : 0;
-  fontItalic_ = chosen.italic() ? -1 : 0;
-  fontUnderline_ = chosen.underline() ? -1 : 0;
+  const auto chosen = chooser_->ChooseFont(
+      {fontName_, fontSize_, fontBold_ != 0, fontItalic_ != 0, fontUnderline_ != 0}, owner_);
+  if (!chosen) return false;
+  fontName_ = chosen->name;
+  fontSize_ = static_cast<std::int16_t>(chosen->size);
+  // The styles read back as the 16-bit booleans they are stored as: -1 for true.
+  fontBold_ = chosen->bold ? -1 : 0;
+  fontItalic_ = chosen->italic ? -1 : 0;
+  fontUnderline_ = chosen->underline ? -1 : 0;
   return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/Color.h"
+#include "platform/chooser/Chooser.h"
+#include "platform/file/FileSystem.h"
 #include "platform/filedialog/FileDialog.h"
 #include "platform/msgbox/MessageBox.h"
 
@@ -19,9 +21,12 @@ public:
   // The longest full file name the save dialog hands back.
   static constexpr std::size_t kMaxFileName = 255;
 
-  CCommonDialogs(); // the Qt dialogs and message boxes
+  // The dialogs, the boxes and the file system are the platform's; the program's folder is
+  // where the save dialog opens when no other folder is known.
   CCommonDialogs(std::shared_ptr<platform::FileDialog> fileDialog,
-                 std::shared_ptr<platform::MessageBox> messageBox, std::string programFolder);
+                 std::shared_ptr<platform::Chooser> chooser,
+                 std::shared_ptr<platform::MessageBox> messageBox,
+                 std::shared_ptr<platform::FileSystem> files, std::string programFolder);
 
   void Init(QWidget* owner) { owner_ = owner; }
 
@@ -56,7 +61,7 @@ public:
   // Asks before an existing file is replaced; true when it may be (or does not exist).
   bool ConfirmReplace(const std::string& fileName) const;
 
-  // The dialogs nothing in the recorder calls, over Qt's own.
+  // The dialogs nothing in the recorder calls.
   bool ShowOpen();
   bool ShowFolder();
   bool ShowColor();
@@ -67,12 +72,15 @@ public:
 private:
   static std::string CutAtNul(const std::string& text);
   void PrepareStartingFolder();
-  platform::FileDialog::SaveRequest BuildSaveRequest() const;
+  platform::FileDialog::Request BuildSaveRequest() const;
+  platform::FileDialog::Request BuildRequest() const;
   void TakeAnswer(const platform::FileDialog::Answer& answer);
   bool RefuseLongName(const std::string& fileName) const;
 
   std::shared_ptr<platform::FileDialog> fileDialog_;
+  std::shared_ptr<platform::Chooser> chooser_;
   std::shared_ptr<platform::MessageBox> messageBox_;
+  std::shared_ptr<platform::FileSystem> files_;
   std::string programFolder_;
   QWidget* owner_ = nullptr;
 

@@ -1,8 +1,6 @@
 #include "encoder/EncoderWAV.h"
 
 #include "common/RaisedError.h"
-#include "platform/acm/StreamRegistry.h"
-#include "platform/file/PosixFileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,9 +27,6 @@ void Put32(std::vector<std::uint8_t>& out, std::int64_t value) {
 }
 
 } // namespace
-
-EncoderWAV::EncoderWAV()
-    : EncoderWAV(std::make_shared<platform::PosixFileSystem>(), platform::MakeSystemAcm()) {}
 
 EncoderWAV::EncoderWAV(std::shared_ptr<platform::FileSystem> files,
                        std::shared_ptr<platform::Acm> acm)

@@ -29,7 +29,6 @@ public:
   // The largest file a RIFF header can describe with its 32-bit sizes, less one byte.
   static constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFull;
 
-  EncoderWAV();
   EncoderWAV(std::shared_ptr<platform::FileSystem> files, std::shared_ptr<platform::Acm> acm);
   ~EncoderWAV();
   EncoderWAV(const EncoderWAV&) = delete;

@@ -1,5 +1,8 @@
 #include "AppFixture.h"
 
+#include "platform/acm/StreamRegistry.h"
+#include "platform/file/PosixFileSystem.h"
+
 #include <QApplication>
 
 #include <fstream>
@@ -28,6 +31,8 @@ void AppFixture::SetUp() {
   boxes_ = std::make_shared<platform::FakeMessageBox>();
   shell_ = std::make_shared<platform::FakeShell>();
   fileDialog_ = std::make_shared<platform::FakeFileDialog>();
+  chooser_ = std::make_shared<platform::FakeChooser>();
+  files_ = std::make_shared<platform::PosixFileSystem>();
 }
 
 void AppFixture::TearDown() { std::filesystem::remove_all(dir_); }
@@ -37,14 +42,20 @@ std::unique_ptr<WaveInRecorder> AppFixture::MakeRecorder() {
       WaveInRecorderPlatform{waveIn_, mixer_, windows_, eventLog_, boxes_});
 }
 
+std::unique_ptr<EncoderWAV> AppFixture::MakeEncoder() {
+  return std::make_unique<EncoderWAV>(files_, platform::MakeSystemAcm());
+}
+
 Form1Services AppFixture::MakeServices() {
   Form1Services s;
   s.recorder = MakeRecorder();
-  s.encoder = std::make_unique<EncoderWAV>();
+  s.encoder = MakeEncoder();
   s.messageBox = boxes_;
   s.eventLog = eventLog_;
   s.shell = shell_;
   s.fileDialog = fileDialog_;
+  s.chooser = chooser_;
+  s.files = files_;
   s.programFolder = dir_.string();
   s.quit = [this] { ++quits_; };
   s.siteName = "the Corbelle site";

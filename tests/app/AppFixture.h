@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Form1.h"
+#include "platform/chooser/FakeChooser.h"
 #include "platform/eventlog/FakeEventLog.h"
 #include "platform/filedialog/FakeFileDialog.h"
 #include "platform/mixer/FakeMixer.h"
@@ -27,6 +28,8 @@ protected:
   void TearDown() override;
 
   std::unique_ptr<WaveInRecorder> MakeRecorder();
+  // The real encoder, writing into the test's folder.
+  std::unique_ptr<EncoderWAV> MakeEncoder();
   Form1Services MakeServices();
 
   // Fills count capture buffers with samples and delivers them.
@@ -42,6 +45,8 @@ protected:
   std::shared_ptr<platform::FakeMessageBox> boxes_;
   std::shared_ptr<platform::FakeShell> shell_;
   std::shared_ptr<platform::FakeFileDialog> fileDialog_;
+  std::shared_ptr<platform::FakeChooser> chooser_;
+  std::shared_ptr<platform::FileSystem> files_;
   int quits_ = 0;
 };
 

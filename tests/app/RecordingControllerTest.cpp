@@ -11,7 +11,7 @@ class Controller : public AppFixture {
 protected:
   void SetUp() override {
     AppFixture::SetUp();
-    auto encoder = std::make_unique<EncoderWAV>();
+    auto encoder = MakeEncoder();
     encoder_ = encoder.get();
     controller_ =
         std::make_unique<RecordingController>(MakeRecorder(), std::move(encoder), eventLog_);

@@ -1,7 +1,10 @@
 // Capture through ALSA's pulse device from a private sound server whose default source is a
 // sine of known frequency.
+#include "RealRecorderPlatform.h"
 #include "capture/WaveInRecorder.h"
 #include "encoder/EncoderWAV.h"
+#include "platform/acm/StreamRegistry.h"
+#include "platform/file/PosixFileSystem.h"
 #include "support/PrivatePulse.h"
 
 #include <QApplication>
@@ -72,12 +75,12 @@ protected:
 
 TEST_F(RecorderPulseTest, ThreeSecondsOfTheSineReachAWavFileThatSoxReadsBack) {
   const std::string path = (std::filesystem::path(pulse_.Directory()) / "capture.wav").string();
-  WaveInRecorder recorder;
+  WaveInRecorder recorder(test::RealRecorderPlatform());
   ASSERT_GT(recorder.DeviceCount(), kServerDevice);
   EXPECT_EQ(recorder.DeviceName(0), "Default device");
   ASSERT_TRUE(recorder.SelectDevice(kServerDevice));
 
-  EncoderWAV encoder;
+  EncoderWAV encoder(std::make_shared<platform::PosixFileSystem>(), platform::MakeSystemAcm());
   ASSERT_EQ(encoder.Encoder_EncoderInit(kRate, 2, path), EncoderWAV::ENC_OK);
   std::int64_t bytes = 0;
   int blocks = 0;
@@ -105,7 +108,7 @@ TEST_F(RecorderPulseTest, ThreeSecondsOfTheSineReachAWavFileThatSoxReadsBack) {
 }
 
 TEST_F(RecorderPulseTest, AVanishingServerEndsTheBuffersWithoutHangingTheStop) {
-  WaveInRecorder recorder;
+  WaveInRecorder recorder(test::RealRecorderPlatform());
   ASSERT_TRUE(recorder.SelectDevice(kServerDevice));
   int blocks = 0;
   recorder.OnGotData([&](std::span<std::int16_t>, std::int32_t&) { ++blocks; });
@@ -128,7 +131,7 @@ TEST_F(RecorderPulseTest, AVanishingServerEndsTheBuffersWithoutHangingTheStop) {
 }
 
 TEST_F(RecorderPulseTest, AGuiThreadBusyForSecondsLosesNoSound) {
-  WaveInRecorder recorder;
+  WaveInRecorder recorder(test::RealRecorderPlatform());
   ASSERT_TRUE(recorder.SelectDevice(kServerDevice));
   std::int64_t bytes = 0;
   recorder.OnGotData([&](std::span<std::int16_t>, std::int32_t& length) { bytes += length; });

@@ -1,6 +1,7 @@
 // Capture from an ALSA device that plays a known ramp file as its input: what the owner gets,
 // block after block, is the file from its first sample on, with nothing lost, doubled or
 // out of order.
+#include "RealRecorderPlatform.h"
 #include "capture/WaveInRecorder.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ TEST_F(RecorderRampTest, BlocksJoinIntoTheRampFromItsFirstSample) {
   };
   for (const Case& c : {Case{44100, 2, 10240, 5}, Case{22050, 1, 4000, 3}}) {
     SCOPED_TRACE(c.channels);
-    WaveInRecorder recorder;
+    WaveInRecorder recorder(test::RealRecorderPlatform());
     ASSERT_TRUE(recorder.SelectDevice(0));
     recorder.SetBufferSize(c.bufferSize);
     recorder.SetBufferCount(c.bufferCount);

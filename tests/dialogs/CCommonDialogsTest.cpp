@@ -1,36 +1,37 @@
 #include "dialogs/CCommonDialogs.h"
 
+#include "platform/chooser/FakeChooser.h"
+#include "platform/file/FakeFileSystem.h"
 #include "platform/filedialog/FakeFileDialog.h"
 #include "platform/msgbox/FakeMessageBox.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
 namespace corbelle {
 namespace {
 
-namespace fs = std::filesystem;
+using platform::Chooser;
+using platform::FakeChooser;
 using platform::FakeFileDialog;
+using platform::FakeFileSystem;
 using platform::FakeMessageBox;
 using platform::MessageBox;
 
+// The files the dialogs ask about live in a fake file system: /music and /music/songs exist.
 class SaveDialog : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("corbelle-dialogs-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "songs");
+    files_->AddFolder("/music");
+    files_->AddFolder(In("songs"));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  std::string In(const std::string& name) const { return (dir_ / name).string(); }
+  static std::string In(const std::string& name) { return "/music/" + name; }
 
-  fs::path dir_;
   std::shared_ptr<FakeFileDialog> dialog_ = std::make_shared<FakeFileDialog>();
+  std::shared_ptr<FakeChooser> chooser_ = std::make_shared<FakeChooser>();
   std::shared_ptr<FakeMessageBox> boxes_ = std::make_shared<FakeMessageBox>();
-  CCommonDialogs common_{dialog_, boxes_, "/opt/corbelle/bin"};
+  std::shared_ptr<FakeFileSystem> files_ = std::make_shared<FakeFileSystem>();
+  CCommonDialogs common_{dialog_, chooser_, boxes_, files_, "/opt/corbelle/bin"};
 };
 
 TEST_F(SaveDialog, CancelLeavesTheClearedNameEmpty) {
@@ -76,7 +77,8 @@ TEST_F(SaveDialog, FilterTextBecomesDescriptionPatternPairs) {
   common_.ShowSave();
   using Pairs = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(dialog_->Requests()[0].filters, (Pairs{{"Wave ACM Encoder (*.wav)", "*.wav"}}));
-  EXPECT_EQ(dialog_->Requests()[1].filters, (Pairs{{"*.*", "*.*"}}));
+  // A blank filter lists every file, names without a dot included.
+  EXPECT_EQ(dialog_->Requests()[1].filters, (Pairs{{"*.*", "*"}}));
   EXPECT_EQ(dialog_->Requests()[0].filterIndex, 0u);
 }
 
@@ -90,7 +92,7 @@ TEST_F(SaveDialog, NamesReadBackUpToTheirFirstNul) {
 }
 
 TEST_F(SaveDialog, ReplacingAnExistingFileIsAskedAndNoReturnsToTheDialog) {
-  std::ofstream(In("songs/old.wav")) << "keep me";
+  files_->AddFile(In("songs/old.wav"));
   dialog_->QueueName(In("songs/old.wav"));
   boxes_->QueueAnswer(MessageBox::kAnswerNo);
   dialog_->QueueName(In("songs/new.wav"));
@@ -103,7 +105,7 @@ TEST_F(SaveDialog, ReplacingAnExistingFileIsAskedAndNoReturnsToTheDialog) {
 }
 
 TEST_F(SaveDialog, ReplacingConfirmedWithYesIsTaken) {
-  std::ofstream(In("songs/old.wav")) << "x";
+  files_->AddFile(In("songs/old.wav"));
   dialog_->QueueName(In("songs/old.wav"));
   boxes_->QueueAnswer(MessageBox::kAnswerYes);
   EXPECT_TRUE(common_.ShowSave());
@@ -121,6 +123,50 @@ TEST_F(SaveDialog, ANameLongerThanTheBufferIsRefusedNotCut) {
   dialog_->QueueName("/tmp/" + std::string(250, 'a')); // exactly 255 fits
   EXPECT_TRUE(common_.ShowSave());
   EXPECT_EQ(common_.FileName().size(), 255u);
+}
+
+// The dialogs the recorder never calls still hand their answers to the properties, and a
+// cancel changes nothing.
+TEST_F(SaveDialog, OtherDialogsTakeTheirAnswersAndKeepPropertiesOnCancel) {
+  common_.SetTitle("Pick");
+  common_.SetFilter("Text (*.txt)|*.txt");
+  dialog_->QueueName(In("notes.txt"));
+  EXPECT_TRUE(common_.ShowOpen());
+  EXPECT_EQ(common_.FileName(), In("notes.txt"));
+  EXPECT_EQ(common_.Path(), "/music");
+  EXPECT_EQ(dialog_->Requests().back().title, "Pick");
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(dialog_->Requests().back().filters, (Pairs{{"Text (*.txt)", "*.txt"}}));
+
+  dialog_->QueueName(In("songs"));
+  EXPECT_TRUE(common_.ShowFolder());
+  EXPECT_EQ(common_.Path(), In("songs"));
+  EXPECT_FALSE(common_.ShowFolder());
+  EXPECT_EQ(common_.Path(), In("songs"));
+
+  common_.SetColor(Rgb(1, 2, 3));
+  chooser_->QueueColor(Rgb(200, 100, 50));
+  EXPECT_TRUE(common_.ShowColor());
+  EXPECT_EQ(common_.GetColor(), Rgb(200, 100, 50));
+  EXPECT_FALSE(common_.ShowColor());
+  EXPECT_EQ(common_.GetColor(), Rgb(200, 100, 50));
+  EXPECT_EQ(chooser_->ColorsShown().front(), Rgb(1, 2, 3));
+
+  common_.SetFontName("Serif");
+  common_.SetFontSize(9);
+  common_.SetFontItalic(-1);
+  chooser_->QueueFont(Chooser::Font{"Sans", 12, true, false, true});
+  EXPECT_TRUE(common_.ShowFont());
+  EXPECT_EQ(chooser_->FontsShown().front().name, "Serif");
+  EXPECT_TRUE(chooser_->FontsShown().front().italic);
+  EXPECT_EQ(common_.FontName(), "Sans");
+  EXPECT_EQ(common_.FontSize(), 12);
+  // The styles read back as 16-bit booleans: -1 for true.
+  EXPECT_EQ(common_.FontBold(), -1);
+  EXPECT_EQ(common_.FontItalic(), 0);
+  EXPECT_EQ(common_.FontUnderline(), -1);
+  EXPECT_FALSE(common_.ShowFont());
+  EXPECT_EQ(common_.FontName(), "Sans");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "encoder/EncoderWAV.h"
 #include "platform/acm/FakeAcm.h"
+#include "platform/acm/StreamRegistry.h"
 #include "platform/file/PosixFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,12 @@
 
 namespace corbelle {
 namespace {
+
+// The encoder as the program builds it: files on disk, the system's conversions.
+struct DiskEncoder : EncoderWAV {
+  DiskEncoder()
+      : EncoderWAV(std::make_shared<platform::PosixFileSystem>(), platform::MakeSystemAcm()) {}
+};
 
 using test::Le32;
 using test::ReadBytes;
@@ -61,7 +68,7 @@ TEST_P(EncoderWAVRecordingTest, FileHoldsHeaderAndEveryBlockAndReadersAgree) {
                                           static_cast<std::uint16_t>(r.channels), 16)
                           .Serialize();
 
-  EncoderWAV encoder;
+  DiskEncoder encoder;
   encoder.SetFormat(format.data(), 18, "id", "PCM");
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(r.rate, r.channels, path));
   EncodeInBlocks(encoder, audio, r.blockSize);
@@ -118,13 +125,13 @@ TEST(EncoderWAVFileFailureTest, FileThatCannotBeCreatedGivesNoFile) {
   }
   ASSERT_EQ(0, chmod(readOnly.c_str(), 0444));
 
-  EncoderWAV encoder;
+  DiskEncoder encoder;
   EXPECT_EQ(EncoderWAV::ENC_NOFILE,
             encoder.Encoder_EncoderInit(44100, 2, dir.File("missing/take.wav")));
   EXPECT_FALSE(encoder.IsOpen());
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
   EXPECT_TRUE(RunUnprivileged([&] {
-    EncoderWAV inChild;
+    DiskEncoder inChild;
     return inChild.Encoder_EncoderInit(44100, 2, readOnly) == EncoderWAV::ENC_NOFILE &&
            !inChild.IsOpen();
   }));
@@ -132,7 +139,7 @@ TEST(EncoderWAVFileFailureTest, FileThatCannotBeCreatedGivesNoFile) {
 }
 
 TEST(EncoderWAVFileFailureTest, FullDiskIsAWriteErrorAndTheCloseStillReturns) {
-  EncoderWAV encoder;
+  DiskEncoder encoder;
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, "/dev/full"));
   const auto block = test::SineBytes(2560, 2, 44100);
   std::int32_t used = 0;
@@ -152,7 +159,7 @@ TEST(EncoderWAVFileTest, InitReplacesAnExistingFile) {
   test::TempDir dir;
   const std::string path = dir.File("take.wav");
   test::WriteBytes(path, std::vector<std::uint8_t>(100000, 0xFF));
-  EncoderWAV encoder;
+  DiskEncoder encoder;
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, path));
   EXPECT_EQ(std::vector<std::uint8_t>(46, 0), ReadBytes(path));
   const auto block = test::SineBytes(100, 2, 44100);
@@ -165,7 +172,7 @@ TEST(EncoderWAVFileTest, WithoutHeaderTheFileIsTheBareAudio) {
   test::TempDir dir;
   const std::string path = dir.File("take.raw");
   const auto audio = test::SineBytes(10000, 2, 44100);
-  EncoderWAV encoder;
+  DiskEncoder encoder;
   encoder.SetWriteHeader(false);
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, path));
   EncodeInBlocks(encoder, audio, 10240);

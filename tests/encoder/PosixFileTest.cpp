@@ -6,11 +6,39 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 namespace corbelle::platform {
 namespace {
 
 using Origin = File::Origin;
+
+// What the save dialog asks before it opens a folder or replaces a file.
+TEST(PosixFileTest, ExistsAndIsFolderFollowLinksAndTakeAClosingSlash) {
+  test::TempDir dir;
+  test::WriteBytes(dir.File("take.wav"), {1});
+  ASSERT_EQ(0, ::symlink(dir.Path().c_str(), dir.File("to-folder").c_str()));
+  ASSERT_EQ(0, ::symlink(dir.File("gone").c_str(), dir.File("dangling").c_str()));
+  const struct {
+    std::string name;
+    bool exists;
+    bool folder;
+  } cases[] = {
+      {dir.Path(), true, true},
+      {dir.Path() + "/", true, true},
+      {dir.File("take.wav"), true, false},
+      {dir.File("take.wav") + "/", false, false},
+      {dir.File("to-folder"), true, true},
+      {dir.File("dangling"), false, false},
+      {dir.File("gone"), false, false},
+      {"", false, false},
+  };
+  PosixFileSystem files;
+  for (const auto& c : cases) {
+    EXPECT_EQ(files.Exists(c.name), c.exists) << "'" << c.name << "'";
+    EXPECT_EQ(files.IsFolder(c.name), c.folder) << "'" << c.name << "'";
+  }
+}
 
 TEST(PosixFileTest, WritesSeeksAndMeasuresWithSixtyFourBitOffsets) {
   test::TempDir dir;

@@ -1,6 +1,6 @@
 // The ALSA wave input against a private sound server: the device list, the statuses of the
 // calls and the order in which buffers come back.
-#include "platform/wavein/AlsaDeviceList.h"
+#include "platform/alsa/AlsaDeviceList.h"
 #include "platform/wavein/AlsaWaveIn.h"
 #include "platform/window/WindowRegistry.h"
 #include "support/PrivatePulse.h"

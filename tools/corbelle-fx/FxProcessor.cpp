@@ -126,19 +126,18 @@ int FxProcessor::Run(const FxOptions& options) {
 
   PendingOutput output(options.output);
   if (!output.Create(error)) return Fail("cannot write", options.output, error);
-  {
-    EncoderWAV encoder;
-    const auto format = WaveFormat::MakePcm(static_cast<std::uint32_t>(reader.Rate()),
-                                            static_cast<std::uint16_t>(reader.Channels()), 16)
-                            .Serialize();
-    encoder.SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "PCM");
-    const std::int32_t init = encoder.Encoder_EncoderInit(
-        reader.Rate(), static_cast<std::int16_t>(reader.Channels()), output.TemporaryName());
-    if (init != EncoderWAV::ENC_OK)
-      return Fail("cannot write", options.output, EncoderReason(init, errno));
-    if (!Encode(reader, encoder, options)) return 1;
-    encoder.Encoder_EncoderClose();
-  }
+  const auto format = WaveFormat::MakePcm(static_cast<std::uint32_t>(reader.Rate()),
+                                          static_cast<std::uint16_t>(reader.Channels()), 16)
+                          .Serialize();
+  encoder_.SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "PCM");
+  const std::int32_t init = encoder_.Encoder_EncoderInit(
+      reader.Rate(), static_cast<std::int16_t>(reader.Channels()), output.TemporaryName());
+  if (init != EncoderWAV::ENC_OK)
+    return Fail("cannot write", options.output, EncoderReason(init, errno));
+  const bool encoded = Encode(reader, encoder_, options);
+  // Closed on failure too, so the temporary file is not held open while it is removed.
+  encoder_.Encoder_EncoderClose();
+  if (!encoded) return 1;
   stats_.frames = stats_.samples / reader.Channels();
   if (!Verify(output.TemporaryName(), options)) return 1;
   if (!output.Commit(error)) return Fail("cannot write", options.output, error);

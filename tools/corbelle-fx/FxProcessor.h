@@ -29,7 +29,8 @@ class FxProcessor {
 public:
   static constexpr std::size_t kBlockSamples = 5120;
 
-  explicit FxProcessor(std::ostream& err) : err_(err) {}
+  // The encoder is the tool's one WAV writer; each run opens and closes it.
+  FxProcessor(std::ostream& err, EncoderWAV& encoder) : err_(err), encoder_(encoder) {}
 
   // 0 when the output is complete; 1 after a message on err naming the file and the reason.
   int Run(const FxOptions& options);
@@ -42,6 +43,7 @@ private:
   int Fail(const char* action, const std::string& file, const std::string& reason);
 
   std::ostream& err_;
+  EncoderWAV& encoder_;
   clsDSP chain_;
   FxStats stats_;
 };

@@ -1,6 +1,9 @@
 // corbelle-fx INPUT.wav OUTPUT.wav [options]: the recorder's live effects, offline.
 #include "corbelle-fx/FxOptions.h"
 #include "corbelle-fx/FxProcessor.h"
+#include "encoder/EncoderWAV.h"
+#include "platform/acm/StreamRegistry.h"
+#include "platform/file/PosixFileSystem.h"
 
 #include <cstdio>
 #include <iostream>
@@ -18,7 +21,10 @@ int main(int argc, char** argv) {
     std::cout << FxOptions::HelpText();
     return 0;
   }
-  corbelle::fx::FxProcessor processor(std::cerr);
+  // The tool's composition root: files on disk, the system's conversions.
+  corbelle::EncoderWAV encoder(std::make_shared<corbelle::platform::PosixFileSystem>(),
+                               corbelle::platform::MakeSystemAcm());
+  corbelle::fx::FxProcessor processor(std::cerr, encoder);
   const int status = processor.Run(*options);
   if (status == 0 && options->stats) {
     const auto& s = processor.Stats();

@@ -11,4 +11,14 @@ std::unique_ptr<File> FakeFileSystem::CreateAlways(const std::string& name) {
   return std::make_unique<FakeFile>(state_, name);
 }
 
+bool FakeFileSystem::Exists(const std::string& name) const {
+  return state_->files.count(name) != 0 || IsFolder(name);
+}
+
+// A folder is named with or without its closing slash.
+bool FakeFileSystem::IsFolder(const std::string& name) const {
+  const bool slash = !name.empty() && name.back() == '/' && name.size() > 1;
+  return state_->folders.count(slash ? name.substr(0, name.size() - 1) : name) != 0;
+}
+
 } // namespace corbelle::platform

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class FakeFileSystem final : public FileSystem {
 public:
   struct State {
     std::map<std::string, std::vector<std::uint8_t>> files;
+    std::set<std::string> folders;
     std::vector<std::string> log;
     bool failCreate = false;
     int failWriteAtCall = 0; // 1-based count over all writes; 0 = never
@@ -27,14 +29,18 @@ public:
   FakeFileSystem() : state_(std::make_shared<State>()) {}
 
   std::unique_ptr<File> CreateAlways(const std::string& name) override;
+  bool Exists(const std::string& name) const override;
+  bool IsFolder(const std::string& name) const override;
 
   void FailCreate(bool fail) { state_->failCreate = fail; }
+  // Makes a file (empty) or a folder exist without a call of the recorder.
+  void AddFile(const std::string& name) { state_->files[name]; }
+  void AddFolder(const std::string& name) { state_->folders.insert(name); }
   void FailWriteAtCall(int call) { state_->failWriteAtCall = call; }
   // The writes after this many further bytes come back short, then fail.
   void LimitBytes(std::int64_t bytes) { state_->byteBudget = bytes; }
 
   const std::vector<std::string>& Log() const { return state_->log; }
-  bool Exists(const std::string& name) const { return state_->files.count(name) != 0; }
   const std::vector<std::uint8_t>& Contents(const std::string& name) const {
     return state_->files.at(name);
   }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace corbelle::platform {
 
@@ -14,6 +15,16 @@ std::unique_ptr<File> PosixFileSystem::CreateAlways(const std::string& name) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
   return std::make_unique<PosixFile>(fd);
+}
+
+bool PosixFileSystem::Exists(const std::string& name) const {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0;
+}
+
+bool PosixFileSystem::IsFolder(const std::string& name) const {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace corbelle::platform

@@ -8,6 +8,8 @@ namespace corbelle::platform {
 class PosixFileSystem final : public FileSystem {
 public:
   std::unique_ptr<File> CreateAlways(const std::string& name) override;
+  bool Exists(const std::string& name) const override;
+  bool IsFolder(const std::string& name) const override;
 };
 
 } // namespace corbelle::platform

@@ -2,12 +2,26 @@
 
 namespace corbelle::platform {
 
-std::optional<FileDialog::Answer> FakeFileDialog::ShowSave(const SaveRequest& request) {
+std::optional<FileDialog::Answer> FakeFileDialog::Next(const Request& request) {
   requests_.push_back(request);
   if (answers_.empty()) return std::nullopt;
   auto answer = std::move(answers_.front());
   answers_.pop_front();
   return answer;
+}
+
+std::optional<FileDialog::Answer> FakeFileDialog::ShowSave(const Request& request) {
+  return Next(request);
+}
+
+std::optional<FileDialog::Answer> FakeFileDialog::ShowOpen(const Request& request) {
+  return Next(request);
+}
+
+std::optional<std::string> FakeFileDialog::ShowFolder(const Request& request) {
+  const auto answer = Next(request);
+  if (!answer) return std::nullopt;
+  return answer->fileName;
 }
 
 void FakeFileDialog::QueueName(const std::string& fullName) {

@@ -4,11 +4,13 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <functional>
+
 namespace corbelle::platform {
 
 namespace {
 
-QStringList NameFilters(const FileDialog::SaveRequest& request) {
+QStringList NameFilters(const FileDialog::Request& request) {
   QStringList filters;
   for (const auto& [description, pattern] : request.filters) {
     const QString desc = QString::fromStdString(description);
@@ -20,23 +22,56 @@ QStringList NameFilters(const FileDialog::SaveRequest& request) {
   return filters;
 }
 
-} // namespace
-
-std::optional<FileDialog::Answer> QtFileDialog::ShowSave(const SaveRequest& request) {
+// Runs the dialog as configure sets it up; the first chosen name, or nothing when cancelled.
+std::optional<QString> Run(const FileDialog::Request& request,
+                           const std::function<void(QFileDialog&)>& configure) {
   QFileDialog dialog(request.owner, QString::fromStdString(request.title),
                      QString::fromStdString(request.initialDir));
-  dialog.setObjectName("corbelleSaveDialog");
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
   const QStringList filters = NameFilters(request);
-  dialog.setNameFilters(filters);
-  if (request.filterIndex < static_cast<std::size_t>(filters.size()))
-    dialog.selectNameFilter(filters.at(static_cast<qsizetype>(request.filterIndex)));
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    if (request.filterIndex < static_cast<std::size_t>(filters.size()))
+      dialog.selectNameFilter(filters.at(static_cast<qsizetype>(request.filterIndex)));
+  }
+  configure(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const QString chosen = dialog.selectedFiles().constFirst();
-  return Answer{chosen.toStdString(), QFileInfo(chosen).fileName().toStdString()};
+  return dialog.selectedFiles().constFirst();
+}
+
+std::optional<FileDialog::Answer> AnswerFor(const std::optional<QString>& chosen) {
+  if (!chosen) return std::nullopt;
+  return FileDialog::Answer{chosen->toStdString(), QFileInfo(*chosen).fileName().toStdString()};
+}
+
+} // namespace
+
+std::optional<FileDialog::Answer> QtFileDialog::ShowSave(const Request& request) {
+  return AnswerFor(Run(request, [](QFileDialog& dialog) {
+    dialog.setObjectName("corbelleSaveDialog");
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  }));
+}
+
+std::optional<FileDialog::Answer> QtFileDialog::ShowOpen(const Request& request) {
+  return AnswerFor(Run(request, [](QFileDialog& dialog) {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }));
+}
+
+std::optional<std::string> QtFileDialog::ShowFolder(const Request& request) {
+  Request folders = request;
+  folders.filters.clear();
+  const auto chosen = Run(folders, [](QFileDialog& dialog) {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  });
+  if (!chosen) return std::nullopt;
+  return chosen->toStdString();
 }
 
 } // namespace corbelle::platform

@@ -9,7 +9,9 @@ namespace corbelle::platform {
 // asks the same question.
 class QtFileDialog final : public FileDialog {
 public:
-  std::optional<Answer> ShowSave(const SaveRequest& request) override;
+  std::optional<Answer> ShowSave(const Request& request) override;
+  std::optional<Answer> ShowOpen(const Request& request) override;
+  std::optional<std::string> ShowFolder(const Request& request) override;
 };
 
 } // namespace corbelle::platform

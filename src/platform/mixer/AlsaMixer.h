@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/alsa/AlsaDeviceList.h"
 #include "platform/mixer/Mixer.h"
-#include "platform/wavein/AlsaDeviceList.h"
 
 #include <map>
 #include <memory>

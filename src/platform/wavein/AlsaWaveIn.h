@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/alsa/AlsaDeviceList.h"
 #include "platform/wavein/AlsaCaptureDevice.h"
-#include "platform/wavein/AlsaDeviceList.h"
 #include "platform/wavein/WaveIn.h"
 
 #include <map>

@@ -1,4 +1,4 @@
-#include "platform/wavein/AlsaDeviceList.h"
+#include "platform/alsa/AlsaDeviceList.h"
 
 #include <alsa/asoundlib.h>
 

@@ -1,0 +1,43 @@
+#include "app/AppPlatform.h"
+
+#include "platform/acm/StreamRegistry.h"
+#include "platform/alsa/AlsaDeviceList.h"
+#include "platform/chooser/QtChooser.h"
+#include "platform/eventlog/SyslogEventLog.h"
+#include "platform/file/PosixFileSystem.h"
+#include "platform/filedialog/QtFileDialog.h"
+#include "platform/mixer/AlsaMixer.h"
+#include "platform/msgbox/QtMessageBox.h"
+#include "platform/shell/QtShell.h"
+#include "platform/wavein/AlsaWaveIn.h"
+#include "platform/window/QtWindowSystem.h"
+
+#include <QCoreApplication>
+
+namespace corbelle {
+
+Form1Services AppPlatform::Build() {
+  auto windows = std::make_shared<platform::QtWindowSystem>();
+  // The wave input and the mixer must number the devices alike: one list serves both.
+  auto devices = std::make_shared<platform::AlsaDeviceList>();
+  auto messageBox = std::make_shared<platform::QtMessageBox>();
+  auto eventLog = std::make_shared<platform::SyslogEventLog>();
+  auto files = std::make_shared<platform::PosixFileSystem>();
+
+  Form1Services s;
+  s.recorder = std::make_unique<WaveInRecorder>(WaveInRecorderPlatform{
+      std::make_shared<platform::AlsaWaveIn>(windows, devices),
+      std::make_shared<platform::AlsaMixer>(devices), windows, eventLog, messageBox});
+  s.encoder = std::make_unique<EncoderWAV>(files, platform::MakeSystemAcm());
+  s.messageBox = messageBox;
+  s.eventLog = eventLog;
+  s.shell = std::make_shared<platform::QtShell>();
+  s.fileDialog = std::make_shared<platform::QtFileDialog>();
+  s.chooser = std::make_shared<platform::QtChooser>();
+  s.files = files;
+  s.programFolder = QCoreApplication::applicationDirPath().toStdString();
+  s.quit = [] { QCoreApplication::quit(); };
+  return s;
+}
+
+} // namespace corbelle
