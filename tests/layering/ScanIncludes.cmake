@@ -1,0 +1,34 @@
+# Scans the sources of the layers that build without a display or a sound card for includes
+# that would tie them to one: Qt, the sound system's own headers, or a backend or fake of the
+# platform layer. Run as: cmake -DROOT=<source folder> -P ScanIncludes.cmake
+set(folders src/common src/dsp src/capture src/encoder src/display src/dialogs)
+set(forbidden
+  "<Q[A-Za-z]*>" "<qt" "<Qt"
+  "<alsa/" "<pulse/" "<libav" "<libsw" "<sndfile" "<syslog.h>"
+  "\"platform/alsa/"
+  "\"platform/[a-z]+/(Alsa|Qt|QImage|Posix|Syslog|Fake)[A-Za-z]*\\.h\""
+  "\"platform/canvas/PictureBox\\.h\"" "\"platform/skin/")
+
+set(found "")
+foreach(folder ${folders})
+  file(GLOB_RECURSE sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line ${includes})
+      foreach(pattern ${forbidden})
+        if(line MATCHES "${pattern}")
+          file(RELATIVE_PATH name ${ROOT} ${source})
+          list(APPEND found "  ${name}: ${line}")
+          break()
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(found)
+  list(JOIN found "\n" text)
+  message(FATAL_ERROR "Includes that tie a pure layer to Qt, the sound system or a backend:\n"
+                      "${text}")
+endif()
+message(STATUS "No pure layer includes Qt, a system audio header, a backend or a fake.")
