@@ -19,7 +19,6 @@ public:
     ENC_OK = 0,
     ENC_NOFILE = 2,
     ENC_INITFAILED = 7,
-    ENC_BLOCKTOOLARGE = 8, // kept for callers; long blocks are now converted in pieces
     ENC_CONVERTFAILED = 9,
     ENC_WRITEERROR = 10,
     ENC_CANCELLED = 11,

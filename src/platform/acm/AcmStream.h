@@ -18,7 +18,6 @@ enum AcmStatus : int {
 
 // Conversion flags.
 constexpr unsigned kAcmConvertBlockAlign = 0x4; // produce whole destination blocks only
-constexpr unsigned kAcmConvertStart = 0x10;     // the first conversion of a new sequence
 constexpr unsigned kAcmConvertEnd = 0x20;       // hand out everything held, padding the last block
 
 // An open conversion stream from one wave format into another. Synchronous: a conversion is done

@@ -39,7 +39,6 @@ public:
   static constexpr WaveInStatus kBadDeviceId = 2;
   static constexpr WaveInStatus kAllocated = 4;
   static constexpr WaveInStatus kInvalidHandle = 5;
-  static constexpr WaveInStatus kNoMemory = 7;
   static constexpr WaveInStatus kInvalidParameter = 11;
   static constexpr WaveInStatus kBadFormat = 32;
   static constexpr WaveInStatus kStillRecording = 33;
