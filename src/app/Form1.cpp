@@ -1,6 +1,8 @@
 #include "app/Form1.h"
 
+#include "app/DeviceComboBox.h"
 #include "app/Twips.h"
+#include "app/VolumePercent.h"
 #include "platform/canvas/PictureBox.h"
 #include "platform/skin/Skin.h"
 
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
@@ -29,6 +32,12 @@ constexpr int kClientWidthTwips = 10680;
 constexpr int kClientHeightTwips = 3390;
 constexpr int kTimerMs = 25;
 constexpr char kCouldNotSelectDevice[] = "Couldn't select device!";
+constexpr char kCouldNotSelectLine[] = "Couldn't select mixer line!";
+
+// A list shows a line's name up to its first NUL.
+QString ShownName(const std::string& padded) {
+  return QString::fromStdString(padded.substr(0, padded.find('\0')));
+}
 
 double ScreenDpi() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -110,8 +119,13 @@ void Form1::BuildWindow(const Twips& tw) {
 void Form1::BuildInputFrame(const Twips& tw) {
   frmInp_ = Place(new QGroupBox("Input", this), "frmInp", tw.Rect(120, 150, 5190, 1665));
   MakeLabel(frmInp_, "lblDev", "Device:", tw.Rect(375, 345, 765, 240));
-  cboDev_ = Place(new QComboBox(frmInp_), "cboDev", tw.Rect(1125, 300, 3615, 315));
+  cboDev_ = Place(new DeviceComboBox(frmInp_), "cboDev", tw.Rect(1125, 300, 3615, 315));
   connect(cboDev_, &QComboBox::activated, this, [this](int index) { cboDev_Click(index); });
+  // Opened while idle, the list shows the devices there are now (a microphone plugged in since
+  // the start appears); while recording the frame is disabled and the list cannot open.
+  cboDev_->OnBeforePopup([this] {
+    if (recording_->State() == RecordingState::Idle) FillDeviceList();
+  });
   MakeLabel(frmInp_, "lblLine", "Line:", tw.Rect(375, 735, 615, 240));
   MakeLabel(frmInp_, "lblVol", "Volume:", tw.Rect(375, 1125, 690, 240));
   lblVolPer_ = MakeAutoSizeLabel(frmInp_, "lblVolPer", "100%", tw.Rect(4260, 1170, 435, 195));
@@ -126,6 +140,8 @@ void Form1::BuildInputFrame(const Twips& tw) {
   sldVol_->setSingleStep(1);
   sldVol_->setTickPosition(QSlider::NoTicks);
   sldVol_->setValue(0);
+  connect(cboRecLine_, &QComboBox::activated, this, [this](int index) { cboRecLine_Click(index); });
+  connect(sldVol_, &QSlider::valueChanged, this, [this] { sldVol_Change(); });
 }
 
 void Form1::BuildOutputFrame(const Twips& tw) {
@@ -260,16 +276,59 @@ void Form1::EnableFrames(bool enabled) {
   frmInp_->setEnabled(enabled);
 }
 
+// One scan, then the list in the recorder's order; the chosen device stays chosen wherever the
+// new list puts it, and a chosen device that went away leaves nothing chosen.
 void Form1::FillDeviceList() {
+  WaveInRecorder& recorder = recording_->Input();
+  const int chosen = cboDev_->currentIndex();
+  const std::string identity = chosen >= 0 ? recorder.DeviceIdentity(chosen) : std::string();
+  recorder.RefreshDevices();
   cboDev_->clear();
-  for (const std::string& name : recording_->DeviceNames())
-    cboDev_->addItem(QString::fromStdString(name));
-  cboDev_->setCurrentIndex(-1);
+  int keep = -1;
+  const std::int32_t count = recorder.DeviceCount();
+  for (std::int32_t i = 0; i < count; ++i) {
+    cboDev_->addItem(QString::fromStdString(recorder.DeviceName(i)));
+    if (!identity.empty() && recorder.DeviceIdentity(i) == identity) keep = i;
+  }
+  cboDev_->setCurrentIndex(keep);
+  if (chosen >= 0 && keep < 0) cboRecLine_->clear();
 }
 
 void Form1::cboDev_Click(int index) {
   cboRecLine_->clear();
-  if (!recording_->SelectDevice(index)) Warn(kCouldNotSelectDevice);
+  if (recording_->SelectDevice(index))
+    FillLineList();
+  else
+    Warn(kCouldNotSelectDevice);
+}
+
+void Form1::FillLineList() {
+  WaveInRecorder& recorder = recording_->Input();
+  cboRecLine_->clear();
+  const std::int32_t count = recorder.MixerLineCount();
+  for (std::int32_t i = 0; i < count; ++i)
+    cboRecLine_->addItem(ShownName(recorder.MixerLineName(i)));
+  // A selection outside the list selects nothing, as none at all does.
+  const std::int32_t selected = recorder.SelectedMixerLine();
+  if (selected < 0 || selected >= count) return;
+  cboRecLine_->setCurrentIndex(selected);
+  cboRecLine_Click(selected);
+}
+
+void Form1::cboRecLine_Click(int index) {
+  WaveInRecorder& recorder = recording_->Input();
+  if (!recorder.SelectMixerLine(index)) Warn(kCouldNotSelectLine);
+  {
+    // The line's volume is written back once, below, not once more for the move itself.
+    const QSignalBlocker quiet(sldVol_);
+    sldVol_->setValue(recorder.MixerLineVolume());
+  }
+  sldVol_Change();
+}
+
+void Form1::sldVol_Change() {
+  recording_->Input().SetMixerLineVolume(sldVol_->value());
+  lblVolPer_->setText(QString::fromStdString(VolumePercent(sldVol_->value(), sldVol_->maximum())));
 }
 
 void Form1::cmdBrowse_Click() {

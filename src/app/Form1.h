@@ -31,6 +31,7 @@ namespace corbelle {
 namespace platform {
 class PictureBox;
 }
+class DeviceComboBox;
 class Twips;
 
 // The main window: input, output, effects, live display and the one Start/Stop button.
@@ -62,6 +63,9 @@ private:
   void cmdDo_Click();
   void cmdBrowse_Click();
   void cboDev_Click(int index);
+  void cboRecLine_Click(int index);
+  void sldVol_Change();
+  void FillLineList();
   void chkFX_Click(std::size_t k);
   void tmrVis_Timer();
   void SetStatusTexts(const LiveDisplay::StatusTexts& texts);
@@ -83,7 +87,7 @@ private:
   bool stoppedOnce_ = false; // the idle caption changes with the first stop
 
   QGroupBox* frmInp_ = nullptr;
-  QComboBox* cboDev_ = nullptr;
+  DeviceComboBox* cboDev_ = nullptr;
   QComboBox* cboRecLine_ = nullptr;
   QSlider* sldVol_ = nullptr;
   QLabel* lblVolPer_ = nullptr;

@@ -67,6 +67,9 @@ public:
   std::vector<std::string> DeviceNames() const;
   bool SelectDevice(std::int32_t index);
   std::int32_t SelectedDevice() const { return recorder_->SelectedDevice(); }
+  // The capture engine's device, line and volume choices, which the input controls make
+  // directly: they reach the mixer and never the running capture.
+  WaveInRecorder& Input() { return *recorder_; }
   std::string FileExtension() const { return encoder_->Encoder_Extension(); }
   std::string FileDescription() const { return encoder_->Encoder_Description(); }
   // The format box's text, tag and description: "PCM - 44.1 kHz 16 Bit Stereo".

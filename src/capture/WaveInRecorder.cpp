@@ -86,6 +86,28 @@ void WaveInRecorder::SetBufferSize(std::int32_t bytes) { bufferSize_ = bytes; }
 
 std::int32_t WaveInRecorder::DeviceCount() const { return platform_.waveIn->DeviceCount(); }
 
+void WaveInRecorder::RefreshDevices() {
+  const std::string selected =
+      selectedDevice_ == WaveIn::kMapper ? std::string() : DeviceIdentity(selectedDevice_);
+  platform_.waveIn->RefreshDevices();
+  if (selected.empty()) return;
+  for (std::int32_t i = 0; i < DeviceCount(); ++i) {
+    if (DeviceIdentity(i) == selected) {
+      // The open mixer belongs to the device, not to its place in the list.
+      selectedDevice_ = i;
+      return;
+    }
+  }
+  selectedDevice_ = WaveIn::kMapper;
+  if (mixer_ != 0) platform_.mixer->Close(mixer_);
+  mixer_ = 0;
+}
+
+std::string WaveInRecorder::DeviceIdentity(std::int32_t Index) const {
+  platform::WaveInCaps caps;
+  return platform_.waveIn->GetDevCaps(Index, caps) == WaveIn::kOk ? caps.identity : std::string();
+}
+
 std::string WaveInRecorder::DeviceName(std::int32_t Index) const {
   platform::WaveInCaps caps;
   if (platform_.waveIn->GetDevCaps(Index, caps) != WaveIn::kOk) return "";
@@ -107,6 +129,44 @@ bool WaveInRecorder::SelectDevice(std::int32_t Index) {
 }
 
 std::int32_t WaveInRecorder::SelectedDevice() const { return selectedDevice_; }
+
+std::int32_t WaveInRecorder::MixerLineCount() const {
+  return selectedDevice_ == WaveIn::kMapper ? 0 : Lines().Count();
+}
+
+std::string WaveInRecorder::MixerLineName(std::int32_t Index) const {
+  return selectedDevice_ == WaveIn::kMapper ? std::string() : Lines().Name(Index);
+}
+
+bool WaveInRecorder::SelectMixerLine(std::int32_t Index) {
+  if (selectedDevice_ == WaveIn::kMapper) return false;
+  return Lines().SetMuxItem(MixerLineCount() - Index - 1);
+}
+
+std::int32_t WaveInRecorder::SelectedMixerLine() const {
+  return MixerLineCount() - Lines().GetMuxItem() - 1;
+}
+
+std::int32_t WaveInRecorder::MixerLineType(std::int32_t Index) const {
+  if (Index == -1) Index = SelectedMixerLine();
+  return static_cast<std::int32_t>(Lines().Type(Index));
+}
+
+std::int32_t WaveInRecorder::MixerLineVolume() const {
+  const MixerLines lines = Lines();
+  const auto destination = lines.FindWaveInDest();
+  if (!destination) return 0;
+  return static_cast<std::int32_t>(
+      lines.GetLineVolume(destination->destination, SelectedMixerLine())[0]);
+}
+
+void WaveInRecorder::SetMixerLineVolume(std::int32_t Volume) {
+  const MixerLines lines = Lines();
+  const auto destination = lines.FindWaveInDest();
+  if (!destination) return;
+  const auto value = static_cast<std::uint32_t>(Volume);
+  lines.SetLineVolume(destination->destination, SelectedMixerLine(), {value, value});
+}
 
 std::uint64_t WaveInRecorder::FramesLost() const {
   return IsRecording() ? platform_.waveIn->FramesLost(waveIn_) : framesLost_;

@@ -2,6 +2,7 @@
 
 #include "capture/CaptureBuffer.h"
 #include "capture/HookOwner.h"
+#include "capture/MixerLines.h"
 #include "capture/MessageHook.h"
 #include "platform/eventlog/EventLog.h"
 #include "platform/mixer/Mixer.h"
@@ -46,10 +47,25 @@ public:
   void SetBufferCount(std::int32_t count);
   std::int32_t BufferSize() const;
   void SetBufferSize(std::int32_t bytes);
+  // Scans the devices again. Until the next scan every index names the device it named, and the
+  // selected device keeps its selection wherever the new list puts it; a selected device that
+  // went away is no longer selected.
+  void RefreshDevices();
   std::int32_t DeviceCount() const;
   std::string DeviceName(std::int32_t Index) const;
+  // What names the device across scans; "" past the list.
+  std::string DeviceIdentity(std::int32_t Index) const;
   bool SelectDevice(std::int32_t Index);
+  std::int32_t MixerLineCount() const;
+  // All 64 characters of the line's name: the name, then NULs.
+  std::string MixerLineName(std::int32_t Index) const;
+  bool SelectMixerLine(std::int32_t Index);
   std::int32_t SelectedDevice() const;
+  std::int32_t SelectedMixerLine() const;
+  // Index -1 is the selected line.
+  std::int32_t MixerLineType(std::int32_t Index) const;
+  std::int32_t MixerLineVolume() const;
+  void SetMixerLineVolume(std::int32_t Volume);
   // Frames the device dropped in the running recording, or in the last one once it stopped.
   std::uint64_t FramesLost() const;
 
@@ -63,6 +79,7 @@ private:
   void ReleaseMsgWindow();
   void UnprepareDown(std::int32_t last);
   bool FailStart();
+  MixerLines Lines() const { return MixerLines(*platform_.mixer, mixer_); }
   CaptureBuffer* RingBufferAt(std::intptr_t address);
   void OnHookedMessage(bool before, bool& handled, platform::LResult& result,
                        platform::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,

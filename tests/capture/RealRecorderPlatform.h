@@ -4,6 +4,8 @@
 #include "platform/alsa/AlsaDeviceList.h"
 #include "platform/eventlog/SyslogEventLog.h"
 #include "platform/mixer/AlsaMixer.h"
+#include "platform/mixer/MixerChain.h"
+#include "platform/mixer/PulseMixer.h"
 #include "platform/msgbox/QtMessageBox.h"
 #include "platform/wavein/AlsaWaveIn.h"
 #include "platform/window/QtWindowSystem.h"
@@ -17,9 +19,15 @@ namespace corbelle::test {
 inline WaveInRecorderPlatform RealRecorderPlatform() {
   auto windows = std::make_shared<platform::QtWindowSystem>();
   auto devices = std::make_shared<platform::AlsaDeviceList>();
-  return {std::make_shared<platform::AlsaWaveIn>(windows, devices),
-          std::make_shared<platform::AlsaMixer>(devices), windows,
-          std::make_shared<platform::SyslogEventLog>(), std::make_shared<platform::QtMessageBox>()};
+  auto eventLog = std::make_shared<platform::SyslogEventLog>();
+  // The sound server's mixer first: it owns the inputs wherever one runs.
+  auto mixer = std::make_shared<platform::MixerChain>(
+      std::vector<platform::MixerChain::Backend>{
+          {"sound server", std::make_shared<platform::PulseMixer>(devices)},
+          {"ALSA", std::make_shared<platform::AlsaMixer>(devices)}},
+      eventLog);
+  return {std::make_shared<platform::AlsaWaveIn>(windows, devices), mixer, windows, eventLog,
+          std::make_shared<platform::QtMessageBox>()};
 }
 
 } // namespace corbelle::test

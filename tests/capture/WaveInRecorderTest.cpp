@@ -227,6 +227,27 @@ TEST_F(WaveInRecorderTest, SelectDeviceOpensItsMixerOrLeavesTheSelectionAlone) {
   EXPECT_EQ(fakes_.waveIn->OpenedDevice(), -1);
 }
 
+TEST_F(WaveInRecorderTest, IndexesHoldStillUntilTheNextScanWhichKeepsTheSelectedDevice) {
+  ASSERT_TRUE(recorder_.SelectDevice(1));
+  fakes_.waveIn->SetNextScan({"Webcam", "Line In", "USB Microphone"});
+  EXPECT_EQ(recorder_.DeviceCount(), 2);
+  EXPECT_EQ(recorder_.DeviceName(1), "USB Microphone");
+
+  recorder_.RefreshDevices();
+  EXPECT_EQ(recorder_.DeviceCount(), 3);
+  EXPECT_EQ(recorder_.SelectedDevice(), 2);
+  EXPECT_EQ(recorder_.DeviceIdentity(2), "USB Microphone");
+  EXPECT_EQ(fakes_.mixer->OpenCount(), 1u);
+  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  EXPECT_EQ(fakes_.waveIn->OpenedDevice(), 2);
+  recorder_.StopRecord();
+
+  fakes_.waveIn->SetNextScan({"Webcam", "Line In"});
+  recorder_.RefreshDevices();
+  EXPECT_EQ(recorder_.SelectedDevice(), -1) << "the microphone went away";
+  EXPECT_EQ(fakes_.mixer->OpenCount(), 0u);
+}
+
 TEST_F(WaveInRecorderTest, StartOpensTheSelectedDevice) {
   ASSERT_TRUE(recorder_.SelectDevice(1));
   ASSERT_TRUE(recorder_.StartRecord(11025, 1));

@@ -1,32 +1,93 @@
-// The ALSA mixer of a wave-input device: devices without a control interface open a mixer
-// without lines.
+// The ALSA mixer backend through a real control interface: the default device's, which a
+// private sound server provides through ALSA's pulse plugin.
 #include "platform/mixer/AlsaMixer.h"
 #include "support/PrivatePulse.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace corbelle::platform {
 namespace {
 
-TEST(MixerAlsaTest, DefaultAndSoundServerOpenMixersWithoutLines) {
-  test::PrivatePulse pulse;
-  std::string error;
-  ASSERT_TRUE(pulse.Start(&error)) << error;
-  auto devices = std::make_shared<AlsaDeviceList>();
-  ASSERT_GE(devices->Rescan().size(), 2u);
-  AlsaMixer mixer(devices);
-  for (std::int32_t device : {0, 1}) {
-    MixerHandle handle = 0;
-    ASSERT_EQ(mixer.Open(handle, device), Mixer::kOk) << device;
-    EXPECT_NE(handle, 0u);
-    EXPECT_EQ(mixer.ElementCount(handle), 0u);
-    EXPECT_EQ(mixer.Close(handle), Mixer::kOk);
-    EXPECT_EQ(mixer.Close(handle), Mixer::kInvalidHandle);
+std::string Output(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return output;
+  char chunk[512];
+  while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
+    output += chunk;
+  pclose(pipe);
+  return output;
+}
+
+class MixerAlsaTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(pulse_.Start(&error)) << error;
+    ASSERT_GE(devices_->Rescan().size(), 2u);
   }
+
+  test::PrivatePulse pulse_;
+  std::shared_ptr<AlsaDeviceList> devices_ = std::make_shared<AlsaDeviceList>();
+  AlsaMixer mixer_{devices_};
+};
+
+TEST_F(MixerAlsaTest, CaptureElementIsTheOnlySourceBehindAOneItemMultiplexer) {
   MixerHandle handle = 0;
-  EXPECT_EQ(mixer.Open(handle, static_cast<std::int32_t>(devices->Devices().size())),
+  ASSERT_EQ(mixer_.Open(handle, 0), Mixer::kOk);
+  MixerCaps caps;
+  ASSERT_EQ(mixer_.GetDevCaps(handle, caps), Mixer::kOk);
+  EXPECT_EQ(caps.destinations, 2u);
+  MixerLine waveIn;
+  waveIn.destination = 1;
+  ASSERT_EQ(mixer_.GetLineInfo(handle, waveIn, Mixer::kLineOfDestination), Mixer::kOk);
+  EXPECT_EQ(waveIn.componentType, Mixer::kDstWaveIn);
+  ASSERT_EQ(waveIn.connections, 1u);
+  MixerLine source;
+  source.destination = 1;
+  ASSERT_EQ(mixer_.GetLineInfo(handle, source, Mixer::kLineOfSource), Mixer::kOk);
+  EXPECT_STREQ(source.name.data(), "Capture");
+  EXPECT_EQ(source.channels, 1u) << "the sine source is mono";
+
+  std::array<MixerControl, 1> mux{};
+  MixerLineControls muxQuery{waveIn.lineId, Mixer::kControlMux, 1, mux};
+  ASSERT_EQ(mixer_.GetLineControls(handle, muxQuery, Mixer::kOneControlByType), Mixer::kOk);
+  EXPECT_EQ(mux[0].multipleItems, 1u);
+
+  std::array<MixerControl, 1> volume{};
+  MixerLineControls volumeQuery{source.lineId, Mixer::kControlVolume, 1, volume};
+  ASSERT_EQ(mixer_.GetLineControls(handle, volumeQuery, Mixer::kOneControlByType), Mixer::kOk);
+  std::array<std::uint32_t, 2> values{32768, 32768};
+  MixerControlDetails details{volume[0].controlId, 2, 0, values};
+  ASSERT_EQ(mixer_.SetControlDetails(handle, details, Mixer::kDetailsValue), Mixer::kOk);
+  const std::string shown = Output("pactl get-source-volume corbelle_sine");
+  EXPECT_NE(shown.find(" 50% "), std::string::npos) << shown;
+
+  Output("pactl set-source-volume corbelle_sine 30%");
+  values = {0, 0};
+  ASSERT_EQ(mixer_.GetControlDetails(handle, details, Mixer::kDetailsValue), Mixer::kOk);
+  EXPECT_NEAR(values[0], 0.3 * 65535, 2);
+  EXPECT_EQ(values[1], 0u) << "a mono line has one value";
+  EXPECT_EQ(mixer_.Close(handle), Mixer::kOk);
+  EXPECT_EQ(mixer_.Close(handle), Mixer::kInvalidHandle);
+}
+
+TEST_F(MixerAlsaTest, ADeviceWithoutControlsHasNoSourcesAndUnlistedDevicesNone) {
+  MixerHandle handle = 0;
+  ASSERT_EQ(mixer_.Open(handle, 1), Mixer::kOk) << "the sound server's device";
+  MixerLine waveIn;
+  waveIn.destination = 1;
+  ASSERT_EQ(mixer_.GetLineInfo(handle, waveIn, Mixer::kLineOfDestination), Mixer::kOk);
+  EXPECT_EQ(waveIn.connections, 0u);
+  mixer_.Close(handle);
+
+  handle = 0;
+  EXPECT_EQ(mixer_.Open(handle, static_cast<std::int32_t>(devices_->Devices().size())),
             Mixer::kBadDeviceId);
-  EXPECT_EQ(mixer.Open(handle, -1), Mixer::kBadDeviceId);
+  EXPECT_EQ(mixer_.Open(handle, -1), Mixer::kBadDeviceId);
   EXPECT_EQ(handle, 0u);
 }
 

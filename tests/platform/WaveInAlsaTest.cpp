@@ -76,7 +76,16 @@ TEST_F(WaveInAlsaTest, ListsTheDefaultThenTheSoundServerAndNoPlugins) {
       EXPECT_EQ(caps.productName.find(plugin), std::string::npos) << caps.productName;
   }
 
+  // The list holds still until the next scan: the index still names the server, which is gone.
   pulse_.Stop();
+  ASSERT_EQ(waveIn_.DeviceCount(), 2);
+  ASSERT_EQ(waveIn_.GetDevCaps(kServerDevice, caps), WaveIn::kOk);
+  EXPECT_EQ(caps.identity, "pulse");
+  WaveInHandle handle = 0;
+  EXPECT_NE(waveIn_.Open(handle, kServerDevice, WaveFormat::MakePcm(44100, 2, 16), window_),
+            WaveIn::kOk);
+  EXPECT_EQ(handle, 0u);
+  waveIn_.RefreshDevices();
   EXPECT_EQ(waveIn_.DeviceCount(), 1);
 }
 

@@ -46,7 +46,7 @@ bool HasCaptureDevice(snd_ctl_t* control, int& device) {
 } // namespace
 
 std::vector<AlsaDeviceList::Device> AlsaDeviceList::Rescan() {
-  std::vector<Device> devices{{"Default device", "default", ""}};
+  std::vector<Device> devices{{"Default device", "default", "", "default"}};
   AddSoundServer(devices);
   AddCards(devices);
   std::lock_guard lock(mutex_);
@@ -71,7 +71,7 @@ void AlsaDeviceList::AddSoundServer(std::vector<Device>& devices) {
   snd_lib_error_set_handler(nullptr);
   if (opened != 0) return;
   snd_pcm_close(pcm);
-  devices.push_back({ServerDescription(), kServerPcm, ""});
+  devices.push_back({ServerDescription(), kServerPcm, "", kServerPcm});
 }
 
 void AlsaDeviceList::AddCards(std::vector<Device>& devices) {
@@ -84,8 +84,11 @@ void AlsaDeviceList::AddCards(std::vector<Device>& devices) {
     snd_ctl_card_info_alloca(&info);
     int device = -1;
     if (snd_ctl_card_info(ctl, info) == 0 && HasCaptureDevice(ctl, device)) {
+      // The card's id outlives its number, which changes as cards come and go.
       devices.push_back({snd_ctl_card_info_get_name(info),
-                         "plughw:" + std::to_string(card) + "," + std::to_string(device), control});
+                         "plughw:" + std::to_string(card) + "," + std::to_string(device), control,
+                         std::string("card:") + snd_ctl_card_info_get_id(info) + "," +
+                             std::to_string(device)});
     }
     snd_ctl_close(ctl);
   }

@@ -15,6 +15,7 @@ public:
     std::string name;    // product name
     std::string pcm;     // what the capture device is opened as
     std::string control; // the card's control interface; empty when it has none
+    std::string identity; // the same device in every scan, wherever the list puts it
   };
 
   // Looks at the system again and returns the fresh list.

@@ -1,36 +1,25 @@
 #pragma once
 
 #include "platform/alsa/AlsaDeviceList.h"
-#include "platform/mixer/Mixer.h"
+#include "platform/mixer/TopologyMixer.h"
 
-#include <map>
 #include <memory>
-
-struct _snd_mixer;
 
 namespace corbelle::platform {
 
-// The ALSA simple mixer on a capture device's control interface. A device without one (the
-// system default, a sound server) opens a mixer that has no source lines.
-class AlsaMixer final : public Mixer {
+// The mixers of the listed capture devices through their ALSA control interfaces. The default
+// device gets the default control interface where there is one; a device without any opens a
+// mixer that has no source lines.
+class AlsaMixer final : public TopologyMixer {
 public:
-  explicit AlsaMixer(std::shared_ptr<AlsaDeviceList> devices);
-  ~AlsaMixer() override;
-  AlsaMixer(const AlsaMixer&) = delete;
-  AlsaMixer& operator=(const AlsaMixer&) = delete;
+  explicit AlsaMixer(std::shared_ptr<AlsaDeviceList> devices) : devices_(std::move(devices)) {}
 
-  MixerStatus Open(MixerHandle& handle, std::int32_t waveInDevice) override;
-  MixerStatus Close(MixerHandle handle) override;
-
-  // The simple-mixer elements of an open mixer: 0 for one without a control interface.
-  std::size_t ElementCount(MixerHandle handle) const;
+protected:
+  std::shared_ptr<MixerTopology> OpenTopology(std::int32_t waveInDevice,
+                                              MixerStatus& status) override;
 
 private:
-  static MixerStatus Attach(_snd_mixer*& mixer, const std::string& control);
-
   std::shared_ptr<AlsaDeviceList> devices_;
-  std::map<MixerHandle, _snd_mixer*> open_; // null: a mixer without a control interface
-  MixerHandle nextHandle_ = 0x3000;
 };
 
 } // namespace corbelle::platform

@@ -8,8 +8,10 @@ AlsaWaveIn::AlsaWaveIn(std::shared_ptr<WindowSystem> windows,
 
 AlsaWaveIn::~AlsaWaveIn() = default;
 
+void AlsaWaveIn::RefreshDevices() { devices_->Rescan(); }
+
 std::int32_t AlsaWaveIn::DeviceCount() {
-  return static_cast<std::int32_t>(devices_->Rescan().size());
+  return static_cast<std::int32_t>(devices_->Devices().size());
 }
 
 WaveInStatus AlsaWaveIn::GetDevCaps(std::int32_t device, WaveInCaps& caps) {
@@ -18,6 +20,7 @@ WaveInStatus AlsaWaveIn::GetDevCaps(std::int32_t device, WaveInCaps& caps) {
   if (device < 0 || device >= static_cast<std::int32_t>(devices.size())) return kBadDeviceId;
   caps.productName =
       devices[static_cast<std::size_t>(device)].name.substr(0, WaveInCaps::kNameLength);
+  caps.identity = devices[static_cast<std::size_t>(device)].identity;
   caps.channels = 2;
   return kOk;
 }

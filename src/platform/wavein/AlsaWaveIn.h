@@ -17,6 +17,7 @@ public:
   AlsaWaveIn(std::shared_ptr<WindowSystem> windows, std::shared_ptr<AlsaDeviceList> devices);
   ~AlsaWaveIn() override;
 
+  void RefreshDevices() override;
   std::int32_t DeviceCount() override;
   WaveInStatus GetDevCaps(std::int32_t device, WaveInCaps& caps) override;
   WaveInStatus Open(WaveInHandle& handle, std::int32_t device, const WaveFormat& format,

@@ -21,6 +21,13 @@ void FakeWaveIn::FailAt(const std::string& call, int occurrence, WaveInStatus st
   failures_[call] = {calls_[call] + occurrence, status};
 }
 
+void FakeWaveIn::RefreshDevices() {
+  WaveInStatus ignored = kOk;
+  Called("RefreshDevices", "", ignored);
+  ++scans_;
+  if (nextScan_) devices_ = *nextScan_;
+}
+
 std::int32_t FakeWaveIn::DeviceCount() {
   WaveInStatus ignored = kOk;
   Called("DeviceCount", "", ignored);
@@ -33,6 +40,7 @@ WaveInStatus FakeWaveIn::GetDevCaps(std::int32_t device, WaveInCaps& caps) {
   if (device < 0 || device >= static_cast<std::int32_t>(devices_.size())) return kBadDeviceId;
   caps.productName = devices_[static_cast<std::size_t>(device)].substr(0, WaveInCaps::kNameLength);
   caps.channels = 2;
+  caps.identity = devices_[static_cast<std::size_t>(device)];
   return kOk;
 }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ public:
   explicit FakeWaveIn(std::shared_ptr<WindowSystem> windows,
                       std::vector<std::string> devices = {"Fake Input"});
 
+  void RefreshDevices() override;
   std::int32_t DeviceCount() override;
   WaveInStatus GetDevCaps(std::int32_t device, WaveInCaps& caps) override;
   WaveInStatus Open(WaveInHandle& handle, std::int32_t device, const WaveFormat& format,
@@ -40,6 +42,10 @@ public:
   // Puts samples into the front buffer without handing it back, as a device midway through it.
   void FillPartly(std::span<const std::int16_t> samples);
   void SetFramesLost(std::uint64_t frames) { framesLost_ = frames; }
+  // What the next scans find (a device's name is its identity); the list in use stays until
+  // RefreshDevices.
+  void SetNextScan(std::vector<std::string> devices) { nextScan_ = std::move(devices); }
+  int Scans() const { return scans_; }
 
   std::size_t Queued() const { return queue_.size(); }
   // The buffer the device fills next; nullptr when none is queued.
@@ -61,6 +67,8 @@ private:
 
   std::shared_ptr<WindowSystem> windows_;
   std::vector<std::string> devices_;
+  std::optional<std::vector<std::string>> nextScan_;
+  int scans_ = 0;
   std::vector<std::string> log_;
   std::map<std::string, int> calls_;
   std::map<std::string, std::pair<int, WaveInStatus>> failures_;

@@ -29,6 +29,8 @@ struct WaveInCaps {
   static constexpr std::size_t kNameLength = 31; // the product name is cut to this
   std::string productName;
   std::uint16_t channels = 0;
+  // What names the device across scans, whatever its place in the list.
+  std::string identity;
 };
 
 // Wave input: capture devices that fill queued buffers and post each back to a window.
@@ -56,6 +58,9 @@ public:
 
   virtual ~WaveIn() = default;
 
+  // The devices are those of the last scan, so an index keeps naming the device it named until
+  // the next RefreshDevices; a device that went away meanwhile fails to open.
+  virtual void RefreshDevices() = 0;
   virtual std::int32_t DeviceCount() = 0;
   virtual WaveInStatus GetDevCaps(std::int32_t device, WaveInCaps& caps) = 0;
   // Sets handle only on success.

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corbelle::test {
+
+// A PipeWire server of the test's own, as current desktops run one: pipewire, its session
+// manager and its PulseAudio server, each with a private configuration and runtime directory,
+// needing neither a session bus nor a sound card. It has a null sink "corbelle_null" and a sine
+// source "corbelle_sine", which is the default source. While it runs, this process's environment
+// points the sound server clients (and so ALSA's pulse device) at it. Only the daemons it
+// started are ever signalled.
+class PrivatePipeWire {
+public:
+  PrivatePipeWire() = default;
+  ~PrivatePipeWire();
+  PrivatePipeWire(const PrivatePipeWire&) = delete;
+  PrivatePipeWire& operator=(const PrivatePipeWire&) = delete;
+
+  // False when pipewire, wireplumber or pipewire-pulse is not installed.
+  static bool Available();
+  // Starts the daemons and waits until the session manager chose the default source.
+  bool Start(std::string* error = nullptr);
+  // SIGTERM in reverse order, then SIGKILL if one lingers; restores the environment.
+  void Stop();
+
+  bool Running() const { return !pids_.empty(); }
+  const std::string& Directory() const { return dir_; }
+  std::string Log() const;
+
+private:
+  bool WriteFiles(std::string* error);
+  bool Spawn(const std::string& name, std::vector<std::string> args, std::string* error);
+  bool WaitFor(const std::string& what, const std::string& command, int timeoutMs,
+               std::string* error) const;
+  void SetEnvironment(const std::string& name, const std::string& value);
+  void RestoreEnvironment();
+
+  std::string dir_;
+  std::vector<std::pair<std::string, pid_t>> pids_;
+  std::map<std::string, std::optional<std::string>> savedEnvironment_;
+};
+
+} // namespace corbelle::test
