@@ -1,9 +1,11 @@
 #include "app/Form1.h"
 
 #include "app/DeviceComboBox.h"
-#include "app/Twips.h"
 #include "app/VolumePercent.h"
+#include "fxsettings/frmFXOpts.h"
 #include "platform/canvas/PictureBox.h"
+#include "platform/controls/DesignFont.h"
+#include "platform/controls/Twips.h"
 #include "platform/skin/Skin.h"
 
 #include "common/RaisedError.h"
@@ -12,7 +14,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,21 +38,6 @@ constexpr char kCouldNotSelectLine[] = "Couldn't select mixer line!";
 // A list shows a line's name up to its first NUL.
 QString ShownName(const std::string& padded) {
   return QString::fromStdString(padded.substr(0, padded.find('\0')));
-}
-
-double ScreenDpi() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
-}
-
-// Tahoma 8.25 where it is installed; the system's sans serif at the same size elsewhere.
-QFont WindowFont() {
-  QFont font = QFontDatabase::hasFamily("Tahoma")
-                   ? QFont("Tahoma")
-                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
-  return font;
 }
 
 template <typename W> W* Place(W* widget, const char* name, const QRect& rect) {
@@ -85,17 +71,17 @@ Form1::Form1(Form1Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       services_(std::move(services)) {
-  const Twips tw(ScreenDpi());
+  const auto tw = platform::Twips::ForScreen();
   BuildWindow(tw);
   Form_Load();
 }
 
 Form1::~Form1() = default;
 
-void Form1::BuildWindow(const Twips& tw) {
+void Form1::BuildWindow(const platform::Twips& tw) {
   setObjectName("Form1");
   setWindowTitle(kTitle);
-  setFont(WindowFont());
+  setFont(platform::DesignFont::Make(platform::DesignFont::kTahoma, 8.25));
   setFixedSize(tw.ToPixels(kClientWidthTwips), tw.ToPixels(kClientHeightTwips));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -116,7 +102,7 @@ void Form1::BuildWindow(const Twips& tw) {
   connect(tmrVis_, &QTimer::timeout, this, [this] { tmrVis_Timer(); });
 }
 
-void Form1::BuildInputFrame(const Twips& tw) {
+void Form1::BuildInputFrame(const platform::Twips& tw) {
   frmInp_ = Place(new QGroupBox("Input", this), "frmInp", tw.Rect(120, 150, 5190, 1665));
   MakeLabel(frmInp_, "lblDev", "Device:", tw.Rect(375, 345, 765, 240));
   cboDev_ = Place(new DeviceComboBox(frmInp_), "cboDev", tw.Rect(1125, 300, 3615, 315));
@@ -144,7 +130,7 @@ void Form1::BuildInputFrame(const Twips& tw) {
   connect(sldVol_, &QSlider::valueChanged, this, [this] { sldVol_Change(); });
 }
 
-void Form1::BuildOutputFrame(const Twips& tw) {
+void Form1::BuildOutputFrame(const platform::Twips& tw) {
   frmOut_ = Place(new QGroupBox("Output", this), "frmOut", tw.Rect(5370, 150, 5190, 1665));
   auto* picOutXP = Place(new QWidget(frmOut_), "picOutXP", tw.Rect(75, 225, 5040, 1365));
   txtFile_ = Place(new QLineEdit(picOutXP), "txtFile", tw.Rect(150, 75, 4290, 285));
@@ -166,7 +152,7 @@ void Form1::BuildOutputFrame(const Twips& tw) {
   cmdSelFmt_ = Place(new QPushButton("...", picOutXP), "cmdSelFmt", tw.Rect(4500, 900, 465, 285));
 }
 
-void Form1::BuildEffectsFrame(const Twips& tw) {
+void Form1::BuildEffectsFrame(const platform::Twips& tw) {
   frmEffects_ =
       Place(new QGroupBox("Effects/Filters", this), "frmEffects", tw.Rect(5370, 2010, 4965, 990));
   struct Box {
@@ -185,9 +171,10 @@ void Form1::BuildEffectsFrame(const Twips& tw) {
   }
   cmdFXOpts_ =
       Place(new QPushButton("Settings", frmEffects_), "cmdFXOpts", tw.Rect(3525, 300, 1215, 315));
+  connect(cmdFXOpts_, &QPushButton::clicked, this, [this] { cmdFXOpts_Click(); });
 }
 
-void Form1::BuildDisplay(const Twips& tw) {
+void Form1::BuildDisplay(const platform::Twips& tw) {
   picFreq_ = MakePictureBox(this, "picFreq", tw.Rect(233, 2055, 1545, 325), Qt::black);
   picAmpl_ = MakePictureBox(this, "picAmpl", tw.Rect(1883, 2055, 1545, 325), Qt::black);
   MakeAutoSizeLabel(this, "lblVUchL", "Left Channel:", tw.Rect(270, 2580, 975, 195));
@@ -351,6 +338,13 @@ void Form1::chkFX_Click(std::size_t k) {
   const std::int32_t flag = 1 << k;
   const std::int32_t used = clsFX_->EffectsUsed();
   clsFX_->SetEffectsUsed(chkFX_[k]->isChecked() ? (used | flag) : (used & ~flag));
+}
+
+// The settings window edits the chain in place and keeps the event loop running while it is open,
+// so captured blocks go on being processed, written and drawn, each with the values of its moment.
+void Form1::cmdFXOpts_Click() {
+  frmFXOpts form;
+  form.ShowEx(*clsFX_, this);
 }
 
 void Form1::SetChainFormat(std::int32_t rate, std::int16_t channels) {

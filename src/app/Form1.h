@@ -30,9 +30,9 @@ namespace corbelle {
 
 namespace platform {
 class PictureBox;
-}
-class DeviceComboBox;
 class Twips;
+} // namespace platform
+class DeviceComboBox;
 
 // The main window: input, output, effects, live display and the one Start/Stop button.
 class Form1 final : public QWidget {
@@ -53,11 +53,11 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
-  void BuildWindow(const Twips& tw);
-  void BuildInputFrame(const Twips& tw);
-  void BuildOutputFrame(const Twips& tw);
-  void BuildEffectsFrame(const Twips& tw);
-  void BuildDisplay(const Twips& tw);
+  void BuildWindow(const platform::Twips& tw);
+  void BuildInputFrame(const platform::Twips& tw);
+  void BuildOutputFrame(const platform::Twips& tw);
+  void BuildEffectsFrame(const platform::Twips& tw);
+  void BuildDisplay(const platform::Twips& tw);
   void Form_Load();
 
   void cmdDo_Click();
@@ -67,6 +67,7 @@ private:
   void sldVol_Change();
   void FillLineList();
   void chkFX_Click(std::size_t k);
+  void cmdFXOpts_Click();
   void tmrVis_Timer();
   void SetStatusTexts(const LiveDisplay::StatusTexts& texts);
 
