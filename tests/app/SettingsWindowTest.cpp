@@ -1,0 +1,227 @@
+#include "AppFixture.h"
+#include "fxsettings/frmFXOpts.h"
+#include "platform/canvas/PictureBox.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace corbelle::testing {
+namespace {
+
+class SettingsFromTheMainWindow : public AppFixture {
+protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    form_ = std::make_unique<Form1>(MakeServices());
+  }
+  void TearDown() override {
+    form_.reset();
+    AppFixture::TearDown();
+  }
+
+  template <typename W = QWidget> W* Control(const char* name) {
+    auto* w = form_->findChild<W*>(name);
+    if (w == nullptr) ADD_FAILURE() << "no control " << name;
+    return w;
+  }
+
+  // Clicks "Settings" and runs body inside the settings window's event loop, then closes the
+  // window by its close box.
+  void WithSettings(const std::function<void(frmFXOpts&)>& body) {
+    bool ran = false;
+    QTimer::singleShot(0, form_.get(), [&] {
+      auto* window = qobject_cast<frmFXOpts*>(QApplication::activeModalWidget());
+      ASSERT_NE(window, nullptr);
+      ran = true;
+      body(*window);
+      window->close();
+    });
+    Control<QPushButton>("cmdFXOpts")->click();
+    EXPECT_TRUE(ran);
+  }
+
+  std::unique_ptr<Form1> form_;
+};
+
+TEST_F(SettingsFromTheMainWindow, SettingsOpensTheWindowOwnedByTheMainWindowOnItsChain) {
+  WithSettings([&](frmFXOpts& window) {
+    EXPECT_EQ(window.parentWidget(), form_.get());
+    window.findChild<QSlider*>("sldAmplDB")->setValue(-7);
+    window.findChild<QSlider*>("sldShFreq")->setValue(20);
+  });
+  EXPECT_EQ(form_->clsFX().AmplifyDB(), -7);
+  EXPECT_EQ(form_->clsFX().PhaseShiftFrequency(), 20.0f);
+  EXPECT_EQ(form_->findChild<frmFXOpts*>(), nullptr); // discarded with its controls
+}
+
+TEST_F(SettingsFromTheMainWindow, TheEchoLengthSetWhileRecordingChangesTheEchoFromTheNextBlock) {
+  Control<QCheckBox>("chkFX0")->click();
+  Control<QLineEdit>("txtFile")->setText(In("echo.wav").c_str());
+  Control<QComboBox>("cboDev")->setCurrentIndex(0);
+  Control<QPushButton>("cmdDo")->click();
+  ASSERT_TRUE(form_->Recording().IsRecording());
+  // The same blocks through a chain of its own, changed at the same moment, and through one left
+  // at 100 ms.
+  clsDSP changed, kept;
+  for (clsDSP* chain : {&changed, &kept}) {
+    chain->Setsamplerate(44100);
+    chain->SetChannels(2);
+    chain->SetEffectsUsed(clsDSP::EffectEcho);
+  }
+  std::vector<std::int16_t> impulse(5120, 0);
+  impulse[0] = 10000;
+  std::vector<std::int16_t> expected, unchanged;
+  const auto through = [&](clsDSP& chain, std::vector<std::int16_t>& out) {
+    auto block = impulse;
+    chain.ProcessSamples(block);
+    out.insert(out.end(), block.begin(), block.end());
+  };
+  WithSettings([&](frmFXOpts& window) {
+    Deliver(1, impulse); // blocks go on arriving while the window is open
+    through(changed, expected);
+    through(kept, unchanged);
+    window.findChild<QSlider*>("sldReverbLen")->setValue(10);
+    changed.SetEchoLength(10);
+    Deliver(1, impulse);
+    through(changed, expected);
+    through(kept, unchanged);
+  });
+  Control<QPushButton>("cmdDo")->click();
+
+  const auto bytes = ReadFile(In("echo.wav"));
+  ASSERT_EQ(bytes.size(), 46u + 2 * 10240u);
+  std::vector<std::int16_t> written(2 * 5120);
+  for (std::size_t i = 0; i < written.size(); ++i)
+    written[i] = static_cast<std::int16_t>(bytes[46 + 2 * i] | bytes[47 + 2 * i] << 8);
+  EXPECT_EQ(written, expected);
+  // The first block still echoes at 100 ms, the second at 10 ms: its first repeat comes within
+  // 882 samples (10 ms of two channels), where the 100 ms echo has nothing.
+  EXPECT_TRUE(std::equal(written.begin(), written.begin() + 5120, unchanged.begin()));
+  const auto firstEcho = [](auto from, auto to) {
+    return std::find_if(from + 1, to, [](auto s) { return s != 0; }) - from;
+  };
+  EXPECT_GE(firstEcho(written.begin(), written.begin() + 5120), 4410);
+  EXPECT_LE(firstEcho(written.begin() + 5120, written.end()), 882);
+  EXPECT_FALSE(std::equal(written.begin() + 5120, written.end(), unchanged.begin() + 5120));
+}
+
+// The pixels a label's text paints, in the window's coordinates: the text drawn as the label
+// draws it, but on a larger, unclipped surface, so whatever would run out of the label shows.
+QRect InkRect(const QLabel& label, const QWidget& window) {
+  constexpr int kMargin = 40;
+  QImage image(label.size() + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setFont(label.font());
+  painter.setPen(Qt::black);
+  painter.drawText(label.contentsRect().translated(kMargin, kMargin),
+                   static_cast<int>(label.alignment()) | Qt::TextDontClip, label.text());
+  painter.end();
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) ink |= QRect(x - kMargin, y - kMargin, 1, 1);
+  return QRect(label.mapTo(&window, ink.topLeft()), ink.size());
+}
+
+// The part of a control that paints anything, in the window's coordinates: a slider's box, for
+// one, is larger than its track and tick marks.
+QRect PaintedRect(const QWidget& control, const QWidget& window) {
+  QImage image(control.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  const_cast<QWidget&>(control).render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+  QRect painted;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) painted |= QRect(x, y, 1, 1);
+  return QRect(control.mapTo(&window, painted.topLeft()), painted.size());
+}
+
+bool IsControl(const QWidget* w) {
+  return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QAbstractButton*>(w) ||
+         dynamic_cast<const platform::PictureBox*>(w) != nullptr;
+}
+
+// Every label's text lies inside its own box, inside the box it was designed with (for labels
+// sized to their text) and clear of every other control; every check box's caption fits.
+void ExpectTextsFit(const QWidget& root, const QWidget& window,
+                    const std::map<QString, int>& designedWidths) {
+  const auto controls = root.findChildren<QWidget*>();
+  for (const QLabel* label : root.findChildren<QLabel*>()) {
+    if (label->text().isEmpty() || !label->isVisibleTo(&window)) continue;
+    const std::string name =
+        label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"";
+    const QRect ink = InkRect(*label, window);
+    const QRect box(label->mapTo(&window, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(box.contains(ink)) << name << " runs out of its box: " << ink.x() << "," << ink.y()
+                                   << " " << ink.width() << "x" << ink.height() << " in " << box.x()
+                                   << "," << box.y() << " " << box.width() << "x" << box.height();
+    const auto designed = designedWidths.find(label->objectName());
+    if (designed != designedWidths.end()) {
+      EXPECT_LE(ink.right() - box.left() + 1, designed->second) << name << " outgrows its design";
+    }
+    for (const QWidget* other : controls) {
+      if (other == label || !IsControl(other) || !other->isVisibleTo(&window)) continue;
+      const QRect theirs = qobject_cast<const QLabel*>(other) != nullptr
+                               ? InkRect(*qobject_cast<const QLabel*>(other), window)
+                               : PaintedRect(*other, window);
+      EXPECT_FALSE(theirs.intersects(ink))
+          << name << " runs into " << other->objectName().toStdString() << " " << ink.x() << ","
+          << ink.y() << " " << ink.width() << "x" << ink.height() << " vs " << theirs.x() << ","
+          << theirs.y() << " " << theirs.width() << "x" << theirs.height();
+    }
+  }
+  for (const QCheckBox* box : root.findChildren<QCheckBox*>())
+    EXPECT_LE(box->sizeHint().width(), box->width()) << box->objectName().toStdString();
+}
+
+TEST_F(SettingsFromTheMainWindow, TextsFitTheirBoxesInBothWindowsAt96Dpi) {
+  EXPECT_EQ(QFontInfo(form_->font()).family(), "Tahoma");
+  // Labels sized to their text, with the width their design gave them (twips / 15).
+  ExpectTextsFit(*form_, *form_,
+                 {{"lblVolPer", 29},
+                  {"lblSamplerate", 58},
+                  {"lblWAVFmt", 64},
+                  {"lblVUchL", 65},
+                  {"lblVUchR", 71}});
+  WithSettings([&](frmFXOpts& window) {
+    EXPECT_EQ(QFontInfo(window.font()).family(), "MS Sans Serif");
+    for (const char* page : {"picReverb", "picShift", "picEQ", "picAmpl"}) {
+      auto* container = window.findChild<QWidget*>(page);
+      ASSERT_NE(container, nullptr) << page;
+      container->show(); // each page in turn, as its tab shows it
+      ExpectTextsFit(*container, *container,
+                     {{"lblReverbLen", 58},
+                      {"lbl1ms", 22},
+                      {"lbl1000ms", 40},
+                      {"lblSwpRt", 62},
+                      {"lblShSwpRange", 71},
+                      {"lbl12DB", 46},
+                      {"lblShCredit", 269}});
+      // Inside the page.
+      for (const QWidget* w : container->findChildren<QWidget*>())
+        EXPECT_TRUE(container->rect().contains(w->geometry())) << w->objectName().toStdString();
+    }
+  });
+}
+
+} // namespace
+} // namespace corbelle::testing
