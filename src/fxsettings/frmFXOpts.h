@@ -31,7 +31,7 @@ class frmFXOpts final : public QDialog {
 
 public:
   static constexpr char kCaption[] = "effects settings";
-  // The article the phase shifter's all-pass cascade follows.
+  // A public article that describes the all-pass phaser the chain implements.
   static constexpr char kShiftCredit[] = "https://en.wikipedia.org/wiki/Phaser_(effect)";
 
   explicit frmFXOpts(QWidget* parent = nullptr);
