@@ -77,6 +77,19 @@ xdotool key Escape
 sleep 0.5
 xwininfo -id "$fx" | grep -q IsViewable || fail "Escape closed the settings window"
 
+# What the window asks of the window manager: a utility window owned by the main window, of one
+# fixed size, whose functions leave out minimizing and maximizing (0x08, 0x10 of the Motif hints;
+# a window manager may still draw those buttons, but they do nothing).
+props=$(xprop -id "$fx" _MOTIF_WM_HINTS _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR WM_NORMAL_HINTS)
+echo "$props" | grep -q '_NET_WM_WINDOW_TYPE_UTILITY' || fail "not a tool window: $props"
+owner=$(echo "$props" | awk '/WM_TRANSIENT_FOR/ {print $NF}')
+[ $((owner)) -eq $((main)) ] || fail "owned by $owner, not by the main window $main"
+functions=$(echo "$props" | awk -F', ' '/_MOTIF_WM_HINTS/ {print $2}')
+[ $((functions & 0x18)) -eq 0 ] || fail "the window may be minimized or maximized ($functions)"
+echo "$props" | grep -q 'minimum size: 439 by 250' && echo "$props" | grep -q 'maximum size: 439 by 250' ||
+  fail "the window's size is not fixed at 439 by 250: $props"
+echo "ok: a fixed-size tool window owned by the main window"
+
 opened=$(size)
 for tab in "${tabs[@]}"; do
   read -r x y name <<<"$tab"
