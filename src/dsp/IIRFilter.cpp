@@ -2,9 +2,8 @@
 
 #include "common/RaisedError.h"
 #include "common/Rounding.h"
-#include "dsp/BiquadCascade.h"
+#include "dsp/SampleArithmetic.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace corbelle {
@@ -57,12 +56,13 @@ void IIRFilter::CreateBiquadIIR(std::int32_t iirType, float dBGain, float freq, 
   frequency_ = freq;
   type_ = iirType;
 
-  const double a = static_cast<float>(std::pow(10.0, static_cast<double>(dBGain) / 40));
+  using dsp::StoredAsFloat;
+  const double a = StoredAsFloat(std::pow(10.0, static_cast<double>(dBGain) / 40));
   const double w0 = static_cast<double>(freq) * kTwoPi / static_cast<double>(srate);
-  const double sn = static_cast<float>(std::sin(w0));
-  const double cs = static_cast<float>(std::cos(w0));
+  const double sn = StoredAsFloat(std::sin(w0));
+  const double cs = StoredAsFloat(std::cos(w0));
   const float t = static_cast<float>((kLn2 / 2) * static_cast<double>(bw) * w0 / sn);
-  const double alpha = static_cast<float>(sn * static_cast<double>(Sinh(t)));
+  const double alpha = StoredAsFloat(sn * static_cast<double>(Sinh(t)));
 
   double b0 = 0, b1 = 0, b2 = 0, a0 = 0, a1 = -2 * cs, a2 = 0;
   switch (iirType) {
@@ -89,27 +89,19 @@ void IIRFilter::CreateBiquadIIR(std::int32_t iirType, float dBGain, float freq, 
   coef_.b2 = static_cast<float>(b2 / a0);
   coef_.a1 = static_cast<float>(a1 / a0);
   coef_.a2 = static_cast<float>(a2 / a0);
-  section_ = Section{coef_.b0, coef_.b1, coef_.b2, coef_.a1, coef_.a2};
-}
-
-bool IIRFilter::IsStable() const {
-  const double a1 = coef_.a1, a2 = coef_.a2;
-  const bool finite = std::isfinite(coef_.b0) && std::isfinite(coef_.b1) &&
-                      std::isfinite(coef_.b2) && std::isfinite(a1) && std::isfinite(a2);
-  // The stability triangle of a second-order denominator 1 + a1 z^-1 + a2 z^-2.
-  return finite && std::abs(a2) < 1 && std::abs(a1) < 1 + a2;
+  state_ = BiquadState{};
 }
 
 void IIRFilter::ProcessSamples_16bit(std::span<std::int16_t> intSamples) {
   if (!enabled_) return;
   for (auto& s : intSamples)
-    s = section_.Sample16(s);
+    s = state_.Sample16(coef_, s);
 }
 
 void IIRFilter::ProcessSamples_8bit(std::span<std::uint8_t> btSamples) {
   if (!enabled_) return;
   for (auto& b : btSamples) {
-    const float y = section_.Step((b - 128) / 127.0);
+    const float y = state_.Step(coef_, (b - 128) / 127.0);
     if (y > 1)
       b = 255;
     else if (y < -1)
@@ -119,12 +111,6 @@ void IIRFilter::ProcessSamples_8bit(std::span<std::uint8_t> btSamples) {
     else
       b = static_cast<std::uint8_t>(dsp::RoundTiesToEven(y * 127.0 + 128));
   }
-}
-
-void IIRFilter::ProcessCascade_16bit(std::span<IIRFilter> filters, std::span<std::int16_t> block) {
-  for (std::size_t at = 0; at < filters.size(); at += BiquadCascade::kMaxFilters)
-    BiquadCascade(filters.subspan(at, std::min(BiquadCascade::kMaxFilters, filters.size() - at)))
-        .Run(block);
 }
 
 } // namespace corbelle

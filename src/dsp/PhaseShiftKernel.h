@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/SampleRounding.h"
+#include "dsp/SampleArithmetic.h"
 
 #include <cstdint>
 
@@ -35,13 +35,13 @@ public:
     const double out = (wet_ * y4_ + dry_ * x) * 32767;
     w_ = static_cast<float>(w * static_cast<double>(step_));
     step_ = w_ > wmax_ ? down_ : w_ < wmin_ ? up_ : step_;
-    return dsp::ClipToInt16(static_cast<float>(out));
+    return dsp::ClipSample(dsp::StoredAsFloat(out));
   }
 
 private:
   static double Stage(double c, double in, double& x, double& y) {
-    const double out = static_cast<float>(c * (in + y) - x);
-    x = static_cast<float>(in);
+    const double out = dsp::StoredAsFloat(c * (in + y) - x);
+    x = dsp::StoredAsFloat(in);
     y = out;
     return out;
   }

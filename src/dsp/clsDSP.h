@@ -1,7 +1,10 @@
 #pragma once
 
-#include "dsp/IIRFilter.h"
-#include "dsp/PhaseShiftKernel.h"
+#include "dsp/Amplifier.h"
+#include "dsp/ChainEffect.h"
+#include "dsp/Echo.h"
+#include "dsp/Equalizer.h"
+#include "dsp/PhaseShifter.h"
 
 #include <cstdint>
 #include <span>
@@ -27,7 +30,9 @@ namespace corbelle {
 // designed as a stable filter at the rate (below 240 Hz, absurd gains) passes the block
 // unchanged, and a phase shifter driven out of the finite range starts again from rest.
 //
-// ProcessSamples allocates nothing and computes no coefficients; that happens in the setters.
+// Each effect has the shape of ChainEffect: the setters store a property and run the effect's
+// Init (InitEcho, InitPhaseShift, InitEqualizer); ProcessSamples allocates nothing and computes
+// no coefficients.
 class clsDSP {
 public:
   static constexpr std::int32_t EffectEcho = 1;
@@ -53,7 +58,7 @@ public:
   void SetEchoAmp(float factor);
 
   std::int32_t AmplifyDB() const { return amplifyDb_; }
-  void SetAmplifyDB(std::int32_t db) { amplifyDb_ = db; }
+  void SetAmplifyDB(std::int32_t db);
 
   float PhaseShiftWet() const { return phaseWet_; }
   void SetPhaseShiftWet(float v);
@@ -85,17 +90,11 @@ private:
   void InitPhaseShift();
   void InitEcho();
   void InitEqualizer();
-  void ProcessEcho(std::span<std::int16_t> block);
-  void ProcessAmplify(std::span<std::int16_t> block, float gain);
-  void ProcessPhaseShift(std::span<std::int16_t> block);
-  void ProcessEqualizer(std::span<std::int16_t> block);
   void ProcessPhaseShiftAndEqualizer(std::span<std::int16_t> block);
-  PhaseShiftKernel PhaseShifter() const;
-  static std::int16_t ClipSample(double value);
 
+  ChainFormat Format() const { return {samplerate_, channels_}; }
   bool Ready() const { return samplerate_ != 0 && channels_ != 0; }
   std::size_t CheckedBand(std::int32_t Index) const;
-  void ResetPhaseShiftIfNotFinite();
 
   std::int32_t samplerate_ = 0;
   std::int16_t channels_ = 0;
@@ -109,19 +108,14 @@ private:
   float sweepRate_ = 1.0f;
   float sweepRange_ = 4.0f;
   float phaseFrequency_ = 100.0f;
-
-  // Echo: the delay line, the position in it and the factor in force.
-  std::vector<std::int16_t> delay_;
-  std::size_t position_ = 0;
-  float echoFactor_ = 0;
-
-  // Phase shift: the all-pass stages and the sweep, and the sweep's bounds and factor.
-  PhaseShiftKernel::State phase_;
-  float wmin_ = 0, wmax_ = 0, sweepFactor_ = 0;
-
-  // Equalizer: one gain in dB and one peaking filter per band.
   std::vector<float> bandGains_;
-  std::vector<IIRFilter> bandFilters_;
+
+  Amplifier amplifier_;
+  Echo echo_;
+  PhaseShifter phaseShifter_;
+  Equalizer equalizer_;
+  static_assert(ChainEffect<Amplifier> && ChainEffect<Echo> && ChainEffect<PhaseShifter> &&
+                ChainEffect<Equalizer>);
 };
 
 } // namespace corbelle

@@ -1,4 +1,5 @@
 #include "dsp/BiquadCascade.h"
+#include "dsp/IIRFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,40 +28,50 @@ std::vector<std::int16_t> Noise(std::size_t n, unsigned seed) {
 }
 
 // The interleaved cascade must give, sample for sample, what running the filters one after the
-// other gives, for any number of filters and any block length, and leave the same state behind.
+// other gives, for any number of filters and any block length, and leave the same memory behind
+// for the next block.
 TEST(BiquadCascade, MatchesTheFiltersRunOneAfterAnother) {
-  for (const std::size_t count : {0u, 1u, 2u, 3u, 6u, 7u, 10u, 13u}) {
+  for (const std::size_t count : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 9u, 10u}) {
     for (const std::size_t length : {0u, 1u, 2u, 5u, 14u, 5120u}) {
       auto sequential = Bands(count, static_cast<unsigned>(count));
-      if (count > 2) sequential[1].SetEnabled(false);
-      auto interleaved = sequential;
+      std::vector<BiquadState> states(count);
       for (unsigned block = 0; block < 3; ++block) {
         auto expected = Noise(length, block);
         auto got = expected;
         for (auto& f : sequential)
           f.ProcessSamples_16bit(expected);
-        IIRFilter::ProcessCascade_16bit(interleaved, got);
+        BiquadCascade cascade;
+        for (std::size_t j = 0; j < count; ++j)
+          ASSERT_TRUE(cascade.Add(sequential[j].Coefficients(), states[j]));
+        cascade.Run(got);
         ASSERT_EQ(got, expected) << count << " filters, " << length << " samples, block " << block;
       }
     }
   }
+  BiquadCascade full;
+  BiquadState state;
+  for (std::size_t j = 0; j < BiquadCascade::kMaxFilters; ++j)
+    full.Add(BiquadCoefficients{}, state);
+  EXPECT_FALSE(full.Add(BiquadCoefficients{}, state));
 }
 
 TEST(BiquadCascade, StreamsWithALatencyThatDrainEmpties) {
   auto sequential = Bands(7, 1);
-  auto streamed = sequential;
   auto expected = Noise(100, 2);
   const auto input = expected;
+  std::vector<BiquadState> states(sequential.size());
+  BiquadCascade cascade;
+  for (std::size_t j = 0; j < sequential.size(); ++j)
+    cascade.Add(sequential[j].Coefficients(), states[j]);
   for (auto& f : sequential)
     f.ProcessSamples_16bit(expected);
 
-  BiquadCascade cascade(streamed);
   EXPECT_EQ(cascade.Latency(), 7 * BiquadCascade::kSkew);
   std::vector<std::int16_t> got;
   for (const auto s : input)
     if (cascade.Push(s)) got.push_back(cascade.Output());
   std::vector<std::int16_t> rest(cascade.Latency());
-  cascade.Drain(rest);
+  cascade.Drain(StridedBlock(rest));
   got.insert(got.end(), rest.begin(), rest.end());
   EXPECT_EQ(got, expected);
 }

@@ -1,13 +1,16 @@
-// Output fingerprints of the effect chain and of the band filter, recorded from the arithmetic as
-// first written. The per-sample loops are tuned for speed; every change to them must leave every
-// output sample as it was, at every usual rate, mono and stereo, across blocks of any length and
-// through the paths that limit, turn the sweep and restart a phase shifter that ran away.
+// The effect chain against its plain reference, sample by sample, and output fingerprints of the
+// chain and of the band filter, recorded from the arithmetic as first written. The per-sample
+// loops are tuned for speed; every change to them must leave every output sample as it was, at
+// every usual rate, mono and stereo, across blocks of any length and through the paths that
+// limit, turn the sweep and restart a phase shifter that ran away.
+#include "ReferenceChain.h"
 #include "dsp/IIRFilter.h"
-#include "dsp/SampleRounding.h"
+#include "dsp/SampleArithmetic.h"
 #include "dsp/clsDSP.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -123,7 +126,7 @@ constexpr std::int32_t kRates[] = {8000, 11025, 22050, 44100};
 constexpr std::size_t kBlockLengths[] = {5120, 5120, 333,  5120, 1,    5120, 5120, 4097, 5120,
                                          5120, 5120, 5120, 2,    5120, 5120, 5120, 5120, 5120};
 
-std::uint64_t ChainFingerprint(const ChainSettings& s, std::int32_t rate, std::int16_t channels) {
+clsDSP MakeChain(const ChainSettings& s, std::int32_t rate, std::int16_t channels) {
   clsDSP fx;
   fx.SetEqualizerBands(s.bands);
   for (std::int32_t i = 0; i < s.bands; ++i)
@@ -140,17 +143,49 @@ std::uint64_t ChainFingerprint(const ChainSettings& s, std::int32_t rate, std::i
   fx.Setsamplerate(rate);
   fx.SetChannels(channels);
   fx.SetEffectsUsed(s.effects);
+  return fx;
+}
 
+test::ReferenceSettings ReferenceOf(const ChainSettings& s, std::int32_t rate,
+                                    std::int16_t channels) {
+  test::ReferenceSettings r;
+  r.samplerate = rate;
+  r.channels = channels;
+  r.effects = s.effects;
+  r.amplifyDb = s.amplifyDb;
+  r.echoMs = s.echoMs;
+  r.echoAmp = std::min(s.echoAmp, 0.9f);
+  r.wet = s.phase[0];
+  r.dry = s.phase[1];
+  r.feedback = s.phase[2];
+  r.sweepRate = s.phase[3];
+  r.sweepRange = s.phase[4];
+  r.frequency = s.phase[5];
+  r.gainsDb.assign(s.gains.begin(), s.gains.begin() + s.bands);
+  return r;
+}
+
+// The input of a case: blocks of kBlockLengths, noise of the settings' amplitude.
+template <class Each>
+void ForEachInputBlock(const ChainSettings& s, std::int32_t rate, std::int16_t channels,
+                       Each each) {
   SplitMix noise(static_cast<std::uint64_t>(rate) * 4 + static_cast<std::uint64_t>(channels));
-  Fnv64 hash;
   std::vector<std::int16_t> block;
   for (const std::size_t length : kBlockLengths) {
     block.resize(length);
     for (auto& v : block)
       v = noise.Sample(s.amplitude);
+    each(block);
+  }
+}
+
+std::uint64_t ChainFingerprint(const ChainSettings& s, std::int32_t rate, std::int16_t channels) {
+  clsDSP fx = MakeChain(s, rate, channels);
+  Fnv64 hash;
+  ForEachInputBlock(s, rate, channels, [&](std::vector<std::int16_t>& block) {
     fx.ProcessSamples(block);
     hash.Add(std::span<const std::int16_t>(block));
-  }
+  });
   return hash.Value();
 }
 
@@ -166,6 +201,37 @@ const std::uint64_t kChainHashes[][2 * std::size(kRates)] = {
     {0xfe29388fd2e89b0e, 0xf26f64f395211366, 0xb06c59bcb3839d04, 0x831ef215930a1fd8,
      0x9acd89bfa5ab9a0e, 0xab887100c00440aa, 0x5e9d952ba825162e, 0x693a35ac1d12b44a},
 };
+
+// The chain and its plain reference over the same input, every sample compared; a difference
+// names the first sample that differs.
+TEST(ChainGolden, EverySampleEqualsThePlainReference) {
+  for (const ChainSettings& s : kSettings) {
+    for (const std::int32_t rate : kRates) {
+      for (const std::int16_t channels : {1, 2}) {
+        clsDSP fx = MakeChain(s, rate, channels);
+        test::ReferenceChain reference(ReferenceOf(s, rate, channels));
+        std::size_t done = 0; // samples of the earlier blocks
+        bool same = true;
+        ForEachInputBlock(s, rate, channels, [&](std::vector<std::int16_t>& block) {
+          if (!same) return;
+          std::vector<std::int16_t> expected = block;
+          reference.Process(expected);
+          fx.ProcessSamples(block);
+          const auto [want, got] = std::mismatch(expected.begin(), expected.end(), block.begin());
+          if (want != expected.end()) {
+            const auto at = done + static_cast<std::size_t>(want - expected.begin());
+            ADD_FAILURE() << s.name << " at " << rate << " Hz, " << channels
+                          << " channel(s): sample " << at << " (frame " << at / channels
+                          << ", channel " << at % channels << ") expected " << *want << ", got "
+                          << *got;
+            same = false;
+          }
+          done += block.size();
+        });
+      }
+    }
+  }
+}
 
 TEST(ChainGolden, EveryOutputSampleIsAsRecorded) {
   static_assert(std::size(kChainHashes) == std::size(kSettings));

@@ -1,0 +1,41 @@
+#include "dsp/Amplifier.h"
+
+#include "dsp/SampleArithmetic.h"
+
+#include <cmath>
+
+namespace corbelle {
+
+namespace {
+
+// Four samples at a time, for a finite factor.
+CORBELLE_DSP_VERSIONS void AmplifyBy(std::span<std::int16_t> block, double g) {
+  std::size_t i = 0;
+  for (; i + 4 <= block.size(); i += 4) {
+    dsp::Doubles4 product;
+    dsp::StoredAsFloat(__builtin_convertvector(dsp::LoadSamples4(&block[i]), dsp::Doubles4) * g,
+                       product);
+    dsp::Ints4 out;
+    dsp::ClipSamples(product, out);
+    dsp::StoreSamples4(out, &block[i]);
+  }
+  for (; i < block.size(); ++i)
+    block[i] = dsp::ClipSample(dsp::StoredAsFloat(block[i] * g));
+}
+
+} // namespace
+
+void Amplifier::Init(const ChainFormat&, const Settings& settings) {
+  factor_ = dsp::StoredAsFloat(std::pow(10.0, static_cast<double>(settings.gainDb) / 20));
+}
+
+void Amplifier::Process(std::span<std::int16_t> block) const {
+  if (!std::isfinite(factor_)) { // a silent sample times an infinite gain is not a number
+    for (auto& s : block)
+      s = dsp::ClipSample(dsp::StoredAsFloat(s * factor_));
+    return;
+  }
+  AmplifyBy(block, factor_);
+}
+
+} // namespace corbelle

@@ -1,0 +1,78 @@
+#include "dsp/Echo.h"
+
+#include "common/Rounding.h"
+#include "dsp/SampleArithmetic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corbelle {
+
+namespace {
+
+// A run of the echo for a finite factor, four samples at a time: a run is never longer than the
+// delay line, so no sample of it reads what another wrote.
+CORBELLE_DSP_VERSIONS void EchoRun(std::int16_t* out, std::int16_t* delayed, std::size_t run,
+                                   double factor) {
+  std::size_t k = 0;
+  for (; k + 4 <= run; k += 4) {
+    dsp::Ints4 sum;
+    dsp::ClipSamples(
+        __builtin_convertvector(dsp::LoadSamples4(out + k) + dsp::LoadSamples4(delayed + k),
+                                dsp::Doubles4),
+        sum);
+    dsp::StoreSamples4(sum, out + k);
+    dsp::Ints4 echo;
+    dsp::ClipSamples(__builtin_convertvector(sum, dsp::Doubles4) * factor, echo);
+    dsp::StoreSamples4(echo, delayed + k);
+  }
+  for (; k < run; ++k) {
+    const std::int16_t s = dsp::ClipSample(std::int32_t{out[k]} + delayed[k]);
+    out[k] = s;
+    delayed[k] = dsp::ClipSample(s * factor);
+  }
+}
+
+} // namespace
+
+void Echo::Init(const ChainFormat& format, const Settings& settings) {
+  if (format.samplerate == 0) return;
+  // A delay line needs at least one value: a length that rounds to none (0 ms, negative) echoes
+  // the previous sample instead of indexing an empty line.
+  const auto n =
+      std::max<std::int64_t>(1, RoundHalfEven(format.samplerate / 1000.0 * settings.lengthMs));
+  std::vector<std::int16_t>(static_cast<std::size_t>(n), 0).swap(delay_);
+  factor_ = settings.amp;
+  position_ = 0;
+}
+
+void Echo::Reset() {
+  std::fill(delay_.begin(), delay_.end(), std::int16_t{0});
+  position_ = 0;
+}
+
+void Echo::Process(std::span<std::int16_t> block) {
+  const std::size_t n = delay_.size();
+  if (n == 0) return;                         // only before the rate is known
+  const bool finite = std::isfinite(factor_); // else a silent sample's echo is not a number
+  // A run of at most n samples reads only what earlier runs wrote, so its samples do not wait
+  // for each other.
+  std::size_t at = position_;
+  for (std::size_t i = 0; i < block.size();) {
+    const std::size_t run = std::min(block.size() - i, n - at);
+    std::int16_t* out = block.data() + i;
+    std::int16_t* delayed = delay_.data() + at;
+    if (finite)
+      EchoRun(out, delayed, run, factor_);
+    else
+      for (std::size_t k = 0; k < run; ++k) {
+        out[k] = dsp::ClipSample(std::int32_t{out[k]} + delayed[k]);
+        delayed[k] = dsp::ClipSample(out[k] * factor_);
+      }
+    i += run;
+    at = at + run == n ? 0 : at + run;
+  }
+  position_ = at;
+}
+
+} // namespace corbelle

@@ -1,0 +1,48 @@
+#include "dsp/Equalizer.h"
+
+#include "common/Rounding.h"
+#include "dsp/SampleArithmetic.h"
+
+#include <cmath>
+
+namespace corbelle {
+
+namespace {
+
+constexpr double kLowestBandHz = 80;
+
+} // namespace
+
+void Equalizer::SetBandCount(std::size_t count) {
+  bands_.assign(count, IIRFilter{});
+  states_.assign(count, BiquadState{});
+}
+
+void Equalizer::Init(const ChainFormat& format, const Settings& settings) {
+  if (format.samplerate == 0) return;
+  const double sr = format.samplerate;
+  const double top = static_cast<double>(RoundHalfEven(sr / 3));
+  const float bw = static_cast<float>(std::log(top / kLowestBandHz) / 4);
+  const std::size_t n = bands_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // One band has no spread to share out: it sits at the bottom, 80 Hz.
+    const double exponent = n == 1 ? 0.0 : static_cast<double>(i) / static_cast<double>(n - 1);
+    const float f = static_cast<float>(kLowestBandHz * std::pow(top / kLowestBandHz, exponent));
+    IIRFilter& band = bands_[i];
+    band.CreateBiquadIIR(IIRFilter::PeakingEQ, settings.gainsDb[i], f, static_cast<float>(sr), bw);
+    // At very low rates a band can lie beyond half the rate or get no width, and absurd gains
+    // give coefficients that are not finite: such a band would only blow up.
+    band.SetEnabled(f > 0 && f < sr / 2 && band.IsStable());
+  }
+  Reset();
+}
+
+void Equalizer::Reset() { std::fill(states_.begin(), states_.end(), BiquadState{}); }
+
+// Where the processor has them, the four lanes of a step take one instruction each.
+CORBELLE_DSP_VERSIONS void Equalizer::Process(std::span<std::int16_t> block) {
+  auto unchanged = [](std::int16_t s) { return s; };
+  ProcessFrom(block, unchanged);
+}
+
+} // namespace corbelle

@@ -1,0 +1,110 @@
+#pragma once
+
+// The effect chain's sample arithmetic in one place. Every effect stores its parameters,
+// coefficients and state as floats but works each formula out in double, rounding to a float
+// only where a value is kept; a 16-bit sample comes out of a real value limited to the sample
+// range and rounded to nearest, ties to even. The optimised loops and the plain ones must give
+// the same samples bit for bit, so they all use these helpers.
+
+#if defined(__FAST_MATH__)
+#error "the effect chain promises exact float results; build it without -ffast-math"
+#endif
+
+#include <cstdint>
+
+namespace corbelle::dsp {
+
+// Four lanes, for loops that work on four samples or four filters at a time. Doubles4 is the
+// working type; the float and integer lanes are its companions for rounding and storing. Each
+// takes one register where the processor has 256-bit vectors, two otherwise.
+using Doubles4 = double __attribute__((vector_size(32)));
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = std::int32_t __attribute__((vector_size(16)));
+using Mask4 = long long __attribute__((vector_size(32)));
+// The lane helpers below hand their result back through a reference: a 256-bit vector returned by
+// value is passed differently with and without AVX, which the versions of one loop cannot share.
+
+// A value worked out in double and stored as a float, then used in double again.
+inline double StoredAsFloat(double v) { return static_cast<float>(v); }
+
+// The same for each lane. Written lane by lane, it becomes the one widening instruction the
+// processor has; a vector conversion would become two halves and a merge.
+inline void StoredAsFloat(const Doubles4& v, Doubles4& r) {
+  const Floats4 f = __builtin_convertvector(v, Floats4);
+  for (int k = 0; k < 4; ++k)
+    r[k] = f[k];
+}
+
+// Nearest integer, ties to even, for |v| < 2^51: adding and taking away 1.5 x 2^52 leaves the
+// rounding to the hardware's default mode and keeps the per-sample loops free of library calls.
+// Fast-math would fold it away, hence the check above.
+inline constexpr double kRoundingShifter = 6755399441055744.0;
+inline double RoundTiesToEven(double v) { return (v + kRoundingShifter) - kRoundingShifter; }
+inline void RoundTiesToEven(const Doubles4& v, Doubles4& r) {
+  r = (v + kRoundingShifter) - kRoundingShifter;
+}
+
+// clip(v): a real value as a 16-bit sample, limited to -32768..32767 and rounded ties to even; a
+// value that is not a number gives silence.
+inline std::int16_t ClipSample(double v) {
+  if (v > 32767) return 32767;
+  if (v < -32768) return -32768;
+  if (v != v) return 0;
+  return static_cast<std::int16_t>(RoundTiesToEven(v));
+}
+
+// ClipSample of each lane, for lanes that are numbers.
+inline void ClipSamples(const Doubles4& v, Ints4& r) {
+  Doubles4 limited = v < -32768.0 ? Doubles4{} - 32768.0 : v;
+  limited = limited > 32767.0 ? Doubles4{} + 32767.0 : limited;
+  Doubles4 rounded;
+  RoundTiesToEven(limited, rounded);
+  r = __builtin_convertvector(rounded, Ints4);
+}
+
+// Four neighbouring samples into integer lanes and back; the lanes hold 16-bit values.
+inline Ints4 LoadSamples4(const std::int16_t* s) { return Ints4{s[0], s[1], s[2], s[3]}; }
+inline void StoreSamples4(const Ints4& v, std::int16_t* s) {
+  for (int k = 0; k < 4; ++k)
+    s[k] = static_cast<std::int16_t>(v[k]);
+}
+
+// s / 32767 for a whole number s from -32768 to 32767, correctly rounded, as the division gives it
+// but without the divider: s / 32767 = s / 32768 + s / (32767 x 32768), the first part exact, the
+// second a product off by far less than the sum's rounding can show. Checked for every 16-bit
+// value.
+inline constexpr double kUnitExact = 1.0 / 32768;
+inline constexpr double kUnitRest = 1.0 / 32767 / 32768;
+inline double SampleToUnit(double s) { return s * kUnitExact + s * kUnitRest; }
+inline void SampleToUnit(const Doubles4& s, Doubles4& r) { r = s * kUnitExact + s * kUnitRest; }
+
+// A band filter's output y (about +-1) as a sample: the limits apply to y itself, so anything
+// below -1 is -32768 even where y x 32767 would still round to -32767.
+inline std::int16_t UnitToSample(double y) {
+  if (y > 1) return 32767;
+  if (y < -1) return -32768;
+  if (y != y) return 0;
+  return static_cast<std::int16_t>(RoundTiesToEven(y * 32767.0));
+}
+inline void UnitToSample(const Doubles4& y, Doubles4& r) {
+  const Doubles4 top = Doubles4{} + 32767.0, bottom = Doubles4{} - 32768.0, zero = Doubles4{};
+  Doubles4 rounded;
+  RoundTiesToEven(y * 32767.0, rounded);
+  rounded = y > 1.0 ? top : rounded;
+  rounded = y < -1.0 ? bottom : rounded;
+  r = y != y ? zero : rounded;
+}
+
+} // namespace corbelle::dsp
+
+// The loops that gain most from wider vectors come in one version per instruction set, chosen
+// when the program starts. A build can fix one version instead, so that the tests run exactly the
+// arithmetic each version ships: CORBELLE_DSP_TARGET_DEFAULT gives the baseline code alone,
+// CORBELLE_DSP_TARGET="avx2" (or another target) that target's code alone.
+#if defined(CORBELLE_DSP_TARGET_DEFAULT)
+#define CORBELLE_DSP_VERSIONS
+#elif defined(CORBELLE_DSP_TARGET)
+#define CORBELLE_DSP_VERSIONS __attribute__((target(CORBELLE_DSP_TARGET)))
+#else
+#define CORBELLE_DSP_VERSIONS __attribute__((target_clones("avx2", "default")))
+#endif

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace corbelle {
+
+// One channel of an interleaved block: every stride-th sample from the first. With a stride of 1
+// it is the whole block.
+class StridedBlock {
+public:
+  StridedBlock(std::span<std::int16_t> block, std::size_t first, std::size_t stride)
+      : data_(block.data() + first), stride_(stride),
+        count_(block.size() > first ? (block.size() - first + stride - 1) / stride : 0) {}
+  explicit StridedBlock(std::span<std::int16_t> block) : StridedBlock(block, 0, 1) {}
+
+  std::size_t size() const { return count_; }
+  std::int16_t& operator[](std::size_t i) const { return data_[i * stride_]; }
+
+  // The last n samples of this view.
+  StridedBlock Last(std::size_t n) const {
+    return StridedBlock(data_ + (count_ - n) * stride_, stride_, n);
+  }
+
+private:
+  StridedBlock(std::int16_t* data, std::size_t stride, std::size_t count)
+      : data_(data), stride_(stride), count_(count) {}
+
+  std::int16_t* data_;
+  std::size_t stride_;
+  std::size_t count_;
+};
+
+} // namespace corbelle

@@ -1,0 +1,159 @@
+#include "ReferenceChain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corbelle::test {
+
+namespace {
+
+// Kept in float, worked out in double.
+double F(double v) { return static_cast<float>(v); }
+
+// Nearest, ties to even, in the default rounding mode.
+double Round(double v) { return std::nearbyint(v); }
+
+// clip(v); a value that is not a number is silence.
+std::int16_t Clip(double v) {
+  if (v > 32767) return 32767;
+  if (v < -32768) return -32768;
+  if (std::isnan(v)) return 0;
+  return static_cast<std::int16_t>(Round(v));
+}
+
+bool Finite(double v) { return std::isfinite(v); }
+
+} // namespace
+
+ReferenceChain::ReferenceChain(const ReferenceSettings& settings) : s_(settings) {
+  const double sr = s_.samplerate;
+  // Echo: round(sr / 1000 x length) values, at least one.
+  const double n = std::max(1.0, Round(sr / 1000 * s_.echoMs));
+  delay_.assign(static_cast<std::size_t>(n), 0);
+
+  // Phase shift: a frequency below 0 acts as 0.
+  const double pi = 3.1415927f;
+  const double f = s_.frequency > 0 ? s_.frequency : 0.0;
+  const double p = std::pow(2.0, double{s_.sweepRange});
+  wmin_ = F(f * pi / sr);
+  wmax_ = F(f * pi * p / sr);
+  factor_ = F(std::pow(p, 2 * double{s_.sweepRate} / sr));
+  step_ = factor_;
+  w_ = wmin_;
+
+  // Equalizer: bands from 80 Hz to a third of the rate.
+  const double top = Round(sr / 3);
+  const double bw = F(std::log(top / 80) / 4);
+  const std::size_t count = s_.gainsDb.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const double exponent = count == 1 ? 0.0 : double(i) / double(count - 1);
+    const double centre = F(80 * std::pow(top / 80, exponent));
+    Band band = DesignPeaking(s_.gainsDb[i], centre, F(sr), bw);
+    const bool finite =
+        Finite(band.b0) && Finite(band.b1) && Finite(band.b2) && Finite(band.a1) && Finite(band.a2);
+    band.enabled = centre > 0 && centre < sr / 2 && finite && std::abs(band.a2) < 1 &&
+                   std::abs(band.a1) < 1 + band.a2;
+    bands_.push_back(band);
+  }
+}
+
+ReferenceChain::Band ReferenceChain::DesignPeaking(double gainDb, double freq, double rate,
+                                                   double bw) {
+  const double twoPi = 6.2831855f, ln2 = 0.6931472f;
+  const double a = F(std::pow(10.0, gainDb / 40));
+  const double w0 = freq * twoPi / rate;
+  const double sn = F(std::sin(w0));
+  const double cs = F(std::cos(w0));
+  const double t = F((ln2 / 2) * bw * w0 / sn);
+  const double sinh = F((std::exp(t) - std::exp(-t)) / 2);
+  const double alpha = F(sn * sinh);
+  const double b0 = 1 + alpha * a, b1 = -2 * cs, b2 = 1 - alpha * a;
+  const double a0 = 1 + alpha / a, a1 = -2 * cs, a2 = 1 - alpha / a;
+  Band band;
+  band.b0 = F(b0 / a0);
+  band.b1 = F(b1 / a0);
+  band.b2 = F(b2 / a0);
+  band.a1 = F(a1 / a0);
+  band.a2 = F(a2 / a0);
+  return band;
+}
+
+void ReferenceChain::Process(std::span<std::int16_t> block) {
+  if (s_.effects & 4) Amplify(block);
+  if (s_.effects & 1) EchoBlock(block);
+  if (s_.effects & 2) PhaseShift(block);
+  if (s_.effects & 8) Equalize(block);
+}
+
+void ReferenceChain::Amplify(std::span<std::int16_t> block) const {
+  const double g = F(std::pow(10.0, double{static_cast<float>(s_.amplifyDb)} / 20));
+  for (auto& s : block)
+    s = Clip(F(s * g));
+}
+
+void ReferenceChain::EchoBlock(std::span<std::int16_t> block) {
+  for (auto& s : block) {
+    const std::int32_t v = std::int32_t{s} + delay_[position_];
+    s = Clip(v);
+    // round(s x factor), limited where a factor beyond +-1 would not fit
+    delay_[position_] = Clip(s * double{s_.echoAmp});
+    position_ = (position_ + 1) % delay_.size();
+  }
+}
+
+void ReferenceChain::PhaseShift(std::span<std::int16_t> block) {
+  for (auto& s : block) {
+    const double x = s / 32767.0;
+    const double c = (1 - w_) / (1 + w_);
+    double in = x + double{s_.feedback} * py_[3];
+    for (int k = 0; k < 4; ++k) {
+      const double out = F(c * (in + py_[k]) - px_[k]);
+      px_[k] = F(in);
+      py_[k] = out;
+      in = out;
+    }
+    const double out = (double{s_.wet} * py_[3] + double{s_.dry} * x) * 32767;
+    w_ = F(w_ * step_);
+    if (w_ > wmax_)
+      step_ = F(1 / factor_);
+    else if (w_ < wmin_)
+      step_ = factor_;
+    s = Clip(F(out));
+  }
+  // Stages that ran out of the finite range start again from rest after the block.
+  bool finite = Finite(w_) && Finite(step_);
+  for (int k = 0; k < 4; ++k)
+    finite = finite && Finite(px_[k]) && Finite(py_[k]);
+  if (!finite) RestartPhaseShifter();
+}
+
+void ReferenceChain::RestartPhaseShifter() {
+  std::fill(std::begin(px_), std::end(px_), 0.0);
+  std::fill(std::begin(py_), std::end(py_), 0.0);
+  w_ = wmin_;
+  step_ = factor_;
+}
+
+void ReferenceChain::Equalize(std::span<std::int16_t> block) {
+  for (Band& b : bands_) {
+    if (!b.enabled) continue;
+    for (auto& s : block) {
+      const double x = s / 32767.0;
+      const double y = F(b.b0 * x + b.b1 * b.x1 + b.b2 * b.x2 - b.a1 * b.y1 - b.a2 * b.y2);
+      b.x2 = b.x1;
+      b.x1 = F(x);
+      b.y2 = b.y1;
+      b.y1 = y;
+      if (y > 1)
+        s = 32767;
+      else if (y < -1)
+        s = -32768;
+      else if (std::isnan(y))
+        s = 0;
+      else
+        s = static_cast<std::int16_t>(Round(y * 32767));
+    }
+  }
+}
+
+} // namespace corbelle::test

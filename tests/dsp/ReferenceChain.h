@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace corbelle::test {
+
+// Every setting of the effect chain at once.
+struct ReferenceSettings {
+  std::int32_t samplerate = 44100;
+  std::int16_t channels = 1;
+  std::int32_t effects = 0; // 1 echo, 2 phase shift, 4 amplifier, 8 equalizer
+  std::int32_t amplifyDb = 3;
+  std::int32_t echoMs = 100;
+  float echoAmp = 0.4f;
+  float wet = 1, dry = 1, feedback = 0.5f, sweepRate = 1, sweepRange = 4, frequency = 100;
+  std::vector<float> gainsDb = std::vector<float>(7, 0.0f);
+};
+
+// The effect chain written plainly, one sample and one effect at a time, straight from its
+// formulas, with none of the chain's speed-ups: the yardstick the optimised chain must match
+// sample for sample. The state carries over from block to block as in the chain.
+class ReferenceChain {
+public:
+  explicit ReferenceChain(const ReferenceSettings& settings);
+
+  void Process(std::span<std::int16_t> block);
+
+private:
+  struct Band {
+    double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0; // float values
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    bool enabled = false;
+  };
+
+  void Amplify(std::span<std::int16_t> block) const;
+  void EchoBlock(std::span<std::int16_t> block);
+  void PhaseShift(std::span<std::int16_t> block);
+  void Equalize(std::span<std::int16_t> block);
+  void RestartPhaseShifter();
+  static Band DesignPeaking(double gainDb, double freq, double rate, double bw);
+
+  ReferenceSettings s_;
+  // echo
+  std::vector<std::int16_t> delay_;
+  std::size_t position_ = 0;
+  // phase shift: stages' previous inputs and outputs, the sweep
+  double px_[4] = {}, py_[4] = {};
+  double wmin_ = 0, wmax_ = 0, factor_ = 0, w_ = 0, step_ = 0;
+  // equalizer
+  std::vector<Band> bands_;
+};
+
+} // namespace corbelle::test
