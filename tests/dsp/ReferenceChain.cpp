@@ -7,8 +7,8 @@ namespace corbelle::test {
 
 namespace {
 
-// Kept in float, worked out in double.
-double F(double v) { return static_cast<float>(v); }
+// Kept as a float: the value in double precision, rounded to the nearest float.
+float F(double v) { return static_cast<float>(v); }
 
 // Nearest, ties to even, in the default rounding mode.
 double Round(double v) { return std::nearbyint(v); }
@@ -43,16 +43,16 @@ ReferenceChain::ReferenceChain(const ReferenceSettings& settings) : s_(settings)
 
   // Equalizer: bands from 80 Hz to a third of the rate.
   const double top = Round(sr / 3);
-  const double bw = F(std::log(top / 80) / 4);
+  const float bw = F(std::log(top / 80) / 4);
   const std::size_t count = s_.gainsDb.size();
   for (std::size_t i = 0; i < count; ++i) {
     const double exponent = count == 1 ? 0.0 : double(i) / double(count - 1);
-    const double centre = F(80 * std::pow(top / 80, exponent));
+    const float centre = F(80 * std::pow(top / 80, exponent));
     Band band = DesignPeaking(s_.gainsDb[i], centre, F(sr), bw);
     const bool finite =
         Finite(band.b0) && Finite(band.b1) && Finite(band.b2) && Finite(band.a1) && Finite(band.a2);
-    band.enabled = centre > 0 && centre < sr / 2 && finite && std::abs(band.a2) < 1 &&
-                   std::abs(band.a1) < 1 + band.a2;
+    band.enabled = centre > 0 && centre < sr / 2 && finite && std::abs(double{band.a2}) < 1 &&
+                   std::abs(double{band.a1}) < 1 + double{band.a2};
     bands_.push_back(band);
   }
 }
@@ -60,15 +60,15 @@ ReferenceChain::ReferenceChain(const ReferenceSettings& settings) : s_(settings)
 ReferenceChain::Band ReferenceChain::DesignPeaking(double gainDb, double freq, double rate,
                                                    double bw) {
   const double twoPi = 6.2831855f, ln2 = 0.6931472f;
-  const double a = F(std::pow(10.0, gainDb / 40));
+  const float a = F(std::pow(10.0, gainDb / 40));
   const double w0 = freq * twoPi / rate;
-  const double sn = F(std::sin(w0));
-  const double cs = F(std::cos(w0));
-  const double t = F((ln2 / 2) * bw * w0 / sn);
-  const double sinh = F((std::exp(t) - std::exp(-t)) / 2);
-  const double alpha = F(sn * sinh);
-  const double b0 = 1 + alpha * a, b1 = -2 * cs, b2 = 1 - alpha * a;
-  const double a0 = 1 + alpha / a, a1 = -2 * cs, a2 = 1 - alpha / a;
+  const float sn = F(std::sin(w0));
+  const float cs = F(std::cos(w0));
+  const float t = F((ln2 / 2) * bw * w0 / sn);
+  const float sinh = F((std::exp(double{t}) - std::exp(-double{t})) / 2);
+  const float alpha = F(double{sn} * sinh);
+  const double b0 = 1 + double{alpha} * a, b1 = -2 * double{cs}, b2 = 1 - double{alpha} * a;
+  const double a0 = 1 + double{alpha} / a, a1 = -2 * double{cs}, a2 = 1 - double{alpha} / a;
   Band band;
   band.b0 = F(b0 / a0);
   band.b1 = F(b1 / a0);
@@ -86,9 +86,9 @@ void ReferenceChain::Process(std::span<std::int16_t> block) {
 }
 
 void ReferenceChain::Amplify(std::span<std::int16_t> block) const {
-  const double g = F(std::pow(10.0, double{static_cast<float>(s_.amplifyDb)} / 20));
+  const float g = F(std::pow(10.0, double{static_cast<float>(s_.amplifyDb)} / 20));
   for (auto& s : block)
-    s = Clip(F(s * g));
+    s = Clip(F(s * double{g}));
 }
 
 void ReferenceChain::EchoBlock(std::span<std::int16_t> block) {
@@ -104,18 +104,18 @@ void ReferenceChain::EchoBlock(std::span<std::int16_t> block) {
 void ReferenceChain::PhaseShift(std::span<std::int16_t> block) {
   for (auto& s : block) {
     const double x = s / 32767.0;
-    const double c = (1 - w_) / (1 + w_);
+    const double c = (1 - double{w_}) / (1 + double{w_});
     double in = x + double{s_.feedback} * py_[3];
     for (int k = 0; k < 4; ++k) {
-      const double out = F(c * (in + py_[k]) - px_[k]);
+      const float out = F(c * (in + py_[k]) - px_[k]);
       px_[k] = F(in);
       py_[k] = out;
       in = out;
     }
     const double out = (double{s_.wet} * py_[3] + double{s_.dry} * x) * 32767;
-    w_ = F(w_ * step_);
+    w_ = F(double{w_} * step_);
     if (w_ > wmax_)
-      step_ = F(1 / factor_);
+      step_ = F(1 / double{factor_});
     else if (w_ < wmin_)
       step_ = factor_;
     s = Clip(F(out));
@@ -128,8 +128,8 @@ void ReferenceChain::PhaseShift(std::span<std::int16_t> block) {
 }
 
 void ReferenceChain::RestartPhaseShifter() {
-  std::fill(std::begin(px_), std::end(px_), 0.0);
-  std::fill(std::begin(py_), std::end(py_), 0.0);
+  std::fill(std::begin(px_), std::end(px_), 0.0f);
+  std::fill(std::begin(py_), std::end(py_), 0.0f);
   w_ = wmin_;
   step_ = factor_;
 }
@@ -139,7 +139,8 @@ void ReferenceChain::Equalize(std::span<std::int16_t> block) {
     if (!b.enabled) continue;
     for (auto& s : block) {
       const double x = s / 32767.0;
-      const double y = F(b.b0 * x + b.b1 * b.x1 + b.b2 * b.x2 - b.a1 * b.y1 - b.a2 * b.y2);
+      const float y = F(double{b.b0} * x + double{b.b1} * b.x1 + double{b.b2} * b.x2 -
+                        double{b.a1} * b.y1 - double{b.a2} * b.y2);
       b.x2 = b.x1;
       b.x1 = F(x);
       b.y2 = b.y1;
@@ -151,7 +152,7 @@ void ReferenceChain::Equalize(std::span<std::int16_t> block) {
       else if (std::isnan(y))
         s = 0;
       else
-        s = static_cast<std::int16_t>(Round(y * 32767));
+        s = static_cast<std::int16_t>(Round(y * 32767.0));
     }
   }
 }

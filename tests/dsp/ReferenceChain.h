@@ -28,9 +28,11 @@ public:
   void Process(std::span<std::int16_t> block);
 
 private:
+  // Coefficients, state and sweep are floats, as the chain keeps them; every formula is worked
+  // out in double.
   struct Band {
-    double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0; // float values
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     bool enabled = false;
   };
 
@@ -46,8 +48,8 @@ private:
   std::vector<std::int16_t> delay_;
   std::size_t position_ = 0;
   // phase shift: stages' previous inputs and outputs, the sweep
-  double px_[4] = {}, py_[4] = {};
-  double wmin_ = 0, wmax_ = 0, factor_ = 0, w_ = 0, step_ = 0;
+  float px_[4] = {}, py_[4] = {};
+  float wmin_ = 0, wmax_ = 0, factor_ = 0, w_ = 0, step_ = 0;
   // equalizer
   std::vector<Band> bands_;
 };
