@@ -16,7 +16,6 @@
 #include <QTabWidget>
 
 #include <array>
-#include <string>
 
 namespace corbelle {
 
