@@ -1,5 +1,6 @@
 #include "app/AppPlatform.h"
 
+#include "app/FirstSaveFolder.h"
 #include "platform/acm/StreamRegistry.h"
 #include "platform/alsa/AlsaDeviceList.h"
 #include "platform/chooser/QtChooser.h"
@@ -45,7 +46,8 @@ Form1Services AppPlatform::Build() {
   s.fileDialog = std::make_shared<platform::QtFileDialog>();
   s.chooser = std::make_shared<platform::QtChooser>();
   s.files = files;
-  s.programFolder = QCoreApplication::applicationDirPath().toStdString();
+  s.programFolder =
+      FirstSaveFolder::ForUser(*files, QCoreApplication::applicationDirPath().toStdString());
   s.quit = [] { QCoreApplication::quit(); };
   return s;
 }

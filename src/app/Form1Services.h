@@ -26,6 +26,7 @@ struct Form1Services {
   std::shared_ptr<platform::FileDialog> fileDialog;
   std::shared_ptr<platform::Chooser> chooser;
   std::shared_ptr<platform::FileSystem> files;
+  // Where the save dialog opens before a folder was chosen: the program's folder if writable.
   std::string programFolder;
   std::function<void()> quit;
   std::string siteName;

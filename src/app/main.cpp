@@ -1,5 +1,6 @@
 #include "app/AppPlatform.h"
 #include "app/Form1.h"
+#include "platform/file/PosixFileSystem.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +10,8 @@
 #endif
 
 int main(int argc, char* argv[]) {
+  // Before the window: the display's shared buffers are files under the same limit.
+  corbelle::platform::PosixFileSystem::FailWritesPastSizeLimit();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Corbelle");
   QApplication::setDesktopFileName("corbelle");

@@ -20,7 +20,7 @@ using MessageTable = std::array<std::int32_t, 33>;
 
 // The state of one hooked window.
 struct HookRecord {
-  std::int32_t depth = 0;    // calls of the previous procedure in progress
+  std::int32_t depth = 0;    // dispatches of this window's messages in progress
   std::int32_t shutdown = 0; // -1 once the window is unhooked
   platform::WindowHandle window = 0;
   const void* owner = nullptr;

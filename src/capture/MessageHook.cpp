@@ -185,24 +185,31 @@ HookCallback MessageHook::zFindCallback(const HookOwner& owner, std::int32_t ord
 
 LResult MessageHook::Dispatch(HookRecord& record, WindowHandle window, std::uint32_t message,
                               std::uintptr_t wParam, std::intptr_t lParam) {
+  // The whole dispatch counts in the depth, callbacks included: a callback that opens a modal
+  // box lets the box's loop deliver further messages to this window, and the record must not be
+  // released by one of those while the callback that holds it is still running.
+  ++record.depth;
   bool handled = false;
   LResult result = 0;
   if (Selects(record.before, message) && record.callback) {
     record.callback(true, handled, result, window, message, wParam, lParam, record.userValue);
-    if (handled) return result;
+    if (handled) return Leave(record, window, result);
   }
-  ++record.depth;
   result = platform_.windows->CallWindowProc(record.previous, window, message, wParam, lParam);
-  --record.depth;
-  if (record.depth == 0 && record.shutdown != 0) {
-    // Unhooked and no call of the previous procedure in progress: the hook ends here.
-    platform_.windows->SetWindowProc(window, record.previous);
-    Release(record);
-    return result;
-  }
+  // An unhooked record has empty tables, so no callback runs after the unhook.
   if (Selects(record.after, message) && record.callback) {
     handled = false;
     record.callback(false, handled, result, window, message, wParam, lParam, record.userValue);
+  }
+  return Leave(record, window, result);
+}
+
+LResult MessageHook::Leave(HookRecord& record, WindowHandle window, LResult result) {
+  --record.depth;
+  if (record.depth == 0 && record.shutdown != 0) {
+    // Unhooked and no dispatch in progress: the hook ends here.
+    platform_.windows->SetWindowProc(window, record.previous);
+    Release(record);
   }
   return result;
 }

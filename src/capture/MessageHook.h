@@ -62,6 +62,9 @@ private:
 
   platform::LResult Dispatch(HookRecord& record, platform::WindowHandle window,
                              std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+  // Ends one dispatch; the last one out of an unhooked record releases it.
+  platform::LResult Leave(HookRecord& record, platform::WindowHandle window,
+                          platform::LResult result);
   static bool Selects(const MessageTable& table, std::uint32_t message);
   const HookRecord* Live(platform::WindowHandle window) const;
   void Release(const HookRecord& record);

@@ -35,6 +35,10 @@ WaveInRecorder::~WaveInRecorder() {
 
 void WaveInRecorder::OnGotData(GotDataHandler handler) { gotData_ = std::move(handler); }
 
+void WaveInRecorder::OnDeviceFailed(std::function<void()> handler) {
+  deviceFailed_ = std::move(handler);
+}
+
 bool WaveInRecorder::IsRecording() const { return waveIn_ != 0; }
 
 bool WaveInRecorder::StartRecord(std::int32_t samplerate, std::int16_t Channels) {
@@ -199,6 +203,9 @@ void WaveInRecorder::CreateMsgWindow() {
 void WaveInRecorder::HookMsgWindow() {
   hook_.sc_Subclass(msgWindow_, 0, 1, nullptr, true);
   hook_.sc_WatchMsg(msgWindow_, static_cast<std::int32_t>(kMsgWimData), MessageHook::kWatchAfter);
+  // A window that could not be hooked has been reported once already.
+  if (hook_.AfterTable(msgWindow_) != nullptr)
+    hook_.sc_WatchMsg(msgWindow_, static_cast<std::int32_t>(kMsgFailed), MessageHook::kWatchAfter);
 }
 
 void WaveInRecorder::UnhookMsgWindow() {
@@ -230,8 +237,13 @@ CaptureBuffer* WaveInRecorder::RingBufferAt(std::intptr_t address) {
 void WaveInRecorder::OnHookedMessage(bool /*before*/, bool& /*handled*/,
                                      platform::LResult& /*result*/,
                                      platform::WindowHandle /*window*/, std::uint32_t message,
-                                     std::uintptr_t /*wParam*/, std::intptr_t lParam,
+                                     std::uintptr_t wParam, std::intptr_t lParam,
                                      std::int32_t& /*userValue*/) {
+  if (message == kMsgFailed) {
+    // Only the device of the running recording can end it.
+    if (wParam == waveIn_ && waveIn_ != 0 && deviceFailed_) deviceFailed_();
+    return;
+  }
   if (message != kMsgWimData) return;
   // Only a header of this ring is ever handed to the device, so any other address is not one.
   if (RingBufferAt(lParam) == nullptr) return;

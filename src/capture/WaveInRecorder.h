@@ -40,6 +40,9 @@ public:
   WaveInRecorder& operator=(const WaveInRecorder&) = delete;
 
   void OnGotData(GotDataHandler handler);
+  // Runs when the open device stops delivering for good; the recording is still running and
+  // its owner decides how it ends.
+  void OnDeviceFailed(std::function<void()> handler);
   bool IsRecording() const;
   bool StopRecord();
   bool StartRecord(std::int32_t samplerate, std::int16_t Channels);
@@ -71,6 +74,7 @@ public:
 
 private:
   static constexpr std::uint32_t kMsgWimData = platform::WaveIn::kMessageData;
+  static constexpr std::uint32_t kMsgFailed = platform::WaveIn::kMessageFailed;
 
   void CreateRing();
   void CreateMsgWindow();
@@ -89,6 +93,7 @@ private:
   HookOwner hookOwner_;
   MessageHook hook_;
   GotDataHandler gotData_;
+  std::function<void()> deviceFailed_;
   std::int32_t selectedDevice_ = platform::WaveIn::kMapper;
   std::int32_t bufferSize_ = 10240;
   std::int32_t bufferCount_ = 5;

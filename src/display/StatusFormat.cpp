@@ -70,4 +70,11 @@ std::string FormatBytes(double size, std::string_view pattern) {
   return {};
 }
 
+std::string FormatLost(std::uint64_t frames, std::int32_t rate) {
+  if (frames == 0 || rate <= 0) return {};
+  const std::int64_t tenths = RoundHalfEven(static_cast<double>(frames) / rate * 10);
+  if (tenths == 0) return "Lost: < 0.1 s";
+  return "Lost: " + Chars(static_cast<double>(tenths) / 10.0, std::chars_format::fixed, 1) + " s";
+}
+
 } // namespace corbelle

@@ -15,4 +15,9 @@ std::string FormatTime(std::int32_t milliseconds);
 // needed) and one '.' replaces the KB, MB and GB patterns. The decimal mark is always '.'.
 std::string FormatBytes(double size, std::string_view pattern = {});
 
+// Sound the device dropped, in seconds with one decimal ("Lost: 0.3 s"); a loss too short to
+// show as a tenth still shows ("Lost: < 0.1 s"), since the panel appears only once something
+// was lost. Empty when nothing was lost or the rate is unknown.
+std::string FormatLost(std::uint64_t frames, std::int32_t rate);
+
 } // namespace corbelle

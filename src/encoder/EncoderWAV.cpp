@@ -56,6 +56,7 @@ std::int32_t EncoderWAV::Encoder_EncoderInit(std::int32_t rate, std::int16_t cha
   fileName_ = name;
   fileBytes_ = 0;
   pending_ = 0;
+  sinceRefresh_ = 0;
   if (!writeHeader_) return ENC_OK;
   // Room for the header, written at the close; a failure shows in the first block's write.
   const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(HeaderBytes()), 0);
@@ -128,7 +129,20 @@ std::int32_t EncoderWAV::Encoder_Encode(const void* data, std::int32_t length, s
     taken += static_cast<std::int32_t>(fresh);
   } while (taken < length);
   used = taken;
-  return ENC_OK;
+  sinceRefresh_ += static_cast<std::uint64_t>(taken);
+  if (sinceRefresh_ < wfxIn_.avgBytesPerSec) return ENC_OK;
+  sinceRefresh_ = 0;
+  return RefreshHeader();
+}
+
+std::int32_t EncoderWAV::RefreshHeader() {
+  if (!writeHeader_) return ENC_OK;
+  // The sizes cover only whole writes, so the audio they announce is all in the file.
+  const std::int64_t end = file_->Position();
+  WriteWavHeader(static_cast<std::int64_t>(fileBytes_));
+  // Audio written anywhere but at the end would overwrite the recording.
+  return end >= 0 && file_->Seek(end, platform::File::Origin::Begin) == end ? ENC_OK
+                                                                            : ENC_WRITEERROR;
 }
 
 bool EncoderWAV::WouldPassLimit(std::uint64_t sourceBytes) {
@@ -163,7 +177,7 @@ std::int32_t EncoderWAV::WriteOutput(std::uint32_t count) {
 std::int32_t EncoderWAV::Encoder_EncoderClose() {
   if (!IsOpen()) return ENC_NOFILE;
   Flush();
-  if (writeHeader_) WriteWavHeader();
+  if (writeHeader_) WriteWavHeader(file_->Size());
   ReleaseStream();
   file_->Close();
   file_.reset();
@@ -180,8 +194,7 @@ void EncoderWAV::Flush() {
   if (status == platform::kAcmOk && fileBytes_ + produced <= sizeLimit_) WriteOutput(produced);
 }
 
-void EncoderWAV::WriteWavHeader() {
-  const std::int64_t size = file_->Size();
+void EncoderWAV::WriteWavHeader(std::int64_t size) {
   const std::int64_t headerBytes = HeaderBytes();
   file_->Seek(0, platform::File::Origin::Begin);
   std::vector<std::uint8_t> header;

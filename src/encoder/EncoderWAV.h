@@ -12,7 +12,9 @@
 namespace corbelle {
 
 // Writes the recording as a WAV file: every 16-bit PCM block goes through a conversion stream
-// into the output format and is appended to the file; the RIFF header is written at the close.
+// into the output format and is appended to the file. The RIFF header is written at the close,
+// and its sizes are brought up to date after about every second of audio meanwhile, so a file
+// left behind by a crash or a power loss reads as holding what was written up to then.
 class EncoderWAV {
 public:
   enum Result : std::int32_t {
@@ -66,7 +68,8 @@ private:
   std::int32_t ConvertPiece(std::uint32_t freshBytes);
   std::int32_t WriteOutput(std::uint32_t count);
   void Flush();
-  void WriteWavHeader();
+  std::int32_t RefreshHeader();
+  void WriteWavHeader(std::int64_t size);
 
   std::shared_ptr<platform::FileSystem> files_;
   std::shared_ptr<platform::Acm> acm_;
@@ -91,6 +94,8 @@ private:
   // Bytes the file holds when every write so far was whole: header space and converted audio.
   std::uint64_t fileBytes_ = 0;
   std::uint64_t sizeLimit_ = kMaxFileSize;
+  // Source bytes taken since the header's sizes were last written.
+  std::uint64_t sinceRefresh_ = 0;
   bool writeHeader_ = true;
 };
 

@@ -270,6 +270,27 @@ TEST_F(WaveInRecorderTest, FramesLostAreReadWhileRecordingAndKeptAfterTheStop) {
   EXPECT_EQ(recorder_.FramesLost(), 1234u);
 }
 
+TEST_F(WaveInRecorderTest, ADeviceThatFailsForGoodIsReportedOnceAndOnlyWhileItRecords) {
+  int failures = 0;
+  recorder_.OnDeviceFailed([&] { ++failures; });
+  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  fakes_.waveIn->Fill(1, Ramp(5120, 0));
+  fakes_.waveIn->FailForGood();
+  fakes_.windows->Pump();
+  EXPECT_EQ(blocks_.size(), 1u); // what came before the failure still arrives
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(recorder_.IsRecording()); // the owner decides how the recording ends
+  EXPECT_TRUE(recorder_.StopRecord());
+  EXPECT_FALSE(fakes_.waveIn->IsOpen());
+
+  // A failure that names no device of this recording ends nothing.
+  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  fakes_.windows->PostMessage(fakes_.waveIn->CallbackWindow(), WaveIn::kMessageFailed, 0x1, 0);
+  fakes_.windows->Pump();
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(fakes_.eventLog->Lines().empty());
+}
+
 TEST(WaveInRecorderLifetime, DestructionStopsTheRecordingAndClosesTheMixer) {
   test::RecorderFakes fakes;
   {

@@ -53,6 +53,23 @@ TEST(FormatBytes, PatternReplacesTheUnitPatternsButNotBytes) {
   EXPECT_EQ(FormatBytes(500, "0.00"), "500 bytes");
 }
 
+TEST(FormatLost, TenthsOfASecondAndNeverZeroOnceSomethingWasLost) {
+  const struct {
+    std::uint64_t frames;
+    std::int32_t rate;
+    const char* text;
+  } cases[] = {{0, 44100, ""},
+               {13230, 44100, "Lost: 0.3 s"},
+               {1, 44100, "Lost: < 0.1 s"},
+               {2205, 44100, "Lost: < 0.1 s"}, // 0.05 s rounds to no tenth
+               {11025, 44100, "Lost: 0.2 s"},  // 0.25 s: ties to even
+               {4410, 44100, "Lost: 0.1 s"},
+               {44100 * 125, 44100, "Lost: 125.0 s"},
+               {100, 0, ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatLost(c.frames, c.rate), c.text) << c.frames << " at " << c.rate;
+}
+
 TEST(ChannelPeak, TakesEveryStepFromStart) {
   const std::vector<std::int16_t> samples = {100, -32768, 200, 5, -300, 7};
   EXPECT_EQ(ChannelPeak(samples, 0, 2), 300);

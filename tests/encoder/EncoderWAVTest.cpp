@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace corbelle {
 namespace {
@@ -238,6 +239,33 @@ TEST_F(EncoderWAVTest, BlockLongerThanOneSecondIsConvertedInPieces) {
   EXPECT_THAT(acm_->Log(), Contains("convert 176400 4"));
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
   EXPECT_EQ(audio, Audio());
+}
+
+// ---- a file left behind mid-recording ------------------------------------------------------
+
+TEST_F(EncoderWAVTest, HeaderSizesFollowTheAudioAboutOnceASecondAndTheCloseWritesTheSame) {
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  const auto audio = test::SineBytes(44100 * 5 / 2, 2, 44100); // 2.5 s
+  std::vector<std::uint32_t> announced; // the data size the file says it holds, block by block
+  for (std::size_t at = 0; at < audio.size(); at += kBlock) {
+    const auto end = std::min(audio.size(), at + kBlock);
+    ASSERT_EQ(EncoderWAV::ENC_OK, Encode({audio.begin() + at, audio.begin() + end}));
+    const auto& file = File();
+    announced.push_back(Le32(file, 42));
+    if (end < 176400) continue; // no second yet: the header space is still blank
+    // What the header announces is always in the file, and never more than a second behind it.
+    EXPECT_EQ("RIFF", Tag(file, 0));
+    EXPECT_EQ(announced.back() + kHeader - 8, Le32(file, 4));
+    EXPECT_LE(kHeader + announced.back(), file.size());
+    EXPECT_GE(announced.back() + 176400 + kBlock, end);
+  }
+  EXPECT_EQ(0u, announced.front());
+  EXPECT_EQ(3u, std::set<std::uint32_t>(announced.begin(), announced.end()).size()); // 0, 1 s, 2 s
+  // Audio still went to the end of the file after each refresh: the finished file is exact.
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+  EXPECT_EQ(audio, Audio());
+  EXPECT_EQ(audio.size(), Le32(File(), 42));
+  EXPECT_EQ(audio.size() + kHeader - 8, Le32(File(), 4));
 }
 
 // ---- failures while recording --------------------------------------------------------------

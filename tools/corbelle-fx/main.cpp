@@ -9,6 +9,8 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+  // A file size limit then makes the output's write fail with a message, not end the tool.
+  corbelle::platform::PosixFileSystem::FailWritesPastSizeLimit();
   using corbelle::fx::FxOptions;
   std::string error;
   const auto options = FxOptions::Parse(

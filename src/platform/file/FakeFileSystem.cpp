@@ -21,4 +21,8 @@ bool FakeFileSystem::IsFolder(const std::string& name) const {
   return state_->folders.count(slash ? name.substr(0, name.size() - 1) : name) != 0;
 }
 
+bool FakeFileSystem::CanCreateIn(const std::string& folder) const {
+  return IsFolder(folder) && state_->readOnlyFolders.count(folder) == 0;
+}
+
 } // namespace corbelle::platform

@@ -18,6 +18,7 @@ public:
   struct State {
     std::map<std::string, std::vector<std::uint8_t>> files;
     std::set<std::string> folders;
+    std::set<std::string> readOnlyFolders;
     std::vector<std::string> log;
     bool failCreate = false;
     int failWriteAtCall = 0; // 1-based count over all writes; 0 = never
@@ -31,11 +32,17 @@ public:
   std::unique_ptr<File> CreateAlways(const std::string& name) override;
   bool Exists(const std::string& name) const override;
   bool IsFolder(const std::string& name) const override;
+  bool CanCreateIn(const std::string& folder) const override;
 
   void FailCreate(bool fail) { state_->failCreate = fail; }
   // Makes a file (empty) or a folder exist without a call of the recorder.
   void AddFile(const std::string& name) { state_->files[name]; }
   void AddFolder(const std::string& name) { state_->folders.insert(name); }
+  // A folder that exists but takes no new file, as /usr/bin for a user.
+  void AddReadOnlyFolder(const std::string& name) {
+    AddFolder(name);
+    state_->readOnlyFolders.insert(name);
+  }
   void FailWriteAtCall(int call) { state_->failWriteAtCall = call; }
   // The writes after this many further bytes come back short, then fail.
   void LimitBytes(std::int64_t bytes) { state_->byteBudget = bytes; }

@@ -21,6 +21,8 @@ public:
   virtual bool Exists(const std::string& name) const = 0;
   // Whether the name is an existing folder, links followed.
   virtual bool IsFolder(const std::string& name) const = 0;
+  // Whether a new file can be created in the folder: it exists and this process may write there.
+  virtual bool CanCreateIn(const std::string& folder) const = 0;
 };
 
 } // namespace corbelle::platform

@@ -3,8 +3,10 @@
 #include "platform/file/PosixFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace corbelle::platform {
 
@@ -26,5 +28,10 @@ bool PosixFileSystem::IsFolder(const std::string& name) const {
   struct stat info {};
   return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
+bool PosixFileSystem::CanCreateIn(const std::string& folder) const {
+  return IsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+void PosixFileSystem::FailWritesPastSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 } // namespace corbelle::platform

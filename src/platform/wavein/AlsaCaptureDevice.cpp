@@ -33,7 +33,7 @@ struct AlsaCaptureDevice::State {
   void ReadSome(std::unique_lock<std::mutex>& lock);
   snd_pcm_sframes_t Read(snd_pcm_uframes_t frames);
   bool Recover(long error);
-  void CountOverrun();
+  std::uint64_t OverrunFrames();
   void Deliver(const std::byte* data, std::size_t bytes);
   void HandBack(WaveInHeader& header);
   void DropIfIdle();
@@ -203,8 +203,10 @@ void AlsaCaptureDevice::State::ReadSome(std::unique_lock<std::mutex>& lock) {
   reading = false;
   idle.notify_all();
   if (read < 0) {
-    // The device is gone: nothing more is delivered; stop, reset and close still work.
+    // The device is gone: nothing more is delivered; stop, reset and close still work. The
+    // owner hears of it once, or it would wait for buffers that never come back.
     failed = true;
+    windows.PostMessage(window, WaveIn::kMessageFailed, self, 0);
     return;
   }
   if (quit) return;
@@ -227,8 +229,12 @@ snd_pcm_sframes_t AlsaCaptureDevice::State::Read(snd_pcm_uframes_t frames) {
 
 bool AlsaCaptureDevice::State::Recover(long error) {
   if (error == -EPIPE) {
-    CountOverrun();
-    return snd_pcm_prepare(pcm) >= 0 && snd_pcm_start(pcm) >= 0;
+    // A sound server that went away shows first as an overrun that cannot be recovered; that
+    // is a lost device, not lost frames.
+    const std::uint64_t lost = OverrunFrames();
+    if (snd_pcm_prepare(pcm) < 0 || snd_pcm_start(pcm) < 0) return false;
+    framesLost += lost;
+    return true;
   }
   if (error == -ESTRPIPE) {
     for (int tries = 0; tries < 20 && snd_pcm_resume(pcm) == -EAGAIN; ++tries)
@@ -238,7 +244,7 @@ bool AlsaCaptureDevice::State::Recover(long error) {
   return error == -EINTR;
 }
 
-void AlsaCaptureDevice::State::CountOverrun() {
+std::uint64_t AlsaCaptureDevice::State::OverrunFrames() {
   // What the device held when it overran is discarded by the restart, and nothing is captured
   // from the overrun until now.
   snd_pcm_status_t* status = nullptr;
@@ -254,7 +260,7 @@ void AlsaCaptureDevice::State::CountOverrun() {
     lost = std::max<std::uint64_t>(snd_pcm_status_get_avail(status), bufferFrames);
     if (overrun.tv_sec != 0 && seconds > 0) lost += static_cast<std::uint64_t>(seconds * rate);
   }
-  framesLost += lost;
+  return lost;
 }
 
 // Spreads the frames over the queued buffers in order, handing back each one that is full.

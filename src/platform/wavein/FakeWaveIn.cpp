@@ -54,6 +54,7 @@ WaveInStatus FakeWaveIn::Open(WaveInHandle& handle, std::int32_t device, const W
   if (open_ != 0) return kAllocated;
   open_ = handle = nextHandle_++;
   framesLost_ = 0;
+  failed_ = false;
   return kOk;
 }
 
@@ -121,7 +122,14 @@ std::uint64_t FakeWaveIn::FramesLost(WaveInHandle handle) const {
   return Known(handle) ? framesLost_ : 0;
 }
 
+void FakeWaveIn::FailForGood() {
+  log_.push_back("(device lost)");
+  failed_ = true;
+  windows_->PostMessage(window_, kMessageFailed, open_, 0);
+}
+
 int FakeWaveIn::Fill(int count, std::span<const std::int16_t> samples) {
+  if (failed_) return 0;
   int filled = 0;
   for (; filled < count && !queue_.empty(); ++filled) {
     FillPartly(samples);

@@ -46,6 +46,9 @@ public:
   // RefreshDevices.
   void SetNextScan(std::vector<std::string> devices) { nextScan_ = std::move(devices); }
   int Scans() const { return scans_; }
+  // The device goes away: the failure is posted and nothing is filled any more, while stop,
+  // reset and close still work.
+  void FailForGood();
 
   std::size_t Queued() const { return queue_.size(); }
   // The buffer the device fills next; nullptr when none is queued.
@@ -79,6 +82,7 @@ private:
   std::int32_t device_ = 0;
   WindowHandle window_ = 0;
   std::uint64_t framesLost_ = 0;
+  bool failed_ = false;
 };
 
 } // namespace corbelle::platform

@@ -50,6 +50,9 @@ public:
   static constexpr std::int32_t kMapper = -1;
   // Posted to the callback window for every buffer handed back; lParam is the header's address.
   static constexpr std::uint32_t kMessageData = 960;
+  // Posted once when the device stops delivering for good (it or its sound server went away);
+  // wParam is the device's handle. Stop, reset and close still work afterwards.
+  static constexpr std::uint32_t kMessageFailed = 961;
 
   // Header flags.
   static constexpr std::uint32_t kDone = 0x1;

@@ -1,0 +1,55 @@
+// Where the first save dialog opens: somewhere a take can be saved.
+#include "app/FirstSaveFolder.h"
+#include "platform/file/FakeFileSystem.h"
+#include "platform/file/PosixFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace corbelle {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FirstSaveFolder, ProgramFolderOnlyWhereWritableThenMusicThenHome) {
+  platform::FakeFileSystem files;
+  files.AddFolder("/opt/corbelle/bin");
+  files.AddReadOnlyFolder("/usr/bin");
+  files.AddFolder("/home/ann/Music");
+  const struct {
+    std::string program, music, expected;
+  } cases[] = {
+      {"/opt/corbelle/bin", "/home/ann/Music", "/opt/corbelle/bin"},
+      {"/usr/bin", "/home/ann/Music", "/home/ann/Music"},
+      {"/usr/bin", "/home/ann/Tunes", "/home/ann"}, // no such music folder
+      {"/usr/bin", "", "/home/ann"},
+      {"/gone", "/home/ann/Music", "/home/ann/Music"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FirstSaveFolder::Choose(files, c.program, c.music, "/home/ann"), c.expected)
+        << c.program << " | " << c.music;
+}
+
+TEST(FirstSaveFolder, TheUsersMusicFolderComesFromTheDesktopSettings) {
+  const fs::path home =
+      fs::temp_directory_path() / ("corbelle-first-folder-" + std::to_string(::getpid()));
+  fs::create_directories(home / ".config");
+  fs::create_directories(home / "Tunes");
+  std::ofstream(home / ".config/user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Tunes\"\n";
+  const char* oldHome = std::getenv("HOME");
+  const std::string saved = oldHome != nullptr ? oldHome : "";
+  ::setenv("HOME", home.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  const std::string chosen =
+      FirstSaveFolder::ForUser(platform::PosixFileSystem(), (home / "gone").string());
+  ::setenv("HOME", saved.c_str(), 1);
+  fs::remove_all(home);
+  EXPECT_EQ(chosen, (home / "Tunes").string());
+}
+
+} // namespace
+} // namespace corbelle

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# A recording cut short by a crash: the real binary records from a private sound server and is
+# killed with SIGKILL once about five seconds are in the file. Nothing runs at the close, so the
+# file is only readable through the header sizes kept up to date while recording: sox and
+# ffprobe must find at least 3.5 s in it.
+#   crash-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
+set -euo pipefail
+binary=$(realpath "$1")
+artifacts=$(realpath -m "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/desktop.sh"
+source "$here/take.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-crash-XXXXXX")
+mkdir -p "$artifacts" "$work/home" "$work/recordings"
+cleanup() {
+  [ -n "${app:-}" ] && kill -KILL "$app" 2>/dev/null || true
+  [ -n "${CORBELLE_PULSE_DIR:-}" ] && "$here/../support/private-pulse.sh" stop || true
+  e2e_stop_desktop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+e2e_start_desktop "$work"
+eval "$("$here/../support/private-pulse.sh" start 440)"
+
+HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$binary" >"$artifacts/corbelle.log" 2>&1 &
+app=$!
+main=$(e2e_wait_window '^Corbelle$')
+sleep 0.5
+e2e_prepare_take "$main" "$work/recordings/take"
+file="$work/recordings/take.wav"
+e2e_click "$main" $E2E_START_STOP
+e2e_wait_size "$file" $((5 * E2E_SECOND + E2E_HEADER))
+kill -KILL "$app"
+wait "$app" 2>/dev/null || true
+app=
+cp "$file" "$artifacts/crashed.wav"
+
+read -r sox_seconds ffprobe_seconds < <(e2e_durations "$file")
+echo "file of $(stat -c %s "$file") bytes; sox reads $sox_seconds s, ffprobe $ffprobe_seconds s"
+awk -v a="$sox_seconds" -v b="$ffprobe_seconds" 'BEGIN {
+  if (a < 3.5 || b < 3.5) { print "FAIL: less than 3.5 s readable after the crash"; exit 1 }
+  print "e2e crash: 1 passed, 0 failed" }'

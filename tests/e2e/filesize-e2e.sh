@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Under a file size limit (ulimit -f 2048: 2 MiB) the real binary starts, though the display's
+# shared buffers are files under the same limit, and a recording that reaches the limit stops as
+# on a write error: the warning box shows, the program goes on, and the file holds a valid WAV
+# of what fitted.
+#   filesize-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
+set -euo pipefail
+binary=$(realpath "$1")
+artifacts=$(realpath -m "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/desktop.sh"
+source "$here/take.sh"
+readonly limit_bytes=$((2048 * 1024))
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-fsize-XXXXXX")
+mkdir -p "$artifacts" "$work/home" "$work/recordings"
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${CORBELLE_PULSE_DIR:-}" ] && "$here/../support/private-pulse.sh" stop || true
+  e2e_stop_desktop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+e2e_start_desktop "$work"
+eval "$("$here/../support/private-pulse.sh" start 440)"
+
+(ulimit -f 2048 && HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 exec "$binary") \
+  >"$artifacts/corbelle.log" 2>&1 &
+app=$!
+echo "step: start-up under the limit"
+main=$(e2e_wait_window '^Corbelle$') || { echo "FAIL: no window under the limit" >&2; exit 1; }
+sleep 0.5
+e2e_prepare_take "$main" "$work/recordings/take"
+file="$work/recordings/take.wav"
+
+echo "step: recording up to the limit"
+e2e_click "$main" $E2E_START_STOP
+warning=
+for _ in $(seq 1 400); do
+  warning=$(e2e_windows '^Corbelle$' | grep -vx "$main" | head -n 1 || true)
+  [ -n "$warning" ] && break
+  kill -0 "$app" 2>/dev/null || { echo "FAIL: Corbelle died while recording" >&2; exit 1; }
+  sleep 0.1
+done
+[ -n "$warning" ] || { echo "FAIL: no warning at the limit: $(ls -l "$file")" >&2; exit 1; }
+sleep 0.3
+e2e_screenshot "$warning" "$artifacts/warning.png"
+xdotool windowactivate --sync "$warning" 2>/dev/null || true
+xdotool key Return
+e2e_wait_gone "$warning" || { echo "FAIL: the warning did not close" >&2; exit 1; }
+size=$(stat -c %s "$file")
+sleep 1
+[ "$(stat -c %s "$file")" -eq "$size" ] || { echo "FAIL: the file still grows" >&2; exit 1; }
+cp "$file" "$artifacts/limited.wav"
+
+echo "step: closing"
+xdotool windowactivate --sync "$main"
+xdotool key --clearmodifiers alt+F4
+e2e_wait_window '^Visit$' >/dev/null
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 1 100); do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+wait "$app" || { echo "FAIL: Corbelle exited with status $?" >&2; exit 1; }
+app=
+
+read -r sox_seconds ffprobe_seconds < <(e2e_durations "$file")
+data=$(od -An -tu4 -j42 -N4 "$file" | tr -d ' ')
+echo "file of $size bytes (limit $limit_bytes), data size $data; sox $sox_seconds s, ffprobe $ffprobe_seconds s"
+awk -v size="$size" -v limit="$limit_bytes" -v data="$data" -v a="$sox_seconds" \
+  -v b="$ffprobe_seconds" 'BEGIN {
+  if (size > limit || size < limit - 20000) { print "FAIL: the file did not end at the limit"; exit 1 }
+  if (data != size - 46) { print "FAIL: the header does not describe the file"; exit 1 }
+  expected = data / 176400
+  if (a < expected - 0.01 || b < expected - 0.01) { print "FAIL: readers find less than the data"; exit 1 }
+  print "e2e file size limit: 1 passed, 0 failed" }'
