@@ -9,6 +9,7 @@
 #include "platform/skin/Skin.h"
 
 #include "common/RaisedError.h"
+#include "display/StatusFormat.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -193,6 +194,14 @@ void Form1::BuildDisplay(const platform::Twips& tw) {
     sbarPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     sbar_->addWidget(sbarPanels_[i], 1);
   }
+  lblLost_ = new QLabel(sbar_);
+  lblLost_->setObjectName("sbarPanel3");
+  lblLost_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  QPalette red = lblLost_->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  lblLost_->setPalette(red);
+  sbar_->addWidget(lblLost_);
+  lblLost_->hide();
 }
 
 void Form1::Form_Load() {
@@ -207,8 +216,13 @@ void Form1::Form_Load() {
       std::move(services_.recorder), std::move(services_.encoder), services_.eventLog);
   clsFX_ = std::make_unique<clsDSP>();
   recording_->OnBlock([this](std::span<std::int16_t> block) { clsFX_->ProcessSamples(block); });
-  recording_->OnStarting(
-      [this](std::int32_t rate, std::int16_t channels) { SetChainFormat(rate, channels); });
+  recording_->OnStarting([this](std::int32_t rate, std::int16_t channels) {
+    fileConfirmed_ = false; // the file now holds this take
+    SetChainFormat(rate, channels);
+  });
+  recording_->OnMayReplace([this](const std::string& fileName) { return MayReplace(fileName); });
+  // The box is read-only: its name changes only when the save dialog confirmed one.
+  connect(txtFile_, &QLineEdit::textChanged, this, [this] { fileConfirmed_ = true; });
   // The window shows the new state before any warning, so a box opened by a stop finds the
   // recording over.
   recording_->OnStateChanged([this](RecordingState state, const std::string& warning) {
@@ -251,6 +265,7 @@ void Form1::Render(RecordingState state) {
   case RecordingState::Recording:
     cmdDo_->setText("Stop recording");
     EnableFrames(false);
+    ShowLost();
     return;
   case RecordingState::Stopping:
     stoppedOnce_ = true;
@@ -326,12 +341,18 @@ void Form1::cmdBrowse_Click() {
   const QString chosen = QString::fromStdString(dlgCommon_->FileName());
   if (chosen.isEmpty()) return;
   if (chosen.right(4).toLower() == ".wav") {
-    txtFile_->setText(chosen);
+    TakeFileName(chosen);
     return;
   }
   const QString withExtension = chosen + ".wav";
   // The dialog asked about the name it returned; the name written is this one.
-  if (dlgCommon_->ConfirmReplace(withExtension.toStdString())) txtFile_->setText(withExtension);
+  if (dlgCommon_->ConfirmReplace(withExtension.toStdString())) TakeFileName(withExtension);
+}
+
+// Choosing the same name again confirms it again, though the box's text does not change.
+void Form1::TakeFileName(const QString& name) {
+  txtFile_->setText(name);
+  fileConfirmed_ = true;
 }
 
 void Form1::chkFX_Click(std::size_t k) {
@@ -371,6 +392,23 @@ void Form1::tmrVis_Timer() {
 void Form1::SetStatusTexts(const LiveDisplay::StatusTexts& texts) {
   sbarPanels_[0]->setText(QString::fromStdString(texts.fileSize));
   sbarPanels_[1]->setText(QString::fromStdString(texts.length));
+  ShowLost();
+}
+
+void Form1::ShowLost() {
+  const std::string text = FormatLost(recording_->FramesLost(), recording_->LostRate());
+  lblLost_->setText(QString::fromStdString(text));
+  lblLost_->setVisible(!text.empty());
+}
+
+// A Start after a Stop would otherwise overwrite the take just recorded without a word.
+bool Form1::MayReplace(const std::string& fileName) {
+  if (fileConfirmed_ || !services_.files->Exists(fileName) || services_.files->IsFolder(fileName))
+    return true;
+  return services_.messageBox->Show(
+             fileName + " already exists. Do you want to replace it?", kTitle,
+             platform::MessageBox::kYesNo | platform::MessageBox::kIconExclamation) ==
+         platform::MessageBox::kAnswerYes;
 }
 
 void Form1::Warn(const std::string& text) {

@@ -70,6 +70,9 @@ private:
   void cmdFXOpts_Click();
   void tmrVis_Timer();
   void SetStatusTexts(const LiveDisplay::StatusTexts& texts);
+  void ShowLost();
+  bool MayReplace(const std::string& fileName);
+  void TakeFileName(const QString& name);
 
   void Render(RecordingState state);
   void EnableFrames(bool enabled);
@@ -86,6 +89,9 @@ private:
   bool blnLoaded_ = false;
   bool closing_ = false;
   bool stoppedOnce_ = false; // the idle caption changes with the first stop
+  // The file box's name was chosen (and, if it existed, replacing it confirmed) since the last
+  // Start opened it.
+  bool fileConfirmed_ = false;
 
   QGroupBox* frmInp_ = nullptr;
   DeviceComboBox* cboDev_ = nullptr;
@@ -109,6 +115,7 @@ private:
   platform::PictureBox* picVUR_ = nullptr;
   QStatusBar* sbar_ = nullptr;
   std::array<QLabel*, 2> sbarPanels_{};
+  QLabel* lblLost_ = nullptr; // shown once the device dropped sound, until the next Start
   QTimer* tmrVis_ = nullptr;
 };
 

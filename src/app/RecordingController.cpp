@@ -33,6 +33,7 @@ RecordingController::RecordingController(std::unique_ptr<WaveInRecorder> recorde
     : recorder_(std::move(recorder)), encoder_(std::move(encoder)), eventLog_(std::move(eventLog)) {
   recorder_->OnGotData(
       [this](std::span<std::int16_t> buffer, std::int32_t& bytes) { BlockArrived(buffer, bytes); });
+  recorder_->OnDeviceFailed([this] { DeviceLost(); });
 }
 
 RecordingController::~RecordingController() {
@@ -65,20 +66,23 @@ void RecordingController::Start(const std::string& fileName, bool deviceSelected
     return;
   }
   Enter(RecordingState::Starting);
-  const std::string warning = Open(fileName, deviceSelected, rateText, stereo);
-  Enter(warning.empty() ? RecordingState::Recording : RecordingState::Idle, warning);
+  const auto refusal = Open(fileName, deviceSelected, rateText, stereo);
+  Enter(refusal ? RecordingState::Idle : RecordingState::Recording, refusal.value_or(""));
 }
 
-// Everything Start opens, in the window's order; on a failure whatever was opened is closed
-// again and the warning comes back.
-std::string RecordingController::Open(const std::string& fileName, bool deviceSelected,
-                                      const std::string& rateText, bool stereo) {
+// Everything Start opens, in the window's order; nothing when all of it opened. On a failure
+// whatever was opened is closed again and the warning comes back, empty when the user declined.
+std::optional<std::string> RecordingController::Open(const std::string& fileName,
+                                                     bool deviceSelected,
+                                                     const std::string& rateText, bool stereo) {
   if (fileName.empty()) return kOutputFileMissing;
   if (!deviceSelected) return kNoDevice;
   // Checked before anything is created: an unusable rate would otherwise reach the effect
   // chain's setters after the file already exists.
   const auto rate = ParseRate(rateText);
   if (!rate) return kInvalidRate;
+  // Opening the file empties it: the last take may be in it.
+  if (mayReplace_ && !mayReplace_(fileName)) return std::string();
   const auto channels = static_cast<std::int16_t>(stereo ? 2 : 1);
   lngBytesPerSec_ = static_cast<std::int32_t>(
       WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), static_cast<std::uint16_t>(channels),
@@ -88,12 +92,13 @@ std::string RecordingController::Open(const std::string& fileName, bool deviceSe
     return kEncoderInitFailed;
   if (starting_) starting_(*rate, channels);
   bytesRecorded_ = 0;
+  lostRate_ = *rate;
   if (!recorder_->StartRecord(*rate, channels)) {
     // Finish the file now so it is a valid, empty WAV rather than a zero header left open.
     encoder_->Encoder_EncoderClose();
     return kStartFailed;
   }
-  return {};
+  return std::nullopt;
 }
 
 void RecordingController::Stop() {
@@ -177,6 +182,7 @@ void RecordingController::SizeLimitReached() {
 void RecordingController::StopWith(std::string warning) {
   Enter(RecordingState::Stopping);
   if (!recorder_->StopRecord() && warning.empty()) warning = kStopFailed;
+  LogLostFrames();
   encoder_->Encoder_EncoderClose();
   lngRecordedMs_ = 0;
   lngBytesPerSec_ = 0;
@@ -187,6 +193,19 @@ void RecordingController::StopWith(std::string warning) {
 void RecordingController::Enter(RecordingState state, const std::string& warning) {
   state_ = state;
   if (stateChanged_) stateChanged_(state, warning);
+}
+
+// The window shows a loss only while it is looked at; the log keeps it.
+void RecordingController::LogLostFrames() const {
+  const std::uint64_t lost = recorder_->FramesLost();
+  if (lost == 0 || lostRate_ <= 0 || !eventLog_) return;
+  char seconds[32];
+  // to_chars ignores the locale, which the GUI library sets from the environment.
+  const auto end =
+      std::to_chars(seconds, seconds + sizeof seconds, static_cast<double>(lost) / lostRate_,
+                    std::chars_format::fixed, 3);
+  eventLog_->LogError("Recording: " + std::to_string(lost) + " frames (" +
+                      std::string(seconds, end.ptr) + " s) were lost to capture overruns");
 }
 
 void RecordingController::Unexpected(const char* input) const {

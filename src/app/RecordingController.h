@@ -46,6 +46,11 @@ public:
   void OnStarting(std::function<void(std::int32_t rate, std::int16_t channels)> handler) {
     starting_ = std::move(handler);
   }
+  // Asked by Start once the choices are checked and before the file is opened for writing;
+  // false leaves everything as it was, with no warning.
+  void OnMayReplace(std::function<bool(const std::string& fileName)> handler) {
+    mayReplace_ = std::move(handler);
+  }
 
   // A rate text is a whole number from 1 to the highest rate, nothing else.
   static std::optional<std::int32_t> ParseRate(const std::string& text);
@@ -76,14 +81,19 @@ public:
   std::string FormatText() const { return encoder_->FormatTag() + " - " + encoder_->FormatID(); }
   // The size of the file being written, as the encoder has written it.
   std::uint64_t FileBytes() const { return encoder_->FileBytes(); }
+  // Frames the device dropped in the running recording, or in the last one until the next
+  // Start, and that recording's rate.
+  std::uint64_t FramesLost() const { return recorder_->FramesLost(); }
+  std::int32_t LostRate() const { return lostRate_; }
 
   const std::vector<std::int16_t>& intSamples() const { return intSamples_; }
   std::int32_t lngRecordedMs() const { return lngRecordedMs_; }
   std::int32_t lngBytesPerSec() const { return lngBytesPerSec_; }
 
 private:
-  std::string Open(const std::string& fileName, bool deviceSelected, const std::string& rateText,
-                   bool stereo);
+  std::optional<std::string> Open(const std::string& fileName, bool deviceSelected,
+                                  const std::string& rateText, bool stereo);
+  void LogLostFrames() const;
   void WriteError();
   void SizeLimitReached();
   void StopWith(std::string warning);
@@ -99,11 +109,13 @@ private:
   StateHandler stateChanged_;
   std::function<void(std::span<std::int16_t>)> process_;
   std::function<void(std::int32_t, std::int16_t)> starting_;
+  std::function<bool(const std::string&)> mayReplace_;
 
   RecordingState state_ = RecordingState::Idle;
   std::vector<std::int16_t> intSamples_ = std::vector<std::int16_t>(1024, 0);
   std::int32_t lngRecordedMs_ = 0;
   std::int32_t lngBytesPerSec_ = 0;
+  std::int32_t lostRate_ = 0;
   std::int64_t bytesRecorded_ = 0; // the length is derived from the total so it cannot drift
 };
 

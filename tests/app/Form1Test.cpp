@@ -178,6 +178,61 @@ TEST_F(MainWindow, AWriteErrorStopsTheRecordingBeforeItsWarning) {
   EXPECT_FALSE(waveIn_->IsOpen());
 }
 
+TEST_F(MainWindow, ADeviceLostForGoodStopsLikeAWriteErrorAndSaysSo) {
+  ChooseFile(In("take.wav"));
+  ChooseDevice(0);
+  ClickDo();
+  Deliver(2, Ramp(5120));
+  waveIn_->FailForGood();
+  windows_->Pump();
+  EXPECT_EQ(Warnings(), std::vector<std::string>{
+                            "The recording device stopped delivering sound; recording stopped!"});
+  EXPECT_EQ(Caption(), "Start recording");
+  EXPECT_TRUE(FramesEnabled());
+  EXPECT_FALSE(waveIn_->IsOpen());
+  const auto bytes = ReadFile(In("take.wav"));
+  ASSERT_EQ(bytes.size(), 46u + 2u * 10240u);
+  EXPECT_EQ(bytes[42] | bytes[43] << 8 | bytes[44] << 16, 2 * 10240);
+}
+
+// After a Stop the file box keeps its name; the next Start would empty the take just made.
+TEST_F(MainWindow, StartAsksBeforeReplacingTheLastTakeAndNoChangesNothing) {
+  const std::string take = In("take.wav");
+  ChooseFile(take);
+  ChooseDevice(0);
+  ClickDo();
+  Deliver(1, Ramp(5120));
+  ClickDo();
+  const auto recorded = ReadFile(take);
+  waveIn_->ClearLog();
+
+  boxes_->QueueAnswer(platform::MessageBox::kAnswerNo);
+  ClickDo();
+  ASSERT_EQ(boxes_->Log().size(), 1u);
+  EXPECT_EQ(boxes_->Log()[0].text, take + " already exists. Do you want to replace it?");
+  EXPECT_EQ(boxes_->Log()[0].title, "Corbelle");
+  EXPECT_EQ(boxes_->Log()[0].flags,
+            platform::MessageBox::kYesNo | platform::MessageBox::kIconExclamation);
+  EXPECT_EQ(Caption(), "Start recording");
+  EXPECT_TRUE(FramesEnabled());
+  EXPECT_TRUE(waveIn_->Log().empty());
+  EXPECT_EQ(ReadFile(take), recorded);
+
+  boxes_->QueueAnswer(platform::MessageBox::kAnswerYes);
+  ClickDo();
+  EXPECT_EQ(Caption(), "Stop recording");
+  ClickDo();
+  EXPECT_EQ(boxes_->Log().size(), 2u);
+
+  // A name the save dialog confirmed is not asked about again by the first Start after it.
+  fileDialog_->QueueName(take);
+  boxes_->QueueAnswer(platform::MessageBox::kAnswerYes); // the dialog's own question
+  Browse();
+  ClickDo();
+  EXPECT_EQ(Caption(), "Stop recording");
+  EXPECT_EQ(boxes_->Log().size(), 3u);
+}
+
 TEST_F(MainWindow, BrowseAddsTheWavExtensionOnlyWhereItIsMissing) {
   const struct {
     std::optional<std::string> chosen;
@@ -316,6 +371,35 @@ TEST_F(MainWindowLive, TheTickShowsSizeAndLengthWhileRecordingAndZeroAfter) {
   QTest::qWait(60);
   EXPECT_EQ(size->text(), "Filesize: 0 Bytes");
   EXPECT_EQ(length->text(), "Length: 0:00");
+}
+
+TEST_F(MainWindowLive, LostSoundShowsInRedUntilTheNextStartAndIsLoggedAtTheStop) {
+  form_->show();
+  auto* lost = Control<QLabel>("sbarPanel3");
+  ChooseFile(In("take.wav"));
+  ChooseDevice(0);
+  ClickDo();
+  Deliver(1, Ramp(5120));
+  QTest::qWait(60);
+  EXPECT_FALSE(lost->isVisible());
+
+  waveIn_->SetFramesLost(13230);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return lost->isVisible(); }, 5000));
+  EXPECT_EQ(lost->text(), "Lost: 0.3 s");
+  EXPECT_EQ(lost->palette().color(QPalette::WindowText), QColor(Qt::red));
+  ClickDo();
+  QTest::qWait(60);
+  EXPECT_TRUE(lost->isVisible());
+  EXPECT_EQ(lost->text(), "Lost: 0.3 s");
+  ASSERT_EQ(eventLog_->Lines().size(), 1u);
+  EXPECT_EQ(eventLog_->Lines()[0],
+            "Recording: 13230 frames (0.300 s) were lost to capture overruns");
+
+  ChooseFile(In("next.wav"));
+  ClickDo();
+  EXPECT_FALSE(lost->isVisible());
+  ClickDo();
+  EXPECT_EQ(eventLog_->Lines().size(), 1u); // nothing lost, nothing logged
 }
 
 } // namespace
