@@ -1,8 +1,11 @@
 #include "encoder/EncoderWAV.h"
 
 #include "common/RaisedError.h"
+#include "common/Rounding.h"
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -30,7 +33,13 @@ void Put32(std::vector<std::uint8_t>& out, std::int64_t value) {
 
 EncoderWAV::EncoderWAV(std::shared_ptr<platform::FileSystem> files,
                        std::shared_ptr<platform::Acm> acm)
-    : files_(std::move(files)), acm_(std::move(acm)), btFormat_(kFormatBufferSize, 0) {
+    : EncoderWAV(std::move(files), std::move(acm), nullptr) {}
+
+EncoderWAV::EncoderWAV(std::shared_ptr<platform::FileSystem> files,
+                       std::shared_ptr<platform::Acm> acm,
+                       std::shared_ptr<platform::FormatChooser> chooser)
+    : files_(std::move(files)), acm_(std::move(acm)), chooser_(std::move(chooser)),
+      btFormat_(kFormatBufferSize, 0) {
   const auto pcm = WaveFormat::MakePcm(44100, 2, 16).Serialize();
   SetFormat(pcm.data(), static_cast<std::int32_t>(pcm.size()), "44.1 kHz 16 Bit Stereo", "PCM");
 }
@@ -176,27 +185,32 @@ std::int32_t EncoderWAV::WriteOutput(std::uint32_t count) {
 
 std::int32_t EncoderWAV::Encoder_EncoderClose() {
   if (!IsOpen()) return ENC_NOFILE;
-  Flush();
-  if (writeHeader_) WriteWavHeader(file_->Size());
+  // Each step runs whatever the one before it did, so the file keeps what it can; the first
+  // failure is what the caller hears of.
+  std::int32_t result = Flush();
+  if (writeHeader_ && !WriteWavHeader(file_->Size()) && result == ENC_OK) result = ENC_WRITEERROR;
   ReleaseStream();
-  file_->Close();
+  if (!file_->Close() && result == ENC_OK) result = ENC_WRITEERROR;
   file_.reset();
   fileName_.clear();
-  return ENC_OK;
+  return result;
 }
 
-void EncoderWAV::Flush() {
+std::int32_t EncoderWAV::Flush() {
   hdrStream_.sourceLength = pending_;
   const int status = stream_->Convert(hdrStream_, platform::kAcmConvertEnd);
   hdrStream_.sourceLength = lngSrcSize_;
   pending_ = 0;
+  if (status != platform::kAcmOk) return ENC_CONVERTFAILED;
   const std::uint32_t produced = std::min(hdrStream_.destinationLengthUsed, lngDstSize_);
-  if (status == platform::kAcmOk && fileBytes_ + produced <= sizeLimit_) WriteOutput(produced);
+  // Past the size limit the rest is left out, as the limit's own warning has said.
+  if (fileBytes_ + produced > sizeLimit_) return ENC_OK;
+  return WriteOutput(produced);
 }
 
-void EncoderWAV::WriteWavHeader(std::int64_t size) {
+bool EncoderWAV::WriteWavHeader(std::int64_t size) {
   const std::int64_t headerBytes = HeaderBytes();
-  file_->Seek(0, platform::File::Origin::Begin);
+  if (size < headerBytes || file_->Seek(0, platform::File::Origin::Begin) != 0) return false;
   std::vector<std::uint8_t> header;
   header.reserve(static_cast<std::size_t>(headerBytes));
   PutTag(header, "RIFF");
@@ -208,7 +222,8 @@ void EncoderWAV::WriteWavHeader(std::int64_t size) {
   if (lngFormatLen_ & 1) header.push_back(0);
   PutTag(header, "data");
   Put32(header, size - headerBytes);
-  file_->Write(header.data(), static_cast<std::int64_t>(header.size()));
+  const auto length = static_cast<std::int64_t>(header.size());
+  return file_->Write(header.data(), length) == length;
 }
 
 std::int32_t EncoderWAV::Encoder_EncoderMetrics(std::int32_t which) const {
@@ -220,6 +235,51 @@ std::int32_t EncoderWAV::Encoder_EncoderMetrics(std::int32_t which) const {
 void EncoderWAV::SetWriteHeader(bool value) {
   if (IsOpen()) throw RaisedError(90, "Encoder already running!");
   writeHeader_ = value;
+}
+
+std::int32_t EncoderWAV::SelectFormat(std::int32_t rate, std::int16_t channels,
+                                      std::uintptr_t owner, const std::string& title) {
+  if (chooser_ == nullptr || rate < 1 || channels < 1) return ENC_CANCELLED;
+  platform::FormatChooseRecord choose;
+  choose.owner = owner;
+  choose.title = title;
+  choose.enumFormat = WaveFormat::MakePcm(static_cast<std::uint32_t>(rate),
+                                          static_cast<std::uint16_t>(channels), 16);
+  const auto enumeration = choose.enumFormat.Serialize();
+  std::copy(enumeration.begin(), enumeration.end(), choose.buffer.begin());
+  if (chooser_->Choose(choose) != platform::FormatChooser::kChosen) return ENC_CANCELLED;
+  const std::int32_t cbSize = choose.buffer[16] | (choose.buffer[17] << 8);
+  btFormat_ = std::move(choose.buffer);
+  lngFormatLen_ = cbSize + static_cast<std::int32_t>(WaveFormat::kBaseSize);
+  formatId_ = TrimAtNull(std::string(choose.format.begin(), choose.format.end()));
+  formatTag_ = TrimAtNull(std::string(choose.formatTag.begin(), choose.formatTag.end()));
+  return ENC_OK;
+}
+
+void EncoderWAV::SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,
+                              const std::string& tag) {
+  const auto record = WaveFormat::MakePcm(static_cast<std::uint32_t>(rate),
+                                          static_cast<std::uint16_t>(channels), 16)
+                          .Serialize();
+  std::string composed = id;
+  if (composed.empty()) {
+    // Tenths of a kHz, ties to even: 22050 Hz is 22.0 and reads "22".
+    const std::int64_t tenths = RoundHalfEven(rate / 100.0);
+    composed = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) {
+      const char* mark = std::localeconv()->decimal_point;
+      composed += (mark != nullptr && *mark != '\0' ? std::string(mark) : std::string(".")) +
+                  std::to_string(std::abs(tenths % 10));
+    }
+    composed += " 16 Bit ";
+    composed += channels == 2 ? "stereo" : "mono";
+  }
+  SetFormat(record.data(), static_cast<std::int32_t>(record.size()), composed,
+            tag.empty() ? std::string("PCM") : tag);
+}
+
+std::string EncoderWAV::TrimAtNull(const std::string& text) {
+  return text.substr(0, text.find('\0'));
 }
 
 void EncoderWAV::SetFormat(const void* record, std::int32_t length, const std::string& id,

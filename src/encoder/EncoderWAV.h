@@ -2,6 +2,7 @@
 
 #include "common/WaveFormat.h"
 #include "platform/acm/Acm.h"
+#include "platform/acm/FormatChooser.h"
 #include "platform/file/FileSystem.h"
 
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
   static constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFull;
 
   EncoderWAV(std::shared_ptr<platform::FileSystem> files, std::shared_ptr<platform::Acm> acm);
+  // A chooser for SelectFormat; without one SelectFormat cancels.
+  EncoderWAV(std::shared_ptr<platform::FileSystem> files, std::shared_ptr<platform::Acm> acm,
+             std::shared_ptr<platform::FormatChooser> chooser);
   ~EncoderWAV();
   EncoderWAV(const EncoderWAV&) = delete;
   EncoderWAV& operator=(const EncoderWAV&) = delete;
@@ -38,6 +42,9 @@ public:
   std::int32_t Encoder_EncoderInit(std::int32_t rate, std::int16_t channels,
                                    const std::string& name);
   std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used);
+  // ENC_OK when the file is complete; ENC_CONVERTFAILED when the rest could not be converted,
+  // ENC_WRITEERROR when the rest, the header or the close did not reach the disk. The encoder is
+  // closed in every case.
   std::int32_t Encoder_EncoderClose();
   std::int32_t Encoder_EncoderMetrics(std::int32_t which) const;
   std::string Encoder_Description() const { return "Wave ACM Encoder"; }
@@ -49,6 +56,19 @@ public:
 
   void SetFormat(const void* record, std::int32_t length, const std::string& id,
                  const std::string& tag);
+  // The modal chooser, listing what 16-bit PCM of rate and channels converts into; ENC_CANCELLED
+  // leaves the format as it was.
+  std::int32_t SelectFormat(std::int32_t rate, std::int16_t channels, std::uintptr_t owner,
+                            const std::string& title);
+  // 16-bit PCM of rate and channels; an empty id or tag is composed ("44.1 16 Bit stereo", "PCM").
+  void SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,
+                    const std::string& tag);
+  // The text up to its first NUL, or all of it.
+  static std::string TrimAtNull(const std::string& text);
+  // The output format record as it will be written: lngFormatLen bytes.
+  std::vector<std::uint8_t> FormatRecord() const {
+    return {btFormat_.begin(), btFormat_.begin() + lngFormatLen_};
+  }
   std::string FormatTag() const { return formatTag_; }
   std::string FormatID() const { return formatId_; }
 
@@ -67,12 +87,13 @@ private:
   bool WouldPassLimit(std::uint64_t sourceBytes);
   std::int32_t ConvertPiece(std::uint32_t freshBytes);
   std::int32_t WriteOutput(std::uint32_t count);
-  void Flush();
+  std::int32_t Flush();
   std::int32_t RefreshHeader();
-  void WriteWavHeader(std::int64_t size);
+  bool WriteWavHeader(std::int64_t size);
 
   std::shared_ptr<platform::FileSystem> files_;
   std::shared_ptr<platform::Acm> acm_;
+  std::shared_ptr<platform::FormatChooser> chooser_;
 
   WaveFormat wfxIn_;
   std::vector<std::uint8_t> btFormat_;

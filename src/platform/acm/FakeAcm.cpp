@@ -21,3 +21,12 @@ int FakeAcm::Open(const WaveFormat& source, const WaveFormat& destination,
 }
 
 } // namespace corbelle::platform
+
+namespace corbelle::platform {
+
+std::vector<AcmFormatChoice> FakeAcm::Conversions(const WaveFormat& source) const {
+  if (!state_->conversions.empty()) return state_->conversions;
+  return {{"PCM", "as captured", source}};
+}
+
+} // namespace corbelle::platform

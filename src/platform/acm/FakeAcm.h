@@ -22,6 +22,7 @@ public:
     std::uint32_t sourceBlock = 0;                             // 0 = the source frame
     int openStreams = 0;
     WaveFormat lastDestination;
+    std::vector<AcmFormatChoice> conversions; // empty: the source itself, as PCM
 
     // Counts the call and tells whether it is the one to refuse.
     bool Refuses(Call call);
@@ -31,9 +32,13 @@ public:
 
   int Open(const WaveFormat& source, const WaveFormat& destination,
            std::unique_ptr<AcmStream>& stream) override;
+  std::vector<AcmFormatChoice> Conversions(const WaveFormat& source) const override;
 
   void Refuse(Call call, int atCall = 1) { state_->refuseAt[static_cast<int>(call)] = atCall; }
   void SetSourceBlock(std::uint32_t bytes) { state_->sourceBlock = bytes; }
+  void SetConversions(std::vector<AcmFormatChoice> choices) {
+    state_->conversions = std::move(choices);
+  }
 
   const std::vector<std::string>& Log() const { return state_->log; }
   int OpenStreams() const { return state_->openStreams; }

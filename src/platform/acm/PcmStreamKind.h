@@ -9,6 +9,7 @@ class PcmStreamKind final : public AcmStreamKind {
 public:
   std::unique_ptr<AcmStream> Open(const WaveFormat& source,
                                   const WaveFormat& destination) const override;
+  void Conversions(const WaveFormat& source, std::vector<AcmFormatChoice>& out) const override;
 };
 
 } // namespace corbelle::platform

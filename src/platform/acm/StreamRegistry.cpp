@@ -2,6 +2,8 @@
 
 #include "platform/acm/PcmStreamKind.h"
 
+#include <algorithm>
+
 namespace corbelle::platform {
 
 int StreamRegistry::Open(const WaveFormat& source, const WaveFormat& destination,
@@ -13,6 +15,21 @@ int StreamRegistry::Open(const WaveFormat& source, const WaveFormat& destination
     }
   }
   return kAcmNotPossible;
+}
+
+std::vector<AcmFormatChoice> StreamRegistry::Conversions(const WaveFormat& source) const {
+  std::vector<AcmFormatChoice> all;
+  for (const auto& kind : kinds_) {
+    std::vector<AcmFormatChoice> offered;
+    kind->Conversions(source, offered);
+    for (auto& choice : offered) {
+      const bool listed = std::any_of(all.begin(), all.end(), [&](const AcmFormatChoice& c) {
+        return c.record == choice.record;
+      });
+      if (!listed) all.push_back(std::move(choice));
+    }
+  }
+  return all;
 }
 
 std::shared_ptr<Acm> MakeSystemAcm() {

@@ -16,12 +16,14 @@ public:
 
   int Open(const WaveFormat& source, const WaveFormat& destination,
            std::unique_ptr<AcmStream>& stream) override;
+  // Every kind's formats; a record that an earlier kind already offers is listed once.
+  std::vector<AcmFormatChoice> Conversions(const WaveFormat& source) const override;
 
 private:
   std::vector<std::unique_ptr<AcmStreamKind>> kinds_;
 };
 
-// The manager with every conversion this system offers.
+// The manager with the one conversion every system has: PCM into the same PCM.
 std::shared_ptr<Acm> MakeSystemAcm();
 
 } // namespace corbelle::platform
