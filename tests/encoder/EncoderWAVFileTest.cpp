@@ -138,14 +138,14 @@ TEST(EncoderWAVFileFailureTest, FileThatCannotBeCreatedGivesNoFile) {
   EXPECT_EQ(3u, ReadBytes(readOnly).size());
 }
 
-TEST(EncoderWAVFileFailureTest, FullDiskIsAWriteErrorAndTheCloseStillReturns) {
+TEST(EncoderWAVFileFailureTest, FullDiskIsAWriteErrorAndTheCloseSaysSoToo) {
   DiskEncoder encoder;
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, "/dev/full"));
   const auto block = test::SineBytes(2560, 2, 44100);
   std::int32_t used = 0;
   EXPECT_EQ(EncoderWAV::ENC_WRITEERROR, encoder.Encoder_Encode(block.data(), 10240, used));
   EXPECT_EQ(10240, used);
-  EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+  EXPECT_EQ(EncoderWAV::ENC_WRITEERROR, encoder.Encoder_EncoderClose());
   EXPECT_FALSE(encoder.IsOpen());
 
   test::TempDir dir;

@@ -4,6 +4,7 @@
 #include "common/RaisedError.h"
 #include "encoder/EncoderWAV.h"
 #include "platform/acm/FakeAcm.h"
+#include "platform/acm/FakeFormatChooser.h"
 #include "platform/acm/StreamRegistry.h"
 #include "platform/file/FakeFileSystem.h"
 
@@ -290,10 +291,13 @@ TEST_F(EncoderWAVTest, ShortOrFailedWriteIsAWriteError) {
   struct Case {
     const char* name;
     void (*arrange)(platform::FakeFileSystem&);
+    std::int32_t close; // a full disk takes no header either
   };
   const Case cases[] = {
-      {"write fails", [](platform::FakeFileSystem& f) { f.FailWriteAtCall(3); }},
-      {"disk fills", [](platform::FakeFileSystem& f) { f.LimitBytes(kHeader + kBlock + 100); }},
+      {"write fails", [](platform::FakeFileSystem& f) { f.FailWriteAtCall(3); },
+       EncoderWAV::ENC_OK},
+      {"disk fills", [](platform::FakeFileSystem& f) { f.LimitBytes(kHeader + kBlock + 100); },
+       EncoderWAV::ENC_WRITEERROR},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -309,7 +313,7 @@ TEST_F(EncoderWAVTest, ShortOrFailedWriteIsAWriteError) {
     EXPECT_TRUE(encoder.IsOpen());
     // The count the status bar shows is what the file holds, a short write included.
     EXPECT_EQ(files_->Contents(kName).size(), encoder.FileBytes());
-    EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+    EXPECT_EQ(c.close, encoder.Encoder_EncoderClose());
     EXPECT_EQ(0, files_->OpenFiles());
     EXPECT_EQ(0u, encoder.FileBytes());
   }
@@ -355,6 +359,141 @@ TEST_F(EncoderWAVTest, SizeLimitLeavesRoomForTheRemainderTheCloseHandsOut) {
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
   EXPECT_EQ(kHeader + 2000, File().size());
   EXPECT_EQ(2000u, Le32(File(), 42));
+}
+
+// ---- a close that fails is reported -------------------------------------------------------
+
+TEST_F(EncoderWAVTest, CloseReportsTheFirstStepThatFailedAndStillFinishes) {
+  struct Case {
+    const char* name;
+    void (*arrange)(FakeAcm&, platform::FakeFileSystem&);
+    std::int32_t expected;
+    bool headerWritten;
+  };
+  // Writes: header space, the block, the rest at the close, the header.
+  const Case cases[] = {
+      {"the rest is not converted",
+       [](FakeAcm& a, platform::FakeFileSystem&) { a.Refuse(FakeAcm::Call::Convert, 2); },
+       EncoderWAV::ENC_CONVERTFAILED, true},
+      {"the rest is not written",
+       [](FakeAcm&, platform::FakeFileSystem& f) { f.FailWriteAtCall(3); },
+       EncoderWAV::ENC_WRITEERROR, true},
+      {"the header is not written",
+       [](FakeAcm&, platform::FakeFileSystem& f) { f.FailWriteAtCall(4); },
+       EncoderWAV::ENC_WRITEERROR, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto files = std::make_shared<platform::FakeFileSystem>();
+    auto acm = std::make_shared<FakeAcm>();
+    acm->SetSourceBlock(1000); // leaves a remainder for the close
+    c.arrange(*acm, *files);
+    EncoderWAV encoder(files, acm);
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, kName));
+    const auto block = test::SineBytes(kBlock / 4, 2, 44100);
+    std::int32_t used = 0;
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_Encode(block.data(), kBlock, used));
+    EXPECT_EQ(c.expected, encoder.Encoder_EncoderClose());
+    EXPECT_FALSE(encoder.IsOpen());
+    EXPECT_EQ(0, files->OpenFiles());
+    EXPECT_EQ(0, acm->OpenStreams());
+    const auto& file = files->Contents(kName);
+    // What was converted before stays, under a header that describes it.
+    ASSERT_GE(file.size(), kHeader + 10000);
+    EXPECT_EQ(c.headerWritten ? "RIFF" : std::string(4, '\0'), Tag(file, 0));
+    if (c.headerWritten) {
+      EXPECT_EQ(file.size() - kHeader, Le32(file, 42));
+    }
+  }
+}
+
+// ---- choosing the format -------------------------------------------------------------------
+
+class SelectFormatTest : public EncoderWAVTest {
+protected:
+  std::shared_ptr<platform::FakeFormatChooser> chooser_ =
+      std::make_shared<platform::FakeFormatChooser>();
+  EncoderWAV chosen_{files_, acm_, chooser_};
+};
+
+TEST_F(SelectFormatTest, ChoiceBecomesTheFormatWithTheChoosersTexts) {
+  WaveFormat ima;
+  ima.formatTag = 0x11;
+  ima.channels = 1;
+  ima.samplesPerSec = 22050;
+  ima.avgBytesPerSec = 11100;
+  ima.blockAlign = 512;
+  ima.bitsPerSample = 4;
+  ima.extra = {0xF9, 0x03};
+  chooser_->AnswerWith({"IMA ADPCM", "22.05 kHz 4 Bit Mono", ima});
+  EXPECT_EQ(EncoderWAV::ENC_OK, chosen_.SelectFormat(22050, 1, 0x1234, "Select WAV output format"));
+
+  ASSERT_EQ(1u, chooser_->Requests().size());
+  const auto& request = chooser_->Requests()[0];
+  EXPECT_EQ(0x1234u, request.owner);
+  EXPECT_EQ("Select WAV output format", request.title);
+  EXPECT_EQ(WaveFormat::MakePcm(22050, 1, 16), request.enumFormat);
+  EXPECT_EQ("IMA ADPCM", chosen_.FormatTag());
+  EXPECT_EQ("22.05 kHz 4 Bit Mono", chosen_.FormatID());
+  EXPECT_EQ(ima.Serialize(), chosen_.FormatRecord()); // 18 + 2 bytes
+
+  ASSERT_EQ(EncoderWAV::ENC_OK, chosen_.Encoder_EncoderInit(22050, 1, kName));
+  EXPECT_EQ(ima, acm_->LastDestination());
+  ASSERT_EQ(EncoderWAV::ENC_OK, chosen_.Encoder_EncoderClose());
+  EXPECT_EQ(20u, Le32(File(), 16));
+  EXPECT_EQ("data", Tag(File(), 40));
+}
+
+TEST_F(SelectFormatTest, CancelOrNoChooserChangesNothing) {
+  const auto before = chosen_.FormatRecord();
+  chooser_->AnswerCancel();
+  EXPECT_EQ(EncoderWAV::ENC_CANCELLED, chosen_.SelectFormat(44100, 2, 0, "t"));
+  EXPECT_EQ(EncoderWAV::ENC_CANCELLED, encoder_.SelectFormat(44100, 2, 0, "t"));
+  for (const EncoderWAV* e : {&chosen_, &encoder_}) {
+    EXPECT_EQ(before, e->FormatRecord());
+    EXPECT_EQ("PCM", e->FormatTag());
+    EXPECT_EQ("44.1 kHz 16 Bit Stereo", e->FormatID());
+  }
+}
+
+TEST_F(SelectFormatTest, PcmChoiceKeepsTheEighteenByteRecord) {
+  chooser_->AnswerWith({"PCM", "8 kHz 8 Bit Mono", WaveFormat::MakePcm(8000, 1, 8)});
+  ASSERT_EQ(EncoderWAV::ENC_OK, chosen_.SelectFormat(8000, 1, 0, "t"));
+  EXPECT_EQ(18u, chosen_.FormatRecord().size());
+}
+
+TEST_F(EncoderWAVTest, SetPCMFormatComposesTheMissingTexts) {
+  struct Case {
+    std::int32_t rate;
+    std::int16_t channels;
+    const char* id;
+    const char* tag;
+    const char* expectedId;
+    const char* expectedTag;
+  };
+  const Case cases[] = {
+      {44100, 2, "", "", "44.1 16 Bit stereo", "PCM"},
+      {11025, 1, "", "", "11 16 Bit mono", "PCM"},
+      {8000, 1, "", "", "8 16 Bit mono", "PCM"},
+      {22050, 2, "", "", "22 16 Bit stereo", "PCM"}, // 22.05 ties to even
+      {22150, 1, "", "", "22.2 16 Bit mono", "PCM"}, // 22.15 ties to even
+      {48000, 2, "own id", "own tag", "own id", "own tag"},
+  };
+  for (const auto& c : cases) {
+    encoder_.SetPCMFormat(c.rate, c.channels, c.id, c.tag);
+    EXPECT_EQ(c.expectedId, encoder_.FormatID()) << c.rate;
+    EXPECT_EQ(c.expectedTag, encoder_.FormatTag()) << c.rate;
+    EXPECT_EQ(WaveFormat::MakePcm(static_cast<std::uint32_t>(c.rate),
+                                  static_cast<std::uint16_t>(c.channels), 16)
+                  .Serialize(),
+              encoder_.FormatRecord());
+  }
+}
+
+TEST(TrimAtNullTest, CutsAtTheFirstNul) {
+  EXPECT_EQ("PCM", EncoderWAV::TrimAtNull(std::string("PCM\0junk", 8)));
+  EXPECT_EQ("", EncoderWAV::TrimAtNull(std::string("\0", 1)));
+  EXPECT_EQ("whole", EncoderWAV::TrimAtNull("whole"));
 }
 
 } // namespace
