@@ -143,7 +143,8 @@ TEST_F(CorbelleFx, HelpListsEveryOption) {
   EXPECT_EQ(o.status, 0);
   for (const char* option :
        {"--amplify DB", "--echo MS:FACTOR", "--phase-shift [DRY:WET:FEEDBACK:RATE:RANGE:FREQ]",
-        "--eq G0,G1,G2,G3,G4,G5,G6", "--stats", "--help"})
+        "--eq G0,G1,G2,G3,G4,G5,G6", "--format NAME[:KBPS]", "--rate HZ", "--mono, --stereo",
+        "--stats", "--help"})
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
@@ -158,6 +159,11 @@ TEST_F(CorbelleFx, BadCommandLinesAreUsageErrors) {
       {in, dir_ / "out.wav", "--eq", "1,2,3"},
       {in, dir_ / "out.wav", "--phase-shift=1:1:0.5"},
       {in, dir_ / "out.wav", "--amplify"},
+      {in, dir_ / "out.wav", "--format", "ogg"},
+      {in, dir_ / "out.wav", "--format", "gsm:13"},
+      {in, dir_ / "out.wav", "--format", "mp3:fast"},
+      {in, dir_ / "out.wav", "--rate", "0"},
+      {in, dir_ / "out.wav", "--rate"},
   };
   for (const auto& args : cases) {
     const Outcome o = Fx(dir_, args);
@@ -176,26 +182,6 @@ TEST_F(CorbelleFx, InputThatCannotBeUsedIsRefusedAndNothingIsWritten) {
       {"missing.wav", [](const fs::path&) {}, "No such file"},
       {"text.wav", [](const fs::path& p) { std::ofstream(p) << "not a sound at all\n"; },
        "cannot read"},
-      {"pcm24.wav",
-       [](const fs::path& p) {
-         WriteSound(p, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 8000, 1, Samples(80));
-       },
-       "not 16-bit PCM"},
-      {"float.wav",
-       [](const fs::path& p) {
-         WriteSound(p, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 8000, 1, Samples(80));
-       },
-       "not 16-bit PCM"},
-      {"pcm8.wav",
-       [](const fs::path& p) {
-         WriteSound(p, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, Samples(80));
-       },
-       "not 16-bit PCM"},
-      {"aiff16.wav",
-       [](const fs::path& p) {
-         WriteSound(p, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 8000, 1, Samples(80));
-       },
-       "not a WAV file"},
       {"three.wav", [](const fs::path& p) { WriteWav(p, 8000, 3, Samples(90)); },
        "invalid channels"},
       {"fast.wav", [](const fs::path& p) { WriteWav(p, 192000, 1, Samples(90)); },
@@ -255,6 +241,78 @@ TEST_F(CorbelleFx, WithoutEffectsEverySampleArrivesUnchanged) {
   EXPECT_EQ(out.channels, 2);
   EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   EXPECT_EQ(out.samples, noise);
+}
+
+TEST_F(CorbelleFx, TakesEverySoundFileLibsndfileReadsAsSixteenBitSamples) {
+  // A 1 kHz tone at half scale, which every format below holds well.
+  Samples tone(2 * 8000);
+  for (std::size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<std::int16_t>(16000 * std::sin(2 * M_PI * 1000.0 * (i / 2) / 16000));
+  const struct {
+    const char* name;
+    int format;
+    int tolerance; // the format's own rounding of a 16-bit sample
+  } cases[] = {
+      {"pcm8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 256},
+      {"pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 0},
+      {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1},
+      {"in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 0},
+      {"in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0},
+      {"in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSound(dir_ / c.name, c.format, 16000, 2, tone);
+    const Outcome o = Fx(dir_, {dir_ / c.name, dir_ / "out.wav"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Sound out = ReadWav(dir_ / "out.wav");
+    EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_EQ(out.rate, 16000);
+    ASSERT_EQ(out.samples.size(), tone.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < tone.size(); ++i)
+      worst = std::max(worst, std::abs(out.samples[i] - tone[i]));
+    EXPECT_LE(worst, c.tolerance);
+  }
+}
+
+TEST_F(CorbelleFx, WritesTheChosenFormatRateAndChannels) {
+  WriteWav(dir_ / "in.wav", 44100, 2, Noise(2 * 44100, 3, 8000));
+  const struct {
+    std::vector<std::string> options;
+    const char* probe; // codec, rate, channels as ffprobe reads them
+  } cases[] = {
+      {{"--format", "pcm8", "--rate", "22050", "--mono"}, "pcm_u8,22050,1"},
+      {{"--format=ima-adpcm"}, "adpcm_ima_wav,44100,2"},
+      {{"--format", "gsm"}, "gsm_ms,8000,1"},
+      {{"--format", "mp3:192"}, "mp3,44100,2"},
+      {{"--format", "float", "--stereo"}, "pcm_f32le,44100,2"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {dir_ / "in.wav", dir_ / "out.wav"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome o = Fx(dir_, args);
+    ASSERT_EQ(o.status, 0) << c.probe << ": " << o.err;
+    const Outcome probe =
+        ::Run({"/usr/bin/ffprobe", "-v", "error", "-show_entries",
+               "stream=codec_name,sample_rate,channels", "-of", "csv=p=0", dir_ / "out.wav"},
+              dir_);
+    EXPECT_EQ(std::string(c.probe) + "\n", probe.out);
+  }
+
+  // A format that keeps the input's rate refuses another, and nothing is written.
+  fs::remove(dir_ / "out.wav");
+  for (const auto& options :
+       std::vector<std::vector<std::string>>{{"--format", "ima-adpcm", "--rate", "8000"},
+                                             {"--format", "mp3:100"},
+                                             {"--format", "gsm", "--stereo"}}) {
+    std::vector<std::string> args = {dir_ / "in.wav", dir_ / "out.wav"};
+    args.insert(args.end(), options.begin(), options.end());
+    const Outcome o = Fx(dir_, args);
+    EXPECT_EQ(o.status, 1) << options[1];
+    EXPECT_NE(o.err.find("no conversion from 44100 Hz"), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"in.wav"});
 }
 
 TEST_F(CorbelleFx, EchoRepeatsAnImpulseEveryDelay) {

@@ -1,5 +1,6 @@
 #include "corbelle-fx/FxOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -47,6 +48,18 @@ bool ParseEcho(std::string_view text, FxOptions::Echo& echo) {
          ParseNumber(parts[1], echo.factor);
 }
 
+bool ParseFormat(std::string_view text, FxOptions::Format& format) {
+  const auto parts = Split(text, ':');
+  const auto& names = FxOptions::FormatNames();
+  if (parts.size() > 2 || std::find(names.begin(), names.end(), parts[0]) == names.end())
+    return false;
+  format.name = std::string(parts[0]);
+  format.kbps = 0;
+  // Only MP3 has a bit rate to choose.
+  return parts.size() == 1 ||
+         (format.name == "mp3" && ParseNumber(parts[1], format.kbps) && format.kbps > 0);
+}
+
 // Walks the arguments; each option's value is the rest after '=' or the next argument.
 class Parser {
 public:
@@ -81,6 +94,10 @@ private:
     inlineValue_ = eq == std::string_view::npos ? std::nullopt : std::optional(arg.substr(eq + 1));
     if (name == "--help" || name == "-h") return options_.help = true;
     if (name == "--stats") return options_.stats = true;
+    if (name == "--mono" || name == "--stereo") {
+      options_.channels = name == "--mono" ? 1 : 2;
+      return true;
+    }
     if (name == "--phase-shift") return PhaseShiftOption();
     std::string_view value;
     if (name == "--amplify" && Value(name, value)) {
@@ -101,7 +118,21 @@ private:
       options_.equalizerGains = gains;
       return true;
     }
-    if (name == "--amplify" || name == "--echo" || name == "--eq") return false;
+    if (name == "--format" && Value(name, value)) {
+      if (!ParseFormat(value, options_.format))
+        return Bad(name, value,
+                   "pcm8, pcm16, float, alaw, mulaw, ima-adpcm, ms-adpcm, gsm or mp3[:KBPS]");
+      return true;
+    }
+    if (name == "--rate" && Value(name, value)) {
+      std::int32_t rate = 0;
+      if (!ParseNumber(value, rate) || rate < 1) return Bad(name, value, "a rate in Hz");
+      options_.rate = rate;
+      return true;
+    }
+    if (name == "--amplify" || name == "--echo" || name == "--eq" || name == "--format" ||
+        name == "--rate")
+      return false;
     error_ = "unknown option " + std::string(arg);
     return false;
   }
@@ -154,15 +185,23 @@ private:
 
 } // namespace
 
+const std::vector<std::string>& FxOptions::FormatNames() {
+  static const std::vector<std::string> names = {"pcm8",      "pcm16",    "float", "alaw", "mulaw",
+                                                 "ima-adpcm", "ms-adpcm", "gsm",   "mp3"};
+  return names;
+}
+
 std::optional<FxOptions> FxOptions::Parse(std::span<const char* const> args, std::string& error) {
   return Parser(args, error).Run();
 }
 
 std::string FxOptions::HelpText() {
-  return "Usage: corbelle-fx INPUT.wav OUTPUT.wav [options]\n"
+  return "Usage: corbelle-fx INPUT OUTPUT.wav [options]\n"
          "\n"
-         "Runs a 16-bit PCM WAV file through the recorder's effect chain, in blocks of 5120\n"
-         "samples as a recording would, and writes a PCM WAV file of the same rate and channels.\n"
+         "Runs a sound file (WAV of any sample format, FLAC, Ogg Vorbis, AIFF, ...) as 16-bit\n"
+         "samples through the recorder's effect chain, in blocks of 5120 samples as a recording\n"
+         "would, and writes a WAV file through the recorder's encoder: 16-bit PCM of the same\n"
+         "rate and channels unless --format, --rate or --mono/--stereo say otherwise.\n"
          "Each option switches its effect on; the chain applies amplifier, echo, phase shift and\n"
          "equalizer in that order.\n"
          "\n"
@@ -175,6 +214,11 @@ std::string FxOptions::HelpText() {
          "                          lowest frequency in Hz)\n"
          "  --eq G0,G1,G2,G3,G4,G5,G6\n"
          "                          seven-band equalizer gains in dB, band 0 (80 Hz) first\n"
+         "  --format NAME[:KBPS]    output format: pcm8, pcm16, float, alaw, mulaw, ima-adpcm,\n"
+         "                          ms-adpcm, gsm (8000 Hz mono) or mp3 (default 128 kbit/s)\n"
+         "  --rate HZ               output rate; PCM takes 8000, 11025, 16000, 22050, 32000,\n"
+         "                          44100, 48000 or the input's; other formats the input's\n"
+         "  --mono, --stereo        output channels (PCM; other formats keep the input's)\n"
          "  --stats                 print samples processed, seconds and real-time factor to\n"
          "                          stderr\n"
          "  -h, --help              show this text\n"

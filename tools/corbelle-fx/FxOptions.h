@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace corbelle::fx {
 
@@ -20,6 +21,13 @@ struct FxOptions {
   };
   static constexpr std::size_t kBands = 7;
 
+  // The output format: a name of FormatNames(), for MP3 with a bit rate in kbit/s.
+  struct Format {
+    std::string name = "pcm16";
+    std::uint32_t kbps = 0; // 0: the format's default
+  };
+  static const std::vector<std::string>& FormatNames();
+
   std::string input;
   std::string output;
   std::optional<std::int32_t> amplifyDb;
@@ -27,6 +35,9 @@ struct FxOptions {
   bool phaseShift = false;
   std::optional<PhaseShift> phaseShiftValues;
   std::optional<std::array<float, kBands>> equalizerGains;
+  Format format;
+  std::optional<std::int32_t> rate;     // output rate; the input's when not given
+  std::optional<std::int32_t> channels; // 1 for --mono, 2 for --stereo; the input's when not given
   bool stats = false;
   bool help = false;
 

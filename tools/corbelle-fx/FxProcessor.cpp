@@ -5,6 +5,7 @@
 #include "corbelle-fx/PendingOutput.h"
 #include "corbelle-fx/SoundFileReader.h"
 #include "encoder/EncoderWAV.h"
+#include "platform/acm/CodecFormats.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +31,41 @@ std::string EncoderReason(std::int32_t result, int error) {
   default:
     return "conversion failed (encoder result " + std::to_string(result) + ")";
   }
+}
+
+platform::OutputCodec CodecNamed(const std::string& name) {
+  using platform::OutputCodec;
+  static const std::pair<const char*, OutputCodec> kNames[] = {
+      {"pcm8", OutputCodec::Pcm8},        {"pcm16", OutputCodec::Pcm16},
+      {"float", OutputCodec::Float},      {"alaw", OutputCodec::Alaw},
+      {"mulaw", OutputCodec::Mulaw},      {"ima-adpcm", OutputCodec::ImaAdpcm},
+      {"ms-adpcm", OutputCodec::MsAdpcm}, {"gsm", OutputCodec::Gsm},
+      {"mp3", OutputCodec::Mp3}};
+  for (const auto& [text, codec] : kNames)
+    if (name == text) return codec;
+  return OutputCodec::Pcm16;
+}
+
+// The output the options ask for; what they leave open follows the input, except that GSM is
+// always 8000 Hz mono and MP3 defaults to 128 kbit/s.
+platform::CodecSetup OutputSetup(const FxOptions& options, std::int32_t rate,
+                                 std::int32_t channels) {
+  platform::CodecSetup setup;
+  setup.codec = CodecNamed(options.format.name);
+  const bool gsm = setup.codec == platform::OutputCodec::Gsm;
+  setup.rate = static_cast<std::uint32_t>(options.rate.value_or(gsm ? 8000 : rate));
+  setup.channels = static_cast<std::uint16_t>(options.channels.value_or(gsm ? 1 : channels));
+  if (setup.codec == platform::OutputCodec::Mp3)
+    setup.kbps = options.format.kbps != 0 ? options.format.kbps : 128;
+  return setup;
+}
+
+std::string Describe(const FxOptions& options, const platform::CodecSetup& setup) {
+  std::string text = options.format.name + " at " + std::to_string(setup.rate) + " Hz, " +
+                     std::to_string(setup.channels) +
+                     (setup.channels == 1 ? " channel" : " channels");
+  if (setup.kbps != 0) text += ", " + std::to_string(setup.kbps) + " kbit/s";
+  return text;
 }
 
 void SetPhaseShift(clsDSP& chain, const FxOptions::PhaseShift& p) {
@@ -124,22 +160,37 @@ int FxProcessor::Run(const FxOptions& options) {
   if (!reader.Open(options.input, error)) return Fail("cannot read", options.input, error);
   if (!ConfigureChain(options, reader.Rate(), reader.Channels())) return 1;
 
+  const auto setup = OutputSetup(options, reader.Rate(), reader.Channels());
+  const auto source = WaveFormat::MakePcm(static_cast<std::uint32_t>(reader.Rate()),
+                                          static_cast<std::uint16_t>(reader.Channels()), 16);
+  // The record of a fixed format such as GSM names its own rate and channels, so the setup read
+  // back from it must be the one asked for.
+  const auto matched = platform::CodecFormats::Match(source, platform::CodecFormats::Record(setup));
+  if (!matched || !(*matched == setup))
+    return Fail("cannot write", options.output,
+                "no conversion from " + std::to_string(reader.Rate()) + " Hz, " +
+                    std::to_string(reader.Channels()) + " channel(s) into " +
+                    Describe(options, setup));
+
   PendingOutput output(options.output);
   if (!output.Create(error)) return Fail("cannot write", options.output, error);
-  const auto format = WaveFormat::MakePcm(static_cast<std::uint32_t>(reader.Rate()),
-                                          static_cast<std::uint16_t>(reader.Channels()), 16)
-                          .Serialize();
-  encoder_.SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "PCM");
+  const auto format = platform::CodecFormats::Record(setup).Serialize();
+  encoder_.SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "");
   const std::int32_t init = encoder_.Encoder_EncoderInit(
       reader.Rate(), static_cast<std::int16_t>(reader.Channels()), output.TemporaryName());
   if (init != EncoderWAV::ENC_OK)
     return Fail("cannot write", options.output, EncoderReason(init, errno));
   const bool encoded = Encode(reader, encoder_, options);
   // Closed on failure too, so the temporary file is not held open while it is removed.
-  encoder_.Encoder_EncoderClose();
+  errno = 0;
+  const std::int32_t closed = encoder_.Encoder_EncoderClose();
   if (!encoded) return 1;
+  if (closed != EncoderWAV::ENC_OK)
+    return Fail("cannot write", options.output, EncoderReason(closed, errno));
   stats_.frames = stats_.samples / reader.Channels();
-  if (!Verify(output.TemporaryName(), options)) return 1;
+  // The plain copy is read back frame for frame; the codecs' files are checked by their close.
+  if (source == platform::CodecFormats::Record(setup) && !Verify(output.TemporaryName(), options))
+    return 1;
   if (!output.Commit(error)) return Fail("cannot write", options.output, error);
 
   stats_.audioSeconds = static_cast<double>(stats_.frames) / reader.Rate();

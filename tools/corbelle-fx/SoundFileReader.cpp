@@ -4,23 +4,6 @@
 
 namespace corbelle::fx {
 
-namespace {
-
-std::string FormatName(int format, int command) {
-  SF_FORMAT_INFO info{};
-  info.format = format;
-  if (sf_command(nullptr, command, &info, sizeof info) != 0 || info.name == nullptr)
-    return "an unknown format";
-  return info.name;
-}
-
-bool IsWav(int format) {
-  const int major = format & SF_FORMAT_TYPEMASK;
-  return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX;
-}
-
-} // namespace
-
 SoundFileReader::~SoundFileReader() {
   if (file_ != nullptr) sf_close(file_);
 }
@@ -32,16 +15,9 @@ bool SoundFileReader::Open(const std::string& path, std::string& error) {
     error = sf_strerror(nullptr);
     return false;
   }
-  if (!IsWav(info.format)) {
-    error = "not a WAV file (" +
-            FormatName(info.format & SF_FORMAT_TYPEMASK, SFC_GET_FORMAT_MAJOR) + ")";
-    return false;
-  }
-  if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_16) {
-    error = "not 16-bit PCM (" +
-            FormatName(info.format & SF_FORMAT_SUBMASK, SFC_GET_FORMAT_SUBTYPE) + ")";
-    return false;
-  }
+  // Every sample format is read as 16-bit samples; floating-point sound past full scale is
+  // clipped rather than wrapped round.
+  sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   rate_ = info.samplerate;
   channels_ = info.channels;
   frames_ = info.frames;

@@ -8,7 +8,7 @@ struct sf_private_tag;
 
 namespace corbelle::fx {
 
-// A WAV file opened for reading 16-bit PCM through libsndfile.
+// A sound file of any format libsndfile reads, read as 16-bit samples.
 class SoundFileReader {
 public:
   SoundFileReader() = default;
@@ -16,7 +16,7 @@ public:
   SoundFileReader(const SoundFileReader&) = delete;
   SoundFileReader& operator=(const SoundFileReader&) = delete;
 
-  // Opens the file and checks that it is a 16-bit PCM WAV file; on failure error says why.
+  // Opens the file; on failure error says why.
   bool Open(const std::string& path, std::string& error);
 
   std::int32_t Rate() const { return rate_; }

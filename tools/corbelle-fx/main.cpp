@@ -2,7 +2,7 @@
 #include "corbelle-fx/FxOptions.h"
 #include "corbelle-fx/FxProcessor.h"
 #include "encoder/EncoderWAV.h"
-#include "platform/acm/StreamRegistry.h"
+#include "platform/acm/AvStreamKind.h"
 #include "platform/file/PosixFileSystem.h"
 
 #include <cstdio>
@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
     std::cout << FxOptions::HelpText();
     return 0;
   }
-  // The tool's composition root: files on disk, the system's conversions.
+  // The tool's composition root: files on disk, every codec.
   corbelle::EncoderWAV encoder(std::make_shared<corbelle::platform::PosixFileSystem>(),
-                               corbelle::platform::MakeSystemAcm());
+                               corbelle::platform::MakeCodecAcm());
   corbelle::fx::FxProcessor processor(std::cerr, encoder);
   const int status = processor.Run(*options);
   if (status == 0 && options->stats) {
