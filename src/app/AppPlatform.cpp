@@ -1,7 +1,8 @@
 #include "app/AppPlatform.h"
 
 #include "app/FirstSaveFolder.h"
-#include "platform/acm/StreamRegistry.h"
+#include "platform/acm/AvStreamKind.h"
+#include "platform/acm/QtFormatChooser.h"
 #include "platform/alsa/AlsaDeviceList.h"
 #include "platform/chooser/QtChooser.h"
 #include "platform/eventlog/SyslogEventLog.h"
@@ -39,7 +40,9 @@ Form1Services AppPlatform::Build() {
   s.recorder = std::make_unique<WaveInRecorder>(
       WaveInRecorderPlatform{std::make_shared<platform::AlsaWaveIn>(windows, devices), mixer,
                              windows, eventLog, messageBox});
-  s.encoder = std::make_unique<EncoderWAV>(files, platform::MakeSystemAcm());
+  auto acm = platform::MakeCodecAcm();
+  s.encoder =
+      std::make_unique<EncoderWAV>(files, acm, std::make_shared<platform::QtFormatChooser>(acm));
   s.messageBox = messageBox;
   s.eventLog = eventLog;
   s.shell = std::make_shared<platform::QtShell>();

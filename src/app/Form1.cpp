@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/DeviceComboBox.h"
+#include "app/RateKeyFilter.h"
 #include "app/VolumePercent.h"
 #include "fxsettings/frmFXOpts.h"
 #include "platform/canvas/PictureBox.h"
@@ -40,6 +41,8 @@ constexpr char kCouldNotSelectLine[] = "Couldn't select mixer line!";
 QString ShownName(const std::string& padded) {
   return QString::fromStdString(padded.substr(0, padded.find('\0')));
 }
+constexpr char kInvalidRate[] = "Invalid sample rate!";
+constexpr char kFormatTitle[] = "Select WAV output format";
 
 template <typename W> W* Place(W* widget, const char* name, const QRect& rect) {
   widget->setObjectName(name);
@@ -143,7 +146,12 @@ void Form1::BuildOutputFrame(const platform::Twips& tw) {
   cboSamplerate_->setEditable(true);
   cboSamplerate_->addItems({"44100", "22050", "11025", "8000"});
   cboSamplerate_->setEditText("");
+  cboSamplerate_->setInsertPolicy(QComboBox::NoInsert);
+  cboSamplerate_->lineEdit()->installEventFilter(new RateKeyFilter(cboSamplerate_));
+  connect(cboSamplerate_, &QComboBox::activated, this, [this] { cboSamplerate_Click(); });
   chkStereo_ = Place(new QCheckBox("stereo", picOutXP), "chkStereo", tw.Rect(2625, 495, 1365, 240));
+  // Raised whenever the value changes, also when the program sets it.
+  connect(chkStereo_, &QCheckBox::toggled, this, [this] { chkStereo_Click(); });
   MakeAutoSizeLabel(picOutXP, "lblWAVFmt", "WAV Format:", tw.Rect(150, 930, 960, 195));
   txtWAVFmt_ = Place(new QLineEdit(picOutXP), "txtWAVFmt", tw.Rect(1200, 900, 3240, 285));
   txtWAVFmt_->setReadOnly(true);
@@ -151,6 +159,7 @@ void Form1::BuildOutputFrame(const platform::Twips& tw) {
   face.setColor(QPalette::Base, face.color(QPalette::Button));
   txtWAVFmt_->setPalette(face);
   cmdSelFmt_ = Place(new QPushButton("...", picOutXP), "cmdSelFmt", tw.Rect(4500, 900, 465, 285));
+  connect(cmdSelFmt_, &QPushButton::clicked, this, [this] { cmdSelFmt_Click(); });
 }
 
 void Form1::BuildEffectsFrame(const platform::Twips& tw) {
@@ -366,6 +375,44 @@ void Form1::chkFX_Click(std::size_t k) {
 void Form1::cmdFXOpts_Click() {
   frmFXOpts form;
   form.ShowEx(*clsFX_, this);
+}
+
+void Form1::cmdSelFmt_Click() { ChooseFormat(); }
+
+bool Form1::ChooseFormat() {
+  // A rate that is no rate would reach the chooser and the chain; it is refused before either.
+  const auto rate = RecordingController::ParseRate(cboSamplerate_->currentText().toStdString());
+  if (!rate) {
+    Warn(kInvalidRate);
+    return false;
+  }
+  const auto channels = static_cast<std::int16_t>(chkStereo_->isChecked() ? 2 : 1);
+  // A cancel keeps the format; the box is written again either way.
+  recording_->SelectFormat(*rate, channels, reinterpret_cast<std::uintptr_t>(window()),
+                           kFormatTitle);
+  UpdateFormatText();
+  return true;
+}
+
+void Form1::cboSamplerate_Click() {
+  if (!blnLoaded_ || !ChooseFormat()) return;
+  try {
+    clsFX_->Setsamplerate(
+        *RecordingController::ParseRate(cboSamplerate_->currentText().toStdString()));
+  } catch (const RaisedError& e) {
+    Warn(e.Description());
+  }
+}
+
+void Form1::chkStereo_Click() {
+  if (!blnLoaded_) return;
+  ChooseFormat();
+  // The channel count is right whatever the rate box holds, so the chain follows it anyway.
+  try {
+    clsFX_->SetChannels(static_cast<std::int16_t>(chkStereo_->isChecked() ? 2 : 1));
+  } catch (const RaisedError& e) {
+    Warn(e.Description());
+  }
 }
 
 void Form1::SetChainFormat(std::int32_t rate, std::int16_t channels) {

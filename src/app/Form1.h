@@ -68,6 +68,12 @@ private:
   void FillLineList();
   void chkFX_Click(std::size_t k);
   void cmdFXOpts_Click();
+  void cmdSelFmt_Click();
+  void cboSamplerate_Click();
+  void chkStereo_Click();
+  // The format chooser for the rate and channels in the controls; false when the rate text is
+  // not a usable rate, which has been reported then.
+  bool ChooseFormat();
   void tmrVis_Timer();
   void SetStatusTexts(const LiveDisplay::StatusTexts& texts);
   void ShowLost();

@@ -79,6 +79,11 @@ public:
   std::string FileDescription() const { return encoder_->Encoder_Description(); }
   // The format box's text, tag and description: "PCM - 44.1 kHz 16 Bit Stereo".
   std::string FormatText() const { return encoder_->FormatTag() + " - " + encoder_->FormatID(); }
+  // The encoder's format chooser for 16-bit PCM of rate and channels; a cancel keeps the format.
+  std::int32_t SelectFormat(std::int32_t rate, std::int16_t channels, std::uintptr_t owner,
+                            const std::string& title) {
+    return encoder_->SelectFormat(rate, channels, owner, title);
+  }
   // The size of the file being written, as the encoder has written it.
   std::uint64_t FileBytes() const { return encoder_->FileBytes(); }
   // Frames the device dropped in the running recording, or in the last one until the next

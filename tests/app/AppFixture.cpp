@@ -32,6 +32,7 @@ void AppFixture::SetUp() {
   shell_ = std::make_shared<platform::FakeShell>();
   fileDialog_ = std::make_shared<platform::FakeFileDialog>();
   chooser_ = std::make_shared<platform::FakeChooser>();
+  formatChooser_ = std::make_shared<platform::FakeFormatChooser>();
   files_ = std::make_shared<platform::PosixFileSystem>();
 }
 
@@ -43,13 +44,15 @@ std::unique_ptr<WaveInRecorder> AppFixture::MakeRecorder() {
 }
 
 std::unique_ptr<EncoderWAV> AppFixture::MakeEncoder() {
-  return std::make_unique<EncoderWAV>(files_, platform::MakeSystemAcm());
+  return std::make_unique<EncoderWAV>(files_, platform::MakeSystemAcm(), formatChooser_);
 }
 
 Form1Services AppFixture::MakeServices() {
   Form1Services s;
   s.recorder = MakeRecorder();
-  s.encoder = MakeEncoder();
+  chooser_ = std::make_shared<platform::FakeChooser>();
+  formatChooser_ = std::make_shared<platform::FakeFormatChooser>();
+  files_ = std::make_shared<platform::PosixFileSystem>();
   s.messageBox = boxes_;
   s.eventLog = eventLog_;
   s.shell = shell_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Form1.h"
+#include "platform/acm/FakeFormatChooser.h"
 #include "platform/chooser/FakeChooser.h"
 #include "platform/eventlog/FakeEventLog.h"
 #include "platform/filedialog/FakeFileDialog.h"
@@ -45,8 +46,8 @@ protected:
   std::shared_ptr<platform::FakeMessageBox> boxes_;
   std::shared_ptr<platform::FakeShell> shell_;
   std::shared_ptr<platform::FakeFileDialog> fileDialog_;
-  std::shared_ptr<platform::FakeChooser> chooser_;
-  std::shared_ptr<platform::FileSystem> files_;
+#include "platform/acm/FakeFormatChooser.h"
+#include "platform/chooser/FakeChooser.h"
   int quits_ = 0;
 };
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+
+namespace corbelle {
+
+// The rate box takes digits up to five of them, and backspace; every other key that produces a
+// character is discarded, the copy and paste shortcuts included. Keys that produce no character
+// (arrows, Delete) are no key presses in this sense and pass.
+class RateKeyFilter final : public QObject {
+public:
+  static constexpr int kMaxDigits = 5;
+
+  explicit RateKeyFilter(QObject* parent) : QObject(parent) {}
+
+  // The character code k as the box is to see it: k itself, or 0 when the key is discarded.
+  static std::uint16_t Filter(std::uint16_t k, int textLength);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace corbelle

@@ -1,0 +1,124 @@
+// The output frame's format button, rate list and stereo box, and the rate box's key filter.
+#include "AppFixture.h"
+
+#include "app/RateKeyFilter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace corbelle::testing {
+namespace {
+
+constexpr char kTitle[] = "Select WAV output format";
+
+class FormatControls : public AppFixture {
+protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    form_ = std::make_unique<Form1>(MakeServices());
+    rate_ = form_->findChild<QComboBox*>("cboSamplerate");
+    stereo_ = form_->findChild<QCheckBox*>("chkStereo");
+    ASSERT_NE(nullptr, rate_);
+    ASSERT_NE(nullptr, stereo_);
+  }
+  void TearDown() override {
+    form_.reset();
+    AppFixture::TearDown();
+  }
+
+  // As the user picks an item of the list.
+  void ChooseRate(const char* text) {
+    const int index = rate_->findText(text);
+    ASSERT_GE(index, 0) << text;
+    rate_->setCurrentIndex(index);
+    emit rate_->activated(index);
+  }
+  QString FormatText() { return form_->findChild<QLineEdit*>("txtWAVFmt")->text(); }
+
+  std::unique_ptr<Form1> form_;
+  QComboBox* rate_ = nullptr;
+  QCheckBox* stereo_ = nullptr;
+};
+
+TEST_F(FormatControls, ChoosingARateOpensTheChooserAtOnceAndCancelKeepsTheFormat) {
+  EXPECT_TRUE(formatChooser_->Requests().empty()); // the stereo box set at start-up opened nothing
+  formatChooser_->AnswerCancel();
+  ChooseRate("22050");
+  ASSERT_EQ(1u, formatChooser_->Requests().size());
+  EXPECT_EQ(kTitle, formatChooser_->Requests()[0].title);
+  EXPECT_EQ(WaveFormat::MakePcm(22050, 2, 16), formatChooser_->Requests()[0].enumFormat);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(form_.get()), formatChooser_->Requests()[0].owner);
+  EXPECT_EQ("PCM - 44.1 kHz 16 Bit Stereo", FormatText());
+  EXPECT_EQ(22050, form_->clsFX().samplerate());
+}
+
+TEST_F(FormatControls, TypingARateOpensNothingAndLeavesTheChain) {
+  rate_->lineEdit()->selectAll();
+  QTest::keyClick(rate_->lineEdit(), Qt::Key_Backspace);
+  QTest::keyClicks(rate_->lineEdit(), "22050");
+  EXPECT_EQ("22050", rate_->currentText());
+  EXPECT_TRUE(formatChooser_->Requests().empty());
+  EXPECT_EQ(44100, form_->clsFX().samplerate());
+}
+
+TEST_F(FormatControls, StereoBoxChoosesForTheNewChannelsAndTakesTheChoice) {
+  platform::AcmFormatChoice mono{"PCM", "44.1 kHz 8 Bit Mono", WaveFormat::MakePcm(44100, 1, 8)};
+  formatChooser_->AnswerWith(mono);
+  stereo_->click();
+  ASSERT_EQ(1u, formatChooser_->Requests().size());
+  EXPECT_EQ(WaveFormat::MakePcm(44100, 1, 16), formatChooser_->Requests()[0].enumFormat);
+  EXPECT_EQ("PCM - 44.1 kHz 8 Bit Mono", FormatText());
+  EXPECT_EQ(1, form_->clsFX().Channels());
+
+  // The format button asks again for what the controls hold now.
+  formatChooser_->AnswerCancel();
+  form_->findChild<QPushButton*>("cmdSelFmt")->click();
+  ASSERT_EQ(2u, formatChooser_->Requests().size());
+  EXPECT_EQ(WaveFormat::MakePcm(44100, 1, 16), formatChooser_->Requests()[1].enumFormat);
+  EXPECT_EQ("PCM - 44.1 kHz 8 Bit Mono", FormatText());
+}
+
+TEST_F(FormatControls, ARateThatIsNoRateWarnsAndOpensNoChooser) {
+  for (const char* text : {"", "0", "99999"}) {
+    rate_->setEditText(text);
+    form_->findChild<QPushButton*>("cmdSelFmt")->click();
+    stereo_->click();
+  }
+  EXPECT_TRUE(formatChooser_->Requests().empty());
+  ASSERT_EQ(6u, boxes_->Log().size());
+  for (const auto& shown : boxes_->Log())
+    EXPECT_EQ("Invalid sample rate!", shown.text);
+  EXPECT_EQ(44100, form_->clsFX().samplerate());
+  EXPECT_EQ(1, form_->clsFX().Channels()); // the box clicked three times: mono
+}
+
+TEST(RateKeyFilterTest, TakesBackspaceAndUpToFiveDigits) {
+  struct Case {
+    char16_t key;
+    int length;
+    std::uint16_t expected;
+  };
+  const Case cases[] = {
+      {u'7', 0, u'7'}, {u'0', 4, u'0'}, {u'9', 5, 0}, // a sixth digit
+      {8, 5, 8},       {8, 0, 8},                     // backspace always
+      {u'a', 0, 0},    {u'-', 1, 0},    {u'.', 2, 0},
+      {u' ', 3, 0},    {3, 1, 0},       {22, 1, 0}, // the copy and paste shortcuts
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.expected, RateKeyFilter::Filter(c.key, c.length))
+        << static_cast<int>(c.key) << " with " << c.length;
+}
+
+TEST_F(FormatControls, TheBoxKeepsFiveDigits) {
+  QTest::keyClicks(rate_->lineEdit(), "1a-. ");
+  EXPECT_EQ("44100", rate_->currentText());
+  QTest::keyClick(rate_->lineEdit(), Qt::Key_Backspace);
+  QTest::keyClicks(rate_->lineEdit(), "5x6");
+  EXPECT_EQ("44105", rate_->currentText());
+}
+
+} // namespace
+} // namespace corbelle::testing
