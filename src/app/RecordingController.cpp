@@ -21,6 +21,8 @@ constexpr char kStopFailed[] = "Could not stop recording!";
 constexpr char kWriteError[] = "Write error (no disk space left?)!";
 constexpr char kSizeLimit[] =
     "The WAV file has reached the largest size it can describe (4 GB); recording stopped!";
+constexpr char kConvertFailed[] =
+    "Could not convert the audio into the output format; recording stopped!";
 constexpr char kDeviceLost[] = "The recording device stopped delivering sound; recording stopped!";
 
 constexpr std::uint16_t kCaptureBits = 16;
@@ -163,6 +165,20 @@ void RecordingController::WriteError() {
   }
 }
 
+// A codec that fails would otherwise drop the block and let the recording run on silently.
+void RecordingController::ConversionFailed() {
+  switch (state_) {
+  case RecordingState::Recording:
+    StopWith(kConvertFailed);
+    return;
+  case RecordingState::Idle:
+  case RecordingState::Starting:
+  case RecordingState::Stopping:
+    Impossible("a failed conversion");
+    return;
+  }
+}
+
 void RecordingController::SizeLimitReached() {
   switch (state_) {
   case RecordingState::Recording:
@@ -178,12 +194,14 @@ void RecordingController::SizeLimitReached() {
 
 // The one stop sequence: the capture is stopped and the file finished before the window renders
 // the idle state, so no block is written while a warning box is open. A warning that caused the
-// stop is worth more than a failed stop's.
+// stop is worth more than a file left incomplete at the close, and that more than a failed stop.
 void RecordingController::StopWith(std::string warning) {
   Enter(RecordingState::Stopping);
-  if (!recorder_->StopRecord() && warning.empty()) warning = kStopFailed;
+  const bool stopped = recorder_->StopRecord();
   LogLostFrames();
-  encoder_->Encoder_EncoderClose();
+  const bool closed = encoder_->Encoder_EncoderClose() == EncoderWAV::ENC_OK;
+  if (warning.empty() && !closed) warning = kWriteError;
+  if (warning.empty() && !stopped) warning = kStopFailed;
   lngRecordedMs_ = 0;
   lngBytesPerSec_ = 0;
   bytesRecorded_ = 0;
@@ -234,8 +252,11 @@ void RecordingController::EncodeBlock(std::int32_t bytes) {
   case EncoderWAV::ENC_SIZELIMIT:
     SizeLimitReached();
     return;
+  case EncoderWAV::ENC_CONVERTFAILED:
+    ConversionFailed();
+    return;
   default:
-    return; // every other result, and the count of bytes used, is ignored
+    return; // the count of bytes used is ignored: the encoder keeps what it did not use
   }
 }
 

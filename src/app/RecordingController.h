@@ -101,6 +101,7 @@ private:
   void LogLostFrames() const;
   void WriteError();
   void SizeLimitReached();
+  void ConversionFailed();
   void StopWith(std::string warning);
   void Enter(RecordingState state, const std::string& warning = {});
   void Unexpected(const char* input) const;

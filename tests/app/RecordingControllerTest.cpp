@@ -1,6 +1,8 @@
 #include "AppFixture.h"
 
 #include "app/RecordingController.h"
+#include "platform/acm/FakeAcm.h"
+#include "platform/file/PosixFileSystem.h"
 
 namespace corbelle::testing {
 namespace {
@@ -329,6 +331,57 @@ std::vector<Cell> StopsOfARecordingIntoAFile() {
 
 INSTANTIATE_TEST_SUITE_P(EveryCause, ControllerStop,
                          ::testing::ValuesIn(StopsOfARecordingIntoAFile()), CellName);
+
+// A codec that fails, while recording or at the close, is never taken for success.
+class ControllerCodecFailure : public AppFixture {
+protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    controller_ = std::make_unique<RecordingController>(
+        MakeRecorder(),
+        std::make_unique<EncoderWAV>(std::make_shared<platform::PosixFileSystem>(), acm_),
+        eventLog_);
+    controller_->OnStateChanged([this](State state, const std::string& warning) {
+      if (!warning.empty()) warned_.push_back({state, warning});
+    });
+    controller_->Start(In("take.wav"), true, "44100", true);
+    ASSERT_EQ(controller_->State(), State::Recording);
+    Deliver(1, Ramp(5120)); // the first conversion
+  }
+
+  // The file holds the first block under a header that says so.
+  void ExpectFinishedWithOneBlock() {
+    const auto bytes = ReadFile(In("take.wav"));
+    ASSERT_EQ(bytes.size(), 46u + 10240u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(bytes[42] | bytes[43] << 8 | bytes[44] << 16 | bytes[45] << 24, 10240);
+  }
+
+  std::shared_ptr<platform::FakeAcm> acm_ = std::make_shared<platform::FakeAcm>();
+  std::unique_ptr<RecordingController> controller_;
+  std::vector<std::pair<State, std::string>> warned_;
+};
+
+TEST_F(ControllerCodecFailure, AFailedConversionStopsThenWarns) {
+  acm_->Refuse(platform::FakeAcm::Call::Convert, 2);
+  Deliver(1, Ramp(5120));
+  EXPECT_EQ(controller_->State(), State::Idle);
+  EXPECT_FALSE(waveIn_->IsOpen());
+  EXPECT_EQ(warned_,
+            (std::vector<std::pair<State, std::string>>{
+                {State::Idle,
+                 "Could not convert the audio into the output format; recording stopped!"}}));
+  ExpectFinishedWithOneBlock();
+}
+
+TEST_F(ControllerCodecFailure, AFailedCloseIsAWriteErrorAfterTheStop) {
+  acm_->Refuse(platform::FakeAcm::Call::Convert, 2); // the close's conversion of the rest
+  controller_->Stop();
+  EXPECT_FALSE(waveIn_->IsOpen());
+  EXPECT_EQ(warned_, (std::vector<std::pair<State, std::string>>{
+                         {State::Idle, "Write error (no disk space left?)!"}}));
+  ExpectFinishedWithOneBlock();
+}
 
 } // namespace
 } // namespace corbelle::testing
