@@ -50,9 +50,7 @@ std::unique_ptr<EncoderWAV> AppFixture::MakeEncoder() {
 Form1Services AppFixture::MakeServices() {
   Form1Services s;
   s.recorder = MakeRecorder();
-  chooser_ = std::make_shared<platform::FakeChooser>();
-  formatChooser_ = std::make_shared<platform::FakeFormatChooser>();
-  files_ = std::make_shared<platform::PosixFileSystem>();
+  s.encoder = MakeEncoder();
   s.messageBox = boxes_;
   s.eventLog = eventLog_;
   s.shell = shell_;

@@ -46,8 +46,9 @@ protected:
   std::shared_ptr<platform::FakeMessageBox> boxes_;
   std::shared_ptr<platform::FakeShell> shell_;
   std::shared_ptr<platform::FakeFileDialog> fileDialog_;
-#include "platform/acm/FakeFormatChooser.h"
-#include "platform/chooser/FakeChooser.h"
+  std::shared_ptr<platform::FakeChooser> chooser_;
+  std::shared_ptr<platform::FakeFormatChooser> formatChooser_;
+  std::shared_ptr<platform::FileSystem> files_;
   int quits_ = 0;
 };
 
