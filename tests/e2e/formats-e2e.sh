@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# End-to-end, the output formats as a user meets them: choosing "22050" from the rate list opens
+# the format chooser at once and Cancel keeps the format; typing a rate opens nothing; then one
+# take each in IMA ADPCM, GSM 6.10 and MP3 (128 kbit/s), chosen with the keyboard in the chooser,
+# recorded for about three seconds and played back by ffmpeg. Prints a line per take: format,
+# codec, rate, channels and the length ffmpeg decodes.
+#   formats-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
+set -euo pipefail
+binary=$(realpath "$1")
+artifacts=$(realpath -m "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/desktop.sh"
+source "$here/take.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-e2e-XXXXXX")
+mkdir -p "$artifacts" "$work/home" "$work/recordings"
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${CORBELLE_PULSE_DIR:-}" ] && "$here/../support/private-pulse.sh" stop || true
+  e2e_stop_desktop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+e2e_start_desktop "$work"
+eval "$("$here/../support/private-pulse.sh" start 440)"
+
+# Positions in the window's client area, in pixels at 96 dpi (the window's twips / 15).
+readonly rate_arrow="521 65" rate_text="470 65" select_format="678 94"
+readonly chooser_title='^Select WAV output format$'
+
+HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$binary" >"$artifacts/corbelle.log" 2>&1 &
+app=$!
+main=$(e2e_wait_window '^Corbelle$')
+sleep 0.5
+
+echo "step: 22050 from the rate list"
+e2e_click "$main" $rate_arrow
+sleep 0.5
+xdotool key Down Return
+chooser=$(e2e_wait_window "$chooser_title") || { echo "FAIL: no chooser after the list" >&2; exit 1; }
+e2e_screenshot "$chooser" "$artifacts/chooser-22050.png"
+xdotool windowactivate --sync "$chooser" 2>/dev/null || true
+xdotool key Escape
+e2e_wait_gone "$chooser" || { echo "FAIL: Cancel did not close the chooser" >&2; exit 1; }
+e2e_screenshot "$main" "$artifacts/after-cancel.png"
+
+echo "step: typing a rate"
+e2e_click "$main" $rate_text
+xdotool key ctrl+a BackSpace
+xdotool type --delay 50 "44100"
+sleep 1
+[ -z "$(e2e_windows "$chooser_title")" ] || { echo "FAIL: typing opened the chooser" >&2; exit 1; }
+echo "typing 44100 opened no chooser"
+
+# Chooses a format: the tag by its first letters in the tag list, then DOWNS rows down the
+# attributes list, then OK.
+choose() {
+  local letters=$1 downs=$2 chooser
+  e2e_click "$main" $select_format
+  chooser=$(e2e_wait_window "$chooser_title")
+  xdotool windowactivate --sync "$chooser" 2>/dev/null || true
+  sleep 0.3
+  xdotool type --delay 20 "$letters"
+  xdotool key Tab
+  for ((i = 0; i < downs; i++)); do xdotool key Down; done
+  e2e_screenshot "$chooser" "$artifacts/chooser-$letters.png"
+  xdotool key Return
+  e2e_wait_gone "$chooser" || { echo "FAIL: the chooser did not close" >&2; return 1; }
+}
+
+first=1
+# name, letters, rows down, bytes of about three seconds
+while read -r name letters downs bytes <&3; do
+  echo "step: $name"
+  choose "$letters" "$downs"
+  if [ $first = 1 ]; then
+    e2e_prepare_take "$main" "$work/recordings/$name"
+    first=0
+  else
+    e2e_click "$main" $E2E_BROWSE
+    save=$(e2e_wait_window '^Save$')
+    xdotool windowactivate --sync "$save" 2>/dev/null || true
+    sleep 0.5
+    xdotool type --delay 10 "$work/recordings/$name"
+    xdotool key Return
+    e2e_wait_gone "$save"
+    sleep 0.3
+  fi
+  file="$work/recordings/$name.wav"
+  e2e_click "$main" $E2E_START_STOP
+  e2e_wait_size "$file" "$bytes"
+  e2e_screenshot "$main" "$artifacts/recording-$name.png"
+  e2e_click "$main" $E2E_START_STOP
+  sleep 0.5
+  probe=$(ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -of csv=p=0 "$file")
+  decoded=$(ffmpeg -nostdin -v error -i "$file" -f s16le -acodec pcm_s16le - | wc -c)
+  rate=$(cut -d, -f2 <<<"$probe")
+  channels=$(cut -d, -f3 <<<"$probe")
+  seconds=$(awk -v b="$decoded" -v r="$rate" -v c="$channels" 'BEGIN { printf "%.3f", b / 2 / c / r }')
+  cp "$file" "$artifacts/"
+  echo "take $name: $probe, ffmpeg plays $seconds s, $(stat -c %s "$file") bytes"
+  awk -v s="$seconds" 'BEGIN { exit !(s >= 2.9 && s <= 6) }' ||
+    { echo "FAIL: $name plays $seconds s" >&2; exit 1; }
+done 3<<'LIST'
+ima-adpcm IM 0 135000
+gsm G 0 5000
+mp3-128k MP 8 48000
+LIST
+echo "PASS"
