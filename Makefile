@@ -2,26 +2,50 @@
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+TEST_RELEASE_DIR := build/test-release
+TEST_TSAN_DIR := build/test-tsan
+# A compiler cache speeds up the repeated builds of `make test` where one is installed.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+CMAKE := cmake -G Ninja $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
+CTEST := ctest --output-on-failure -j $(JOBS) --timeout 600
 
-.PHONY: run test build deps bench fuzz clean format
+.PHONY: run test test-debug test-release test-tsan build deps bench fuzz clean format
 
 deps:
 	scripts/install-deps
 
 build: deps
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORBELLE_TESTS=OFF
+	$(CMAKE) -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DCORBELLE_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 run: build
 	$(RELEASE_DIR)/src/app/corbelle
 
+# Every test in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every
+# test in the Release build that ships, then the capture and platform tests (the capture thread
+# and its queue) under ThreadSanitizer. Warnings are errors in all three.
 test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORBELLE_SANITIZE=ON
+	$(MAKE) test-debug
+	$(MAKE) test-release
+	$(MAKE) test-tsan
+
+test-debug:
+	$(CMAKE) -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DCORBELLE_SANITIZE=ON -DCORBELLE_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(TEST_DIR) && $(CTEST)
+
+test-release:
+	$(CMAKE) -S . -B $(TEST_RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DCORBELLE_TESTS=ON -DCORBELLE_WERROR=ON
+	cmake --build $(TEST_RELEASE_DIR) -j $(JOBS)
+	cd $(TEST_RELEASE_DIR) && $(CTEST)
+
+test-tsan:
+	$(CMAKE) -S . -B $(TEST_TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DCORBELLE_TSAN=ON -DCORBELLE_WERROR=ON
+	cmake --build $(TEST_TSAN_DIR) -j $(JOBS) --target tests_capture tests_platform
+	cd $(TEST_TSAN_DIR) && $(CTEST) -L '^(capture|platform)$$'
 
 bench: build
-	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORBELLE_TESTS=OFF -DCORBELLE_BENCH=ON
+	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCORBELLE_TESTS=OFF -DCORBELLE_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	bench/run-all
 

@@ -61,7 +61,7 @@ bool WaveInRecorder::StartRecord(std::int32_t samplerate, std::int16_t Channels)
     }
   }
   if (platform_.waveIn->Start(waveIn_) != WaveIn::kOk) {
-    UnprepareDown(static_cast<std::int32_t>(ring_.size()) - 1);
+    UnprepareAll();
     return FailStart();
   }
   for (CaptureBuffer& buffer : ring_)
@@ -73,8 +73,7 @@ bool WaveInRecorder::StopRecord() {
   if (waveIn_ != 0) {
     platform_.waveIn->Stop(waveIn_);
     platform_.waveIn->Reset(waveIn_);
-    for (CaptureBuffer& buffer : ring_)
-      platform_.waveIn->Unprepare(waveIn_, buffer.header);
+    UnprepareAll();
     framesLost_ = platform_.waveIn->FramesLost(waveIn_);
     platform_.waveIn->Close(waveIn_);
     waveIn_ = 0;
@@ -219,6 +218,11 @@ void WaveInRecorder::ReleaseMsgWindow() { UnhookMsgWindow(); }
 void WaveInRecorder::UnprepareDown(std::int32_t last) {
   for (std::int32_t i = last; i >= 0; --i)
     platform_.waveIn->Unprepare(waveIn_, ring_[static_cast<std::size_t>(i)].header);
+}
+
+void WaveInRecorder::UnprepareAll() {
+  for (CaptureBuffer& buffer : ring_)
+    platform_.waveIn->Unprepare(waveIn_, buffer.header);
 }
 
 bool WaveInRecorder::FailStart() {

@@ -82,6 +82,7 @@ private:
   void UnhookMsgWindow();
   void ReleaseMsgWindow();
   void UnprepareDown(std::int32_t last);
+  void UnprepareAll();
   bool FailStart();
   MixerLines Lines() const { return MixerLines(*platform_.mixer, mixer_); }
   CaptureBuffer* RingBufferAt(std::intptr_t address);

@@ -19,10 +19,6 @@ void AppFixture::SetUpTestSuite() {
 }
 
 void AppFixture::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir_ = std::filesystem::temp_directory_path() /
-         ("corbelle-app-" + std::to_string(::getpid()) + "-" + info->name());
-  std::filesystem::create_directories(dir_);
   windows_ = std::make_shared<platform::FakeWindowSystem>();
   waveIn_ = std::make_shared<platform::FakeWaveIn>(
       windows_, std::vector<std::string>{"Fake Input", "Second Input"});
@@ -35,8 +31,6 @@ void AppFixture::SetUp() {
   formatChooser_ = std::make_shared<platform::FakeFormatChooser>();
   files_ = std::make_shared<platform::PosixFileSystem>();
 }
-
-void AppFixture::TearDown() { std::filesystem::remove_all(dir_); }
 
 std::unique_ptr<WaveInRecorder> AppFixture::MakeRecorder() {
   return std::make_unique<WaveInRecorder>(
@@ -57,7 +51,7 @@ Form1Services AppFixture::MakeServices() {
   s.fileDialog = fileDialog_;
   s.chooser = chooser_;
   s.files = files_;
-  s.programFolder = dir_.string();
+  s.programFolder = dir_.Path();
   s.quit = [this] { ++quits_; };
   s.siteName = "the Corbelle site";
   s.siteUrl = "https://corbelle.test/";
@@ -72,13 +66,6 @@ void AppFixture::Deliver(int count, const std::vector<std::int16_t>& samples) {
 std::vector<std::uint8_t> AppFixture::ReadFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::int16_t> Ramp(std::size_t count, std::int16_t start) {
-  std::vector<std::int16_t> ramp(count);
-  for (std::size_t i = 0; i < count; ++i)
-    ramp[i] = static_cast<std::int16_t>(start + static_cast<std::int16_t>(i % 30000));
-  return ramp;
 }
 
 } // namespace corbelle::testing

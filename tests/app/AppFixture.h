@@ -10,6 +10,8 @@
 #include "platform/shell/FakeShell.h"
 #include "platform/wavein/FakeWaveIn.h"
 #include "platform/window/FakeWindowSystem.h"
+#include "support/Signals.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,6 @@ class AppFixture : public ::testing::Test {
 protected:
   static void SetUpTestSuite();
   void SetUp() override;
-  void TearDown() override;
 
   std::unique_ptr<WaveInRecorder> MakeRecorder();
   // The real encoder, writing into the test's folder.
@@ -35,10 +36,10 @@ protected:
 
   // Fills count capture buffers with samples and delivers them.
   void Deliver(int count, const std::vector<std::int16_t>& samples);
-  std::string In(const std::string& name) const { return (dir_ / name).string(); }
+  std::string In(const std::string& name) const { return dir_.File(name); }
   static std::vector<std::uint8_t> ReadFile(const std::string& name);
 
-  std::filesystem::path dir_;
+  test::TempDir dir_;
   std::shared_ptr<platform::FakeWindowSystem> windows_;
   std::shared_ptr<platform::FakeWaveIn> waveIn_;
   std::shared_ptr<platform::FakeMixer> mixer_;
@@ -52,7 +53,6 @@ protected:
   int quits_ = 0;
 };
 
-// A block of a ramp, so every sample of a file can be checked.
-std::vector<std::int16_t> Ramp(std::size_t count, std::int16_t start = 0);
+using test::Ramp;
 
 } // namespace corbelle::testing

@@ -13,6 +13,8 @@
 
 #include <fstream>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace corbelle::testing {
 namespace {
@@ -28,9 +30,10 @@ protected:
     AppFixture::TearDown();
   }
 
+  // A missing control ends the test: every caller would go on to use it.
   template <typename W = QWidget> W* Control(const char* name) {
     auto* w = form_->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
+    if (w == nullptr) throw std::logic_error(std::string("no control named ") + name);
     return w;
   }
   QString Text(const char* name) { return Control<QLineEdit>(name)->text(); }
@@ -120,7 +123,7 @@ TEST_F(MainWindow, StartWarnsInOrderAndStaysIdle) {
   ChooseFile(In("no/such/folder/take.wav"));
   ClickDo();
   ChooseFile(In("take.wav"));
-  waveIn_->FailAt("Open", 1, 4);
+  waveIn_->FailAt(platform::FakeWaveIn::Call::Open, 1, 4);
   ClickDo();
   EXPECT_EQ(Warnings(), (std::vector<std::string>{
                             "Output file missing!", "No device selected!", "Invalid sample rate!",

@@ -63,7 +63,7 @@ TEST_F(Controller, StartChecksInTheWindowsOrderAndCreatesNothingOnARefusal) {
 }
 
 TEST_F(Controller, AFailedCaptureStartLeavesAValidEmptyWav) {
-  waveIn_->FailAt("Open", 1, 4);
+  waveIn_->FailAt(platform::FakeWaveIn::Call::Open, 1, 4);
   Start(In("take.wav"));
   EXPECT_EQ(warnings_, std::vector<std::string>{"Could not start recording!"});
   EXPECT_EQ(notified_, (std::vector<State>{State::Starting, State::Idle}));

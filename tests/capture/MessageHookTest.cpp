@@ -154,7 +154,7 @@ TEST_F(MessageHookTest, SubclassFailuresAreReportedAndReturnFalse) {
 }
 
 TEST_F(MessageHookTest, FailedProcedureReplacementReportsTheErrorAndLeavesNoEntry) {
-  windows_->FailSetWindowProcAt(1, 5);
+  windows_->FailAt(platform::FakeWindowSystem::Call::SetWindowProc, 1, 5);
   EXPECT_FALSE(hook_.sc_Subclass(window_, 0, 1, nullptr, true));
   ExpectReport("sc_Subclass", "SetWindowLong failed, error #5");
   EXPECT_EQ(hook_.RecordCount(), 0u);

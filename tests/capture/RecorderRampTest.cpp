@@ -3,6 +3,7 @@
 // out of order.
 #include "RealRecorderPlatform.h"
 #include "capture/WaveInRecorder.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 namespace corbelle {
@@ -30,9 +32,8 @@ protected:
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
 
-    std::string pattern = std::filesystem::temp_directory_path() / "corbelle-ramp-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    folder_ = std::make_unique<test::TempDir>();
+    dir_ = folder_->Path();
     std::vector<std::int16_t> ramp(kRampSamples);
     for (std::size_t i = 0; i < ramp.size(); ++i)
       ramp[i] = RampAt(i);
@@ -49,11 +50,13 @@ protected:
     snd_config_update_free_global();
   }
 
-  static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+  static void TearDownTestSuite() { folder_.reset(); }
 
+  static std::unique_ptr<test::TempDir> folder_;
   static std::filesystem::path dir_;
 };
 
+std::unique_ptr<test::TempDir> RecorderRampTest::folder_;
 std::filesystem::path RecorderRampTest::dir_;
 
 TEST_F(RecorderRampTest, BlocksJoinIntoTheRampFromItsFirstSample) {

@@ -1,11 +1,11 @@
 #include "capture/WaveInRecorder.h"
 
 #include "capture/RecorderFakes.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@ namespace corbelle {
 namespace {
 
 using platform::WaveIn;
+using test::Ramp;
 
 std::vector<std::string> Tail(const std::vector<std::string>& log, std::size_t count) {
   return {log.end() - static_cast<std::ptrdiff_t>(std::min(count, log.size())), log.end()};
@@ -26,12 +27,6 @@ protected:
       length = 0; // the owner's change must not reach anything
       if (onData_) onData_();
     });
-  }
-
-  std::vector<std::int16_t> Ramp(std::size_t count, std::int16_t first) {
-    std::vector<std::int16_t> samples(count);
-    std::iota(samples.begin(), samples.end(), first);
-    return samples;
   }
 
   struct Block {
@@ -92,25 +87,28 @@ TEST_F(WaveInRecorderTest, RingTakesTheSizeAndCountSetBeforeTheStart) {
   EXPECT_EQ(blocks_[2].length, 8);
 }
 
-TEST_F(WaveInRecorderTest, StartFailuresUndoWhatWasDoneInReverseAndUnhookTheWindow) {
+// A failed preparation undoes the preparations before it from the last back to the first; a
+// failed start unprepares the whole ring in ring order, as a stop does.
+TEST_F(WaveInRecorderTest, StartFailuresUndoWhatWasDoneAndUnhookTheWindow) {
+  using Call = platform::FakeWaveIn::Call;
   struct Case {
-    std::string call;
+    Call call;
     int occurrence;
     std::vector<std::string> tail;
   };
   const std::vector<Case> cases = {
-      {"Open", 1, {"Open -1"}},
-      {"Prepare",
+      {Call::Open, 1, {"Open -1"}},
+      {Call::Prepare,
        4,
        {"Prepare 2", "Prepare 3", "Unprepare 2", "Unprepare 1", "Unprepare 0", "Close"}},
-      {"Prepare", 1, {"Open -1", "Prepare 0", "Close"}},
-      {"Start",
+      {Call::Prepare, 1, {"Open -1", "Prepare 0", "Close"}},
+      {Call::Start,
        1,
-       {"Start", "Unprepare 4", "Unprepare 3", "Unprepare 2", "Unprepare 1", "Unprepare 0",
+       {"Start", "Unprepare 0", "Unprepare 1", "Unprepare 2", "Unprepare 3", "Unprepare 4",
         "Close"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.call + " " + std::to_string(c.occurrence));
+    SCOPED_TRACE(::testing::PrintToString(c.tail));
     test::RecorderFakes fakes;
     WaveInRecorder recorder(fakes.Platform());
     fakes.waveIn->FailAt(c.call, c.occurrence, WaveIn::kBadFormat);
@@ -129,7 +127,7 @@ TEST_F(WaveInRecorderTest, StartFailuresUndoWhatWasDoneInReverseAndUnhookTheWind
 }
 
 TEST_F(WaveInRecorderTest, StartWithoutAMessageWindowReportsAndCapturesWithoutNotifications) {
-  fakes_.windows->FailCreateWindow();
+  fakes_.windows->FailAt(platform::FakeWindowSystem::Call::CreateWindow, 1);
   EXPECT_TRUE(recorder_.StartRecord(44100, 2));
   EXPECT_EQ(
       fakes_.eventLog->Lines(),

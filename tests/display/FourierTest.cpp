@@ -1,10 +1,9 @@
 #include "display/clsFourier.h"
 
-#include "common/RaisedError.h"
+#include "support/Raises.h"
 
 #include <cmath>
 #include <complex>
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -15,26 +14,17 @@ namespace {
 
 constexpr double kTol = 1e-9;
 
-int ErrorNumber(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RaisedError& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::Raises;
+
+constexpr char kBadSize[] = "Number of samples must be a positive value of the form 2 ^ n";
+constexpr char kBadIndex[] = "Index out of range or number of samples unknown";
 
 TEST(clsFourier, RefusesSizesThatAreNoPowerOfTwo) {
   clsFourier f;
   for (int n : {1, 0, -4, 6, 1000})
-    EXPECT_EQ(ErrorNumber([&] { f.NumberOfSamples(n); }), 380) << n;
-  try {
-    f.NumberOfSamples(6);
-  } catch (const RaisedError& e) {
-    EXPECT_STREQ(e.what(), "Number of samples must be a positive value of the form 2 ^ n");
-  }
+    EXPECT_TRUE(Raises([&] { f.NumberOfSamples(n); }, 380, kBadSize)) << n;
   // Nothing was stored: the size is still unknown.
-  EXPECT_EQ(ErrorNumber([&] { f.RealIn(1, 1.0); }), 381);
+  EXPECT_TRUE(Raises([&] { f.RealIn(1, 1.0); }, 381, kBadIndex));
 
   f.NumberOfSamples(2);
   f.RealIn(1, 2.0);
@@ -45,18 +35,14 @@ TEST(clsFourier, RefusesSizesThatAreNoPowerOfTwo) {
 
 TEST(clsFourier, RefusesIndicesOutsideOneToN) {
   clsFourier f;
-  EXPECT_EQ(ErrorNumber([&] { f.RealOut(1); }), 381);
-  EXPECT_EQ(ErrorNumber([&] { f.ComplexOut(1); }), 381);
+  EXPECT_TRUE(Raises([&] { f.RealOut(1); }, 381, kBadIndex));
+  EXPECT_TRUE(Raises([&] { f.ComplexOut(1); }, 381, kBadIndex));
   f.NumberOfSamples(8);
-  EXPECT_EQ(ErrorNumber([&] { f.RealIn(0, 1.0); }), 381);
-  EXPECT_EQ(ErrorNumber([&] { f.RealIn(9, 1.0); }), 381);
-  EXPECT_EQ(ErrorNumber([&] { f.ImagIn(9, 1.0); }), 381);
-  EXPECT_EQ(ErrorNumber([&] { f.ImagOut(0); }), 381);
-  try {
-    f.RealOut(9);
-  } catch (const RaisedError& e) {
-    EXPECT_STREQ(e.what(), "Index out of range or number of samples unknown");
-  }
+  EXPECT_TRUE(Raises([&] { f.RealIn(0, 1.0); }, 381, kBadIndex));
+  EXPECT_TRUE(Raises([&] { f.RealIn(9, 1.0); }, 381, kBadIndex));
+  EXPECT_TRUE(Raises([&] { f.ImagIn(9, 1.0); }, 381, kBadIndex));
+  EXPECT_TRUE(Raises([&] { f.ImagOut(0); }, 381, kBadIndex));
+  EXPECT_TRUE(Raises([&] { f.RealOut(9); }, 381, kBadIndex));
 }
 
 TEST(clsFourier, HalvesInputsWithoutWindow) {
@@ -123,11 +109,13 @@ TEST(clsFourier, TimingIsZeroUntilTheFirstTransformAndRunsOncePerBatch) {
   for (int k = 1; k <= 1024; ++k)
     f.RealIn(k, k % 7);
   const double first = f.RealOut(3);
-  EXPECT_GE(f.Timing(), 0.0f);
-  // A second transform over the results would change them; reads do not recompute.
+  const float timing = f.Timing();
+  EXPECT_GT(timing, 0.0f);
+  // A second transform over the results would change them; reads do not recompute or re-time.
   for (int k = 1; k <= 1024; ++k)
     f.ComplexOut(k);
   EXPECT_EQ(f.RealOut(3), first);
+  EXPECT_EQ(f.Timing(), timing);
 }
 
 TEST(clsFourier, MatchesADirectTransformOfRandomInput) {

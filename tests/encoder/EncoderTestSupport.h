@@ -1,25 +1,12 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace corbelle::test {
-
-// A fresh folder under TMPDIR, removed with everything in it at the end of the test.
-class TempDir {
-public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-  std::string path_;
-};
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -47,6 +48,9 @@ std::string Ffprobe(const std::string& entry, const std::string& path) {
   return RunCommand("ffprobe -v error -show_entries " + entry + " -of default=nw=1:nk=1 '" + path +
                     "'");
 }
+
+// A duration ffprobe printed; nothing or "N/A" (no audio found) reads as 0.
+double Seconds(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 struct Recording {
   int rate;
@@ -196,7 +200,7 @@ TEST(EncoderWAVFileTest, ReadersFindTheAudioBehindAnOddFormatChunk) {
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
 
   EXPECT_EQ("2", Ffprobe("stream=channels", path));
-  EXPECT_NEAR(1.0, std::stod("0" + Ffprobe("format=duration", path)), 1e-4);
+  EXPECT_NEAR(1.0, Seconds(Ffprobe("format=duration", path)), 1e-4);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // The encoder's operations against the scriptable file system and conversion manager.
 #include "EncoderTestSupport.h"
 
-#include "common/RaisedError.h"
 #include "encoder/EncoderWAV.h"
 #include "platform/acm/FakeAcm.h"
 #include "platform/acm/FakeFormatChooser.h"
 #include "platform/acm/StreamRegistry.h"
 #include "platform/file/FakeFileSystem.h"
+#include "support/Raises.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ TEST_F(EncoderWAVTest, StreamRefusalFailsInitWithTheStreamClosedAndNoFile) {
   for (const auto call : {FakeAcm::Call::Open, FakeAcm::Call::Size, FakeAcm::Call::Prepare}) {
     SCOPED_TRACE(static_cast<int>(call));
     acm_ = std::make_shared<FakeAcm>();
-    acm_->Refuse(call);
+    acm_->FailAt(call);
     EncoderWAV encoder(files_, acm_);
     EXPECT_EQ(EncoderWAV::ENC_INITFAILED, encoder.Encoder_EncoderInit(44100, 2, kName));
     EXPECT_FALSE(encoder.IsOpen());
@@ -82,7 +82,7 @@ TEST_F(EncoderWAVTest, StreamRefusalFailsInitWithTheStreamClosedAndNoFile) {
 }
 
 TEST_F(EncoderWAVTest, FileNotCreatedGivesNoFileAndReleasesTheStream) {
-  files_->FailCreate(true);
+  files_->FailAt(platform::FakeFileSystem::Call::Create);
   EXPECT_EQ(EncoderWAV::ENC_NOFILE, Open());
   EXPECT_FALSE(encoder_.IsOpen());
   EXPECT_EQ(0, acm_->OpenStreams());
@@ -131,13 +131,8 @@ TEST_F(EncoderWAVTest, WriteHeaderIsRefusedWhileOpenAndKeepsItsValue) {
   encoder_.SetWriteHeader(false);
   encoder_.SetWriteHeader(true);
   ASSERT_EQ(EncoderWAV::ENC_OK, Open());
-  try {
-    encoder_.SetWriteHeader(false);
-    FAIL() << "no error raised";
-  } catch (const RaisedError& e) {
-    EXPECT_EQ(90, e.Number());
-    EXPECT_EQ("Encoder already running!", e.Description());
-  }
+  EXPECT_TRUE(
+      test::Raises([&] { encoder_.SetWriteHeader(false); }, 90, "Encoder already running!"));
   EXPECT_TRUE(encoder_.WriteHeader());
   encoder_.Encoder_EncoderClose();
   encoder_.SetWriteHeader(false);
@@ -273,7 +268,7 @@ TEST_F(EncoderWAVTest, HeaderSizesFollowTheAudioAboutOnceASecondAndTheCloseWrite
 
 TEST_F(EncoderWAVTest, FailedConversionWritesNothingAndTheEncoderGoesOn) {
   ASSERT_EQ(EncoderWAV::ENC_OK, Open());
-  acm_->Refuse(FakeAcm::Call::Convert, 2);
+  acm_->FailAt(FakeAcm::Call::Convert, 2);
   const auto first = test::SineBytes(2560, 2, 44100);
   const auto second = test::SineBytes(2560, 2, 44100, 2560);
   ASSERT_EQ(EncoderWAV::ENC_OK, Encode(first));
@@ -294,7 +289,8 @@ TEST_F(EncoderWAVTest, ShortOrFailedWriteIsAWriteError) {
     std::int32_t close; // a full disk takes no header either
   };
   const Case cases[] = {
-      {"write fails", [](platform::FakeFileSystem& f) { f.FailWriteAtCall(3); },
+      {"write fails",
+       [](platform::FakeFileSystem& f) { f.FailAt(platform::FakeFileSystem::Call::Write, 3); },
        EncoderWAV::ENC_OK},
       {"disk fills", [](platform::FakeFileSystem& f) { f.LimitBytes(kHeader + kBlock + 100); },
        EncoderWAV::ENC_WRITEERROR},

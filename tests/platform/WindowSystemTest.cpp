@@ -64,13 +64,13 @@ TEST(WindowRegistryTest, CallsOnWindowsThatDoNotExistFailWithTheWindowError) {
 TEST(WindowRegistryTest, FakeFailsTheChosenReplacementAndCreation) {
   FakeWindowSystem windows;
   const WindowHandle window = windows.CreateWindow("STATIC", "");
-  windows.FailSetWindowProcAt(2, 8);
+  windows.FailAt(FakeWindowSystem::Call::SetWindowProc, 2, 8);
   std::vector<Seen> seen;
   EXPECT_TRUE(windows.SetWindowProc(window, Recorder(seen)));
   EXPECT_FALSE(windows.SetWindowProc(window, Recorder(seen)));
   EXPECT_EQ(windows.LastError(), 8u);
   EXPECT_TRUE(windows.SetWindowProc(window, Recorder(seen)));
-  windows.FailCreateWindow();
+  windows.FailAt(FakeWindowSystem::Call::CreateWindow, 1);
   EXPECT_EQ(windows.CreateWindow("STATIC", ""), 0u);
   EXPECT_NE(windows.CreateWindow("STATIC", ""), 0u);
   windows.PretendOtherProcess(window);

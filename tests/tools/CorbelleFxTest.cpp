@@ -1,5 +1,8 @@
 // The offline effects tool, run as a user runs it: real files in, real files out, read back by
 // libsndfile and compared with sox.
+#include "support/Signals.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
@@ -12,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -107,26 +109,10 @@ Sound ReadWav(const fs::path& p) {
   return s;
 }
 
-Samples Noise(std::size_t n, unsigned seed, int amplitude) {
-  std::mt19937 gen(seed);
-  std::uniform_int_distribution<int> dist(-amplitude, amplitude);
-  Samples v(n);
-  for (auto& s : v)
-    s = static_cast<std::int16_t>(dist(gen));
-  return v;
-}
+using corbelle::test::Noise;
 
 class CorbelleFx : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("corbelle-fx-test-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_))
@@ -135,7 +121,8 @@ protected:
     return names;
   }
 
-  fs::path dir_;
+  corbelle::test::TempDir temp_;
+  fs::path dir_{temp_.Path()};
 };
 
 TEST_F(CorbelleFx, HelpListsEveryOption) {

@@ -5,11 +5,6 @@
 
 namespace corbelle::platform {
 
-bool FakeAcm::State::Refuses(Call call) {
-  const auto i = static_cast<std::size_t>(call);
-  return ++calls[i] == refuseAt[i];
-}
-
 int FakeAcm::Open(const WaveFormat& source, const WaveFormat& destination,
                   std::unique_ptr<AcmStream>& stream) {
   state_->log.push_back("open");

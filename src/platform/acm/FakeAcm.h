@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/FailurePlan.h"
 #include "platform/acm/Acm.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -10,22 +10,22 @@ namespace corbelle::platform {
 
 // A conversion manager for tests. It opens a stream for any pair of formats; the stream copies
 // its source in blocks of a chosen size (like a codec whose blocks span several frames) and pads
-// the last block at the end. A test can make the n-th call of one kind refuse, and reads a log.
+// the last block at the end. A test can make the n-th call of one kind refuse (the open as no
+// conversion possible, the others as failed), and reads a log.
 class FakeAcm final : public Acm {
 public:
-  enum class Call { Open, Size, Prepare, Convert, Count };
+  enum class Call { Open, Size, Prepare, Convert };
 
   struct State {
     std::vector<std::string> log;
-    std::array<int, static_cast<int>(Call::Count)> calls{};
-    std::array<int, static_cast<int>(Call::Count)> refuseAt{}; // 1-based; 0 = never
-    std::uint32_t sourceBlock = 0;                             // 0 = the source frame
+    FailurePlan<Call> failures;
+    std::uint32_t sourceBlock = 0; // 0 = the source frame
     int openStreams = 0;
     WaveFormat lastDestination;
     std::vector<AcmFormatChoice> conversions; // empty: the source itself, as PCM
 
     // Counts the call and tells whether it is the one to refuse.
-    bool Refuses(Call call);
+    bool Refuses(Call call) { return failures.Called(call).has_value(); }
   };
 
   FakeAcm() : state_(std::make_shared<State>()) {}
@@ -34,7 +34,8 @@ public:
            std::unique_ptr<AcmStream>& stream) override;
   std::vector<AcmFormatChoice> Conversions(const WaveFormat& source) const override;
 
-  void Refuse(Call call, int atCall = 1) { state_->refuseAt[static_cast<int>(call)] = atCall; }
+  // The occurrence-th call of that kind from now on (1 = the next) refuses.
+  void FailAt(Call call, int occurrence = 1) { state_->failures.FailAt(call, occurrence); }
   void SetSourceBlock(std::uint32_t bytes) { state_->sourceBlock = bytes; }
   void SetConversions(std::vector<AcmFormatChoice> choices) {
     state_->conversions = std::move(choices);

@@ -23,8 +23,7 @@ std::int64_t FakeFile::Accepted(std::int64_t count) {
 
 std::int64_t FakeFile::Write(const void* data, std::int64_t count) {
   state_->log.push_back("write " + std::to_string(count));
-  ++state_->writeCalls;
-  if (!open_ || count < 0 || state_->writeCalls == state_->failWriteAtCall) return -1;
+  if (state_->failures.Called(FakeFileSystem::Call::Write) || !open_ || count < 0) return -1;
   const std::int64_t taken = Accepted(count);
   if (taken == 0 && count > 0) return -1;
   auto& bytes = Bytes();

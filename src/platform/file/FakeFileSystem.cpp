@@ -6,7 +6,7 @@ namespace corbelle::platform {
 
 std::unique_ptr<File> FakeFileSystem::CreateAlways(const std::string& name) {
   state_->log.push_back("create " + name);
-  if (state_->failCreate) return nullptr;
+  if (state_->failures.Called(Call::Create)) return nullptr;
   state_->files[name].clear();
   return std::make_unique<FakeFile>(state_, name);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FailurePlan.h"
 #include "platform/file/FileSystem.h"
 
 #include <cstdint>
@@ -15,14 +16,14 @@ namespace corbelle::platform {
 // them (no file created, the n-th write failing, a disk that takes only so many bytes).
 class FakeFileSystem final : public FileSystem {
 public:
+  enum class Call { Create, Write };
+
   struct State {
     std::map<std::string, std::vector<std::uint8_t>> files;
     std::set<std::string> folders;
     std::set<std::string> readOnlyFolders;
     std::vector<std::string> log;
-    bool failCreate = false;
-    int failWriteAtCall = 0; // 1-based count over all writes; 0 = never
-    int writeCalls = 0;
+    FailurePlan<Call> failures;
     std::int64_t byteBudget = -1; // bytes the disk still takes; -1 = no end
     int openFiles = 0;
   };
@@ -34,7 +35,6 @@ public:
   bool IsFolder(const std::string& name) const override;
   bool CanCreateIn(const std::string& folder) const override;
 
-  void FailCreate(bool fail) { state_->failCreate = fail; }
   // Makes a file (empty) or a folder exist without a call of the recorder.
   void AddFile(const std::string& name) { state_->files[name]; }
   void AddFolder(const std::string& name) { state_->folders.insert(name); }
@@ -43,7 +43,9 @@ public:
     AddFolder(name);
     state_->readOnlyFolders.insert(name);
   }
-  void FailWriteAtCall(int call) { state_->failWriteAtCall = call; }
+  // The occurrence-th call of that kind from now on (1 = the next) fails: no file is created, the
+  // write (counted over all files) writes nothing and reports an error.
+  void FailAt(Call call, int occurrence = 1) { state_->failures.FailAt(call, occurrence); }
   // The writes after this many further bytes come back short, then fail.
   void LimitBytes(std::int64_t bytes) { state_->byteBudget = bytes; }
 

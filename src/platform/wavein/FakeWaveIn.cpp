@@ -8,17 +8,41 @@ namespace corbelle::platform {
 FakeWaveIn::FakeWaveIn(std::shared_ptr<WindowSystem> windows, std::vector<std::string> devices)
     : windows_(std::move(windows)), devices_(std::move(devices)) {}
 
-bool FakeWaveIn::Called(const std::string& call, const std::string& detail, WaveInStatus& failure) {
-  log_.push_back(detail.empty() ? call : call + " " + detail);
-  const int occurrence = ++calls_[call];
-  const auto it = failures_.find(call);
-  if (it == failures_.end() || it->second.first != occurrence) return false;
-  failure = it->second.second;
-  return true;
+namespace {
+
+// A switch, so that a call added to the enum without its name in the log does not compile.
+const char* Name(FakeWaveIn::Call call) {
+  using enum FakeWaveIn::Call;
+  switch (call) {
+  case DeviceCount:
+    return "DeviceCount";
+  case GetDevCaps:
+    return "GetDevCaps";
+  case Open:
+    return "Open";
+  case Prepare:
+    return "Prepare";
+  case Unprepare:
+    return "Unprepare";
+  case AddBuffer:
+    return "AddBuffer";
+  case Start:
+    return "Start";
+  case Stop:
+    return "Stop";
+  case Reset:
+    return "Reset";
+  case Close:
+    return "Close";
+  }
+  return "?";
 }
 
-void FakeWaveIn::FailAt(const std::string& call, int occurrence, WaveInStatus status) {
-  failures_[call] = {calls_[call] + occurrence, status};
+} // namespace
+
+std::optional<WaveInStatus> FakeWaveIn::Called(Call call, const std::string& detail) {
+  log_.push_back(detail.empty() ? Name(call) : Name(call) + (" " + detail));
+  return failures_.Called(call);
 }
 
 void FakeWaveIn::RefreshDevices() {
@@ -29,14 +53,13 @@ void FakeWaveIn::RefreshDevices() {
 }
 
 std::int32_t FakeWaveIn::DeviceCount() {
-  WaveInStatus ignored = kOk;
-  Called("DeviceCount", "", ignored);
+  // The system call has no status: a failing count reads as no devices.
+  if (Called(Call::DeviceCount, "")) return 0;
   return static_cast<std::int32_t>(devices_.size());
 }
 
 WaveInStatus FakeWaveIn::GetDevCaps(std::int32_t device, WaveInCaps& caps) {
-  WaveInStatus status = kOk;
-  if (Called("GetDevCaps", std::to_string(device), status)) return status;
+  if (const auto failure = Called(Call::GetDevCaps, std::to_string(device))) return *failure;
   if (device < 0 || device >= static_cast<std::int32_t>(devices_.size())) return kBadDeviceId;
   caps.productName = devices_[static_cast<std::size_t>(device)].substr(0, WaveInCaps::kNameLength);
   caps.channels = 2;
@@ -49,8 +72,7 @@ WaveInStatus FakeWaveIn::Open(WaveInHandle& handle, std::int32_t device, const W
   format_ = format;
   device_ = device;
   window_ = callbackWindow;
-  WaveInStatus status = kOk;
-  if (Called("Open", std::to_string(device), status)) return status;
+  if (const auto failure = Called(Call::Open, std::to_string(device))) return *failure;
   if (open_ != 0) return kAllocated;
   open_ = handle = nextHandle_++;
   framesLost_ = 0;
@@ -59,16 +81,14 @@ WaveInStatus FakeWaveIn::Open(WaveInHandle& handle, std::int32_t device, const W
 }
 
 WaveInStatus FakeWaveIn::Prepare(WaveInHandle handle, WaveInHeader& header) {
-  WaveInStatus status = kOk;
-  if (Called("Prepare", Index(header), status)) return status;
+  if (const auto failure = Called(Call::Prepare, Index(header))) return *failure;
   if (!Known(handle)) return kInvalidHandle;
   header.flags |= kPrepared;
   return kOk;
 }
 
 WaveInStatus FakeWaveIn::Unprepare(WaveInHandle handle, WaveInHeader& header) {
-  WaveInStatus status = kOk;
-  if (Called("Unprepare", Index(header), status)) return status;
+  if (const auto failure = Called(Call::Unprepare, Index(header))) return *failure;
   if (!Known(handle)) return kInvalidHandle;
   if ((header.flags & kInQueue) != 0) return kStillRecording;
   header.flags &= ~kPrepared;
@@ -76,8 +96,7 @@ WaveInStatus FakeWaveIn::Unprepare(WaveInHandle handle, WaveInHeader& header) {
 }
 
 WaveInStatus FakeWaveIn::AddBuffer(WaveInHandle handle, WaveInHeader& header) {
-  WaveInStatus status = kOk;
-  if (Called("AddBuffer", Index(header), status)) return status;
+  if (const auto failure = Called(Call::AddBuffer, Index(header))) return *failure;
   if (!Known(handle)) return kInvalidHandle;
   if ((header.flags & kPrepared) == 0) return kUnprepared;
   header.flags = (header.flags & ~kDone) | kInQueue;
@@ -87,22 +106,19 @@ WaveInStatus FakeWaveIn::AddBuffer(WaveInHandle handle, WaveInHeader& header) {
 }
 
 WaveInStatus FakeWaveIn::Start(WaveInHandle handle) {
-  WaveInStatus status = kOk;
-  if (Called("Start", "", status)) return status;
+  if (const auto failure = Called(Call::Start, "")) return *failure;
   return Known(handle) ? kOk : kInvalidHandle;
 }
 
 WaveInStatus FakeWaveIn::Stop(WaveInHandle handle) {
-  WaveInStatus status = kOk;
-  if (Called("Stop", "", status)) return status;
+  if (const auto failure = Called(Call::Stop, "")) return *failure;
   if (!Known(handle)) return kInvalidHandle;
   if (!queue_.empty() && queue_.front()->bytesRecorded > 0) HandBackFront();
   return kOk;
 }
 
 WaveInStatus FakeWaveIn::Reset(WaveInHandle handle) {
-  WaveInStatus status = kOk;
-  if (Called("Reset", "", status)) return status;
+  if (const auto failure = Called(Call::Reset, "")) return *failure;
   if (!Known(handle)) return kInvalidHandle;
   while (!queue_.empty())
     HandBackFront();
@@ -110,8 +126,7 @@ WaveInStatus FakeWaveIn::Reset(WaveInHandle handle) {
 }
 
 WaveInStatus FakeWaveIn::Close(WaveInHandle handle) {
-  WaveInStatus status = kOk;
-  if (Called("Close", "", status)) return status;
+  if (const auto failure = Called(Call::Close, "")) return *failure;
   if (!Known(handle)) return kInvalidHandle;
   if (!queue_.empty()) return kStillRecording;
   open_ = 0;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/FailurePlan.h"
 #include "platform/wavein/WaveIn.h"
 
 #include <deque>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -16,6 +16,19 @@ namespace corbelle::platform {
 // back through the window layer), makes any call fail and reads the log of calls.
 class FakeWaveIn final : public WaveIn {
 public:
+  enum class Call {
+    DeviceCount,
+    GetDevCaps,
+    Open,
+    Prepare,
+    Unprepare,
+    AddBuffer,
+    Start,
+    Stop,
+    Reset,
+    Close
+  };
+
   explicit FakeWaveIn(std::shared_ptr<WindowSystem> windows,
                       std::vector<std::string> devices = {"Fake Input"});
 
@@ -33,9 +46,10 @@ public:
   WaveInStatus Close(WaveInHandle handle) override;
   std::uint64_t FramesLost(WaveInHandle handle) const override;
 
-  // The occurrence-th call of the named operation ("Open", "Prepare", ...) from now on returns
-  // status instead of doing its work.
-  void FailAt(const std::string& call, int occurrence, WaveInStatus status);
+  // The occurrence-th call of that operation from now on returns status instead of doing its work.
+  void FailAt(Call call, int occurrence, WaveInStatus status) {
+    failures_.FailAt(call, occurrence, status);
+  }
   // Fills the first count queued buffers with samples (cut to each buffer's length) and posts
   // them back; returns how many were filled.
   int Fill(int count, std::span<const std::int16_t> samples);
@@ -62,8 +76,8 @@ public:
   void ClearLog() { log_.clear(); }
 
 private:
-  // Logs the call and tells whether it was scripted to fail.
-  bool Called(const std::string& call, const std::string& detail, WaveInStatus& failure);
+  // Logs the call; the status to return when it was scripted to fail.
+  std::optional<WaveInStatus> Called(Call call, const std::string& detail);
   bool Known(WaveInHandle handle) const { return handle != 0 && handle == open_; }
   void HandBackFront();
   static std::string Index(const WaveInHeader& header) { return std::to_string(header.user); }
@@ -73,8 +87,7 @@ private:
   std::optional<std::vector<std::string>> nextScan_;
   int scans_ = 0;
   std::vector<std::string> log_;
-  std::map<std::string, int> calls_;
-  std::map<std::string, std::pair<int, WaveInStatus>> failures_;
+  FailurePlan<Call, WaveInStatus> failures_;
   std::deque<WaveInHeader*> queue_;
   WaveInHandle open_ = 0;
   WaveInHandle nextHandle_ = 0x5000;

@@ -5,8 +5,8 @@ namespace corbelle::platform {
 WindowHandle FakeWindowSystem::CreateWindow(const std::string& className,
                                             const std::string& title) {
   log_.push_back("CreateWindow " + className + " " + title);
-  if (failCreate_) {
-    failCreate_ = false;
+  if (const auto error = failures_.Called(Call::CreateWindow)) {
+    SetLastError(*error);
     return 0;
   }
   return WindowRegistry::CreateWindow(className, title);
@@ -14,8 +14,8 @@ WindowHandle FakeWindowSystem::CreateWindow(const std::string& className,
 
 WindowProcedure FakeWindowSystem::SetWindowProc(WindowHandle window, WindowProcedure procedure) {
   log_.push_back("SetWindowProc " + std::to_string(window));
-  if (++procCalls_ == failProcAt_) {
-    SetLastError(failProcError_);
+  if (const auto error = failures_.Called(Call::SetWindowProc)) {
+    SetLastError(*error);
     return {};
   }
   return WindowRegistry::SetWindowProc(window, std::move(procedure));

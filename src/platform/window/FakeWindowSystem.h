@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FailurePlan.h"
 #include "platform/window/WindowRegistry.h"
 
 #include <string>
@@ -10,15 +11,15 @@ namespace corbelle::platform {
 // The registry with failures on request and a log of the calls that change windows.
 class FakeWindowSystem final : public WindowRegistry {
 public:
+  enum class Call { CreateWindow, SetWindowProc };
+
   WindowHandle CreateWindow(const std::string& className, const std::string& title) override;
   WindowProcedure SetWindowProc(WindowHandle window, WindowProcedure procedure) override;
 
-  // The next window creation fails (returns 0).
-  void FailCreateWindow() { failCreate_ = true; }
-  // The call-th SetWindowProc from now on (1 = the next) fails with the given error code.
-  void FailSetWindowProcAt(int call, std::uint32_t error) {
-    failProcAt_ = procCalls_ + call;
-    failProcError_ = error;
+  // The occurrence-th call of that kind from now on (1 = the next) fails: it returns no window
+  // or no procedure and leaves error as the last error.
+  void FailAt(Call call, int occurrence, std::uint32_t error = 0) {
+    failures_.FailAt(call, occurrence, error);
   }
   void PretendOtherProcess(WindowHandle window) { SetWindowProcess(window, CurrentProcess() + 1); }
 
@@ -26,10 +27,7 @@ public:
 
 private:
   std::vector<std::string> log_;
-  bool failCreate_ = false;
-  int procCalls_ = 0;
-  int failProcAt_ = 0;
-  std::uint32_t failProcError_ = 0;
+  FailurePlan<Call, std::uint32_t> failures_;
 };
 
 } // namespace corbelle::platform
