@@ -111,6 +111,15 @@ Sound ReadWav(const fs::path& p) {
 
 using corbelle::test::Noise;
 
+// 'name' as the tool quotes it. Appended rather than written "'" + name, which GCC 12 at -O3
+// takes for an overlapping copy (-Wrestrict).
+std::string Quoted(const fs::path& name) {
+  std::string quoted = "'";
+  quoted += name.string();
+  quoted += '\'';
+  return quoted;
+}
+
 class CorbelleFx : public ::testing::Test {
 protected:
   std::vector<std::string> Entries() const {
@@ -204,7 +213,7 @@ TEST_F(CorbelleFx, OutputThatCannotBeWrittenLeavesNoPartialFile) {
     const auto before = Entries();
     const Outcome o = Fx(dir_, {in, c.out, "--amplify", "3"}, c.limit);
     EXPECT_EQ(o.status, 1) << c.out;
-    EXPECT_NE(o.err.find("'" + c.out.string() + "'"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(Quoted(c.out)), std::string::npos) << o.err;
     EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
     EXPECT_EQ(Entries(), before) << c.out;
   }

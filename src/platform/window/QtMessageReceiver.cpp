@@ -2,9 +2,32 @@
 
 #include <QCoreApplication>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace corbelle::platform {
 
 namespace {
+
+// Qt's event queue carries each message, and the buffer it names, from the capture thread to the
+// GUI thread; ThreadSanitizer cannot see inside Qt, so the hand-off is told to it here. Nothing
+// in other builds.
+void HandOff(void* event) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(event);
+#else
+  (void)event;
+#endif
+}
+
+void TakeOver(void* event) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(event);
+#else
+  (void)event;
+#endif
+}
 
 const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -21,10 +44,13 @@ private:
 } // namespace
 
 void QtMessageReceiver::Post(const WindowRegistry::Message& message) {
-  QCoreApplication::postEvent(this, new PostedMessageEvent(message));
+  auto* event = new PostedMessageEvent(message);
+  HandOff(event);
+  QCoreApplication::postEvent(this, event);
 }
 
 bool QtMessageReceiver::event(QEvent* event) {
+  TakeOver(event);
   if (event->type() != kPostedMessage) return QObject::event(event);
   registry_.Deliver(static_cast<PostedMessageEvent*>(event)->Message());
   return true;
