@@ -14,6 +14,8 @@ namespace {
 const char* Name(FakeWaveIn::Call call) {
   using enum FakeWaveIn::Call;
   switch (call) {
+  case RefreshDevices:
+    return "RefreshDevices";
   case DeviceCount:
     return "DeviceCount";
   case GetDevCaps:
@@ -46,8 +48,8 @@ std::optional<WaveInStatus> FakeWaveIn::Called(Call call, const std::string& det
 }
 
 void FakeWaveIn::RefreshDevices() {
-  WaveInStatus ignored = kOk;
-  Called("RefreshDevices", "", ignored);
+  // A failed scan leaves the list as it was.
+  if (Called(Call::RefreshDevices, "")) return;
   ++scans_;
   if (nextScan_) devices_ = *nextScan_;
 }

@@ -17,6 +17,7 @@ namespace corbelle::platform {
 class FakeWaveIn final : public WaveIn {
 public:
   enum class Call {
+    RefreshDevices,
     DeviceCount,
     GetDevCaps,
     Open,
