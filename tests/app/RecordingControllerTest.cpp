@@ -363,7 +363,7 @@ protected:
 };
 
 TEST_F(ControllerCodecFailure, AFailedConversionStopsThenWarns) {
-  acm_->Refuse(platform::FakeAcm::Call::Convert, 2);
+  acm_->FailAt(platform::FakeAcm::Call::Convert, 1);
   Deliver(1, Ramp(5120));
   EXPECT_EQ(controller_->State(), State::Idle);
   EXPECT_FALSE(waveIn_->IsOpen());
@@ -375,7 +375,7 @@ TEST_F(ControllerCodecFailure, AFailedConversionStopsThenWarns) {
 }
 
 TEST_F(ControllerCodecFailure, AFailedCloseIsAWriteErrorAfterTheStop) {
-  acm_->Refuse(platform::FakeAcm::Call::Convert, 2); // the close's conversion of the rest
+  acm_->FailAt(platform::FakeAcm::Call::Convert, 1); // the close's conversion of the rest
   controller_->Stop();
   EXPECT_FALSE(waveIn_->IsOpen());
   EXPECT_EQ(warned_, (std::vector<std::pair<State, std::string>>{

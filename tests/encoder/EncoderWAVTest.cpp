@@ -369,13 +369,17 @@ TEST_F(EncoderWAVTest, CloseReportsTheFirstStepThatFailedAndStillFinishes) {
   // Writes: header space, the block, the rest at the close, the header.
   const Case cases[] = {
       {"the rest is not converted",
-       [](FakeAcm& a, platform::FakeFileSystem&) { a.Refuse(FakeAcm::Call::Convert, 2); },
+       [](FakeAcm& a, platform::FakeFileSystem&) { a.FailAt(FakeAcm::Call::Convert, 2); },
        EncoderWAV::ENC_CONVERTFAILED, true},
       {"the rest is not written",
-       [](FakeAcm&, platform::FakeFileSystem& f) { f.FailWriteAtCall(3); },
+       [](FakeAcm&, platform::FakeFileSystem& f) {
+         f.FailAt(platform::FakeFileSystem::Call::Write, 3);
+       },
        EncoderWAV::ENC_WRITEERROR, true},
       {"the header is not written",
-       [](FakeAcm&, platform::FakeFileSystem& f) { f.FailWriteAtCall(4); },
+       [](FakeAcm&, platform::FakeFileSystem& f) {
+         f.FailAt(platform::FakeFileSystem::Call::Write, 4);
+       },
        EncoderWAV::ENC_WRITEERROR, false},
   };
   for (const auto& c : cases) {
