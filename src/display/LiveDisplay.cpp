@@ -44,7 +44,7 @@ LiveDisplay::StatusTexts LiveDisplay::Tick(std::span<const std::int16_t> intSamp
                                            bool stereo, std::uint64_t fileBytes) {
   if (!isRecording) return IdleTexts();
   clsDrawer_.DrawAmplitudes(intSamples, picAmpl_);
-  clsDrawer_.DrawFrequencies(intSamples, picFreq_);
+  clsDrawer_.DrawFrequencies(intSamples, picFreq_, stereo ? 2 : 1);
   DrawLevels(intSamples, stereo);
   return {"Filesize: " + FormatBytes(static_cast<double>(fileBytes)),
           "Length: " + FormatTime(lngRecordedMs)};

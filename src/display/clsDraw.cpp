@@ -27,6 +27,15 @@ double ColumnValue(std::span<const std::int16_t> samples, std::size_t start, std
   return std::clamp(static_cast<double>(sum) / step / kFullScale, -1.0, 1.0);
 }
 
+// The mean of frame i's channels; 0 for a frame the block does not hold whole.
+double FrameMean(std::span<const std::int16_t> samples, std::size_t i, std::size_t channels) {
+  if ((i + 1) * channels > samples.size()) return 0;
+  double sum = 0;
+  for (std::size_t c = 0; c < channels; ++c)
+    sum += samples[i * channels + c];
+  return sum / static_cast<double>(channels);
+}
+
 } // namespace
 
 void clsDraw::DrawRect(platform::Canvas& hdc, std::int32_t left, std::int32_t top,
@@ -57,9 +66,10 @@ void clsDraw::DrawAmplitudes(std::span<const std::int16_t> samples, platform::Ca
   box.LineTo(columns + 2, mid);
 }
 
-void clsDraw::DrawFrequencies(std::span<const std::int16_t> samples, platform::Canvas& box) {
+void clsDraw::DrawFrequencies(std::span<const std::int16_t> samples, platform::Canvas& box,
+                              std::int16_t channels) {
   if (samples.size() < static_cast<std::size_t>(kPoints)) return;
-  Transform(samples);
+  Transform(samples, channels > 1 ? static_cast<std::size_t>(channels) : 1);
   for (double& level : bands_) {
     level -= kBandDecay;
     if (level < 0) level = 0;
@@ -69,14 +79,14 @@ void clsDraw::DrawFrequencies(std::span<const std::int16_t> samples, platform::C
   DrawBands(box);
 }
 
-void clsDraw::Transform(std::span<const std::int16_t> samples) {
+void clsDraw::Transform(std::span<const std::int16_t> samples, std::size_t channels) {
   if (!fourier_) {
     fourier_ = std::make_unique<clsFourier>();
     fourier_->NumberOfSamples(kPoints);
     fourier_->WithTimeWindow(true);
   }
   for (std::int32_t i = 0; i < kPoints; ++i)
-    fourier_->RealIn(i + 1, samples[static_cast<std::size_t>(i)]);
+    fourier_->RealIn(i + 1, FrameMean(samples, static_cast<std::size_t>(i), channels));
   for (std::int32_t i = 0; i < kSpectrumPoints; ++i) {
     // 256 = a quarter of the points: a full-scale sine's peak, windowed, lies well above 0.2.
     float s = static_cast<float>(fourier_->ComplexOut(i + 1) / 256 / kFullScale);

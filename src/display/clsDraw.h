@@ -22,8 +22,11 @@ public:
                 std::int32_t bottom, Color colour);
   // A white trace of the block's averages on black; positive samples lie below the centre line.
   void DrawAmplitudes(std::span<const std::int16_t> samples, platform::Canvas& box);
-  // 22 bars over the transform of the first 1024 samples; a shorter block leaves the box as is.
-  void DrawFrequencies(std::span<const std::int16_t> samples, platform::Canvas& box);
+  // 22 bars over the transform of the first 1024 frames, each the mean of its channels, so a tone
+  // shows at the same bar in mono and stereo; frames the block lacks count as silence. A block
+  // of fewer than 1024 samples leaves the box as is.
+  void DrawFrequencies(std::span<const std::int16_t> samples, platform::Canvas& box,
+                       std::int16_t channels = 1);
 
   double BandLevel(int band) const { return bands_.at(static_cast<std::size_t>(band)); }
 
@@ -31,7 +34,7 @@ private:
   static constexpr std::int32_t kPoints = 1024;
   static constexpr std::int32_t kSpectrumPoints = kPoints / 2 + 1;
 
-  void Transform(std::span<const std::int16_t> samples);
+  void Transform(std::span<const std::int16_t> samples, std::size_t channels);
   void UpdateBands();
   void DrawBands(platform::Canvas& box);
 

@@ -29,7 +29,8 @@ void Amplifier::Init(const ChainFormat&, const Settings& settings) {
   factor_ = dsp::StoredAsFloat(std::pow(10.0, static_cast<double>(settings.gainDb) / 20));
 }
 
-void Amplifier::Process(std::span<std::int16_t> block) const {
+void Amplifier::Process(const ChainBlock& chainBlock) const {
+  const std::span<std::int16_t> block = chainBlock.samples;
   if (!std::isfinite(factor_)) { // a silent sample times an infinite gain is not a number
     for (auto& s : block)
       s = dsp::ClipSample(dsp::StoredAsFloat(s * factor_));

@@ -16,7 +16,7 @@ public:
   };
 
   void Init(const ChainFormat& format, const Settings& settings);
-  void Process(std::span<std::int16_t> block) const;
+  void Process(const ChainBlock& block) const;
   void Reset() {}
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -10,16 +11,44 @@ namespace corbelle {
 struct ChainFormat {
   std::int32_t samplerate = 0; // Hz; 0 until set
   std::int16_t channels = 0;   // 0 until set
+
+  // The channels to keep state for: at least one, so that a chain set up before its channel
+  // count has somewhere to start.
+  std::size_t StateChannels() const {
+    return channels > 1 ? static_cast<std::size_t>(channels) : 1;
+  }
+};
+
+// A block of interleaved samples (left first) and the channel its first sample belongs to. The
+// capture delivers whole frames, so a block starts on the first channel; a stream cut inside a
+// frame goes on in the next block where it stopped.
+struct ChainBlock {
+  std::span<std::int16_t> samples;
+  std::int16_t firstChannel = 0;
+};
+
+// A stereo block in three parts: a first sample that ends a frame begun in the previous block
+// (channel 1), the whole frames, and a last sample that begins a frame (channel 0). Blocks as
+// captured are whole frames only.
+struct StereoParts {
+  std::span<std::int16_t> head, frames, tail;
+
+  explicit StereoParts(const ChainBlock& block) {
+    const std::size_t headSize = block.firstChannel % 2 == 1 && !block.samples.empty() ? 1 : 0;
+    head = block.samples.first(headSize);
+    const std::span<std::int16_t> rest = block.samples.subspan(headSize);
+    frames = rest.first(rest.size() / 2 * 2);
+    tail = rest.subspan(frames.size());
+  }
 };
 
 // The one shape every effect of the chain has. Init designs and allocates for a format and the
 // effect's settings, and does nothing while the rate is not set; Process runs over a block in
-// place and allocates nothing; Reset clears the effect's memory (delay line, filter state) and
-// keeps its design.
+// place, each channel with its own state, and allocates nothing; Reset clears the effect's memory
+// (delay line, filter state) and keeps its design.
 template <class Effect>
 concept ChainEffect = requires(Effect effect, const ChainFormat& format,
-                               const typename Effect::Settings& settings,
-                               std::span<std::int16_t> block) {
+                               const typename Effect::Settings& settings, const ChainBlock& block) {
   { effect.Init(format, settings) } -> std::same_as<void>;
   { effect.Process(block) } -> std::same_as<void>;
   { effect.Reset() } -> std::same_as<void>;

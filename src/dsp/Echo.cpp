@@ -41,7 +41,8 @@ void Echo::Init(const ChainFormat& format, const Settings& settings) {
   // the previous sample instead of indexing an empty line.
   const auto n =
       std::max<std::int64_t>(1, RoundHalfEven(format.samplerate / 1000.0 * settings.lengthMs));
-  std::vector<std::int16_t>(static_cast<std::size_t>(n), 0).swap(delay_);
+  channels_ = format.StateChannels();
+  std::vector<std::int16_t>(static_cast<std::size_t>(n) * channels_, 0).swap(delay_);
   factor_ = settings.amp;
   position_ = 0;
 }
@@ -51,9 +52,14 @@ void Echo::Reset() {
   position_ = 0;
 }
 
-void Echo::Process(std::span<std::int16_t> block) {
+void Echo::Process(const ChainBlock& chainBlock) {
+  const std::span<std::int16_t> block = chainBlock.samples;
   const std::size_t n = delay_.size();
-  if (n == 0) return;                         // only before the rate is known
+  if (n == 0) return; // only before the rate is known
+  // The line meets each sample at a place of its own channel. Only a stream cut inside a frame
+  // while the echo was off can leave it elsewhere: it goes on in the same frame.
+  const std::size_t first = static_cast<std::size_t>(chainBlock.firstChannel) % channels_;
+  if (position_ % channels_ != first) position_ += first - position_ % channels_;
   const bool finite = std::isfinite(factor_); // else a silent sample's echo is not a number
   // A run of at most n samples reads only what earlier runs wrote, so its samples do not wait
   // for each other.

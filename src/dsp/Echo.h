@@ -11,8 +11,10 @@ namespace corbelle {
 
 // A feedback echo: each output sample, limited to the sample range, goes back into a delay line
 // scaled by the factor and is added to the sample that comes one delay later, so the echo repeats
-// and decays by the factor each time. The delay is round(samplerate x length / 1000) samples, at
-// least one. Init replaces the line by a silent one, so the echo still sounding is dropped.
+// and decays by the factor each time. The delay is round(samplerate x length / 1000) frames, at
+// least one, and each channel echoes on itself: the line holds that many frames, interleaved as
+// the block is, so a run of samples meets its own channel's past one delay earlier. Init replaces
+// the line by a silent one, so the echo still sounding is dropped.
 class Echo {
 public:
   struct Settings {
@@ -21,12 +23,13 @@ public:
   };
 
   void Init(const ChainFormat& format, const Settings& settings);
-  void Process(std::span<std::int16_t> block);
+  void Process(const ChainBlock& block);
   void Reset();
 
 private:
   std::vector<std::int16_t> delay_;
-  std::size_t position_ = 0;
+  std::size_t position_ = 0; // in samples; the channel of a place is its position modulo channels
+  std::size_t channels_ = 1;
   double factor_ = 0; // the float factor in force
 };
 

@@ -15,11 +15,12 @@ constexpr double kLowestBandHz = 80;
 
 void Equalizer::SetBandCount(std::size_t count) {
   bands_.assign(count, IIRFilter{});
-  states_.assign(count, BiquadState{});
+  states_.assign(count, {});
 }
 
 void Equalizer::Init(const ChainFormat& format, const Settings& settings) {
   if (format.samplerate == 0) return;
+  channels_ = format.StateChannels();
   const double sr = format.samplerate;
   const double top = static_cast<double>(RoundHalfEven(sr / 3));
   const float bw = static_cast<float>(std::log(top / kLowestBandHz) / 4);
@@ -37,12 +38,28 @@ void Equalizer::Init(const ChainFormat& format, const Settings& settings) {
   Reset();
 }
 
-void Equalizer::Reset() { std::fill(states_.begin(), states_.end(), BiquadState{}); }
+void Equalizer::Reset() {
+  for (auto& band : states_)
+    band.fill(BiquadState{});
+}
 
 // Where the processor has them, the four lanes of a step take one instruction each.
-CORBELLE_DSP_VERSIONS void Equalizer::Process(std::span<std::int16_t> block) {
+CORBELLE_DSP_VERSIONS void Equalizer::Process(const ChainBlock& block) {
   auto unchanged = [](std::int16_t s) { return s; };
-  ProcessFrom(block, unchanged);
+  if (channels_ == 2) {
+    const StereoParts parts(block);
+    for (auto& s : parts.head)
+      s = Sample(1, s);
+    auto frame = [](const std::int16_t* f) {
+      return dsp::Doubles2{static_cast<double>(f[0]), static_cast<double>(f[1])};
+    };
+    ProcessFramesFrom(StridedBlock(parts.frames, 0, 2), frame);
+    for (auto& s : parts.tail)
+      s = Sample(0, s);
+    return;
+  }
+  for (std::size_t c = 0; c < channels_; ++c)
+    ProcessFrom(StridedBlock::Channel(block, c, channels_), c, unchanged);
 }
 
 } // namespace corbelle

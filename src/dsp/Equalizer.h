@@ -6,6 +6,7 @@
 #include "dsp/IIRFilter.h"
 #include "dsp/StridedBlock.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,7 +16,8 @@ namespace corbelle {
 
 // A row of peaking bands spread geometrically from 80 Hz to a third of the rate, each bandwidth
 // ln(top / 80) / 4 octaves, run one after another over the block, each limiting its output to
-// the sample range. Init designs every band, which clears their memory. A band that cannot be
+// the sample range. Each channel has its own memory in every band; the channels share the
+// designs. Init designs every band, which clears their memory. A band that cannot be
 // designed as a stable filter at the rate (beyond half the rate below 240 Hz, absurd gains)
 // passes the block unchanged; a single band sits at 80 Hz.
 class Equalizer {
@@ -33,21 +35,46 @@ public:
   float BandFrequency(std::size_t band) const { return bands_[band].Frequency(); }
 
   void Init(const ChainFormat& format, const Settings& settings);
-  void Process(std::span<std::int16_t> block);
+  void Process(const ChainBlock& block);
   void Reset();
 
-  // Process, with each sample first taken through source (see BiquadCascade::RunWith).
-  template <class Source> void ProcessFrom(std::span<std::int16_t> block, Source& source) {
+  std::size_t Channels() const { return channels_; }
+
+  // The frames of a stereo block through the bands, both channels at once, each frame first taken
+  // through source (see BiquadCascadeOf::RunWith); then one channel's samples through the bands,
+  // each sample first taken through source (see BiquadCascade::RunWith).
+  template <class Source>
+  __attribute__((always_inline)) void ProcessFramesFrom(StridedBlock frames, Source& source) {
+    StereoBiquadCascade cascade;
+    for (std::size_t i = 0; i < bands_.size(); ++i)
+      if (bands_[i].Enabled())
+        cascade.Add(bands_[i].Coefficients(), std::span<BiquadState, 2>(states_[i]));
+    cascade.RunWith(frames, source);
+  }
+
+  // One sample of a channel through every band.
+  std::int16_t Sample(std::size_t channel, std::int16_t s) {
+    for (std::size_t i = 0; i < bands_.size(); ++i)
+      if (bands_[i].Enabled()) s = states_[i][channel].Sample16(bands_[i].Coefficients(), s);
+    return s;
+  }
+
+  template <class Source>
+  __attribute__((always_inline)) void ProcessFrom(StridedBlock samples, std::size_t channel,
+                                                  Source& source) {
     BiquadCascade cascade;
     for (std::size_t i = 0; i < bands_.size(); ++i)
-      if (bands_[i].Enabled()) cascade.Add(bands_[i].Coefficients(), states_[i]);
-    cascade.RunWith(StridedBlock(block), source);
+      if (bands_[i].Enabled()) cascade.Add(bands_[i].Coefficients(), states_[i][channel]);
+    cascade.RunWith(samples, source);
   }
 
 private:
   // Each band's design lives in an IIRFilter; the memory the chain runs on lives beside it.
   std::vector<IIRFilter> bands_;
-  std::vector<BiquadState> states_;
+  static constexpr std::size_t kMaxChannels = 2;
+
+  std::vector<std::array<BiquadState, kMaxChannels>> states_; // per band, per channel
+  std::size_t channels_ = 1;
 };
 
 } // namespace corbelle

@@ -1,6 +1,7 @@
 #include "dsp/PhaseShifter.h"
 
 #include "dsp/SampleArithmetic.h"
+#include "dsp/StridedBlock.h"
 
 #include <cmath>
 
@@ -10,10 +11,18 @@ namespace {
 
 constexpr double kPi = 3.1415927f; // pi as the float the design has always used
 
+bool Finite(const PhaseShiftKernel::State& s) {
+  bool finite = std::isfinite(s.w) && std::isfinite(s.step);
+  for (std::size_t k = 0; k < 4; ++k)
+    finite = finite && std::isfinite(s.x[k]) && std::isfinite(s.y[k]);
+  return finite;
+}
+
 } // namespace
 
 void PhaseShifter::Init(const ChainFormat& format, const Settings& settings) {
   if (format.samplerate == 0) return;
+  channels_ = format.StateChannels();
   // Below 0 Hz the all-pass coefficient passes 1 and the stages grow without bound; 0 Hz (and a
   // frequency that is not a number) holds the sweep still at its bottom instead.
   const double f = settings.frequency > 0 ? settings.frequency : 0.0;
@@ -26,31 +35,81 @@ void PhaseShifter::Init(const ChainFormat& format, const Settings& settings) {
   settings_.wmax = static_cast<float>(f * kPi * p / sr);
   settings_.factor =
       static_cast<float>(std::pow(p, 2 * static_cast<double>(settings.sweepRate) / sr));
-  state_.step = settings_.factor;
-  state_.w = settings_.wmin;
+  for (auto& state : states_) {
+    state.step = settings_.factor;
+    state.w = settings_.wmin;
+  }
 }
 
 void PhaseShifter::Reset() {
-  state_ = PhaseShiftKernel::State{};
-  state_.w = settings_.wmin;
-  state_.step = settings_.factor;
+  for (auto& state : states_) {
+    state = PhaseShiftKernel::State{};
+    state.w = settings_.wmin;
+    state.step = settings_.factor;
+  }
 }
 
-PhaseShiftKernel PhaseShifter::Kernel() const { return PhaseShiftKernel(state_, settings_); }
-
-void PhaseShifter::Keep(const PhaseShiftKernel& kernel) {
-  state_ = kernel.Finish();
-  bool finite = std::isfinite(state_.w) && std::isfinite(state_.step);
-  for (std::size_t k = 0; k < 4; ++k)
-    finite = finite && std::isfinite(state_.x[k]) && std::isfinite(state_.y[k]);
-  if (!finite) Reset();
+PhaseShiftKernel PhaseShifter::Kernel(std::size_t channel) const {
+  return PhaseShiftKernel(states_[channel], settings_);
 }
 
-void PhaseShifter::Process(std::span<std::int16_t> block) {
-  PhaseShiftKernel kernel = Kernel();
-  for (auto& s : block)
-    s = kernel.Next(s);
+void PhaseShifter::Keep(std::size_t channel, const PhaseShiftKernel& kernel) {
+  states_[channel] = kernel.Finish();
+}
+
+StereoPhaseShiftKernel PhaseShifter::StereoKernel() const {
+  return StereoPhaseShiftKernel(states_[0], states_[1], settings_);
+}
+
+void PhaseShifter::Keep(const StereoPhaseShiftKernel& kernel) {
+  kernel.Finish(states_[0], states_[1]);
+}
+
+std::int16_t PhaseShifter::Sample(std::size_t channel, std::int16_t s) {
+  PhaseShiftKernel kernel = Kernel(channel);
+  s = kernel.Next(s);
+  Keep(channel, kernel);
+  return s;
+}
+
+void PhaseShifter::RestartIfNotFinite() {
+  for (const auto& state : states_)
+    if (!Finite(state)) {
+      Reset();
+      return;
+    }
+}
+
+void PhaseShifter::Process(const ChainBlock& block) {
+  if (channels_ == 2) {
+    ProcessStereo(block);
+    return;
+  }
+  for (std::size_t c = 0; c < channels_; ++c) {
+    const StridedBlock samples = StridedBlock::Channel(block, c, channels_);
+    PhaseShiftKernel kernel = Kernel(c);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+      samples[i] = kernel.Next(samples[i]);
+    Keep(c, kernel);
+  }
+  RestartIfNotFinite();
+}
+
+// Both channels in the lanes of one kernel: their recursions overlap.
+CORBELLE_DSP_VERSIONS void PhaseShifter::ProcessStereo(const ChainBlock& block) {
+  const StereoParts parts(block);
+  for (auto& s : parts.head)
+    s = Sample(1, s);
+  StereoPhaseShiftKernel kernel = StereoKernel();
+  for (std::size_t i = 0; i < parts.frames.size(); i += 2) {
+    const dsp::Doubles2 out = kernel.Next(&parts.frames[i]);
+    parts.frames[i] = static_cast<std::int16_t>(out[0]);
+    parts.frames[i + 1] = static_cast<std::int16_t>(out[1]);
+  }
   Keep(kernel);
+  for (auto& s : parts.tail)
+    s = Sample(0, s);
+  RestartIfNotFinite();
 }
 
 } // namespace corbelle

@@ -2,7 +2,10 @@
 
 #include "dsp/ChainEffect.h"
 #include "dsp/PhaseShiftKernel.h"
+#include "dsp/StereoPhaseShiftKernel.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -10,32 +13,48 @@ namespace corbelle {
 
 // The phase shifter: four first-order all-pass stages whose coefficient follows a geometric sweep
 // between wmin = f pi / samplerate and wmax = wmin x 2^range, turning at the ends, with the last
-// stage's output fed back into the first and mixed with the direct signal.
+// stage's output fed back into the first and mixed with the direct signal. Each channel has its
+// own stages and its own copy of the sweep, which moves one step per frame, so all channels sweep
+// together at the speed the rate gives.
 //
 // Init restarts the sweep at wmin going up and keeps the stages' memory. A frequency below 0
-// (or not a number) acts as 0. Stages driven out of the finite range (feedback beyond +-1, a
-// sweep pushed past the float range) would stay at infinity or NaN for good, as nothing else
-// clears them: a block that leaves them so is the last one they spoil, as they start again from
-// rest.
+// (or not a number) acts as 0. Stages
+// driven out of the finite range (feedback beyond +-1, a sweep pushed past the float range) would
+// stay at infinity or NaN for good, as nothing else clears them: a block that leaves them so is the
+// last one they spoil, as every channel starts again from rest.
 class PhaseShifter {
 public:
+  static constexpr std::size_t kMaxChannels = 2;
+
   struct Settings {
     float wet = 1, dry = 1, feedback = 0.5f;
     float sweepRate = 1, sweepRange = 4, frequency = 100;
   };
 
   void Init(const ChainFormat& format, const Settings& settings);
-  void Process(std::span<std::int16_t> block);
+  void Process(const ChainBlock& block);
   void Reset();
 
-  // For a loop that runs the shifter beside other work: the kernel at the current state, and
-  // the state a kernel reached, to keep.
-  PhaseShiftKernel Kernel() const;
-  void Keep(const PhaseShiftKernel& kernel);
+  std::size_t Channels() const { return channels_; }
+
+  // For a loop that runs the shifter beside other work: a channel's kernel at its current state,
+  // and the state a kernel reached, to keep; then, once every channel is kept, the check that
+  // restarts stages that ran away.
+  PhaseShiftKernel Kernel(std::size_t channel) const;
+  void Keep(std::size_t channel, const PhaseShiftKernel& kernel);
+  // The same for both channels of a stereo stream at once.
+  StereoPhaseShiftKernel StereoKernel() const;
+  void Keep(const StereoPhaseShiftKernel& kernel);
+  // One sample of a channel.
+  std::int16_t Sample(std::size_t channel, std::int16_t s);
+  void RestartIfNotFinite();
 
 private:
+  void ProcessStereo(const ChainBlock& block);
+
   PhaseShiftKernel::Settings settings_;
-  PhaseShiftKernel::State state_;
+  std::array<PhaseShiftKernel::State, kMaxChannels> states_;
+  std::size_t channels_ = 1;
 };
 
 } // namespace corbelle

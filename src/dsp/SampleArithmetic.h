@@ -11,6 +11,7 @@
 #endif
 
 #include <cstdint>
+#include <emmintrin.h>
 
 namespace corbelle::dsp {
 
@@ -21,6 +22,8 @@ using Doubles4 = double __attribute__((vector_size(32)));
 using Floats4 = float __attribute__((vector_size(16)));
 using Ints4 = std::int32_t __attribute__((vector_size(16)));
 using Mask4 = long long __attribute__((vector_size(32)));
+// Two lanes, for the two channels of a stereo frame.
+using Doubles2 = double __attribute__((vector_size(16)));
 // The lane helpers below hand their result back through a reference: a 256-bit vector returned by
 // value is passed differently with and without AVX, which the versions of one loop cannot share.
 
@@ -34,6 +37,8 @@ inline void StoredAsFloat(const Doubles4& v, Doubles4& r) {
   for (int k = 0; k < 4; ++k)
     r[k] = f[k];
 }
+
+inline void StoredAsFloat(const Doubles2& v, Doubles2& r) { r = _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
 
 // Nearest integer, ties to even, for |v| < 2^51: adding and taking away 1.5 x 2^52 leaves the
 // rounding to the hardware's default mode and keeps the per-sample loops free of library calls.
@@ -69,6 +74,15 @@ inline void StoreSamples4(const Ints4& v, std::int16_t* s) {
     s[k] = static_cast<std::int16_t>(v[k]);
 }
 
+// ClipSample of each lane, as whole numbers; a lane that is not a number gives silence.
+inline void ClipSamples(const Doubles2& v, Doubles2& r) {
+  const Doubles2 top = Doubles2{} + 32767.0, bottom = Doubles2{} - 32768.0;
+  Doubles2 limited = v < -32768.0 ? bottom : v;
+  limited = limited > 32767.0 ? top : limited;
+  limited = (limited + kRoundingShifter) - kRoundingShifter;
+  r = v != v ? Doubles2{} : limited;
+}
+
 // s / 32767 for a whole number s from -32768 to 32767, correctly rounded, as the division gives it
 // but without the divider: s / 32767 = s / 32768 + s / (32767 x 32768), the first part exact, the
 // second a product off by far less than the sum's rounding can show. Checked for every 16-bit
@@ -77,6 +91,7 @@ inline constexpr double kUnitExact = 1.0 / 32768;
 inline constexpr double kUnitRest = 1.0 / 32767 / 32768;
 inline double SampleToUnit(double s) { return s * kUnitExact + s * kUnitRest; }
 inline void SampleToUnit(const Doubles4& s, Doubles4& r) { r = s * kUnitExact + s * kUnitRest; }
+inline void SampleToUnit(const Doubles2& s, Doubles2& r) { r = s * kUnitExact + s * kUnitRest; }
 
 // A band filter's output y (about +-1) as a sample: the limits apply to y itself, so anything
 // below -1 is -32768 even where y x 32767 would still round to -32767.

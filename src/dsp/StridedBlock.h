@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/ChainEffect.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,6 +16,12 @@ public:
       : data_(block.data() + first), stride_(stride),
         count_(block.size() > first ? (block.size() - first + stride - 1) / stride : 0) {}
   explicit StridedBlock(std::span<std::int16_t> block) : StridedBlock(block, 0, 1) {}
+
+  // The samples of one channel of a block of the given channel count.
+  static StridedBlock Channel(const ChainBlock& block, std::size_t channel, std::size_t channels) {
+    const std::size_t first = static_cast<std::size_t>(block.firstChannel) % channels;
+    return StridedBlock(block.samples, (channel + channels - first) % channels, channels);
+  }
 
   std::size_t size() const { return count_; }
   std::int16_t& operator[](std::size_t i) const { return data_[i * stride_]; }

@@ -107,6 +107,7 @@ void clsDSP::SetEqualizerBands(std::int32_t lngBands) {
 
 void clsDSP::ReinitEffects() {
   if (!Ready()) return;
+  nextChannel_ = 0;
   InitEcho();
   InitPhaseShift();
   InitEqualizer();
@@ -123,16 +124,19 @@ void clsDSP::InitEqualizer() { equalizer_.Init(Format(), {bandGains_}); }
 
 void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
   if (!Ready()) return;
-  if (effectsUsed_ & EffectAmplify) amplifier_.Process(intSamples);
-  if (effectsUsed_ & EffectEcho) echo_.Process(intSamples);
+  const ChainBlock block{intSamples, nextChannel_};
+  nextChannel_ = static_cast<std::int16_t>((nextChannel_ + intSamples.size()) %
+                                           static_cast<std::size_t>(channels_));
+  if (effectsUsed_ & EffectAmplify) amplifier_.Process(block);
+  if (effectsUsed_ & EffectEcho) echo_.Process(block);
   const bool phaseShift = (effectsUsed_ & EffectPhaseShift) != 0;
   const bool equalizer = (effectsUsed_ & EffectEqualizer) != 0;
   if (phaseShift && equalizer)
-    ProcessPhaseShiftAndEqualizer(intSamples);
+    ProcessPhaseShiftAndEqualizer(block);
   else if (phaseShift)
-    phaseShifter_.Process(intSamples);
+    phaseShifter_.Process(block);
   else if (equalizer)
-    equalizer_.Process(intSamples);
+    equalizer_.Process(block);
 }
 
 namespace {
@@ -142,16 +146,27 @@ namespace {
 // through the phase shifter and then through band after band, exactly as if the two ran over
 // the block one after the other.
 CORBELLE_DSP_VERSIONS void PhaseShiftIntoBands(PhaseShifter& shifter, Equalizer& bands,
-                                               std::span<std::int16_t> block) {
-  PhaseShiftKernel kernel = shifter.Kernel(); // a local, kept in registers
-  auto shifted = [&kernel](std::int16_t s) { return kernel.Next(s); };
-  bands.ProcessFrom(block, shifted);
-  shifter.Keep(kernel);
+                                               const ChainBlock& block) {
+  const std::size_t channels = shifter.Channels();
+  if (channels == 2) {
+    // In stereo the shifter's two channels already fill most of that time between them, and the
+    // bands' twice as many lanes beside them would only crowd both out of the registers.
+    shifter.Process(block);
+    bands.Process(block);
+    return;
+  }
+  for (std::size_t c = 0; c < channels; ++c) {
+    PhaseShiftKernel kernel = shifter.Kernel(c); // a local, kept in registers
+    auto shifted = [&kernel](std::int16_t s) { return kernel.Next(s); };
+    bands.ProcessFrom(StridedBlock::Channel(block, c, channels), c, shifted);
+    shifter.Keep(c, kernel);
+  }
+  shifter.RestartIfNotFinite();
 }
 
 } // namespace
 
-void clsDSP::ProcessPhaseShiftAndEqualizer(std::span<std::int16_t> block) {
+void clsDSP::ProcessPhaseShiftAndEqualizer(const ChainBlock& block) {
   PhaseShiftIntoBands(phaseShifter_, equalizer_, block);
 }
 

@@ -13,9 +13,11 @@
 namespace corbelle {
 
 // The live effect chain: amplifier, echo, phase shift and a peaking equalizer, always in that
-// order, each switched on by one bit of EffectsUsed. A block is processed in place as one
-// sequence of samples with one set of state, whatever the channel count; delays, sweep speed and
-// band frequencies follow samplerate alone.
+// order, each switched on by one bit of EffectsUsed. A block is processed in place; in stereo
+// each channel goes through every effect on its own, with its own state (delay line, all-pass
+// stages, band filters), and delays, sweep speed and band frequencies are in frames of
+// samplerate, so a channel sounds as the same signal would in mono. Channels take the samples in
+// turn across blocks; setting samplerate or Channels starts again at the first channel.
 //
 // Naming: every property P is a getter P() and, where writable, a setter SetP(value), keeping
 // the property names the settings window and the main window know (samplerate/Setsamplerate,
@@ -90,7 +92,7 @@ private:
   void InitPhaseShift();
   void InitEcho();
   void InitEqualizer();
-  void ProcessPhaseShiftAndEqualizer(std::span<std::int16_t> block);
+  void ProcessPhaseShiftAndEqualizer(const ChainBlock& block);
 
   ChainFormat Format() const { return {samplerate_, channels_}; }
   bool Ready() const { return samplerate_ != 0 && channels_ != 0; }
@@ -98,6 +100,7 @@ private:
 
   std::int32_t samplerate_ = 0;
   std::int16_t channels_ = 0;
+  std::int16_t nextChannel_ = 0; // the channel of the next block's first sample
   std::int32_t effectsUsed_ = 0;
   std::int32_t echoLength_ = 100;
   float echoAmp_ = 0.4f;

@@ -31,7 +31,7 @@ std::vector<int> WhiteRows(const QImageCanvas& box, int x) {
   return rows;
 }
 
-std::vector<std::int16_t> Tone(int bin, std::size_t count, double amplitude) {
+std::vector<std::int16_t> Tone(double bin, std::size_t count, double amplitude) {
   std::vector<std::int16_t> samples(count);
   for (std::size_t i = 0; i < count; ++i)
     samples[i] = static_cast<std::int16_t>(std::lround(
@@ -147,6 +147,48 @@ TEST(DrawFrequencies, BandsHoldTheirPeakAndDecay) {
   EXPECT_EQ(draw.BandLevel(2), quiet);
   draw.DrawFrequencies(Tone(12, 1024, 10), box); // a lower value: the decay holds
   EXPECT_NEAR(draw.BandLevel(2), quiet - 0.07, 1e-9);
+}
+
+// In stereo the transform takes 1024 frames of the channels' mean, so a tone shows at the bar it
+// shows at in mono: the same tone in both channels gives the same bars, and in one channel alone
+// (half the mean) still its own bar. 1 kHz at 44100 Hz lies at spectrum point 23, in band 4.
+TEST(DrawFrequencies, AToneLightsTheSameBarInMonoAndStereo) {
+  const std::vector<std::int16_t> mono = Tone(1000 * 1024 / 44100.0, 5120, 3000);
+  std::vector<std::int16_t> both(2 * 2560), left(2 * 2560, 0);
+  for (std::size_t i = 0; i < 2560; ++i) {
+    both[2 * i] = both[2 * i + 1] = mono[i];
+    left[2 * i] = mono[i];
+  }
+  platform::FakeCanvas box(99, 18);
+  clsDraw inMono, inBoth, inLeft;
+  inMono.DrawFrequencies(mono, box, 1);
+  inBoth.DrawFrequencies(both, box, 2);
+  inLeft.DrawFrequencies(left, box, 2);
+  const auto brightest = [](const clsDraw& draw) {
+    int best = 0;
+    for (int c = 1; c < clsDraw::kBands; ++c)
+      if (draw.BandLevel(c) > draw.BandLevel(best)) best = c;
+    return best;
+  };
+  EXPECT_EQ(brightest(inMono), 4);
+  EXPECT_EQ(brightest(inLeft), 4);
+  for (int c = 0; c < clsDraw::kBands; ++c)
+    EXPECT_EQ(inBoth.BandLevel(c), inMono.BandLevel(c)) << "band " << c;
+}
+
+// Fewer frames than the transform takes count as silence after the last one.
+TEST(DrawFrequencies, AShortStereoBlockIsPaddedWithSilence) {
+  std::vector<std::int16_t> stereo(1500, 0), padded(2 * 1024, 0);
+  const std::vector<std::int16_t> tone = Tone(12, 750, 30000);
+  for (std::size_t i = 0; i < tone.size(); ++i)
+    stereo[2 * i] = stereo[2 * i + 1] = padded[2 * i] = padded[2 * i + 1] = tone[i];
+  platform::FakeCanvas box(99, 18);
+  clsDraw shortBlock, fullBlock;
+  shortBlock.DrawFrequencies(stereo, box, 2);
+  fullBlock.DrawFrequencies(padded, box, 2);
+  for (int c = 0; c < clsDraw::kBands; ++c)
+    EXPECT_EQ(shortBlock.BandLevel(c), fullBlock.BandLevel(c)) << "band " << c;
+  EXPECT_GT(shortBlock.BandLevel(2), 0.5);
 }
 
 TEST(DrawFrequencies, ShortBlockLeavesTheBoxAlone) {

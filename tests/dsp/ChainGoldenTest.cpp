@@ -190,16 +190,17 @@ std::uint64_t ChainFingerprint(const ChainSettings& s, std::int32_t rate, std::i
 }
 
 // One row per settings of kSettings, in its order; in a row, rate after rate of kRates, each mono
-// then stereo. Recorded from the chain before any tuning.
+// then stereo. The mono ones were recorded from the chain before any tuning; the stereo ones from
+// the plain reference once each channel had its own state.
 const std::uint64_t kChainHashes[][2 * std::size(kRates)] = {
-    {0xf2585d3c2e64bb9a, 0x80125fc42b5e5bc, 0x1459efa1c37117de, 0x888d2bd1ffceed5b,
-     0xa179b47b0781beb8, 0x18f3b76af53e0b76, 0xf7f65ede1c8410d1, 0x76d9a150d76f65d8},
-    {0x5d22c7bb62932ba4, 0x2f231485f80f16fe, 0xc1ca4f48d8e07893, 0xe0a8e0010bf2b384,
-     0xbc31e509c15c0296, 0x8fbe0ff4c8422d54, 0xb54b15ac3e72d0ee, 0xdc16396e3309793a},
-    {0xddfff9ad6f6a32ef, 0x56d88e5607c447a7, 0xe0ab3e8a7699b8bb, 0xd583b469bfc2b3f1,
-     0xcf1bb522d0d42eaf, 0xc5e5291aed5ec9b6, 0xcc284ec28152204d, 0x2e46a44ac27938be},
-    {0xfe29388fd2e89b0e, 0xf26f64f395211366, 0xb06c59bcb3839d04, 0x831ef215930a1fd8,
-     0x9acd89bfa5ab9a0e, 0xab887100c00440aa, 0x5e9d952ba825162e, 0x693a35ac1d12b44a},
+    {0xf2585d3c2e64bb9a, 0xef943874cebc4bc5, 0x1459efa1c37117de, 0x2d6956f63432e2a2,
+     0xa179b47b0781beb8, 0x1230aa612bbbe41f, 0xf7f65ede1c8410d1, 0x8d8d6c80ad3f43e8},
+    {0x5d22c7bb62932ba4, 0x4daaaf42fe54412e, 0xc1ca4f48d8e07893, 0xbaa8f778d58b2459,
+     0xbc31e509c15c0296, 0xffe9b5d07a7001bd, 0xb54b15ac3e72d0ee, 0xff2f7047b89b9df3},
+    {0xddfff9ad6f6a32ef, 0xcb44008e4748d956, 0xe0ab3e8a7699b8bb, 0x5f97a656c456ce55,
+     0xcf1bb522d0d42eaf, 0x1d9ea309b11188fd, 0xcc284ec28152204d, 0x7f1a5aeb2e31d69b},
+    {0xfe29388fd2e89b0e, 0x3eeea92dfc9ad162, 0xb06c59bcb3839d04, 0x1459818fdb3c440d,
+     0x9acd89bfa5ab9a0e, 0x4d77a2b886b93ab4, 0x5e9d952ba825162e, 0x1705e2b48bb1e4b1},
 };
 
 // The chain and its plain reference over the same input, every sample compared; a difference

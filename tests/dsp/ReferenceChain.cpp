@@ -27,9 +27,10 @@ bool Finite(double v) { return std::isfinite(v); }
 
 ReferenceChain::ReferenceChain(const ReferenceSettings& settings) : s_(settings) {
   const double sr = s_.samplerate;
-  // Echo: round(sr / 1000 x length) values, at least one.
+  // Echo: round(sr / 1000 x length) frames, at least one.
   const double n = std::max(1.0, Round(sr / 1000 * s_.echoMs));
-  delay_.assign(static_cast<std::size_t>(n), 0);
+  for (auto& line : delay_)
+    line.assign(static_cast<std::size_t>(n), 0);
 
   // Phase shift: a frequency below 0 acts as 0.
   const double pi = 3.1415927f;
@@ -38,8 +39,7 @@ ReferenceChain::ReferenceChain(const ReferenceSettings& settings) : s_(settings)
   wmin_ = F(f * pi / sr);
   wmax_ = F(f * pi * p / sr);
   factor_ = F(std::pow(p, 2 * double{s_.sweepRate} / sr));
-  step_ = factor_;
-  w_ = wmin_;
+  RestartPhaseShifter();
 
   // Equalizer: bands from 80 Hz to a third of the rate.
   const double top = Round(sr / 3);
@@ -83,6 +83,7 @@ void ReferenceChain::Process(std::span<std::int16_t> block) {
   if (s_.effects & 1) EchoBlock(block);
   if (s_.effects & 2) PhaseShift(block);
   if (s_.effects & 8) Equalize(block);
+  done_ += block.size();
 }
 
 void ReferenceChain::Amplify(std::span<std::int16_t> block) const {
@@ -92,59 +93,77 @@ void ReferenceChain::Amplify(std::span<std::int16_t> block) const {
 }
 
 void ReferenceChain::EchoBlock(std::span<std::int16_t> block) {
-  for (auto& s : block) {
-    const std::int32_t v = std::int32_t{s} + delay_[position_];
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    const int ch = ChannelOf(i);
+    std::vector<std::int16_t>& line = delay_[ch];
+    std::size_t& at = position_[ch];
+    std::int16_t& s = block[i];
+    const std::int32_t v = std::int32_t{s} + line[at];
     s = Clip(v);
     // round(s x factor), limited where a factor beyond +-1 would not fit
-    delay_[position_] = Clip(s * double{s_.echoAmp});
-    position_ = (position_ + 1) % delay_.size();
+    line[at] = Clip(s * double{s_.echoAmp});
+    at = (at + 1) % line.size();
   }
 }
 
 void ReferenceChain::PhaseShift(std::span<std::int16_t> block) {
-  for (auto& s : block) {
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    const int ch = ChannelOf(i);
+    float* px = px_[ch];
+    float* py = py_[ch];
+    float& w = w_[ch];
+    float& step = step_[ch];
+    std::int16_t& s = block[i];
     const double x = s / 32767.0;
-    const double c = (1 - double{w_}) / (1 + double{w_});
-    double in = x + double{s_.feedback} * py_[3];
+    const double c = (1 - double{w}) / (1 + double{w});
+    double in = x + double{s_.feedback} * py[3];
     for (int k = 0; k < 4; ++k) {
-      const float out = F(c * (in + py_[k]) - px_[k]);
-      px_[k] = F(in);
-      py_[k] = out;
+      const float out = F(c * (in + py[k]) - px[k]);
+      px[k] = F(in);
+      py[k] = out;
       in = out;
     }
-    const double out = (double{s_.wet} * py_[3] + double{s_.dry} * x) * 32767;
-    w_ = F(double{w_} * step_);
-    if (w_ > wmax_)
-      step_ = F(1 / double{factor_});
-    else if (w_ < wmin_)
-      step_ = factor_;
+    const double out = (double{s_.wet} * py[3] + double{s_.dry} * x) * 32767;
+    w = F(double{w} * step);
+    if (w > wmax_)
+      step = F(1 / double{factor_});
+    else if (w < wmin_)
+      step = factor_;
     s = Clip(F(out));
   }
-  // Stages that ran out of the finite range start again from rest after the block.
-  bool finite = Finite(w_) && Finite(step_);
-  for (int k = 0; k < 4; ++k)
-    finite = finite && Finite(px_[k]) && Finite(py_[k]);
+  // Stages that ran out of the finite range start again from rest after the block, every
+  // channel's together, so that the channels' sweeps stay in step.
+  bool finite = true;
+  for (int ch = 0; ch < kMaxChannels; ++ch) {
+    finite = finite && Finite(w_[ch]) && Finite(step_[ch]);
+    for (int k = 0; k < 4; ++k)
+      finite = finite && Finite(px_[ch][k]) && Finite(py_[ch][k]);
+  }
   if (!finite) RestartPhaseShifter();
 }
 
 void ReferenceChain::RestartPhaseShifter() {
-  std::fill(std::begin(px_), std::end(px_), 0.0f);
-  std::fill(std::begin(py_), std::end(py_), 0.0f);
-  w_ = wmin_;
-  step_ = factor_;
+  for (int ch = 0; ch < kMaxChannels; ++ch) {
+    std::fill(std::begin(px_[ch]), std::end(px_[ch]), 0.0f);
+    std::fill(std::begin(py_[ch]), std::end(py_[ch]), 0.0f);
+    w_[ch] = wmin_;
+    step_[ch] = factor_;
+  }
 }
 
 void ReferenceChain::Equalize(std::span<std::int16_t> block) {
   for (Band& b : bands_) {
     if (!b.enabled) continue;
-    for (auto& s : block) {
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      const int ch = ChannelOf(i);
+      std::int16_t& s = block[i];
       const double x = s / 32767.0;
-      const float y = F(double{b.b0} * x + double{b.b1} * b.x1 + double{b.b2} * b.x2 -
-                        double{b.a1} * b.y1 - double{b.a2} * b.y2);
-      b.x2 = b.x1;
-      b.x1 = F(x);
-      b.y2 = b.y1;
-      b.y1 = y;
+      const float y = F(double{b.b0} * x + double{b.b1} * b.x1[ch] + double{b.b2} * b.x2[ch] -
+                        double{b.a1} * b.y1[ch] - double{b.a2} * b.y2[ch]);
+      b.x2[ch] = b.x1[ch];
+      b.x1[ch] = F(x);
+      b.y2[ch] = b.y1[ch];
+      b.y1[ch] = y;
       if (y > 1)
         s = 32767;
       else if (y < -1)

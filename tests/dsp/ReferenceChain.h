@@ -20,7 +20,9 @@ struct ReferenceSettings {
 
 // The effect chain written plainly, one sample and one effect at a time, straight from its
 // formulas, with none of the chain's speed-ups: the yardstick the optimised chain must match
-// sample for sample. The state carries over from block to block as in the chain.
+// sample for sample. Each channel has its own state in every effect; the samples of a stream
+// belong to the channels in turn, also across blocks that end inside a frame. The state carries
+// over from block to block as in the chain.
 class ReferenceChain {
 public:
   explicit ReferenceChain(const ReferenceSettings& settings);
@@ -28,11 +30,14 @@ public:
   void Process(std::span<std::int16_t> block);
 
 private:
+  static constexpr int kMaxChannels = 2;
+
   // Coefficients, state and sweep are floats, as the chain keeps them; every formula is worked
   // out in double.
   struct Band {
     float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    float x1[kMaxChannels] = {}, x2[kMaxChannels] = {}, y1[kMaxChannels] = {},
+          y2[kMaxChannels] = {};
     bool enabled = false;
   };
 
@@ -43,13 +48,20 @@ private:
   void RestartPhaseShifter();
   static Band DesignPeaking(double gainDb, double freq, double rate, double bw);
 
+  // The channel of sample i of the block being processed.
+  int ChannelOf(std::size_t i) const {
+    return static_cast<int>((done_ + i) % static_cast<std::size_t>(s_.channels));
+  }
+
   ReferenceSettings s_;
-  // echo
-  std::vector<std::int16_t> delay_;
-  std::size_t position_ = 0;
-  // phase shift: stages' previous inputs and outputs, the sweep
-  float px_[4] = {}, py_[4] = {};
-  float wmin_ = 0, wmax_ = 0, factor_ = 0, w_ = 0, step_ = 0;
+  std::size_t done_ = 0; // samples of the stream before this block
+  // echo, per channel
+  std::vector<std::int16_t> delay_[kMaxChannels];
+  std::size_t position_[kMaxChannels] = {};
+  // phase shift: per channel the stages' previous inputs and outputs and the sweep
+  float px_[kMaxChannels][4] = {}, py_[kMaxChannels][4] = {};
+  float w_[kMaxChannels] = {}, step_[kMaxChannels] = {};
+  float wmin_ = 0, wmax_ = 0, factor_ = 0;
   // equalizer
   std::vector<Band> bands_;
 };

@@ -221,12 +221,56 @@ TEST(clsDSP, SettingTheEchoOrTheRateCutsASoundingEchoOff) {
   EXPECT_EQ(Processed(fx, Block(5, 0))[4], 400);
 }
 
-TEST(clsDSP, StereoBlockIsOneSequence) {
-  clsDSP fx;
-  Start(fx, 8000, 2, clsDSP::EffectEcho);
-  fx.SetEchoLength(1); // 8 values: 4 frames of stereo
-  const Block out = Processed(fx, Impulse(10, 1000));
-  EXPECT_EQ(out[8], 400);
+// A click in one channel echoes in that channel only, one delay of frames later: also when the
+// delay is an odd number of frames, which in one interleaved line would land on the other channel.
+TEST(clsDSP, StereoEchoStaysInItsChannelADelayOfFramesLater) {
+  const struct {
+    std::int32_t rate, ms;
+    std::size_t frames;
+  } cases[] = {{44100, 100, 4410}, {11025, 200, 2205}};
+  for (const auto& c : cases) {
+    for (const std::size_t channel : {0u, 1u}) {
+      clsDSP fx;
+      Start(fx, c.rate, 2, clsDSP::EffectEcho);
+      fx.SetEchoLength(c.ms);
+      Block click(2 * (2 * c.frames + 10), 0);
+      click[channel] = 10000;
+      Block expected(click.size(), 0);
+      expected[channel] = 10000;
+      expected[2 * c.frames + channel] = 4000;
+      expected[4 * c.frames + channel] = 1600;
+      // blocks of 5120 samples, as captured
+      for (std::size_t at = 0; at < click.size(); at += 5120)
+        fx.ProcessSamples(
+            std::span(click).subspan(at, std::min<std::size_t>(5120, click.size() - at)));
+      EXPECT_EQ(click, expected) << c.rate << " Hz, channel " << channel;
+    }
+  }
+}
+
+// Every effect keeps one state per channel, so two channels fed alike come out alike, and each
+// as the same signal does through a mono chain, even when blocks end inside a frame.
+TEST(clsDSP, IdenticalChannelsComeOutAsMono) {
+  clsDSP fx, mono;
+  for (auto* chain : {&fx, &mono}) {
+    Start(*chain, 44100, chain == &fx ? 2 : 1, kAll);
+    chain->SetEchoLength(7);
+    chain->SetEqualizerBandGainDB(2, 9);
+  }
+  const Block signal = Noise(6000, 8, 12000);
+  Block stereo(2 * signal.size());
+  for (std::size_t i = 0; i < signal.size(); ++i)
+    stereo[2 * i] = stereo[2 * i + 1] = signal[i];
+  std::size_t at = 0;
+  for (const std::size_t length : {5120u, 2001u, 4879u}) {
+    fx.ProcessSamples(std::span(stereo).subspan(at, length));
+    at += length;
+  }
+  const Block expected = Processed(mono, signal);
+  for (std::size_t i = 0; i < signal.size(); ++i) {
+    ASSERT_EQ(stereo[2 * i], expected[i]) << "frame " << i;
+    ASSERT_EQ(stereo[2 * i + 1], expected[i]) << "frame " << i;
+  }
 }
 
 TEST(clsDSP, AmplifierRunsBeforeTheEcho) {

@@ -362,4 +362,61 @@ TEST_F(CorbelleFx, PeakingBandMatchesSoxEqualizer) {
   std::cout << "[ sox      ] max difference " << worst << ", RMS " << rms << '\n';
 }
 
+// Stereo with different channels, white noise on the left and pink on the right, against sox,
+// which runs every effect on each channel on its own: band 3 at +12 dB (1084.435 Hz, 1.303394
+// octaves at 44100 Hz) against sox's peaking equalizer, the error at most -60 dB of the signal in
+// each channel, and the amplifier against sox's gain within 1 LSB.
+TEST_F(CorbelleFx, StereoChannelsMatchSoxEachOnItsOwn) {
+  // Commands built in a stream: GCC 12 at -O3 warns falsely on chains of string additions.
+  const auto sox = [](const auto&... parts) {
+    std::ostringstream command;
+    command << "sox -D";
+    ((command << ' ' << parts), ...);
+    ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str();
+  };
+  const fs::path white = dir_ / "white.wav", pink = dir_ / "pink.wav", in = dir_ / "in.wav";
+  sox("-R -n -r 44100 -b 16", white, "synth 2 whitenoise vol 0.06");
+  sox("-R -n -r 44100 -b 16", pink, "synth 2 pinknoise vol 0.06");
+  sox("-M", white, pink, in);
+
+  const struct {
+    const char* name;
+    std::vector<std::string> ours;
+    std::string theirs;
+  } cases[] = {
+      {"band 3 at +12 dB", {"--eq", "0,0,0,12,0,0,0"}, "equalizer 1084.435 1.303394o 12"},
+      {"amplifier at 3 dB", {"--amplify", "3"}, "gain 3"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {in.string(), (dir_ / "ours.wav").string()};
+    args.insert(args.end(), c.ours.begin(), c.ours.end());
+    const Outcome o = Fx(dir_, args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    sox(in, dir_ / "sox.wav", c.theirs);
+    const Sound input = ReadWav(in);
+    const Sound ours = ReadWav(dir_ / "ours.wav");
+    const Sound theirs = ReadWav(dir_ / "sox.wav");
+    ASSERT_EQ(input.channels, 2);
+    ASSERT_EQ(ours.samples.size(), input.samples.size());
+    ASSERT_EQ(theirs.samples.size(), input.samples.size());
+    for (std::size_t channel = 0; channel < 2; ++channel) {
+      int worst = 0;
+      double error = 0, signal = 0, changed = 0;
+      for (std::size_t i = channel; i < input.samples.size(); i += 2) {
+        const double d = ours.samples[i] - theirs.samples[i];
+        worst = std::max(worst, std::abs(ours.samples[i] - theirs.samples[i]));
+        error += d * d;
+        signal += static_cast<double>(theirs.samples[i]) * theirs.samples[i];
+        changed += std::abs(ours.samples[i] - input.samples[i]);
+      }
+      const double db = 10 * std::log10(error / signal);
+      EXPECT_LE(db, -60) << c.name << ", channel " << channel;
+      EXPECT_LE(worst, 1) << c.name << ", channel " << channel;
+      EXPECT_GT(changed, 0) << c.name << ", channel " << channel << ": nothing changed";
+      std::cout << "[ sox      ] " << c.name << ", channel " << channel << ": error " << db
+                << " dB, max difference " << worst << std::endl;
+    }
+  }
+}
+
 } // namespace
