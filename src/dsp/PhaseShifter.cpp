@@ -3,7 +3,9 @@
 #include "dsp/SampleArithmetic.h"
 #include "dsp/StridedBlock.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace corbelle {
 
@@ -38,6 +40,14 @@ void PhaseShifter::Init(const ChainFormat& format, const Settings& settings) {
   for (auto& state : states_) {
     state.step = settings_.factor;
     state.w = settings_.wmin;
+    // At 0 Hz the all-pass coefficient is exactly 1, where a stage passes its input on but keeps
+    // for good whatever difference its remembered input and output had; the feedback would turn
+    // that into a lasting offset, so that silence would no longer come out silent. Stages that
+    // start from rest have no difference to keep.
+    if (f == 0) {
+      std::fill(std::begin(state.x), std::end(state.x), 0.0);
+      std::fill(std::begin(state.y), std::end(state.y), 0.0);
+    }
   }
 }
 

@@ -17,8 +17,8 @@ namespace corbelle {
 // own stages and its own copy of the sweep, which moves one step per frame, so all channels sweep
 // together at the speed the rate gives.
 //
-// Init restarts the sweep at wmin going up and keeps the stages' memory. A frequency below 0
-// (or not a number) acts as 0. Stages
+// Init restarts the sweep at wmin going up and keeps the stages' memory, except at a frequency of
+// 0, where the stages start from rest. A frequency below 0 (or not a number) acts as 0. Stages
 // driven out of the finite range (feedback beyond +-1, a sweep pushed past the float range) would
 // stay at infinity or NaN for good, as nothing else clears them: a block that leaves them so is the
 // last one they spoil, as every channel starts again from rest.

@@ -386,6 +386,28 @@ TEST(clsDSP, NegativePhaseShiftFrequencyActsAsZero) {
   }
 }
 
+// A frequency set to 0 or below while a tone plays holds the sweep at 0 Hz, where the stages
+// would keep what they held as a lasting offset; silence that follows must come out silent
+// within one block.
+TEST(clsDSP, SilenceStaysSilentAfterTheFrequencyIsSetToZeroOrBelow) {
+  const Block tone = Sine(2800, 440, 8000, 16000); // 0.35 s
+  for (const std::int16_t channels : {1, 2}) {
+    for (const float frequency : {0.0f, -10.0f}) {
+      clsDSP fx;
+      Start(fx, 8000, channels, clsDSP::EffectPhaseShift);
+      Block played(channels * tone.size());
+      for (std::size_t i = 0; i < played.size(); ++i)
+        played[i] = tone[i / static_cast<std::size_t>(channels)];
+      Processed(fx, played);
+      fx.SetPhaseShiftFrequency(frequency);
+      Processed(fx, played);
+      Processed(fx, Block(5120, 0));
+      EXPECT_EQ(Processed(fx, Block(5120, 0)), Block(5120, 0))
+          << channels << " channel(s), " << frequency << " Hz";
+    }
+  }
+}
+
 TEST(clsDSP, SingleBandSitsAt80Hz) {
   clsDSP fx;
   Start(fx, 44100, 1, clsDSP::EffectEqualizer);
