@@ -333,7 +333,8 @@ TEST_F(MainWindowLive, EchoSwitchedOnDuringARecordingIsInTheFile) {
   impulse[0] = 10000;
   Deliver(1, impulse); // dry
   Control<QCheckBox>("chkFX0")->click();
-  // The echo's 100 ms at 44100 Hz are 4410 samples of the interleaved block, fed back at 0.4.
+  // The echo's 100 ms at 44100 Hz are 4410 frames, 8820 samples of the stereo block, in the
+  // impulse's own (left) channel, fed back at 0.4.
   Deliver(1, impulse);
   Deliver(1, std::vector<std::int16_t>(5120, 0));
   ClickDo();
@@ -344,8 +345,9 @@ TEST_F(MainWindowLive, EchoSwitchedOnDuringARecordingIsInTheFile) {
   };
   EXPECT_EQ(sample(4410), 0);
   EXPECT_EQ(sample(5120), 10000);
-  EXPECT_EQ(sample(5120 + 4410), 4000);
-  EXPECT_EQ(sample(5120 + 8820), 1600);
+  EXPECT_EQ(sample(5120 + 4410), 0);
+  EXPECT_EQ(sample(5120 + 8820), 4000);
+  EXPECT_EQ(sample(5120 + 8821), 0);
 }
 
 TEST_F(MainWindowLive, TheDisplayTicksOnlyOnceTheWindowIsShown) {
