@@ -41,7 +41,6 @@ constexpr char kCouldNotSelectLine[] = "Couldn't select mixer line!";
 QString ShownName(const std::string& padded) {
   return QString::fromStdString(padded.substr(0, padded.find('\0')));
 }
-constexpr char kInvalidRate[] = "Invalid sample rate!";
 constexpr char kFormatTitle[] = "Select WAV output format";
 
 template <typename W> W* Place(W* widget, const char* name, const QRect& rect) {
@@ -383,7 +382,7 @@ bool Form1::ChooseFormat() {
   // A rate that is no rate would reach the chooser and the chain; it is refused before either.
   const auto rate = RecordingController::ParseRate(cboSamplerate_->currentText().toStdString());
   if (!rate) {
-    Warn(kInvalidRate);
+    Warn(RecordingController::kInvalidRate);
     return false;
   }
   const auto channels = static_cast<std::int16_t>(chkStereo_->isChecked() ? 2 : 1);

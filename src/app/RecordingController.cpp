@@ -14,7 +14,6 @@ namespace {
 
 constexpr char kOutputFileMissing[] = "Output file missing!";
 constexpr char kNoDevice[] = "No device selected!";
-constexpr char kInvalidRate[] = "Invalid sample rate!";
 constexpr char kEncoderInitFailed[] = "Could not init the encoder!";
 constexpr char kStartFailed[] = "Could not start recording!";
 constexpr char kStopFailed[] = "Could not stop recording!";

@@ -54,6 +54,8 @@ public:
 
   // A rate text is a whole number from 1 to the highest rate, nothing else.
   static std::optional<std::int32_t> ParseRate(const std::string& text);
+  // The warning for a rate text that ParseRate refuses.
+  static constexpr char kInvalidRate[] = "Invalid sample rate!";
 
   // User inputs. Start checks in the window's order: file, device, rate.
   void Start(const std::string& fileName, bool deviceSelected, const std::string& rateText,

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace corbelle::platform {
 namespace {
@@ -20,6 +23,17 @@ std::string Output(const std::string& command) {
     output += chunk;
   pclose(pipe);
   return output;
+}
+
+// The plugin hands a change to the server without waiting for it, and learns of the server's
+// changes from its events: a busy machine may take a moment either way.
+bool Eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 class MixerAlsaTest : public ::testing::Test {
@@ -63,13 +77,18 @@ TEST_F(MixerAlsaTest, CaptureElementIsTheOnlySourceBehindAOneItemMultiplexer) {
   std::array<std::uint32_t, 2> values{32768, 32768};
   MixerControlDetails details{volume[0].controlId, 2, 0, values};
   ASSERT_EQ(mixer_.SetControlDetails(handle, details, Mixer::kDetailsValue), Mixer::kOk);
-  const std::string shown = Output("pactl get-source-volume corbelle_sine");
-  EXPECT_NE(shown.find(" 50% "), std::string::npos) << shown;
+  std::string shown;
+  EXPECT_TRUE(Eventually([&] {
+    shown = Output("pactl get-source-volume corbelle_sine");
+    return shown.find(" 50% ") != std::string::npos;
+  })) << shown;
 
   Output("pactl set-source-volume corbelle_sine 30%");
-  values = {0, 0};
-  ASSERT_EQ(mixer_.GetControlDetails(handle, details, Mixer::kDetailsValue), Mixer::kOk);
-  EXPECT_NEAR(values[0], 0.3 * 65535, 2);
+  EXPECT_TRUE(Eventually([&] {
+    values = {0, 0};
+    return mixer_.GetControlDetails(handle, details, Mixer::kDetailsValue) == Mixer::kOk &&
+           values[0] > 0.3 * 65535 - 2 && values[0] < 0.3 * 65535 + 2;
+  })) << values[0];
   EXPECT_EQ(values[1], 0u) << "a mono line has one value";
   EXPECT_EQ(mixer_.Close(handle), Mixer::kOk);
   EXPECT_EQ(mixer_.Close(handle), Mixer::kInvalidHandle);

@@ -57,11 +57,12 @@ TEST(TopologyMixerTest, ComponentTypeSearchFindsDestinationsBeforeSources) {
 
 TEST(TopologyMixerTest, SourceNamesGiveTheirComponentTypes) {
   const std::pair<const char*, std::uint32_t> cases[] = {
-      {"Mic", Mixer::kSrcMicrophone},     {"Front Mic Boost", Mixer::kSrcMicrophone},
-      {"Line", Mixer::kSrcLine},          {"CD", Mixer::kSrcCompactDisc},
-      {"Aux", Mixer::kSrcAuxiliary},      {"IEC958 In", Mixer::kSrcDigital},
-      {"Stereo Mix", Mixer::kSrcWaveOut}, {"Monitor of Line Out", Mixer::kSrcWaveOut},
-      {"Capture", Mixer::kSrcUndefined},  {"Sine source at 440 Hz", Mixer::kSrcUndefined},
+      {"Mic", Mixer::kSrcMicrophone},      {"Front Mic Boost", Mixer::kSrcMicrophone},
+      {"Line", Mixer::kSrcLine},           {"CD", Mixer::kSrcCompactDisc},
+      {"Aux", Mixer::kSrcAuxiliary},       {"IEC958 In", Mixer::kSrcDigital},
+      {"Stereo Mix", Mixer::kSrcWaveOut},  {"Monitor of Line Out", Mixer::kSrcWaveOut},
+      {"Capture", Mixer::kSrcUndefined},   {"Sine source at 440 Hz", Mixer::kSrcUndefined},
+      {"Headphone", Mixer::kSrcUndefined}, {"Headphone Mic", Mixer::kSrcMicrophone},
   };
   for (const auto& [name, type] : cases)
     EXPECT_EQ(SourceComponentType(name), type) << name;
