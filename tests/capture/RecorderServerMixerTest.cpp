@@ -3,6 +3,7 @@
 // player feeds.
 #include "RealRecorderPlatform.h"
 #include "capture/WaveInRecorder.h"
+#include "support/Eventually.h"
 #include "support/PrivatePipeWire.h"
 #include "support/PrivatePulse.h"
 
@@ -11,13 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -159,11 +163,18 @@ TEST_P(ServerMixerTest, LinesAreTheServersSourcesAndTheirVolumesMeetPactl) {
   EXPECT_EQ(recorder_.SelectedMixerLine(), monitor);
 
   recorder_.SetMixerLineVolume(32768);
-  const std::string volume = Output(std::string("pactl get-source-volume ") + kMonitor);
-  EXPECT_NE(volume.find(" 50% "), std::string::npos) << volume;
+  std::string volume;
+  EXPECT_TRUE(test::Eventually([&] {
+    volume = Output(std::string("pactl get-source-volume ") + kMonitor);
+    return volume.find(" 50% ") != std::string::npos;
+  })) << volume;
 
   Output(std::string("pactl set-source-volume ") + kMonitor + " 30%");
-  EXPECT_NEAR(recorder_.MixerLineVolume(), 0.3 * 65535, 3);
+  std::int32_t read = 0;
+  EXPECT_TRUE(test::Eventually([&] {
+    read = recorder_.MixerLineVolume();
+    return std::abs(read - 0.3 * 65535) <= 3;
+  })) << read;
 }
 
 TEST_P(ServerMixerTest, TheDefaultDeviceHasTheLinesOfTheServerItRoutesTo) {

@@ -1,15 +1,13 @@
 // The ALSA mixer backend through a real control interface: the default device's, which a
 // private sound server provides through ALSA's pulse plugin.
 #include "platform/mixer/AlsaMixer.h"
+#include "support/Eventually.h"
 #include "support/PrivatePulse.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
-#include <thread>
 
 namespace corbelle::platform {
 namespace {
@@ -23,17 +21,6 @@ std::string Output(const std::string& command) {
     output += chunk;
   pclose(pipe);
   return output;
-}
-
-// The plugin hands a change to the server without waiting for it, and learns of the server's
-// changes from its events: a busy machine may take a moment either way.
-bool Eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
 }
 
 class MixerAlsaTest : public ::testing::Test {
@@ -78,13 +65,13 @@ TEST_F(MixerAlsaTest, CaptureElementIsTheOnlySourceBehindAOneItemMultiplexer) {
   MixerControlDetails details{volume[0].controlId, 2, 0, values};
   ASSERT_EQ(mixer_.SetControlDetails(handle, details, Mixer::kDetailsValue), Mixer::kOk);
   std::string shown;
-  EXPECT_TRUE(Eventually([&] {
+  EXPECT_TRUE(test::Eventually([&] {
     shown = Output("pactl get-source-volume corbelle_sine");
     return shown.find(" 50% ") != std::string::npos;
   })) << shown;
 
   Output("pactl set-source-volume corbelle_sine 30%");
-  EXPECT_TRUE(Eventually([&] {
+  EXPECT_TRUE(test::Eventually([&] {
     values = {0, 0};
     return mixer_.GetControlDetails(handle, details, Mixer::kDetailsValue) == Mixer::kOk &&
            values[0] > 0.3 * 65535 - 2 && values[0] < 0.3 * 65535 + 2;
