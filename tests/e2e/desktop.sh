@@ -70,3 +70,26 @@ e2e_screenshot() {
   local window=$1 file=$2
   import -window "$window" "$file"
 }
+
+E2E_PRIVATE_PULSE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/private-pulse.sh"
+
+# Begins a run that records: a work folder in $work (with home/ and recordings/), the artifact
+# folder, a private desktop and a private sound server whose sine source plays TONE Hz. When the
+# script exits, the program in $app and a player in $player (where set) are ended, then the
+# server and the desktop, and the work folder is removed.
+e2e_begin_recording_run() {
+  local run_name=$1 run_tone=$2
+  work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-$run_name-XXXXXX")
+  mkdir -p "$artifacts" "$work/home" "$work/recordings"
+  trap e2e_end_recording_run EXIT
+  e2e_start_desktop "$work"
+  eval "$("$E2E_PRIVATE_PULSE" start "$run_tone")"
+}
+
+e2e_end_recording_run() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${player:-}" ] && kill "$player" 2>/dev/null || true
+  [ -n "${CORBELLE_PULSE_DIR:-}" ] && "$E2E_PRIVATE_PULSE" stop || true
+  e2e_stop_desktop
+  rm -rf "$work"
+}

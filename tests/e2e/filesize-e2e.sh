@@ -12,17 +12,7 @@ source "$here/desktop.sh"
 source "$here/take.sh"
 readonly limit_bytes=$((2048 * 1024))
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-fsize-XXXXXX")
-mkdir -p "$artifacts" "$work/home" "$work/recordings"
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${CORBELLE_PULSE_DIR:-}" ] && "$here/../support/private-pulse.sh" stop || true
-  e2e_stop_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-e2e_start_desktop "$work"
-eval "$("$here/../support/private-pulse.sh" start 440)"
+e2e_begin_recording_run fsize 440
 
 (ulimit -f 2048 && HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 exec "$binary") \
   >"$artifacts/corbelle.log" 2>&1 &

@@ -12,18 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
 source "$here/take.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-e2e-XXXXXX")
-mkdir -p "$artifacts" "$work/home" "$work/recordings"
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${CORBELLE_PULSE_DIR:-}" ] && "$here/../support/private-pulse.sh" stop || true
-  e2e_stop_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-e2e_start_desktop "$work"
-eval "$("$here/../support/private-pulse.sh" start 440)"
+e2e_begin_recording_run e2e 440
 
 # Positions in the window's client area, in pixels at 96 dpi (the window's twips / 15).
 readonly rate_arrow="521 65" rate_text="470 65" select_format="678 94"

@@ -12,18 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
 readonly tone=1000 bytes_per_second=176400
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-fx-e2e-XXXXXX")
-mkdir -p "$artifacts" "$work/home" "$work/recordings"
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${CORBELLE_PULSE_DIR:-}" ] && "$here/../support/private-pulse.sh" stop || true
-  e2e_stop_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-e2e_start_desktop "$work"
-eval "$("$here/../support/private-pulse.sh" start "$tone")"
+e2e_begin_recording_run fx-e2e "$tone"
 
 # Positions in the client areas, in pixels at 96 dpi (twips / 15).
 readonly device_list="203 40" server_entry="300 62" browse="678 39" start_stop="296 147"

@@ -10,17 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
 source "$here/take.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-lost-XXXXXX")
-mkdir -p "$artifacts" "$work/home" "$work/recordings"
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${CORBELLE_PULSE_DIR:-}" ] && "$here/../support/private-pulse.sh" stop || true
-  e2e_stop_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-e2e_start_desktop "$work"
-eval "$("$here/../support/private-pulse.sh" start 440)"
+e2e_begin_recording_run lost 440
 
 HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$binary" >"$artifacts/corbelle.log" 2>&1 &
 app=$!

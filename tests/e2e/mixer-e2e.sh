@@ -13,19 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
 readonly sine=440 tone=1000
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-mixer-e2e-XXXXXX")
-mkdir -p "$artifacts" "$work/home" "$work/recordings"
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${player:-}" ] && kill "$player" 2>/dev/null || true
-  [ -n "${CORBELLE_PULSE_DIR:-}" ] && "$here/../support/private-pulse.sh" stop || true
-  e2e_stop_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-e2e_start_desktop "$work"
-eval "$("$here/../support/private-pulse.sh" start "$sine")"
+e2e_begin_recording_run mixer-e2e "$sine"
 readonly monitor=corbelle_null.monitor
 pactl set-source-volume corbelle_sine 40%
 sox -q -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 120 sine $tone gain -6

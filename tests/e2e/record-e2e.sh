@@ -12,18 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
 readonly tone=1000
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-e2e-XXXXXX")
-mkdir -p "$artifacts" "$work/home"
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${CORBELLE_PULSE_DIR:-}" ] && "$here/../support/private-pulse.sh" stop || true
-  e2e_stop_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-e2e_start_desktop "$work"
-eval "$("$here/../support/private-pulse.sh" start "$tone")"
+e2e_begin_recording_run e2e "$tone"
 
 # Positions in the window's client area, in pixels at 96 dpi (the window's twips / 15).
 readonly device_list="203 40" server_entry="300 62" browse="678 39" start_stop="296 147"
@@ -39,7 +28,6 @@ sleep 0.5
 e2e_click "$main" $server_entry
 sleep 0.3
 
-mkdir "$work/recordings"
 echo "step: the save dialog"
 e2e_click "$main" $browse
 save=$(e2e_wait_window '^Save$')
