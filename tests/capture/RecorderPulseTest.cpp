@@ -1,10 +1,12 @@
 // Capture through ALSA's pulse device from a private sound server whose default source is a
 // sine of known frequency.
 #include "RealRecorderPlatform.h"
+#include "RunEventsUntil.h"
 #include "capture/WaveInRecorder.h"
 #include "encoder/EncoderWAV.h"
 #include "platform/acm/StreamRegistry.h"
 #include "platform/file/PosixFileSystem.h"
+#include "support/CommandOutput.h"
 #include "support/PrivatePulse.h"
 
 #include <QApplication>
@@ -32,28 +34,6 @@ QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication app(argc, argv);
   return app;
-}
-
-// Runs the event loop until done() or the time is up.
-template <typename Done> bool RunEventsUntil(Done done, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-std::string Output(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return output;
-  char chunk[512];
-  while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
-    output += chunk;
-  pclose(pipe);
-  return output;
 }
 
 double Number(const std::string& text, const std::string& label) {
@@ -93,14 +73,14 @@ TEST_F(RecorderPulseTest, ThreeSecondsOfTheSineReachAWavFileThatSoxReadsBack) {
     if (bytes >= 3 * kBytesPerSecond) recorder.StopRecord();
   });
   ASSERT_TRUE(recorder.StartRecord(kRate, 2));
-  EXPECT_TRUE(RunEventsUntil([&] { return !recorder.IsRecording(); }, 20000));
+  EXPECT_TRUE(test::RunEventsUntil([&] { return !recorder.IsRecording(); }, 20000));
   recorder.StopRecord();
   ASSERT_EQ(encoder.Encoder_EncoderClose(), EncoderWAV::ENC_OK);
   EXPECT_GT(blocks, 50);
 
-  const std::string info = Output("sox --i -D '" + path + "'");
+  const std::string info = test::CommandOutput("sox --i -D '" + path + "'");
   EXPECT_NEAR(std::stod(info), 3.0, 0.3) << info;
-  const std::string stat = Output("sox '" + path + "' -n remix 1 stat");
+  const std::string stat = test::CommandOutput("sox '" + path + "' -n remix 1 stat");
   const double frequency = Number(stat, "Rough   frequency");
   EXPECT_NEAR(frequency, pulse_.SineFrequency(), 0.02 * pulse_.SineFrequency()) << stat;
   EXPECT_GT(Number(stat, "RMS     amplitude"), 0.01) << stat;
@@ -113,13 +93,13 @@ TEST_F(RecorderPulseTest, AVanishingServerEndsTheBuffersWithoutHangingTheStop) {
   int blocks = 0;
   recorder.OnGotData([&](std::span<std::int16_t>, std::int32_t&) { ++blocks; });
   ASSERT_TRUE(recorder.StartRecord(kRate, 2));
-  ASSERT_TRUE(RunEventsUntil([&] { return blocks >= 5; }, 10000));
+  ASSERT_TRUE(test::RunEventsUntil([&] { return blocks >= 5; }, 10000));
 
   pulse_.Kill();
   // What the device held when the server went may still come; after that, nothing.
-  RunEventsUntil([] { return false; }, 1500);
+  test::RunEventsUntil([] { return false; }, 1500);
   const int settled = blocks;
-  RunEventsUntil([] { return false; }, 1500);
+  test::RunEventsUntil([] { return false; }, 1500);
   EXPECT_EQ(blocks, settled);
 
   const auto before = std::chrono::steady_clock::now();
@@ -127,7 +107,7 @@ TEST_F(RecorderPulseTest, AVanishingServerEndsTheBuffersWithoutHangingTheStop) {
   // A liveness bound, not a speed target: a stop that waits on the dead server never returns.
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
   EXPECT_FALSE(recorder.IsRecording());
-  RunEventsUntil([] { return false; }, 200);
+  test::RunEventsUntil([] { return false; }, 200);
 }
 
 TEST_F(RecorderPulseTest, AGuiThreadBusyForSecondsLosesNoSound) {
@@ -137,11 +117,11 @@ TEST_F(RecorderPulseTest, AGuiThreadBusyForSecondsLosesNoSound) {
   recorder.OnGotData([&](std::span<std::int16_t>, std::int32_t& length) { bytes += length; });
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(recorder.StartRecord(kRate, 2));
-  ASSERT_TRUE(RunEventsUntil([&] { return bytes > 0; }, 5000));
+  ASSERT_TRUE(test::RunEventsUntil([&] { return bytes > 0; }, 5000));
   // Nothing is taken from the ring while the GUI thread is busy; the ring runs dry at once and
   // the device keeps what comes meanwhile.
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  RunEventsUntil([] { return false; }, 2000);
+  test::RunEventsUntil([] { return false; }, 2000);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   recorder.StopRecord();

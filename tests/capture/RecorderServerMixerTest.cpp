@@ -2,7 +2,9 @@
 // PulseAudio and a private PipeWire, each with a sine source and a null sink whose monitor a
 // player feeds.
 #include "RealRecorderPlatform.h"
+#include "RunEventsUntil.h"
 #include "capture/WaveInRecorder.h"
+#include "support/CommandOutput.h"
 #include "support/Eventually.h"
 #include "support/PrivatePipeWire.h"
 #include "support/PrivatePulse.h"
@@ -42,27 +44,6 @@ QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication app(argc, argv);
   return app;
-}
-
-template <typename Done> bool RunEventsUntil(Done done, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-std::string Output(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return output;
-  char chunk[512];
-  while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
-    output += chunk;
-  pclose(pipe);
-  return output;
 }
 
 std::string Shown(const std::string& padded) { return padded.substr(0, padded.find('\0')); }
@@ -125,7 +106,7 @@ protected:
       for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(length) / 2; i += 2)
         left.push_back(samples[i]);
     });
-    RunEventsUntil([&] { return left.size() >= wanted; }, 15000);
+    test::RunEventsUntil([&] { return left.size() >= wanted; }, 15000);
     recorder_.OnGotData(nullptr);
     return left;
   }
@@ -159,17 +140,17 @@ TEST_P(ServerMixerTest, LinesAreTheServersSourcesAndTheirVolumesMeetPactl) {
   EXPECT_NE(Shown(recorder_.MixerLineName(sine)), "");
 
   ASSERT_TRUE(recorder_.SelectMixerLine(monitor));
-  EXPECT_EQ(Output("pactl get-default-source"), std::string(kMonitor) + "\n");
+  EXPECT_EQ(test::CommandOutput("pactl get-default-source"), std::string(kMonitor) + "\n");
   EXPECT_EQ(recorder_.SelectedMixerLine(), monitor);
 
   recorder_.SetMixerLineVolume(32768);
   std::string volume;
   EXPECT_TRUE(test::Eventually([&] {
-    volume = Output(std::string("pactl get-source-volume ") + kMonitor);
+    volume = test::CommandOutput(std::string("pactl get-source-volume ") + kMonitor);
     return volume.find(" 50% ") != std::string::npos;
   })) << volume;
 
-  Output(std::string("pactl set-source-volume ") + kMonitor + " 30%");
+  test::CommandOutput(std::string("pactl set-source-volume ") + kMonitor + " 30%");
   std::int32_t read = 0;
   EXPECT_TRUE(test::Eventually([&] {
     read = recorder_.MixerLineVolume();
@@ -183,7 +164,7 @@ TEST_P(ServerMixerTest, TheDefaultDeviceHasTheLinesOfTheServerItRoutesTo) {
   ASSERT_TRUE(recorder_.SelectDevice(0));
   EXPECT_EQ(MonitorLine(), monitor);
   ASSERT_TRUE(recorder_.SelectMixerLine(monitor));
-  EXPECT_EQ(Output("pactl get-default-source"), std::string(kMonitor) + "\n");
+  EXPECT_EQ(test::CommandOutput("pactl get-default-source"), std::string(kMonitor) + "\n");
 }
 
 TEST_P(ServerMixerTest, TheMonitorLineRecordsWhatPlaysAndItsVolumeSetsTheLevel) {

@@ -1,6 +1,7 @@
 // The ALSA mixer backend through a real control interface: the default device's, which a
 // private sound server provides through ALSA's pulse plugin.
 #include "platform/mixer/AlsaMixer.h"
+#include "support/CommandOutput.h"
 #include "support/Eventually.h"
 #include "support/PrivatePulse.h"
 
@@ -11,17 +12,6 @@
 
 namespace corbelle::platform {
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return output;
-  char chunk[512];
-  while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
-    output += chunk;
-  pclose(pipe);
-  return output;
-}
 
 class MixerAlsaTest : public ::testing::Test {
 protected:
@@ -66,11 +56,11 @@ TEST_F(MixerAlsaTest, CaptureElementIsTheOnlySourceBehindAOneItemMultiplexer) {
   ASSERT_EQ(mixer_.SetControlDetails(handle, details, Mixer::kDetailsValue), Mixer::kOk);
   std::string shown;
   EXPECT_TRUE(test::Eventually([&] {
-    shown = Output("pactl get-source-volume corbelle_sine");
+    shown = test::CommandOutput("pactl get-source-volume corbelle_sine");
     return shown.find(" 50% ") != std::string::npos;
   })) << shown;
 
-  Output("pactl set-source-volume corbelle_sine 30%");
+  test::CommandOutput("pactl set-source-volume corbelle_sine 30%");
   EXPECT_TRUE(test::Eventually([&] {
     values = {0, 0};
     return mixer_.GetControlDetails(handle, details, Mixer::kDetailsValue) == Mixer::kOk &&
