@@ -9,18 +9,20 @@ namespace corbelle {
 namespace {
 
 // Four samples at a time, for a finite factor.
-CORBELLE_DSP_VERSIONS void AmplifyBy(std::span<std::int16_t> block, double g) {
-  std::size_t i = 0;
-  for (; i + 4 <= block.size(); i += 4) {
-    dsp::Doubles4 product;
-    dsp::StoredAsFloat(__builtin_convertvector(dsp::LoadSamples4(&block[i]), dsp::Doubles4) * g,
-                       product);
-    dsp::Ints4 out;
-    dsp::ClipSamples(product, out);
-    dsp::StoreSamples4(out, &block[i]);
-  }
-  for (; i < block.size(); ++i)
-    block[i] = dsp::ClipSample(dsp::StoredAsFloat(block[i] * g));
+void AmplifyBy(std::span<std::int16_t> block, double g) {
+  dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+    std::size_t i = 0;
+    for (; i + 4 <= block.size(); i += 4) {
+      dsp::Doubles4 product;
+      dsp::StoredAsFloat(__builtin_convertvector(dsp::LoadSamples4(&block[i]), dsp::Doubles4) * g,
+                         product);
+      dsp::Ints4 out;
+      dsp::ClipSamples(product, out);
+      dsp::StoreSamples4(out, &block[i]);
+    }
+    for (; i < block.size(); ++i)
+      block[i] = dsp::ClipSample(dsp::StoredAsFloat(block[i] * g));
+  });
 }
 
 } // namespace

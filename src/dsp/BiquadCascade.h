@@ -129,7 +129,7 @@ private:
     void Store(std::size_t lane, BiquadState& s) const {
       s.x1 = x1[lane], s.x2 = x2[lane], s.y1 = y1[lane], s.y2 = y2[lane];
     }
-    __attribute__((always_inline)) void Step(const Doubles4& samples, Doubles4& result) {
+    CORBELLE_DSP_INLINE void Step(const Doubles4& samples, Doubles4& result) {
       Doubles4 x, y;
       dsp::SampleToUnit(samples, x);
       dsp::StoredAsFloat(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2, y);
@@ -157,8 +157,8 @@ private:
 
   // Quad q's lanes take what the lanes Channels places before them gave kSkew steps ago; the
   // first ones of quad 0 take the new frame.
-  __attribute__((always_inline)) static void Inputs(const Doubles4* then, std::size_t q,
-                                                    const Frame& frame, Doubles4& in) {
+  CORBELLE_DSP_INLINE static void Inputs(const Doubles4* then, std::size_t q, const Frame& frame,
+                                         Doubles4& in) {
     const Doubles4& own = then[q];
     if constexpr (Channels == 1) {
       in = Doubles4{q == 0 ? frame : then[q - 1][3], own[0], own[1], own[2]};
@@ -168,13 +168,13 @@ private:
     }
   }
   // The outputs of the last biquad in the quads' lanes.
-  static Frame Last(const Doubles4& quad) {
+  CORBELLE_DSP_INLINE static Frame Last(const Doubles4& quad) {
     if constexpr (Channels == 1)
       return quad[3];
     else
       return dsp::Doubles2{quad[2], quad[3]};
   }
-  static void Write(StridedBlock frames, std::size_t i, const Frame& out) {
+  CORBELLE_DSP_INLINE static void Write(StridedBlock frames, std::size_t i, const Frame& out) {
     if constexpr (Channels == 1) {
       frames[i] = static_cast<std::int16_t>(out);
     } else {
@@ -183,7 +183,8 @@ private:
       frame[1] = static_cast<std::int16_t>(out[1]);
     }
   }
-  template <class Source> static Frame Take(Source& source, StridedBlock frames, std::size_t i) {
+  template <class Source>
+  CORBELLE_DSP_INLINE static Frame Take(Source& source, StridedBlock frames, std::size_t i) {
     if constexpr (Channels == 1)
       return source(frames[i]);
     else
@@ -220,8 +221,8 @@ private:
   template <std::size_t Quads, class Source> void RunAll(StridedBlock frames, Source& source);
   // One step of every quad in locals: as StepAll, with the slot of outputs given.
   template <std::size_t Quads>
-  __attribute__((always_inline)) static void
-  StepLocal(SectionQuad (&quads)[Quads], Doubles4 (&slot)[Quads], const Frame& frame) {
+  CORBELLE_DSP_INLINE static void StepLocal(SectionQuad (&quads)[Quads], Doubles4 (&slot)[Quads],
+                                            const Frame& frame) {
     for (std::size_t q = Quads; q-- > 0;) {
       Doubles4 in;
       Inputs(slot, q, frame, in);
@@ -249,8 +250,8 @@ using StereoBiquadCascade = BiquadCascadeOf<2>;
 // time so that every slot is known when compiling.
 template <std::size_t Channels>
 template <std::size_t Quads, class Source>
-__attribute__((always_inline)) inline void BiquadCascadeOf<Channels>::RunAll(StridedBlock frames,
-                                                                             Source& source) {
+CORBELLE_DSP_INLINE inline void BiquadCascadeOf<Channels>::RunAll(StridedBlock frames,
+                                                                  Source& source) {
   const std::size_t lag = Latency();
   for (; step_ % kSkew != 0 && step_ < frames.size(); ++step_) {
     StepAll(Take(source, frames, step_));
@@ -284,8 +285,8 @@ __attribute__((always_inline)) inline void BiquadCascadeOf<Channels>::RunAll(Str
 
 template <std::size_t Channels>
 template <class Source>
-__attribute__((always_inline)) inline void BiquadCascadeOf<Channels>::RunWith(StridedBlock frames,
-                                                                              Source& source) {
+CORBELLE_DSP_INLINE inline void BiquadCascadeOf<Channels>::RunWith(StridedBlock frames,
+                                                                   Source& source) {
   if (stages_ == 0) {
     for (std::size_t i = 0; i < frames.size(); ++i)
       Write(frames, i, Take(source, frames, i));

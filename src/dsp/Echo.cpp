@@ -12,8 +12,8 @@ namespace {
 
 // A run of the echo for a finite factor, four samples at a time: a run is never longer than the
 // delay line, so no sample of it reads what another wrote.
-CORBELLE_DSP_VERSIONS void EchoRun(std::int16_t* out, std::int16_t* delayed, std::size_t run,
-                                   double factor) {
+CORBELLE_DSP_INLINE inline void EchoRun(std::int16_t* out, std::int16_t* delayed, std::size_t run,
+                                        double factor) {
   std::size_t k = 0;
   for (; k + 4 <= run; k += 4) {
     dsp::Ints4 sum;
@@ -69,7 +69,7 @@ void Echo::Process(const ChainBlock& chainBlock) {
     std::int16_t* out = block.data() + i;
     std::int16_t* delayed = delay_.data() + at;
     if (finite)
-      EchoRun(out, delayed, run, factor_);
+      dsp::RunVersioned([&]() CORBELLE_DSP_INLINE { EchoRun(out, delayed, run, factor_); });
     else
       for (std::size_t k = 0; k < run; ++k) {
         out[k] = dsp::ClipSample(std::int32_t{out[k]} + delayed[k]);

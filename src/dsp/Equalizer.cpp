@@ -44,22 +44,26 @@ void Equalizer::Reset() {
 }
 
 // Where the processor has them, the four lanes of a step take one instruction each.
-CORBELLE_DSP_VERSIONS void Equalizer::Process(const ChainBlock& block) {
-  auto unchanged = [](std::int16_t s) { return s; };
+void Equalizer::Process(const ChainBlock& block) {
   if (channels_ == 2) {
     const StereoParts parts(block);
     for (auto& s : parts.head)
       s = Sample(1, s);
-    auto frame = [](const std::int16_t* f) {
-      return dsp::Doubles2{static_cast<double>(f[0]), static_cast<double>(f[1])};
-    };
-    ProcessFramesFrom(StridedBlock(parts.frames, 0, 2), frame);
+    dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+      auto frame = [](const std::int16_t* f) CORBELLE_DSP_INLINE {
+        return dsp::Doubles2{static_cast<double>(f[0]), static_cast<double>(f[1])};
+      };
+      ProcessFramesFrom(StridedBlock(parts.frames, 0, 2), frame);
+    });
     for (auto& s : parts.tail)
       s = Sample(0, s);
     return;
   }
   for (std::size_t c = 0; c < channels_; ++c)
-    ProcessFrom(StridedBlock::Channel(block, c, channels_), c, unchanged);
+    dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+      auto unchanged = [](std::int16_t s) CORBELLE_DSP_INLINE { return s; };
+      ProcessFrom(StridedBlock::Channel(block, c, channels_), c, unchanged);
+    });
 }
 
 } // namespace corbelle

@@ -44,7 +44,7 @@ public:
   // through source (see BiquadCascadeOf::RunWith); then one channel's samples through the bands,
   // each sample first taken through source (see BiquadCascade::RunWith).
   template <class Source>
-  __attribute__((always_inline)) void ProcessFramesFrom(StridedBlock frames, Source& source) {
+  CORBELLE_DSP_INLINE void ProcessFramesFrom(StridedBlock frames, Source& source) {
     StereoBiquadCascade cascade;
     for (std::size_t i = 0; i < bands_.size(); ++i)
       if (bands_[i].Enabled())
@@ -60,8 +60,7 @@ public:
   }
 
   template <class Source>
-  __attribute__((always_inline)) void ProcessFrom(StridedBlock samples, std::size_t channel,
-                                                  Source& source) {
+  CORBELLE_DSP_INLINE void ProcessFrom(StridedBlock samples, std::size_t channel, Source& source) {
     BiquadCascade cascade;
     for (std::size_t i = 0; i < bands_.size(); ++i)
       if (bands_[i].Enabled()) cascade.Add(bands_[i].Coefficients(), states_[i][channel]);

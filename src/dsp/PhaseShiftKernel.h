@@ -26,7 +26,7 @@ public:
 
   State Finish() const;
 
-  std::int16_t Next(std::int16_t s) {
+  CORBELLE_DSP_INLINE std::int16_t Next(std::int16_t s) {
     const double x = dsp::SampleToUnit(s);
     const double w = w_;
     const double c = (1 - w) / (1 + w);
@@ -39,7 +39,7 @@ public:
   }
 
 private:
-  static double Stage(double c, double in, double& x, double& y) {
+  CORBELLE_DSP_INLINE static double Stage(double c, double in, double& x, double& y) {
     const double out = dsp::StoredAsFloat(c * (in + y) - x);
     x = dsp::StoredAsFloat(in);
     y = out;

@@ -106,16 +106,18 @@ void PhaseShifter::Process(const ChainBlock& block) {
 }
 
 // Both channels in the lanes of one kernel: their recursions overlap.
-CORBELLE_DSP_VERSIONS void PhaseShifter::ProcessStereo(const ChainBlock& block) {
+void PhaseShifter::ProcessStereo(const ChainBlock& block) {
   const StereoParts parts(block);
   for (auto& s : parts.head)
     s = Sample(1, s);
   StereoPhaseShiftKernel kernel = StereoKernel();
-  for (std::size_t i = 0; i < parts.frames.size(); i += 2) {
-    const dsp::Doubles2 out = kernel.Next(&parts.frames[i]);
-    parts.frames[i] = static_cast<std::int16_t>(out[0]);
-    parts.frames[i + 1] = static_cast<std::int16_t>(out[1]);
-  }
+  dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+    for (std::size_t i = 0; i < parts.frames.size(); i += 2) {
+      const dsp::Doubles2 out = kernel.Next(&parts.frames[i]);
+      parts.frames[i] = static_cast<std::int16_t>(out[0]);
+      parts.frames[i + 1] = static_cast<std::int16_t>(out[1]);
+    }
+  });
   Keep(kernel);
   for (auto& s : parts.tail)
     s = Sample(0, s);

@@ -10,6 +10,8 @@
 #error "the effect chain promises exact float results; build it without -ffast-math"
 #endif
 
+#include "dsp/VectorVersions.h"
+
 #include <cstdint>
 #include <emmintrin.h>
 
@@ -28,30 +30,34 @@ using Doubles2 = double __attribute__((vector_size(16)));
 // value is passed differently with and without AVX, which the versions of one loop cannot share.
 
 // A value worked out in double and stored as a float, then used in double again.
-inline double StoredAsFloat(double v) { return static_cast<float>(v); }
+CORBELLE_DSP_INLINE inline double StoredAsFloat(double v) { return static_cast<float>(v); }
 
 // The same for each lane. Written lane by lane, it becomes the one widening instruction the
 // processor has; a vector conversion would become two halves and a merge.
-inline void StoredAsFloat(const Doubles4& v, Doubles4& r) {
+CORBELLE_DSP_INLINE inline void StoredAsFloat(const Doubles4& v, Doubles4& r) {
   const Floats4 f = __builtin_convertvector(v, Floats4);
   for (int k = 0; k < 4; ++k)
     r[k] = f[k];
 }
 
-inline void StoredAsFloat(const Doubles2& v, Doubles2& r) { r = _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
+CORBELLE_DSP_INLINE inline void StoredAsFloat(const Doubles2& v, Doubles2& r) {
+  r = _mm_cvtps_pd(_mm_cvtpd_ps(v));
+}
 
 // Nearest integer, ties to even, for |v| < 2^51: adding and taking away 1.5 x 2^52 leaves the
 // rounding to the hardware's default mode and keeps the per-sample loops free of library calls.
 // Fast-math would fold it away, hence the check above.
 inline constexpr double kRoundingShifter = 6755399441055744.0;
-inline double RoundTiesToEven(double v) { return (v + kRoundingShifter) - kRoundingShifter; }
-inline void RoundTiesToEven(const Doubles4& v, Doubles4& r) {
+CORBELLE_DSP_INLINE inline double RoundTiesToEven(double v) {
+  return (v + kRoundingShifter) - kRoundingShifter;
+}
+CORBELLE_DSP_INLINE inline void RoundTiesToEven(const Doubles4& v, Doubles4& r) {
   r = (v + kRoundingShifter) - kRoundingShifter;
 }
 
 // clip(v): a real value as a 16-bit sample, limited to -32768..32767 and rounded ties to even; a
 // value that is not a number gives silence.
-inline std::int16_t ClipSample(double v) {
+CORBELLE_DSP_INLINE inline std::int16_t ClipSample(double v) {
   if (v > 32767) return 32767;
   if (v < -32768) return -32768;
   if (v != v) return 0;
@@ -59,7 +65,7 @@ inline std::int16_t ClipSample(double v) {
 }
 
 // ClipSample of each lane, for lanes that are numbers.
-inline void ClipSamples(const Doubles4& v, Ints4& r) {
+CORBELLE_DSP_INLINE inline void ClipSamples(const Doubles4& v, Ints4& r) {
   Doubles4 limited = v < -32768.0 ? Doubles4{} - 32768.0 : v;
   limited = limited > 32767.0 ? Doubles4{} + 32767.0 : limited;
   Doubles4 rounded;
@@ -68,14 +74,16 @@ inline void ClipSamples(const Doubles4& v, Ints4& r) {
 }
 
 // Four neighbouring samples into integer lanes and back; the lanes hold 16-bit values.
-inline Ints4 LoadSamples4(const std::int16_t* s) { return Ints4{s[0], s[1], s[2], s[3]}; }
-inline void StoreSamples4(const Ints4& v, std::int16_t* s) {
+CORBELLE_DSP_INLINE inline Ints4 LoadSamples4(const std::int16_t* s) {
+  return Ints4{s[0], s[1], s[2], s[3]};
+}
+CORBELLE_DSP_INLINE inline void StoreSamples4(const Ints4& v, std::int16_t* s) {
   for (int k = 0; k < 4; ++k)
     s[k] = static_cast<std::int16_t>(v[k]);
 }
 
 // ClipSample of each lane, as whole numbers; a lane that is not a number gives silence.
-inline void ClipSamples(const Doubles2& v, Doubles2& r) {
+CORBELLE_DSP_INLINE inline void ClipSamples(const Doubles2& v, Doubles2& r) {
   const Doubles2 top = Doubles2{} + 32767.0, bottom = Doubles2{} - 32768.0;
   Doubles2 limited = v < -32768.0 ? bottom : v;
   limited = limited > 32767.0 ? top : limited;
@@ -89,19 +97,23 @@ inline void ClipSamples(const Doubles2& v, Doubles2& r) {
 // value.
 inline constexpr double kUnitExact = 1.0 / 32768;
 inline constexpr double kUnitRest = 1.0 / 32767 / 32768;
-inline double SampleToUnit(double s) { return s * kUnitExact + s * kUnitRest; }
-inline void SampleToUnit(const Doubles4& s, Doubles4& r) { r = s * kUnitExact + s * kUnitRest; }
-inline void SampleToUnit(const Doubles2& s, Doubles2& r) { r = s * kUnitExact + s * kUnitRest; }
+CORBELLE_DSP_INLINE inline double SampleToUnit(double s) { return s * kUnitExact + s * kUnitRest; }
+CORBELLE_DSP_INLINE inline void SampleToUnit(const Doubles4& s, Doubles4& r) {
+  r = s * kUnitExact + s * kUnitRest;
+}
+CORBELLE_DSP_INLINE inline void SampleToUnit(const Doubles2& s, Doubles2& r) {
+  r = s * kUnitExact + s * kUnitRest;
+}
 
 // A band filter's output y (about +-1) as a sample: the limits apply to y itself, so anything
 // below -1 is -32768 even where y x 32767 would still round to -32767.
-inline std::int16_t UnitToSample(double y) {
+CORBELLE_DSP_INLINE inline std::int16_t UnitToSample(double y) {
   if (y > 1) return 32767;
   if (y < -1) return -32768;
   if (y != y) return 0;
   return static_cast<std::int16_t>(RoundTiesToEven(y * 32767.0));
 }
-inline void UnitToSample(const Doubles4& y, Doubles4& r) {
+CORBELLE_DSP_INLINE inline void UnitToSample(const Doubles4& y, Doubles4& r) {
   const Doubles4 top = Doubles4{} + 32767.0, bottom = Doubles4{} - 32768.0, zero = Doubles4{};
   Doubles4 rounded;
   RoundTiesToEven(y * 32767.0, rounded);
@@ -111,15 +123,3 @@ inline void UnitToSample(const Doubles4& y, Doubles4& r) {
 }
 
 } // namespace corbelle::dsp
-
-// The loops that gain most from wider vectors come in one version per instruction set, chosen
-// when the program starts. A build can fix one version instead, so that the tests run exactly the
-// arithmetic each version ships: CORBELLE_DSP_TARGET_DEFAULT gives the baseline code alone,
-// CORBELLE_DSP_TARGET="avx2" (or another target) that target's code alone.
-#if defined(CORBELLE_DSP_TARGET_DEFAULT)
-#define CORBELLE_DSP_VERSIONS
-#elif defined(CORBELLE_DSP_TARGET)
-#define CORBELLE_DSP_VERSIONS __attribute__((target(CORBELLE_DSP_TARGET)))
-#else
-#define CORBELLE_DSP_VERSIONS __attribute__((target_clones("avx2", "default")))
-#endif

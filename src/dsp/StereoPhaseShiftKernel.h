@@ -21,7 +21,7 @@ public:
   void Finish(State& left, State& right) const;
 
   // One frame, channels in lanes; returns the limited outputs as whole numbers.
-  __attribute__((always_inline)) dsp::Doubles2 Next(const std::int16_t* frame) {
+  CORBELLE_DSP_INLINE dsp::Doubles2 Next(const std::int16_t* frame) {
     using dsp::Doubles2;
     const Doubles2 s{static_cast<double>(frame[0]), static_cast<double>(frame[1])};
     Doubles2 x;
@@ -40,8 +40,7 @@ public:
   }
 
 private:
-  __attribute__((always_inline)) dsp::Doubles2 Stage(const dsp::Doubles2& c,
-                                                     const dsp::Doubles2& in, int k) {
+  CORBELLE_DSP_INLINE dsp::Doubles2 Stage(const dsp::Doubles2& c, const dsp::Doubles2& in, int k) {
     dsp::Doubles2 out;
     dsp::StoredAsFloat(c * (in + y_[k]) - x_[k], out);
     dsp::StoredAsFloat(in, x_[k]);

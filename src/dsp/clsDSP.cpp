@@ -142,24 +142,31 @@ void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
 namespace {
 
 // The phase shifter leaves the processor mostly idle while each sample waits on the one before;
-// the bands, fed each shifted sample as it comes, fill that time. Every sample still goes
-// through the phase shifter and then through band after band, exactly as if the two ran over
-// the block one after the other.
-CORBELLE_DSP_VERSIONS void PhaseShiftIntoBands(PhaseShifter& shifter, Equalizer& bands,
-                                               const ChainBlock& block) {
+// the bands, fed each shifted sample (in stereo, each shifted frame) as it comes, fill that time.
+// Every sample still goes through the phase shifter and then through band after band, exactly as
+// if the two ran over the block one after the other.
+void PhaseShiftIntoBands(PhaseShifter& shifter, Equalizer& bands, const ChainBlock& block) {
   const std::size_t channels = shifter.Channels();
   if (channels == 2) {
-    // In stereo the shifter's two channels already fill most of that time between them, and the
-    // bands' twice as many lanes beside them would only crowd both out of the registers.
-    shifter.Process(block);
-    bands.Process(block);
-    return;
-  }
-  for (std::size_t c = 0; c < channels; ++c) {
-    PhaseShiftKernel kernel = shifter.Kernel(c); // a local, kept in registers
-    auto shifted = [&kernel](std::int16_t s) { return kernel.Next(s); };
-    bands.ProcessFrom(StridedBlock::Channel(block, c, channels), c, shifted);
-    shifter.Keep(c, kernel);
+    const StereoParts parts(block);
+    for (auto& s : parts.head)
+      s = bands.Sample(1, shifter.Sample(1, s));
+    StereoPhaseShiftKernel kernel = shifter.StereoKernel(); // a local, kept in registers
+    dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+      auto shifted = [&kernel](const std::int16_t* f)
+                         CORBELLE_DSP_INLINE { return kernel.Next(f); };
+      bands.ProcessFramesFrom(StridedBlock(parts.frames, 0, 2), shifted);
+    });
+    shifter.Keep(kernel);
+    for (auto& s : parts.tail)
+      s = bands.Sample(0, shifter.Sample(0, s));
+  } else {
+    PhaseShiftKernel kernel = shifter.Kernel(0);
+    dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+      auto shifted = [&kernel](std::int16_t s) CORBELLE_DSP_INLINE { return kernel.Next(s); };
+      bands.ProcessFrom(StridedBlock(block.samples), 0, shifted);
+    });
+    shifter.Keep(0, kernel);
   }
   shifter.RestartIfNotFinite();
 }
