@@ -123,14 +123,15 @@ bool FxProcessor::ConfigureChain(const FxOptions& options, std::int32_t rate,
 }
 
 bool FxProcessor::Encode(SoundFileReader& reader, EncoderWAV& encoder, const FxOptions& options) {
-  std::vector<std::int16_t> block(kBlockSamples);
+  std::vector<std::int16_t> chunk(kBlockSamples * kChunkBlocks);
   for (;;) {
     std::string error;
-    const std::int64_t got = reader.Read(block, error);
+    const std::int64_t got = reader.Read(chunk, error);
     if (got < 0) return Fail("cannot read", options.input, error), false;
     if (got == 0) return true;
-    const std::span<std::int16_t> samples(block.data(), static_cast<std::size_t>(got));
-    chain_.ProcessSamples(samples);
+    const std::span<std::int16_t> samples(chunk.data(), static_cast<std::size_t>(got));
+    for (std::size_t at = 0; at < samples.size(); at += kBlockSamples)
+      chain_.ProcessSamples(samples.subspan(at, std::min(kBlockSamples, samples.size() - at)));
     std::int32_t used = 0;
     errno = 0;
     const std::int32_t result =

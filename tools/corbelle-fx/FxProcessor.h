@@ -24,10 +24,12 @@ struct FxStats {
 
 // Runs one file through the effect chain and the WAV writer exactly as a recording runs its
 // captured blocks: 5120 samples at a time, chain set to the file's rate and channels, output in
-// PCM at the same rate and channels.
+// PCM at the same rate and channels. The files are read and written kChunkBlocks blocks at a
+// time, which gives the same file with a sixteenth of the system calls.
 class FxProcessor {
 public:
   static constexpr std::size_t kBlockSamples = 5120;
+  static constexpr std::size_t kChunkBlocks = 16;
 
   // The encoder is the tool's one WAV writer; each run opens and closes it.
   FxProcessor(std::ostream& err, EncoderWAV& encoder) : err_(err), encoder_(encoder) {}
