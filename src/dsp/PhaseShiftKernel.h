@@ -31,7 +31,11 @@ public:
     const double w = w_;
     const double c = (1 - w) / (1 + w);
     const double u = x + feedback_ * y4_;
-    Stage(c, Stage(c, Stage(c, Stage(c, u, x1_, y1_), x2_, y2_), x3_, y3_), x4_, y4_);
+    // Only the first stage's input is not yet a float; the others take a stage's output.
+    const double in2 = Stage(c, dsp::StoredAsFloat(u), u, x1_, y1_);
+    const double in3 = Stage(c, in2, in2, x2_, y2_);
+    const double in4 = Stage(c, in3, in3, x3_, y3_);
+    Stage(c, in4, in4, x4_, y4_);
     const double out = (wet_ * y4_ + dry_ * x) * 32767;
     w_ = static_cast<float>(w * static_cast<double>(step_));
     step_ = w_ > wmax_ ? down_ : w_ < wmin_ ? up_ : step_;
@@ -39,9 +43,11 @@ public:
   }
 
 private:
-  CORBELLE_DSP_INLINE static double Stage(double c, double in, double& x, double& y) {
+  // in as a float is what the stage remembers of it.
+  CORBELLE_DSP_INLINE static double Stage(double c, double inAsFloat, double in, double& x,
+                                          double& y) {
     const double out = dsp::StoredAsFloat(c * (in + y) - x);
-    x = dsp::StoredAsFloat(in);
+    x = inAsFloat;
     y = out;
     return out;
   }

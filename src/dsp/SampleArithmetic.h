@@ -13,6 +13,7 @@
 #include "dsp/VectorVersions.h"
 
 #include <cstdint>
+#include <cstring>
 #include <emmintrin.h>
 
 namespace corbelle::dsp {
@@ -74,12 +75,16 @@ CORBELLE_DSP_INLINE inline void ClipSamples(const Doubles4& v, Ints4& r) {
 }
 
 // Four neighbouring samples into integer lanes and back; the lanes hold 16-bit values.
+// Whole vectors moved and widened or narrowed at once: one load or store and one conversion.
+using Shorts4 = std::int16_t __attribute__((vector_size(8)));
 CORBELLE_DSP_INLINE inline Ints4 LoadSamples4(const std::int16_t* s) {
-  return Ints4{s[0], s[1], s[2], s[3]};
+  Shorts4 v;
+  std::memcpy(&v, s, sizeof v);
+  return __builtin_convertvector(v, Ints4);
 }
 CORBELLE_DSP_INLINE inline void StoreSamples4(const Ints4& v, std::int16_t* s) {
-  for (int k = 0; k < 4; ++k)
-    s[k] = static_cast<std::int16_t>(v[k]);
+  const Shorts4 narrow = __builtin_convertvector(v, Shorts4);
+  std::memcpy(s, &narrow, sizeof narrow);
 }
 
 // ClipSample of each lane, as whole numbers; a lane that is not a number gives silence.

@@ -43,7 +43,11 @@ private:
   CORBELLE_DSP_INLINE dsp::Doubles2 Stage(const dsp::Doubles2& c, const dsp::Doubles2& in, int k) {
     dsp::Doubles2 out;
     dsp::StoredAsFloat(c * (in + y_[k]) - x_[k], out);
-    dsp::StoredAsFloat(in, x_[k]);
+    // Only the first stage's input is not yet a float; the others take a stage's output.
+    if (k == 0)
+      dsp::StoredAsFloat(in, x_[k]);
+    else
+      x_[k] = in;
     y_[k] = out;
     return out;
   }
