@@ -1,13 +1,6 @@
 #include "platform/acm/AvCodecStream.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
-}
+#include "platform/acm/AvLibrary.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,44 +38,47 @@ const char* EncoderName(OutputCodec codec) {
 
 } // namespace
 
-bool AvCodecStream::Available(OutputCodec codec) {
-  return avcodec_find_encoder_by_name(EncoderName(codec)) != nullptr;
+bool AvCodecStream::Available(AvLibrary& av, OutputCodec codec) {
+  return av.Available() && av.avcodec_find_encoder_by_name(EncoderName(codec)) != nullptr;
 }
 
-AvCodecStream::AvCodecStream(const WaveFormat& source, const CodecSetup& setup)
-    : source_(source), setup_(setup), record_(CodecFormats::Record(setup)) {}
+AvCodecStream::AvCodecStream(std::shared_ptr<AvLibrary> av, const WaveFormat& source,
+                             const CodecSetup& setup)
+    : av_(std::move(av)), source_(source), setup_(setup), record_(CodecFormats::Record(setup)) {}
 
-std::unique_ptr<AvCodecStream> AvCodecStream::Create(const WaveFormat& source,
+std::unique_ptr<AvCodecStream> AvCodecStream::Create(std::shared_ptr<AvLibrary> av,
+                                                     const WaveFormat& source,
                                                      const CodecSetup& setup) {
-  std::unique_ptr<AvCodecStream> stream(new AvCodecStream(source, setup));
+  if (!av->Available()) return nullptr;
+  std::unique_ptr<AvCodecStream> stream(new AvCodecStream(std::move(av), source, setup));
   if (!stream->Open()) return nullptr;
   return stream;
 }
 
 AvCodecStream::~AvCodecStream() {
-  if (!staging_.empty()) av_freep(&staging_[0]);
-  av_packet_free(&packet_);
-  av_frame_free(&frame_);
-  if (fifo_ != nullptr) av_audio_fifo_free(fifo_);
-  swr_free(&resampler_);
-  avcodec_free_context(&codec_);
+  if (!staging_.empty()) av_->av_freep(&staging_[0]);
+  av_->av_packet_free(&packet_);
+  av_->av_frame_free(&frame_);
+  if (fifo_ != nullptr) av_->av_audio_fifo_free(fifo_);
+  av_->swr_free(&resampler_);
+  av_->avcodec_free_context(&codec_);
 }
 
 bool AvCodecStream::Open() {
-  const AVCodec* codec = avcodec_find_encoder_by_name(EncoderName(setup_.codec));
+  const AVCodec* codec = av_->avcodec_find_encoder_by_name(EncoderName(setup_.codec));
   if (codec == nullptr || codec->sample_fmts == nullptr) return false;
-  codec_ = avcodec_alloc_context3(codec);
+  codec_ = av_->avcodec_alloc_context3(codec);
   if (codec_ == nullptr) return false;
   codec_->sample_rate = static_cast<int>(setup_.rate);
   codec_->time_base = {1, codec_->sample_rate};
   codec_->sample_fmt = codec->sample_fmts[0];
-  av_channel_layout_default(&codec_->ch_layout, setup_.channels);
+  av_->av_channel_layout_default(&codec_->ch_layout, setup_.channels);
   if (setup_.codec == OutputCodec::Mp3) codec_->bit_rate = std::int64_t{setup_.kbps} * 1000;
   AVDictionary* options = nullptr;
   if (setup_.codec == OutputCodec::ImaAdpcm || setup_.codec == OutputCodec::MsAdpcm)
-    av_dict_set_int(&options, "block_size", record_.blockAlign, 0);
-  const int opened = avcodec_open2(codec_, codec, &options);
-  av_dict_free(&options);
+    av_->av_dict_set_int(&options, "block_size", record_.blockAlign, 0);
+  const int opened = av_->avcodec_open2(codec_, codec, &options);
+  av_->av_dict_free(&options);
   if (opened < 0) return false;
   // The record promises a block size; a codec that chose another would write a lying header.
   if (record_.blockAlign > 1 && codec_->block_align != 0 &&
@@ -94,22 +90,22 @@ bool AvCodecStream::Open() {
   frameSamples_ = codec_->frame_size > 0 ? codec_->frame_size : kVariableFrameSamples;
 
   AVChannelLayout in{};
-  av_channel_layout_default(&in, source_.channels);
-  const int made = swr_alloc_set_opts2(&resampler_, &codec_->ch_layout, codec_->sample_fmt,
-                                       codec_->sample_rate, &in, AV_SAMPLE_FMT_S16,
-                                       static_cast<int>(source_.samplesPerSec), 0, nullptr);
-  av_channel_layout_uninit(&in);
-  if (made < 0 || swr_init(resampler_) < 0) return false;
+  av_->av_channel_layout_default(&in, source_.channels);
+  const int made = av_->swr_alloc_set_opts2(&resampler_, &codec_->ch_layout, codec_->sample_fmt,
+                                            codec_->sample_rate, &in, AV_SAMPLE_FMT_S16,
+                                            static_cast<int>(source_.samplesPerSec), 0, nullptr);
+  av_->av_channel_layout_uninit(&in);
+  if (made < 0 || av_->swr_init(resampler_) < 0) return false;
 
-  fifo_ = av_audio_fifo_alloc(codec_->sample_fmt, setup_.channels, frameSamples_ * 2);
-  frame_ = av_frame_alloc();
-  packet_ = av_packet_alloc();
+  fifo_ = av_->av_audio_fifo_alloc(codec_->sample_fmt, setup_.channels, frameSamples_ * 2);
+  frame_ = av_->av_frame_alloc();
+  packet_ = av_->av_packet_alloc();
   if (fifo_ == nullptr || frame_ == nullptr || packet_ == nullptr) return false;
   frame_->format = codec_->sample_fmt;
   frame_->sample_rate = codec_->sample_rate;
   frame_->nb_samples = frameSamples_;
-  if (av_channel_layout_copy(&frame_->ch_layout, &codec_->ch_layout) < 0 ||
-      av_frame_get_buffer(frame_, 0) < 0)
+  if (av_->av_channel_layout_copy(&frame_->ch_layout, &codec_->ch_layout) < 0 ||
+      av_->av_frame_get_buffer(frame_, 0) < 0)
     return false;
   return true;
 }
@@ -144,7 +140,7 @@ int AvCodecStream::Transform(std::span<const std::uint8_t> source,
       !EncodeWhole(end))
     return kAcmFailed;
   if (end) {
-    if (avcodec_send_frame(codec_, nullptr) < 0 || !Drain()) return kAcmFailed;
+    if (av_->avcodec_send_frame(codec_, nullptr) < 0 || !Drain()) return kAcmFailed;
     ended_ = true;
   }
   sourceUsed = static_cast<std::uint32_t>(frames) * source_.blockAlign;
@@ -154,13 +150,13 @@ int AvCodecStream::Transform(std::span<const std::uint8_t> source,
 
 bool AvCodecStream::Resample(const std::uint8_t* samples, int frames) {
   // Without input the resampler hands out the samples its filter still holds.
-  const int room = swr_get_out_samples(resampler_, frames);
+  const int room = av_->swr_get_out_samples(resampler_, frames);
   if (room < 0) return false;
   if (room > stagingSamples_) {
-    if (!staging_.empty()) av_freep(&staging_[0]);
+    if (!staging_.empty()) av_->av_freep(&staging_[0]);
     staging_.assign(static_cast<std::size_t>(setup_.channels), nullptr);
-    if (av_samples_alloc(staging_.data(), nullptr, setup_.channels, room, codec_->sample_fmt, 0) <
-        0) {
+    if (av_->av_samples_alloc(staging_.data(), nullptr, setup_.channels, room, codec_->sample_fmt,
+                              0) < 0) {
       staging_.clear();
       stagingSamples_ = 0;
       return false;
@@ -168,44 +164,44 @@ bool AvCodecStream::Resample(const std::uint8_t* samples, int frames) {
     stagingSamples_ = room;
   }
   const std::uint8_t* in[] = {samples};
-  const int got = swr_convert(resampler_, staging_.data(), stagingSamples_,
-                              samples != nullptr ? in : nullptr, frames);
+  const int got = av_->swr_convert(resampler_, staging_.data(), stagingSamples_,
+                                   samples != nullptr ? in : nullptr, frames);
   if (got < 0) return false;
   return got == 0 ||
-         av_audio_fifo_write(fifo_, reinterpret_cast<void**>(staging_.data()), got) == got;
+         av_->av_audio_fifo_write(fifo_, reinterpret_cast<void**>(staging_.data()), got) == got;
 }
 
 bool AvCodecStream::EncodeWhole(bool padLast) {
-  while (av_audio_fifo_size(fifo_) >= frameSamples_)
+  while (av_->av_audio_fifo_size(fifo_) >= frameSamples_)
     if (!SendFrame(frameSamples_)) return false;
-  const int rest = av_audio_fifo_size(fifo_);
+  const int rest = av_->av_audio_fifo_size(fifo_);
   if (rest > 0 && (padLast || !fixedFrames_)) return SendFrame(rest);
   return true;
 }
 
 bool AvCodecStream::SendFrame(int samples) {
-  if (av_frame_make_writable(frame_) < 0) return false;
-  if (av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame_->extended_data), samples) !=
+  if (av_->av_frame_make_writable(frame_) < 0) return false;
+  if (av_->av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame_->extended_data), samples) !=
       samples)
     return false;
   // A codec with fixed frames takes a short last frame only as a full one ending in silence.
   const int length = fixedFrames_ ? frameSamples_ : samples;
   if (length > samples)
-    av_samples_set_silence(frame_->extended_data, samples, length - samples, setup_.channels,
-                           codec_->sample_fmt);
+    av_->av_samples_set_silence(frame_->extended_data, samples, length - samples, setup_.channels,
+                                codec_->sample_fmt);
   frame_->nb_samples = length;
   frame_->pts = nextPts_;
   nextPts_ += length;
-  return avcodec_send_frame(codec_, frame_) >= 0 && Drain();
+  return av_->avcodec_send_frame(codec_, frame_) >= 0 && Drain();
 }
 
 bool AvCodecStream::Drain() {
   for (;;) {
-    const int got = avcodec_receive_packet(codec_, packet_);
+    const int got = av_->avcodec_receive_packet(codec_, packet_);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
     if (got < 0) return false;
     output_.insert(output_.end(), packet_->data, packet_->data + packet_->size);
-    av_packet_unref(packet_);
+    av_->av_packet_unref(packet_);
   }
 }
 

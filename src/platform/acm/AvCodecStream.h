@@ -14,6 +14,8 @@ struct SwrContext;
 
 namespace corbelle::platform {
 
+class AvLibrary;
+
 // 16-bit PCM into one codec's format. The source is resampled and remixed to the output's rate
 // and channels, gathered into the codec's frames, and each packet the codec returns is one whole
 // output block. Every whole source frame is taken at once; what does not yet fill a codec frame
@@ -21,10 +23,11 @@ namespace corbelle::platform {
 // hands out what the codec still holds.
 class AvCodecStream final : public AcmStreamBase {
 public:
-  // Nothing when the codec is missing or refuses the setup.
-  static std::unique_ptr<AvCodecStream> Create(const WaveFormat& source, const CodecSetup& setup);
-  // Whether this system's codec library has the codec's encoder.
-  static bool Available(OutputCodec codec);
+  // Nothing when the codec library or the codec is missing or refuses the setup.
+  static std::unique_ptr<AvCodecStream> Create(std::shared_ptr<AvLibrary> av,
+                                               const WaveFormat& source, const CodecSetup& setup);
+  // Whether the codec library is there and has the codec's encoder.
+  static bool Available(AvLibrary& av, OutputCodec codec);
   ~AvCodecStream() override;
   AvCodecStream(const AvCodecStream&) = delete;
   AvCodecStream& operator=(const AvCodecStream&) = delete;
@@ -36,7 +39,7 @@ protected:
                 unsigned flags, std::uint32_t& sourceUsed, std::uint32_t& destinationUsed) override;
 
 private:
-  AvCodecStream(const WaveFormat& source, const CodecSetup& setup);
+  AvCodecStream(std::shared_ptr<AvLibrary> av, const WaveFormat& source, const CodecSetup& setup);
   bool Open();
   bool Resample(const std::uint8_t* samples, int frames);
   bool EncodeWhole(bool padLast);
@@ -44,6 +47,7 @@ private:
   bool Drain();
   std::uint32_t HandOut(std::span<std::uint8_t> destination);
 
+  std::shared_ptr<AvLibrary> av_; // kept open while the stream lives
   WaveFormat source_;
   CodecSetup setup_;
   WaveFormat record_;
