@@ -4,6 +4,7 @@
 #include "EncoderTestSupport.h"
 
 #include "encoder/EncoderWAV.h"
+#include "platform/acm/AvLibrary.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/acm/CodecFormats.h"
 #include "platform/file/PosixFileSystem.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace corbelle {
@@ -180,6 +182,39 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Formats, CodecFileTest, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A system without the codec library (or with another major version of it) still records plain
+// PCM: only the copy is offered, a codec's format opens nothing and creates no file, and the PCM
+// file is whole.
+TEST(CodecLibraryMissing, OnlyPlainPcmIsOfferedAndWritten) {
+  auto av = std::make_shared<platform::AvLibrary>(platform::AvLibrary::Names{
+      "libavutil.so.missing", "libswresample.so.missing", "libavcodec.so.missing"});
+  const auto acm = platform::MakeCodecAcm(av);
+  const auto pcm = WaveFormat::MakePcm(44100, 2, 16);
+
+  const auto offered = acm->Conversions(pcm);
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0].record, pcm);
+  EXPECT_FALSE(av->Available());
+
+  test::TempDir dir;
+  EncoderWAV encoder(std::make_shared<platform::PosixFileSystem>(), acm);
+  const auto mp3 = CodecFormats::Record({OutputCodec::Mp3, 44100, 2, 128}).Serialize();
+  encoder.SetFormat(mp3.data(), static_cast<std::int32_t>(mp3.size()), "", "");
+  EXPECT_EQ(EncoderWAV::ENC_INITFAILED, encoder.Encoder_EncoderInit(44100, 2, dir.File("mp3.wav")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("mp3.wav")));
+
+  const auto record = pcm.Serialize();
+  encoder.SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "", "");
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, dir.File("pcm.wav")));
+  const auto input = test::SineBytes(44100, 2, 44100);
+  std::int32_t used = 0;
+  ASSERT_EQ(EncoderWAV::ENC_OK,
+            encoder.Encoder_Encode(input.data(), static_cast<std::int32_t>(input.size()), used));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+  EXPECT_EQ("pcm_s16le\n44100\n2\n1.000000",
+            Ffprobe("codec_name,sample_rate,channels,duration", dir.File("pcm.wav")));
+}
 
 } // namespace
 } // namespace corbelle

@@ -40,14 +40,17 @@ std::string Slurp(const fs::path& p) {
 }
 
 // Runs the program with the arguments; a file size limit in bytes makes every write beyond it
-// fail, as on a full disk.
+// fail, as on a full disk. Variables of env ("NAME=value") are added to its environment.
 Outcome Run(const std::vector<std::string>& args, const fs::path& dir,
-            std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+            std::optional<rlim_t> fileSizeLimit = std::nullopt,
+            const std::vector<std::string>& env = {}) {
   const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
   const pid_t pid = fork();
   if (pid == 0) {
     if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr))
       _exit(127);
+    for (const auto& variable : env)
+      putenv(const_cast<char*>(variable.c_str()));
     if (fileSizeLimit) {
       std::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{*fileSizeLimit, *fileSizeLimit};
@@ -72,9 +75,10 @@ Outcome Run(const std::vector<std::string>& args, const fs::path& dir,
 }
 
 Outcome Fx(const fs::path& dir, std::vector<std::string> args,
-           std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+           std::optional<rlim_t> fileSizeLimit = std::nullopt,
+           const std::vector<std::string>& env = {}) {
   args.insert(args.begin(), CORBELLE_FX_PATH);
-  return Run(args, dir, fileSizeLimit);
+  return Run(args, dir, fileSizeLimit, env);
 }
 
 void WriteSound(const fs::path& p, int format, int rate, int channels, const Samples& samples) {
@@ -309,6 +313,31 @@ TEST_F(CorbelleFx, WritesTheChosenFormatRateAndChannels) {
     EXPECT_NE(o.err.find("no conversion from 44100 Hz"), std::string::npos) << o.err;
   }
   EXPECT_EQ(Entries(), std::vector<std::string>{"in.wav"});
+}
+
+// The codec library brings some hundred libraries whose loading costs every start; output the
+// plain copy writes must not load it. The dynamic loader's own log names every library loaded.
+TEST_F(CorbelleFx, LoadsTheCodecLibraryOnlyWhenTheOutputNeedsIt) {
+  WriteWav(dir_ / "in.wav", 44100, 2, Noise(2 * 4410, 3, 8000));
+  const struct {
+    std::vector<std::string> options;
+    bool loads;
+  } cases[] = {
+      {{}, false},
+      {{"--format", "pcm16", "--echo", "10:0.5"}, false},
+      {{"--format", "mp3:128"}, true},
+      {{"--rate", "22050"}, true}, // resampled by the codec library
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {dir_ / "in.wav", dir_ / "out.wav"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome o = Fx(dir_, args, std::nullopt, {"LD_DEBUG=libs"});
+    const std::string name = c.options.empty() ? "no options" : c.options[0] + " " + c.options[1];
+    ASSERT_EQ(o.status, 0) << name << ": " << o.err;
+    ASSERT_NE(o.err.find("calling init: "), std::string::npos) << "no loader log: " << o.err;
+    for (const char* library : {"libavcodec.so", "libswresample.so", "libavutil.so"})
+      EXPECT_EQ(o.err.find(library) != std::string::npos, c.loads) << name << ": " << library;
+  }
 }
 
 TEST_F(CorbelleFx, EchoRepeatsAnImpulseEveryDelay) {
