@@ -49,6 +49,8 @@ BENCHMARK(ProcessBlock)
     ->Arg(clsDSP::EffectEcho)
     ->Arg(clsDSP::EffectPhaseShift)
     ->Arg(clsDSP::EffectEqualizer)
+    ->Arg(clsDSP::EffectPhaseShift | clsDSP::EffectEqualizer)
+    ->Arg(clsDSP::EffectPhaseShift | clsDSP::EffectEqualizer)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -110,15 +110,15 @@ void PhaseShifter::ProcessStereo(const ChainBlock& block) {
   const StereoParts parts(block);
   for (auto& s : parts.head)
     s = Sample(1, s);
-  StereoPhaseShiftKernel kernel = StereoKernel();
   dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+    StereoPhaseShiftKernel kernel = StereoKernel(); // a local of this version, kept in registers
     for (std::size_t i = 0; i < parts.frames.size(); i += 2) {
       const dsp::Doubles2 out = kernel.Next(&parts.frames[i]);
       parts.frames[i] = static_cast<std::int16_t>(out[0]);
       parts.frames[i + 1] = static_cast<std::int16_t>(out[1]);
     }
+    Keep(kernel);
   });
-  Keep(kernel);
   for (auto& s : parts.tail)
     s = Sample(0, s);
   RestartIfNotFinite();

@@ -141,6 +141,9 @@ void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
 
 namespace {
 
+// Frames the phase shifter runs ahead of the bands in stereo.
+constexpr std::size_t kShifterLead = 8;
+
 // The phase shifter leaves the processor mostly idle while each sample waits on the one before;
 // the bands, fed each shifted sample (in stereo, each shifted frame) as it comes, fill that time.
 // Every sample still goes through the phase shifter and then through band after band, exactly as
@@ -151,22 +154,39 @@ void PhaseShiftIntoBands(PhaseShifter& shifter, Equalizer& bands, const ChainBlo
     const StereoParts parts(block);
     for (auto& s : parts.head)
       s = bands.Sample(1, shifter.Sample(1, s));
-    StereoPhaseShiftKernel kernel = shifter.StereoKernel(); // a local, kept in registers
     dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
-      auto shifted = [&kernel](const std::int16_t* f)
-                         CORBELLE_DSP_INLINE { return kernel.Next(f); };
+      // A local of the loop's own version, so that its state stays in registers.
+      StereoPhaseShiftKernel kernel = shifter.StereoKernel();
+      std::int16_t* const frames = parts.frames.data();
+      const std::size_t count = parts.frames.size();
+      std::size_t ahead = 0; // samples through the phase shifter, in place
+      auto shiftNext = [&]() CORBELLE_DSP_INLINE {
+        const dsp::Doubles2 out = kernel.Next(frames + ahead);
+        frames[ahead] = static_cast<std::int16_t>(out[0]);
+        frames[ahead + 1] = static_cast<std::int16_t>(out[1]);
+        ahead += 2;
+      };
+      // The shifter runs kShifterLead frames ahead of the bands: the bands' work on a frame is
+      // then ready to go when the processor takes it in, instead of filling its queues while it
+      // waits for the end of the shifter's long chain.
+      while (ahead < count && ahead < 2 * kShifterLead)
+        shiftNext();
+      auto shifted = [&](const std::int16_t* f) CORBELLE_DSP_INLINE {
+        if (ahead < count) shiftNext();
+        return dsp::Doubles2{static_cast<double>(f[0]), static_cast<double>(f[1])};
+      };
       bands.ProcessFramesFrom(StridedBlock(parts.frames, 0, 2), shifted);
+      shifter.Keep(kernel);
     });
-    shifter.Keep(kernel);
     for (auto& s : parts.tail)
       s = bands.Sample(0, shifter.Sample(0, s));
   } else {
-    PhaseShiftKernel kernel = shifter.Kernel(0);
     dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+      PhaseShiftKernel kernel = shifter.Kernel(0);
       auto shifted = [&kernel](std::int16_t s) CORBELLE_DSP_INLINE { return kernel.Next(s); };
       bands.ProcessFrom(StridedBlock(block.samples), 0, shifted);
+      shifter.Keep(0, kernel);
     });
-    shifter.Keep(0, kernel);
   }
   shifter.RestartIfNotFinite();
 }
