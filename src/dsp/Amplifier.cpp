@@ -8,17 +8,18 @@ namespace corbelle {
 
 namespace {
 
-// Four samples at a time, for a finite factor.
+// Eight samples at a time, for a finite factor.
 void AmplifyBy(std::span<std::int16_t> block, double g) {
   dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
     std::size_t i = 0;
-    for (; i + 4 <= block.size(); i += 4) {
-      dsp::Doubles4 product;
-      dsp::StoredAsFloat(__builtin_convertvector(dsp::LoadSamples4(&block[i]), dsp::Doubles4) * g,
-                         product);
-      dsp::Ints4 out;
+    for (; i + 8 <= block.size(); i += 8) {
+      dsp::Ints8 in;
+      dsp::LoadSamples8(&block[i], in);
+      dsp::Doubles8 product;
+      dsp::StoredAsFloat(__builtin_convertvector(in, dsp::Doubles8) * g, product);
+      dsp::Ints8 out;
       dsp::ClipSamples(product, out);
-      dsp::StoreSamples4(out, &block[i]);
+      dsp::StoreSamples8(out, &block[i]);
     }
     for (; i < block.size(); ++i)
       block[i] = dsp::ClipSample(dsp::StoredAsFloat(block[i] * g));

@@ -10,21 +10,20 @@ namespace corbelle {
 
 namespace {
 
-// A run of the echo for a finite factor, four samples at a time: a run is never longer than the
+// A run of the echo for a finite factor, eight samples at a time: a run is never longer than the
 // delay line, so no sample of it reads what another wrote.
 CORBELLE_DSP_INLINE inline void EchoRun(std::int16_t* out, std::int16_t* delayed, std::size_t run,
                                         double factor) {
   std::size_t k = 0;
-  for (; k + 4 <= run; k += 4) {
-    dsp::Ints4 sum;
-    dsp::ClipSamples(
-        __builtin_convertvector(dsp::LoadSamples4(out + k) + dsp::LoadSamples4(delayed + k),
-                                dsp::Doubles4),
-        sum);
-    dsp::StoreSamples4(sum, out + k);
-    dsp::Ints4 echo;
-    dsp::ClipSamples(__builtin_convertvector(sum, dsp::Doubles4) * factor, echo);
-    dsp::StoreSamples4(echo, delayed + k);
+  for (; k + 8 <= run; k += 8) {
+    dsp::Ints8 now, then, sum;
+    dsp::LoadSamples8(out + k, now);
+    dsp::LoadSamples8(delayed + k, then);
+    dsp::ClipSamples(now + then, sum);
+    dsp::StoreSamples8(sum, out + k);
+    dsp::Ints8 echo;
+    dsp::ClipSamples(__builtin_convertvector(sum, dsp::Doubles8) * factor, echo);
+    dsp::StoreSamples8(echo, delayed + k);
   }
   for (; k < run; ++k) {
     const std::int16_t s = dsp::ClipSample(std::int32_t{out[k]} + delayed[k]);

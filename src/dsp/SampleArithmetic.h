@@ -25,6 +25,12 @@ using Doubles4 = double __attribute__((vector_size(32)));
 using Floats4 = float __attribute__((vector_size(16)));
 using Ints4 = std::int32_t __attribute__((vector_size(16)));
 using Mask4 = long long __attribute__((vector_size(32)));
+// Eight lanes, for loops that stream samples: one register each where the processor has 512-bit
+// vectors, more otherwise.
+using Doubles8 = double __attribute__((vector_size(64)));
+using Floats8 = float __attribute__((vector_size(32)));
+using Ints8 = std::int32_t __attribute__((vector_size(32)));
+using Shorts8 = std::int16_t __attribute__((vector_size(16)));
 // Two lanes, for the two channels of a stereo frame.
 using Doubles2 = double __attribute__((vector_size(16)));
 // The lane helpers below hand their result back through a reference: a 256-bit vector returned by
@@ -39,6 +45,10 @@ CORBELLE_DSP_INLINE inline void StoredAsFloat(const Doubles4& v, Doubles4& r) {
   const Floats4 f = __builtin_convertvector(v, Floats4);
   for (int k = 0; k < 4; ++k)
     r[k] = f[k];
+}
+
+CORBELLE_DSP_INLINE inline void StoredAsFloat(const Doubles8& v, Doubles8& r) {
+  r = __builtin_convertvector(__builtin_convertvector(v, Floats8), Doubles8);
 }
 
 CORBELLE_DSP_INLINE inline void StoredAsFloat(const Doubles2& v, Doubles2& r) {
@@ -72,6 +82,31 @@ CORBELLE_DSP_INLINE inline void ClipSamples(const Doubles4& v, Ints4& r) {
   Doubles4 rounded;
   RoundTiesToEven(limited, rounded);
   r = __builtin_convertvector(rounded, Ints4);
+}
+
+// ClipSample of each of eight lanes, for lanes that are numbers.
+CORBELLE_DSP_INLINE inline void ClipSamples(const Doubles8& v, Ints8& r) {
+  const Doubles8 top = Doubles8{} + 32767.0, bottom = Doubles8{} - 32768.0;
+  Doubles8 limited = v < bottom ? bottom : v;
+  limited = limited > top ? top : limited;
+  r = __builtin_convertvector((limited + kRoundingShifter) - kRoundingShifter, Ints8);
+}
+// A whole number limited to the sample range, in each lane.
+CORBELLE_DSP_INLINE inline void ClipSamples(const Ints8& v, Ints8& r) {
+  const Ints8 top = Ints8{} + 32767, bottom = Ints8{} - 32768;
+  r = v < bottom ? bottom : v;
+  r = r > top ? top : r;
+}
+
+// Eight neighbouring samples into integer lanes and back; the lanes hold 16-bit values.
+CORBELLE_DSP_INLINE inline void LoadSamples8(const std::int16_t* s, Ints8& r) {
+  Shorts8 v;
+  std::memcpy(&v, s, sizeof v);
+  r = __builtin_convertvector(v, Ints8);
+}
+CORBELLE_DSP_INLINE inline void StoreSamples8(const Ints8& v, std::int16_t* s) {
+  const Shorts8 narrow = __builtin_convertvector(v, Shorts8);
+  std::memcpy(s, &narrow, sizeof narrow);
 }
 
 // Four neighbouring samples into integer lanes and back; the lanes hold 16-bit values.
