@@ -20,9 +20,6 @@ endif()
 if(CORBELLE_FUZZ)
   # Coverage for the fuzzer in every library; the fuzz targets link libFuzzer's main themselves.
   add_compile_options(-fsanitize=fuzzer-no-link)
-  # Clang 14 leaves class members built in several target clones unresolved at link time; the
-  # fuzz targets need only the portable version of each.
-  add_compile_options("-Dtarget_clones(...)=used")
 endif()
 
 # Declares a library of one subsystem folder: sources listed by the folder, headers found from src/.

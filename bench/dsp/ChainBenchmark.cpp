@@ -50,7 +50,6 @@ BENCHMARK(ProcessBlock)
     ->Arg(clsDSP::EffectPhaseShift)
     ->Arg(clsDSP::EffectEqualizer)
     ->Arg(clsDSP::EffectPhaseShift | clsDSP::EffectEqualizer)
-    ->Arg(clsDSP::EffectPhaseShift | clsDSP::EffectEqualizer)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

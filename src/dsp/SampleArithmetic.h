@@ -25,6 +25,7 @@ using Doubles4 = double __attribute__((vector_size(32)));
 using Floats4 = float __attribute__((vector_size(16)));
 using Ints4 = std::int32_t __attribute__((vector_size(16)));
 using Mask4 = long long __attribute__((vector_size(32)));
+using Shorts4 = std::int16_t __attribute__((vector_size(8)));
 // Eight lanes, for loops that stream samples: one register each where the processor has 512-bit
 // vectors, more otherwise.
 using Doubles8 = double __attribute__((vector_size(64)));
@@ -98,7 +99,7 @@ CORBELLE_DSP_INLINE inline void ClipSamples(const Ints8& v, Ints8& r) {
   r = r > top ? top : r;
 }
 
-// Eight neighbouring samples into integer lanes and back; the lanes hold 16-bit values.
+// Eight neighbouring samples into integer lanes and back, as the four above.
 CORBELLE_DSP_INLINE inline void LoadSamples8(const std::int16_t* s, Ints8& r) {
   Shorts8 v;
   std::memcpy(&v, s, sizeof v);
@@ -109,9 +110,8 @@ CORBELLE_DSP_INLINE inline void StoreSamples8(const Ints8& v, std::int16_t* s) {
   std::memcpy(s, &narrow, sizeof narrow);
 }
 
-// Four neighbouring samples into integer lanes and back; the lanes hold 16-bit values.
-// Whole vectors moved and widened or narrowed at once: one load or store and one conversion.
-using Shorts4 = std::int16_t __attribute__((vector_size(8)));
+// Four neighbouring samples into integer lanes and back; the lanes hold 16-bit values. Each moves
+// as one vector, widened or narrowed by one conversion.
 CORBELLE_DSP_INLINE inline Ints4 LoadSamples4(const std::int16_t* s) {
   Shorts4 v;
   std::memcpy(&v, s, sizeof v);
