@@ -142,7 +142,7 @@ void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
 namespace {
 
 // Frames the phase shifter runs ahead of the bands in stereo.
-constexpr std::size_t kShifterLead = 8;
+constexpr std::size_t kShifterLead = 4;
 
 // The phase shifter leaves the processor mostly idle while each sample waits on the one before;
 // the bands, fed each shifted sample (in stereo, each shifted frame) as it comes, fill that time.
@@ -157,23 +157,24 @@ void PhaseShiftIntoBands(PhaseShifter& shifter, Equalizer& bands, const ChainBlo
     dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
       // A local of the loop's own version, so that its state stays in registers.
       StereoPhaseShiftKernel kernel = shifter.StereoKernel();
-      std::int16_t* const frames = parts.frames.data();
+      const std::int16_t* const frames = parts.frames.data();
       const std::size_t count = parts.frames.size();
-      std::size_t ahead = 0; // samples through the phase shifter, in place
-      auto shiftNext = [&]() CORBELLE_DSP_INLINE {
-        const dsp::Doubles2 out = kernel.Next(frames + ahead);
-        frames[ahead] = static_cast<std::int16_t>(out[0]);
-        frames[ahead + 1] = static_cast<std::int16_t>(out[1]);
-        ahead += 2;
-      };
+      std::size_t ahead = 0; // samples through the phase shifter
       // The shifter runs kShifterLead frames ahead of the bands: the bands' work on a frame is
       // then ready to go when the processor takes it in, instead of filling its queues while it
-      // waits for the end of the shifter's long chain.
-      while (ahead < count && ahead < 2 * kShifterLead)
-        shiftNext();
-      auto shifted = [&](const std::int16_t* f) CORBELLE_DSP_INLINE {
-        if (ahead < count) shiftNext();
-        return dsp::Doubles2{static_cast<double>(f[0]), static_cast<double>(f[1])};
+      // waits for the end of the shifter's long chain. The frames in between wait in registers.
+      dsp::Doubles2 waiting[kShifterLead] = {};
+      for (std::size_t k = 0; k < kShifterLead && ahead < count; ++k, ahead += 2)
+        waiting[k] = kernel.Next(frames + ahead);
+      auto shifted = [&](const std::int16_t*) CORBELLE_DSP_INLINE {
+        const dsp::Doubles2 next = waiting[0];
+        for (std::size_t k = 0; k + 1 < kShifterLead; ++k)
+          waiting[k] = waiting[k + 1];
+        if (ahead < count) {
+          waiting[kShifterLead - 1] = kernel.Next(frames + ahead);
+          ahead += 2;
+        }
+        return next;
       };
       bands.ProcessFramesFrom(StridedBlock(parts.frames, 0, 2), shifted);
       shifter.Keep(kernel);
