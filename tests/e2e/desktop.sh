@@ -13,12 +13,15 @@ e2e_start_desktop() {
   export DISPLAY=":$number"
   openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
   E2E_WM_PID=$!
-  # The window manager owns the screen once it has set its supporting-WM property.
-  for _ in $(seq 1 100); do
+  # The window manager owns the screen once it has set its supporting-WM property. On a loaded
+  # machine (the end-to-end runs share it with other tests) that can take several seconds.
+  for _ in $(seq 1 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$E2E_WM_PID" 2>/dev/null || break
     sleep 0.1
   done
-  echo "window manager did not start" >&2
+  echo "window manager did not start; its log:" >&2
+  cat "$workdir/openbox.log" >&2
   return 1
 }
 
