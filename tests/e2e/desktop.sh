@@ -3,14 +3,18 @@
 
 # Starts Xvfb on a free display number at 96 dpi and openbox on it; exports DISPLAY.
 e2e_start_desktop() {
-  local workdir=$1
-  local fifo="$workdir/displayfd"
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$fifo" >"$workdir/xvfb.log" 2>&1 &
-  E2E_XVFB_PID=$!
-  local number
-  read -r number <"$fifo"
-  export DISPLAY=":$number"
+  local workdir=$1 attempt
+  # Two servers started at the same moment elsewhere on the machine can pick the same number, and
+  # the loser goes away after announcing it: such a server is started again.
+  for attempt in 1 2 3; do
+    e2e_start_x_server "$workdir" "$attempt" && break
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    if [ "$attempt" = 3 ]; then
+      echo "X server did not start; its log:" >&2
+      cat "$workdir/xvfb.log" >&2
+      return 1
+    fi
+  done
   openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
   E2E_WM_PID=$!
   # The window manager owns the screen once it has set its supporting-WM property. On a loaded
@@ -22,6 +26,23 @@ e2e_start_desktop() {
   done
   echo "window manager did not start; its log:" >&2
   cat "$workdir/openbox.log" >&2
+  return 1
+}
+
+# One try of Xvfb: true once the server it announced takes connections.
+e2e_start_x_server() {
+  local workdir=$1 attempt=$2 number=
+  local fifo="$workdir/displayfd-$attempt"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$fifo" >"$workdir/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  read -r number <"$fifo" || return 1
+  export DISPLAY=":$number"
+  for _ in $(seq 1 100); do
+    xprop -root >/dev/null 2>&1 && return 0
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
   return 1
 }
 
