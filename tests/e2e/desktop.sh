@@ -4,28 +4,19 @@
 # Starts Xvfb on a free display number at 96 dpi and openbox on it; exports DISPLAY.
 e2e_start_desktop() {
   local workdir=$1 attempt
-  # Two servers started at the same moment elsewhere on the machine can pick the same number, and
-  # the loser goes away after announcing it: such a server is started again.
+  # Right after another run's desktop went away, or beside another one starting, a new server
+  # can announce a display it then does not serve, and openbox finds no display there: such a
+  # desktop is started again, a few times at most.
   for attempt in 1 2 3; do
-    e2e_start_x_server "$workdir" "$attempt" && break
-    kill "$E2E_XVFB_PID" 2>/dev/null || true
-    if [ "$attempt" = 3 ]; then
-      echo "X server did not start; its log:" >&2
-      cat "$workdir/xvfb.log" >&2
-      return 1
+    if e2e_start_x_server "$workdir" "$attempt" && e2e_start_window_manager "$workdir"; then
+      return 0
     fi
+    e2e_stop_desktop
   done
-  openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
-  E2E_WM_PID=$!
-  # The window manager owns the screen once it has set its supporting-WM property. On a loaded
-  # machine (the end-to-end runs share it with other tests) that can take several seconds.
-  for _ in $(seq 1 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    kill -0 "$E2E_WM_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "window manager did not start; its log:" >&2
-  cat "$workdir/openbox.log" >&2
+  echo "desktop did not start; the X server's log:" >&2
+  cat "$workdir/xvfb.log" >&2
+  echo "the window manager's log:" >&2
+  cat "$workdir/openbox.log" >&2 2>/dev/null || true
   return 1
 }
 
@@ -46,9 +37,28 @@ e2e_start_x_server() {
   return 1
 }
 
+# One try of openbox: true once it owns the screen, that is once it has set its supporting-WM
+# property. On a loaded machine (the end-to-end runs share it with other tests) that can take
+# several seconds.
+e2e_start_window_manager() {
+  local workdir=$1
+  openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+  E2E_WM_PID=$!
+  for _ in $(seq 1 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$E2E_WM_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
 e2e_stop_desktop() {
   [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null || true
   [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
+  # Gone for good before the next desktop (of this run or the next) looks for a free display.
+  [ -n "${E2E_WM_PID:-}" ] && wait "$E2E_WM_PID" 2>/dev/null || true
+  [ -n "${E2E_XVFB_PID:-}" ] && wait "$E2E_XVFB_PID" 2>/dev/null || true
+  E2E_WM_PID= E2E_XVFB_PID=
   wait 2>/dev/null || true
 }
 
