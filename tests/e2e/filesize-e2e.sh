@@ -44,17 +44,7 @@ sleep 1
 cp "$file" "$artifacts/limited.wav"
 
 echo "step: closing"
-xdotool windowactivate --sync "$main"
-xdotool key --clearmodifiers alt+F4
-e2e_wait_window '^Visit$' >/dev/null
-sleep 0.3
-xdotool key Escape
-for _ in $(seq 1 100); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$app" || { echo "FAIL: Corbelle exited with status $?" >&2; exit 1; }
-app=
+e2e_close_app "$main" || exit 1
 
 read -r sox_seconds ffprobe_seconds < <(e2e_durations "$file")
 data=$(od -An -tu4 -j42 -N4 "$file" | tr -d ' ')

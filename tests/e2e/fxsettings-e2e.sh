@@ -10,6 +10,7 @@ binary=$(realpath "$1")
 artifacts=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
+source "$here/take.sh"
 readonly tone=1000 bytes_per_second=176400
 
 e2e_begin_recording_run fx-e2e "$tone"
@@ -110,18 +111,7 @@ e2e_click "$main" $start_stop
 sleep 0.3
 
 echo "step: closing"
-xdotool windowactivate --sync "$main"
-xdotool key --clearmodifiers alt+F4
-e2e_wait_window '^Visit$' >/dev/null
-sleep 0.3
-xdotool key Escape
-for _ in $(seq 1 100); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app" 2>/dev/null && fail "Corbelle did not end after the closing question"
-wait "$app" || fail "Corbelle exited with status $?"
-app=
+e2e_close_app "$main" || exit 1
 
 # The curve is drawn: the orange of a flat band line stands out of the dark background.
 orange=$(convert "$artifacts/settings-equalizer.png" -crop $curve +repage -fx 'r - b' \

@@ -41,17 +41,7 @@ e2e_screenshot "$main" "$artifacts/stopped.png"
 cp "$file" "$artifacts/take.wav"
 
 echo "step: closing"
-xdotool windowactivate --sync "$main"
-xdotool key --clearmodifiers alt+F4
-e2e_wait_window '^Visit$' >/dev/null
-sleep 0.3
-xdotool key Escape
-for _ in $(seq 1 100); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$app" || { echo "FAIL: Corbelle exited with status $?" >&2; exit 1; }
-app=
+e2e_close_app "$main" || exit 1
 
 size=$(stat -c %s "$file")
 data=$(od -An -tu4 -j42 -N4 "$file" | tr -d ' ')

@@ -11,6 +11,7 @@ binary=$(realpath "$1")
 artifacts=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
+source "$here/take.sh"
 readonly sine=440 tone=1000
 
 e2e_begin_recording_run mixer-e2e "$sine"
@@ -107,17 +108,7 @@ echo "monitor volume after the slider: $shown"
 check "the slider set the monitor's volume to about half" "$(echo "$shown" | grep -c ' 5[01]% ')"
 
 echo "step: closing"
-xdotool windowactivate --sync "$main"
-xdotool key --clearmodifiers alt+F4
-e2e_wait_window '^Visit$' >/dev/null
-sleep 0.3
-xdotool key Escape
-for _ in $(seq 1 100); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$app" || { echo "FAIL: Corbelle exited with status $?" >&2; exit 1; }
-app=
+e2e_close_app "$main" || exit 1
 
 cp "$file" "$artifacts/mixer-take.wav"
 # Seconds 1 to 2.5 before the slider moved and the last 1.5 s after it.

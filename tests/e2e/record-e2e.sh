@@ -10,6 +10,7 @@ binary=$(realpath "$1")
 artifacts=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
+source "$here/take.sh"
 readonly tone=1000
 
 e2e_begin_recording_run e2e "$tone"
@@ -57,21 +58,7 @@ sleep 0.3
 e2e_screenshot "$main" "$artifacts/stopped.png"
 
 echo "step: closing"
-xdotool windowactivate --sync "$main"
-xdotool key --clearmodifiers alt+F4
-e2e_wait_window '^Visit$' >/dev/null
-sleep 0.3
-xdotool key Escape
-for _ in $(seq 1 100); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then
-  echo "FAIL: Corbelle did not end after the closing question" >&2
-  exit 1
-fi
-wait "$app" || { echo "FAIL: Corbelle exited with status $?" >&2; exit 1; }
-app=
+e2e_close_app "$main" || exit 1
 
 # Regions of the window, as WIDTHxHEIGHT+X+Y inside each picture box's border.
 readonly spectrum=99x18+18+139 scope=99x18+128+139 status=712x16+0+210

@@ -43,3 +43,24 @@ e2e_durations() {
   echo "$(sox --i -D "$1" 2>/dev/null || echo 0)" \
     "$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$1" 2>/dev/null || echo 0)"
 }
+
+# Closes the main window and answers the closing question; fails unless Corbelle then ends with
+# status 0. Clears app, the program's process id.
+e2e_close_app() {
+  local main=$1
+  xdotool windowactivate --sync "$main"
+  xdotool key --clearmodifiers alt+F4
+  e2e_wait_window '^Visit$' >/dev/null || { echo "FAIL: no closing question" >&2; return 1; }
+  sleep 0.3
+  xdotool key Escape
+  for _ in $(seq 1 100); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app" 2>/dev/null; then
+    echo "FAIL: Corbelle did not end after the closing question" >&2
+    return 1
+  fi
+  wait "$app" || { echo "FAIL: Corbelle exited with status $?" >&2; return 1; }
+  app=
+}
