@@ -13,10 +13,7 @@ source "$here/take.sh"
 
 e2e_begin_recording_run crash 440
 
-HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$binary" >"$artifacts/corbelle.log" 2>&1 &
-app=$!
-main=$(e2e_wait_window '^Corbelle$')
-sleep 0.5
+e2e_start_app "$artifacts/corbelle.log" || exit 1
 e2e_prepare_take "$main" "$work/recordings/take"
 file="$work/recordings/take.wav"
 e2e_click "$main" $E2E_START_STOP

@@ -25,13 +25,7 @@ file="$work/recordings/take.wav"
 
 echo "step: recording up to the limit"
 e2e_click "$main" $E2E_START_STOP
-warning=
-for _ in $(seq 1 400); do
-  warning=$(e2e_windows '^Corbelle$' | grep -vx "$main" | head -n 1 || true)
-  [ -n "$warning" ] && break
-  kill -0 "$app" 2>/dev/null || { echo "FAIL: Corbelle died while recording" >&2; exit 1; }
-  sleep 0.1
-done
+warning=$(e2e_wait_warning 40 "while recording") || exit 1
 [ -n "$warning" ] || { echo "FAIL: no warning at the limit: $(ls -l "$file")" >&2; exit 1; }
 sleep 0.3
 e2e_screenshot "$warning" "$artifacts/warning.png"

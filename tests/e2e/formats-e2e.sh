@@ -18,10 +18,7 @@ e2e_begin_recording_run e2e 440
 readonly rate_arrow="521 65" rate_text="470 65" select_format="678 94"
 readonly chooser_title='^Select WAV output format$'
 
-HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$binary" >"$artifacts/corbelle.log" 2>&1 &
-app=$!
-main=$(e2e_wait_window '^Corbelle$')
-sleep 0.5
+e2e_start_app "$artifacts/corbelle.log" || exit 1
 
 echo "step: 22050 from the rate list"
 e2e_click "$main" $rate_arrow

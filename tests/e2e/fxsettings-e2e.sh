@@ -34,10 +34,7 @@ wait_size() {
 }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$binary" >"$artifacts/corbelle-fx.log" 2>&1 &
-app=$!
-main=$(e2e_wait_window '^Corbelle$')
-sleep 0.5
+e2e_start_app "$artifacts/corbelle-fx.log" || exit 1
 e2e_click "$main" $device_list
 sleep 0.5
 e2e_click "$main" $server_entry

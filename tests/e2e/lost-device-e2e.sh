@@ -12,10 +12,7 @@ source "$here/take.sh"
 
 e2e_begin_recording_run lost 440
 
-HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$binary" >"$artifacts/corbelle.log" 2>&1 &
-app=$!
-main=$(e2e_wait_window '^Corbelle$')
-sleep 0.5
+e2e_start_app "$artifacts/corbelle.log" || exit 1
 e2e_prepare_take "$main" "$work/recordings/take"
 file="$work/recordings/take.wav"
 e2e_click "$main" $E2E_START_STOP
@@ -23,13 +20,7 @@ e2e_wait_size "$file" $((3 * E2E_SECOND + E2E_HEADER))
 
 echo "step: the sound server is killed"
 kill -KILL "$CORBELLE_PULSE_PID"
-warning=
-for _ in $(seq 1 150); do
-  warning=$(e2e_windows '^Corbelle$' | grep -vx "$main" | head -n 1 || true)
-  [ -n "$warning" ] && break
-  kill -0 "$app" 2>/dev/null || { echo "FAIL: Corbelle died with the sound server" >&2; exit 1; }
-  sleep 0.1
-done
+warning=$(e2e_wait_warning 15 "with the sound server") || exit 1
 [ -n "$warning" ] || { echo "FAIL: no warning within 15 s of the server's end" >&2; exit 1; }
 sleep 0.3
 e2e_screenshot "$warning" "$artifacts/warning.png"

@@ -27,10 +27,7 @@ readonly start_stop="296 147" slider_end="286 94"
 # The slider's groove: 206 pixels from x 83, the handle's middle row at y 94.
 readonly slider_row=94 slider_left=83 slider_width=206
 
-HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$binary" >"$artifacts/corbelle-mixer.log" 2>&1 &
-app=$!
-main=$(e2e_wait_window '^Corbelle$')
-sleep 0.5
+e2e_start_app "$artifacts/corbelle-mixer.log" || exit 1
 e2e_screenshot "$main" "$artifacts/mixer-idle.png"
 
 fail=0

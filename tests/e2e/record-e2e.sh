@@ -18,10 +18,7 @@ e2e_begin_recording_run e2e "$tone"
 # Positions in the window's client area, in pixels at 96 dpi (the window's twips / 15).
 readonly device_list="203 40" server_entry="300 62" browse="678 39" start_stop="296 147"
 
-HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$binary" >"$artifacts/corbelle.log" 2>&1 &
-app=$!
-main=$(e2e_wait_window '^Corbelle$')
-sleep 0.5
+e2e_start_app "$artifacts/corbelle.log" || exit 1
 e2e_screenshot "$main" "$artifacts/idle.png"
 
 e2e_click "$main" $device_list

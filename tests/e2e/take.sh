@@ -64,3 +64,25 @@ e2e_close_app() {
   wait "$app" || { echo "FAIL: Corbelle exited with status $?" >&2; return 1; }
   app=
 }
+
+# Starts Corbelle with its home in the run's folder and its output in LOG; sets app, its process
+# id, and main, its main window, once shown.
+e2e_start_app() {
+  HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$binary" >"$1" 2>&1 &
+  app=$!
+  main=$(e2e_wait_window '^Corbelle$') || return 1
+  sleep 0.5
+}
+
+# Waits up to SECONDS for a second window of the program beside the main one (its warning box);
+# prints its id, or nothing when none came. Fails, saying Corbelle died WHEN, if the program ends.
+e2e_wait_warning() {
+  local seconds=$1 when=$2 warning=
+  for _ in $(seq 1 $((seconds * 10))); do
+    warning=$(e2e_windows '^Corbelle$' | grep -vx "$main" | head -n 1 || true)
+    [ -n "$warning" ] && break
+    kill -0 "$app" 2>/dev/null || { echo "FAIL: Corbelle died $when" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "$warning"
+}
