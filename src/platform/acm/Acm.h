@@ -15,8 +15,8 @@ public:
   virtual ~Acm() = default;
 
   // kAcmOk and the stream, or kAcmNotPossible when no conversion from source to destination exists.
-  virtual int Open(const WaveFormat& source, const WaveFormat& destination,
-                   std::unique_ptr<AcmStream>& stream) = 0;
+  virtual AcmStatus Open(const WaveFormat& source, const WaveFormat& destination,
+                         std::unique_ptr<AcmStream>& stream) = 0;
 
   // Every format that Open converts source into, in the order a chooser lists them: grouped by
   // format tag, each group in the order of its attributes.

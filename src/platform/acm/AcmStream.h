@@ -27,13 +27,13 @@ public:
   virtual ~AcmStream() = default;
 
   // The destination bytes that sourceBytes of source may produce at most.
-  virtual int Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) = 0;
-  virtual int Prepare(AcmStreamHeader& header) = 0;
-  virtual int Unprepare(AcmStreamHeader& header) = 0;
+  virtual AcmStatus Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) = 0;
+  virtual AcmStatus Prepare(AcmStreamHeader& header) = 0;
+  virtual AcmStatus Unprepare(AcmStreamHeader& header) = 0;
   // Converts header.sourceLength bytes; sets sourceLengthUsed and destinationLengthUsed. Source
   // bytes left unused (part of a block) are the caller's to present again.
-  virtual int Convert(AcmStreamHeader& header, unsigned flags) = 0;
-  virtual int Close() = 0;
+  virtual AcmStatus Convert(AcmStreamHeader& header, unsigned flags) = 0;
+  virtual AcmStatus Close() = 0;
 };
 
 } // namespace corbelle::platform

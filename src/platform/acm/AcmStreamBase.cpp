@@ -15,7 +15,7 @@ bool AcmStreamBase::PreparedHere(const AcmStreamHeader& header) const {
          header.destination == header.preparedDestination;
 }
 
-int AcmStreamBase::Prepare(AcmStreamHeader& header) {
+AcmStatus AcmStreamBase::Prepare(AcmStreamHeader& header) {
   if (closed_) return kAcmInvalid;
   if (header.preparedBy != nullptr) return kAcmBusy;
   if (BufferMissing(header.source, header.sourceLength) ||
@@ -30,7 +30,7 @@ int AcmStreamBase::Prepare(AcmStreamHeader& header) {
   return kAcmOk;
 }
 
-int AcmStreamBase::Unprepare(AcmStreamHeader& header) {
+AcmStatus AcmStreamBase::Unprepare(AcmStreamHeader& header) {
   if (header.preparedBy != this) return kAcmUnprepared;
   if (!PreparedHere(header) || header.sourceLength != header.preparedSourceLength ||
       header.destinationLength != header.preparedDestinationLength)
@@ -40,7 +40,7 @@ int AcmStreamBase::Unprepare(AcmStreamHeader& header) {
   return kAcmOk;
 }
 
-int AcmStreamBase::Convert(AcmStreamHeader& header, unsigned flags) {
+AcmStatus AcmStreamBase::Convert(AcmStreamHeader& header, unsigned flags) {
   header.sourceLengthUsed = 0;
   header.destinationLengthUsed = 0;
   if (header.preparedBy != this) return kAcmUnprepared;
@@ -52,7 +52,7 @@ int AcmStreamBase::Convert(AcmStreamHeader& header, unsigned flags) {
                    header.destinationLengthUsed);
 }
 
-int AcmStreamBase::Close() {
+AcmStatus AcmStreamBase::Close() {
   if (preparedHeaders_ > 0) return kAcmBusy;
   closed_ = true;
   return kAcmOk;

@@ -10,16 +10,16 @@ namespace corbelle::platform {
 // no close while a header is prepared); a stream kind supplies only the conversion itself.
 class AcmStreamBase : public AcmStream {
 public:
-  int Prepare(AcmStreamHeader& header) override;
-  int Unprepare(AcmStreamHeader& header) override;
-  int Convert(AcmStreamHeader& header, unsigned flags) override;
-  int Close() override;
+  AcmStatus Prepare(AcmStreamHeader& header) override;
+  AcmStatus Unprepare(AcmStreamHeader& header) override;
+  AcmStatus Convert(AcmStreamHeader& header, unsigned flags) override;
+  AcmStatus Close() override;
 
 protected:
   // Converts from source into destination; sets what it used and produced.
-  virtual int Transform(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
-                        unsigned flags, std::uint32_t& sourceUsed,
-                        std::uint32_t& destinationUsed) = 0;
+  virtual AcmStatus Transform(std::span<const std::uint8_t> source,
+                              std::span<std::uint8_t> destination, unsigned flags,
+                              std::uint32_t& sourceUsed, std::uint32_t& destinationUsed) = 0;
 
 private:
   bool PreparedHere(const AcmStreamHeader& header) const;

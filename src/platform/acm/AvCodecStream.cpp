@@ -110,7 +110,7 @@ bool AvCodecStream::Open() {
   return true;
 }
 
-int AvCodecStream::Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) {
+AcmStatus AvCodecStream::Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) {
   const std::uint64_t framesIn = sourceBytes / source_.blockAlign;
   // Resampled length, what the resampler and the frame gatherer may hold back, and the codec's
   // own delay, all of which a conversion may hand out at once.
@@ -130,9 +130,9 @@ int AvCodecStream::Size(std::uint64_t sourceBytes, std::uint64_t& destinationByt
   return kAcmOk;
 }
 
-int AvCodecStream::Transform(std::span<const std::uint8_t> source,
-                             std::span<std::uint8_t> destination, unsigned flags,
-                             std::uint32_t& sourceUsed, std::uint32_t& destinationUsed) {
+AcmStatus AvCodecStream::Transform(std::span<const std::uint8_t> source,
+                                   std::span<std::uint8_t> destination, unsigned flags,
+                                   std::uint32_t& sourceUsed, std::uint32_t& destinationUsed) {
   if (ended_) return kAcmInvalid;
   const int frames = static_cast<int>(source.size() / source_.blockAlign);
   const bool end = (flags & kAcmConvertEnd) != 0;

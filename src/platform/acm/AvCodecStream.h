@@ -32,11 +32,12 @@ public:
   AvCodecStream(const AvCodecStream&) = delete;
   AvCodecStream& operator=(const AvCodecStream&) = delete;
 
-  int Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) override;
+  AcmStatus Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) override;
 
 protected:
-  int Transform(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
-                unsigned flags, std::uint32_t& sourceUsed, std::uint32_t& destinationUsed) override;
+  AcmStatus Transform(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                      unsigned flags, std::uint32_t& sourceUsed,
+                      std::uint32_t& destinationUsed) override;
 
 private:
   AvCodecStream(std::shared_ptr<AvLibrary> av, const WaveFormat& source, const CodecSetup& setup);

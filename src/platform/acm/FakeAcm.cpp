@@ -5,8 +5,8 @@
 
 namespace corbelle::platform {
 
-int FakeAcm::Open(const WaveFormat& source, const WaveFormat& destination,
-                  std::unique_ptr<AcmStream>& stream) {
+AcmStatus FakeAcm::Open(const WaveFormat& source, const WaveFormat& destination,
+                        std::unique_ptr<AcmStream>& stream) {
   state_->log.push_back("open");
   state_->lastDestination = destination;
   if (state_->Refuses(Call::Open)) return kAcmNotPossible;

@@ -30,8 +30,8 @@ public:
 
   FakeAcm() : state_(std::make_shared<State>()) {}
 
-  int Open(const WaveFormat& source, const WaveFormat& destination,
-           std::unique_ptr<AcmStream>& stream) override;
+  AcmStatus Open(const WaveFormat& source, const WaveFormat& destination,
+                 std::unique_ptr<AcmStream>& stream) override;
   std::vector<AcmFormatChoice> Conversions(const WaveFormat& source) const override;
 
   // The occurrence-th call of that kind from now on (1 = the next) refuses.

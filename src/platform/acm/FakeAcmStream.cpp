@@ -12,24 +12,24 @@ FakeAcmStream::~FakeAcmStream() {
   if (open_) --state_->openStreams;
 }
 
-int FakeAcmStream::Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) {
+AcmStatus FakeAcmStream::Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) {
   state_->log.push_back("size " + std::to_string(sourceBytes));
   if (state_->Refuses(FakeAcm::Call::Size)) return kAcmFailed;
   return inner_->Size(sourceBytes, destinationBytes);
 }
 
-int FakeAcmStream::Prepare(AcmStreamHeader& header) {
+AcmStatus FakeAcmStream::Prepare(AcmStreamHeader& header) {
   state_->log.push_back("prepare");
   if (state_->Refuses(FakeAcm::Call::Prepare)) return kAcmFailed;
   return inner_->Prepare(header);
 }
 
-int FakeAcmStream::Unprepare(AcmStreamHeader& header) {
+AcmStatus FakeAcmStream::Unprepare(AcmStreamHeader& header) {
   state_->log.push_back("unprepare");
   return inner_->Unprepare(header);
 }
 
-int FakeAcmStream::Convert(AcmStreamHeader& header, unsigned flags) {
+AcmStatus FakeAcmStream::Convert(AcmStreamHeader& header, unsigned flags) {
   state_->log.push_back("convert " + std::to_string(header.sourceLength) + " " +
                         std::to_string(flags));
   if (state_->Refuses(FakeAcm::Call::Convert)) {
@@ -40,9 +40,9 @@ int FakeAcmStream::Convert(AcmStreamHeader& header, unsigned flags) {
   return inner_->Convert(header, flags);
 }
 
-int FakeAcmStream::Close() {
+AcmStatus FakeAcmStream::Close() {
   state_->log.push_back("close");
-  const int result = inner_->Close();
+  const AcmStatus result = inner_->Close();
   if (result == kAcmOk && open_) {
     open_ = false;
     --state_->openStreams;

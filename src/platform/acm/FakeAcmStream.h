@@ -12,11 +12,11 @@ public:
   FakeAcmStream(const FakeAcmStream&) = delete;
   FakeAcmStream& operator=(const FakeAcmStream&) = delete;
 
-  int Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) override;
-  int Prepare(AcmStreamHeader& header) override;
-  int Unprepare(AcmStreamHeader& header) override;
-  int Convert(AcmStreamHeader& header, unsigned flags) override;
-  int Close() override;
+  AcmStatus Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) override;
+  AcmStatus Prepare(AcmStreamHeader& header) override;
+  AcmStatus Unprepare(AcmStreamHeader& header) override;
+  AcmStatus Convert(AcmStreamHeader& header, unsigned flags) override;
+  AcmStatus Close() override;
 
 private:
   std::shared_ptr<FakeAcm::State> state_;

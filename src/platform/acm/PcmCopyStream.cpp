@@ -5,14 +5,14 @@
 
 namespace corbelle::platform {
 
-int PcmCopyStream::Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) {
+AcmStatus PcmCopyStream::Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) {
   destinationBytes = (sourceBytes + block_ - 1) / block_ * block_;
   return kAcmOk;
 }
 
-int PcmCopyStream::Transform(std::span<const std::uint8_t> source,
-                             std::span<std::uint8_t> destination, unsigned flags,
-                             std::uint32_t& sourceUsed, std::uint32_t& destinationUsed) {
+AcmStatus PcmCopyStream::Transform(std::span<const std::uint8_t> source,
+                                   std::span<std::uint8_t> destination, unsigned flags,
+                                   std::uint32_t& sourceUsed, std::uint32_t& destinationUsed) {
   const std::size_t whole = source.size() / block_ * block_;
   const std::size_t room = destination.size() / block_ * block_;
   std::size_t copied = std::min(whole, room);

@@ -10,11 +10,12 @@ class PcmCopyStream final : public AcmStreamBase {
 public:
   explicit PcmCopyStream(std::uint32_t blockBytes) : block_(blockBytes) {}
 
-  int Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) override;
+  AcmStatus Size(std::uint64_t sourceBytes, std::uint64_t& destinationBytes) override;
 
 protected:
-  int Transform(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
-                unsigned flags, std::uint32_t& sourceUsed, std::uint32_t& destinationUsed) override;
+  AcmStatus Transform(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                      unsigned flags, std::uint32_t& sourceUsed,
+                      std::uint32_t& destinationUsed) override;
 
 private:
   std::uint32_t block_;

@@ -6,8 +6,8 @@
 
 namespace corbelle::platform {
 
-int StreamRegistry::Open(const WaveFormat& source, const WaveFormat& destination,
-                         std::unique_ptr<AcmStream>& stream) {
+AcmStatus StreamRegistry::Open(const WaveFormat& source, const WaveFormat& destination,
+                               std::unique_ptr<AcmStream>& stream) {
   for (const auto& kind : kinds_) {
     if (auto opened = kind->Open(source, destination)) {
       stream = std::move(opened);

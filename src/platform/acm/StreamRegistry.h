@@ -14,8 +14,8 @@ class StreamRegistry final : public Acm {
 public:
   void Add(std::unique_ptr<AcmStreamKind> kind) { kinds_.push_back(std::move(kind)); }
 
-  int Open(const WaveFormat& source, const WaveFormat& destination,
-           std::unique_ptr<AcmStream>& stream) override;
+  AcmStatus Open(const WaveFormat& source, const WaveFormat& destination,
+                 std::unique_ptr<AcmStream>& stream) override;
   // Every kind's formats; a record that an earlier kind already offers is listed once.
   std::vector<AcmFormatChoice> Conversions(const WaveFormat& source) const override;
 
