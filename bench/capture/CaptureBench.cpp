@@ -26,7 +26,7 @@ void BM_BufferRoundTrip(benchmark::State& state) {
   std::int64_t sum = 0;
   recorder.OnGotData(
       [&](std::span<std::int16_t> samples, std::int32_t& length) { sum += samples[0] + length; });
-  recorder.StartRecord(44100, 2);
+  recorder.StartRecord(corbelle::WaveFormat::MakePcm(44100, 2, 16));
   const std::vector<std::int16_t> block(5120, 1);
   std::size_t round = 0;
   for (auto _ : state) {

@@ -38,7 +38,8 @@ void BM_EncodeBlockToFile(benchmark::State& state) {
   const std::string path = folder + "/take.wav";
   corbelle::EncoderWAV encoder(std::make_shared<corbelle::platform::PosixFileSystem>(),
                                corbelle::platform::MakeSystemAcm());
-  if (encoder.Encoder_EncoderInit(44100, 2, path) != corbelle::EncoderWAV::ENC_OK) {
+  if (encoder.Encoder_EncoderInit(corbelle::WaveFormat::MakePcm(44100, 2, 16), path) !=
+      corbelle::EncoderWAV::ENC_OK) {
     state.SkipWithError("cannot create the file");
     return;
   }
@@ -49,7 +50,7 @@ void BM_EncodeBlockToFile(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
     if (++blocks == kBlocksPerFile) {
       state.PauseTiming();
-      encoder.Encoder_EncoderInit(44100, 2, path);
+      encoder.Encoder_EncoderInit(corbelle::WaveFormat::MakePcm(44100, 2, 16), path);
       blocks = 0;
       state.ResumeTiming();
     }

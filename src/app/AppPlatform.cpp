@@ -37,12 +37,13 @@ Form1Services AppPlatform::Build() {
       eventLog);
 
   Form1Services s;
-  s.recorder = std::make_unique<WaveInRecorder>(
-      WaveInRecorderPlatform{std::make_shared<platform::AlsaWaveIn>(windows, devices), mixer,
-                             windows, eventLog, messageBox});
   auto acm = platform::MakeCodecAcm();
-  s.encoder =
-      std::make_unique<EncoderWAV>(files, acm, std::make_shared<platform::QtFormatChooser>(acm));
+  s.engine = std::make_unique<RecordingEngine>(
+      std::make_unique<WaveInRecorder>(
+          WaveInRecorderPlatform{std::make_shared<platform::AlsaWaveIn>(windows, devices), mixer,
+                                 windows, eventLog, messageBox}),
+      std::make_unique<EncoderWAV>(files, acm, std::make_shared<platform::QtFormatChooser>(acm)),
+      eventLog);
   s.messageBox = messageBox;
   s.eventLog = eventLog;
   s.shell = std::make_shared<platform::QtShell>();

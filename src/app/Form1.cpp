@@ -9,7 +9,7 @@
 #include "platform/controls/Twips.h"
 #include "platform/skin/Skin.h"
 
-#include "common/RaisedError.h"
+#include "common/SampleRate.h"
 #include "display/StatusFormat.h"
 
 #include <QApplication>
@@ -113,7 +113,7 @@ void Form1::BuildInputFrame(const platform::Twips& tw) {
   // Opened while idle, the list shows the devices there are now (a microphone plugged in since
   // the start appears); while recording the frame is disabled and the list cannot open.
   cboDev_->OnBeforePopup([this] {
-    if (recording_->State() == RecordingState::Idle) FillDeviceList();
+    if (engine_->Recording().State() == RecordingState::Idle) FillDeviceList();
   });
   MakeLabel(frmInp_, "lblLine", "Line:", tw.Rect(375, 735, 615, 240));
   MakeLabel(frmInp_, "lblVol", "Volume:", tw.Rect(375, 1125, 690, 240));
@@ -220,20 +220,14 @@ void Form1::Form_Load() {
   dlgCommon_->Init(this);
   // The smoothers are prepared as the display is made.
   display_ = std::make_unique<LiveDisplay>(*picFreq_, *picAmpl_, *picVUL_, *picVUR_);
-  recording_ = std::make_unique<RecordingController>(
-      std::move(services_.recorder), std::move(services_.encoder), services_.eventLog);
-  clsFX_ = std::make_unique<clsDSP>();
-  recording_->OnBlock([this](std::span<std::int16_t> block) { clsFX_->ProcessSamples(block); });
-  recording_->OnStarting([this](std::int32_t rate, std::int16_t channels) {
-    fileConfirmed_ = false; // the file now holds this take
-    SetChainFormat(rate, channels);
-  });
-  recording_->OnMayReplace([this](const std::string& fileName) { return MayReplace(fileName); });
+  engine_ = std::move(services_.engine);
+  RecordingController& recording = engine_->Recording();
+  recording.OnMayReplace([this](const std::string& fileName) { return MayReplace(fileName); });
   // The box is read-only: its name changes only when the save dialog confirmed one.
   connect(txtFile_, &QLineEdit::textChanged, this, [this] { fileConfirmed_ = true; });
   // The window shows the new state before any warning, so a box opened by a stop finds the
   // recording over.
-  recording_->OnStateChanged([this](RecordingState state, const std::string& warning) {
+  recording.OnStateChanged([this](RecordingState state, const std::string& warning) {
     Render(state);
     if (!warning.empty()) Warn(warning);
   });
@@ -242,7 +236,7 @@ void Form1::Form_Load() {
   blnLoaded_ = true;
   UpdateFormatText();
   FillDeviceList();
-  SetChainFormat(44100, 2);
+  FollowFormat(44100, 2);
 }
 
 // The display ticks from the moment the window is first shown.
@@ -252,11 +246,12 @@ void Form1::showEvent(QShowEvent* event) {
 }
 
 void Form1::cmdDo_Click() {
-  if (recording_->State() == RecordingState::Recording)
-    recording_->Stop();
+  if (engine_->Recording().State() == RecordingState::Recording)
+    engine_->Recording().Stop();
   else
-    recording_->Start(txtFile_->text().toStdString(), cboDev_->currentIndex() != -1,
-                      cboSamplerate_->currentText().toStdString(), chkStereo_->isChecked());
+    engine_->Recording().Start(txtFile_->text().toStdString(), cboDev_->currentIndex() != -1,
+                               cboSamplerate_->currentText().toStdString(),
+                               chkStereo_->isChecked());
 }
 
 // Starting and Stopping look like the state they leave: nothing a user sees changes until the
@@ -271,6 +266,7 @@ void Form1::Render(RecordingState state) {
   case RecordingState::Starting:
     return;
   case RecordingState::Recording:
+    fileConfirmed_ = false; // the file now holds this take
     cmdDo_->setText("Stop recording");
     EnableFrames(false);
     ShowLost();
@@ -289,7 +285,7 @@ void Form1::EnableFrames(bool enabled) {
 // One scan, then the list in the recorder's order; the chosen device stays chosen wherever the
 // new list puts it, and a chosen device that went away leaves nothing chosen.
 void Form1::FillDeviceList() {
-  WaveInRecorder& recorder = recording_->Input();
+  InputChoice& recorder = engine_->Input();
   const int chosen = cboDev_->currentIndex();
   const std::string identity = chosen >= 0 ? recorder.DeviceIdentity(chosen) : std::string();
   recorder.RefreshDevices();
@@ -306,14 +302,14 @@ void Form1::FillDeviceList() {
 
 void Form1::cboDev_Click(int index) {
   cboRecLine_->clear();
-  if (recording_->SelectDevice(index))
+  if (engine_->Input().SelectDevice(index))
     FillLineList();
   else
     Warn(kCouldNotSelectDevice);
 }
 
 void Form1::FillLineList() {
-  WaveInRecorder& recorder = recording_->Input();
+  InputChoice& recorder = engine_->Input();
   cboRecLine_->clear();
   const std::int32_t count = recorder.MixerLineCount();
   for (std::int32_t i = 0; i < count; ++i)
@@ -326,7 +322,7 @@ void Form1::FillLineList() {
 }
 
 void Form1::cboRecLine_Click(int index) {
-  WaveInRecorder& recorder = recording_->Input();
+  InputChoice& recorder = engine_->Input();
   if (!recorder.SelectMixerLine(index)) Warn(kCouldNotSelectLine);
   {
     // The line's volume is written back once, below, not once more for the move itself.
@@ -337,14 +333,14 @@ void Form1::cboRecLine_Click(int index) {
 }
 
 void Form1::sldVol_Change() {
-  recording_->Input().SetMixerLineVolume(sldVol_->value());
+  engine_->Input().SetMixerLineVolume(sldVol_->value());
   lblVolPer_->setText(QString::fromStdString(VolumePercent(sldVol_->value(), sldVol_->maximum())));
 }
 
 void Form1::cmdBrowse_Click() {
-  const std::string pattern = "*." + recording_->FileExtension();
+  const std::string pattern = "*." + engine_->Output().Encoder_Extension();
   dlgCommon_->SetFileName("");
-  dlgCommon_->SetFilter(recording_->FileDescription() + " (" + pattern + ")|" + pattern);
+  dlgCommon_->SetFilter(engine_->Output().Encoder_Description() + " (" + pattern + ")|" + pattern);
   dlgCommon_->ShowSave();
   const QString chosen = QString::fromStdString(dlgCommon_->FileName());
   if (chosen.isEmpty()) return;
@@ -364,75 +360,66 @@ void Form1::TakeFileName(const QString& name) {
 }
 
 void Form1::chkFX_Click(std::size_t k) {
-  const std::int32_t flag = 1 << k;
-  const std::int32_t used = clsFX_->EffectsUsed();
-  clsFX_->SetEffectsUsed(chkFX_[k]->isChecked() ? (used | flag) : (used & ~flag));
+  engine_->SwitchEffects(std::int32_t{1} << k, chkFX_[k]->isChecked());
 }
 
 // The settings window edits the chain in place and keeps the event loop running while it is open,
 // so captured blocks go on being processed, written and drawn, each with the values of its moment.
 void Form1::cmdFXOpts_Click() {
   frmFXOpts form;
-  form.ShowEx(*clsFX_, this);
+  form.ShowEx(engine_->Effects(), this);
 }
 
-void Form1::cmdSelFmt_Click() { ChooseFormat(); }
+void Form1::cmdSelFmt_Click() {
+  if (const auto rate = ChosenRate()) ChooseFormat(*rate);
+}
 
-bool Form1::ChooseFormat() {
-  // A rate that is no rate would reach the chooser and the chain; it is refused before either.
-  const auto rate = RecordingController::ParseRate(cboSamplerate_->currentText().toStdString());
-  if (!rate) {
-    Warn(RecordingController::kInvalidRate);
-    return false;
-  }
-  const auto channels = static_cast<std::int16_t>(chkStereo_->isChecked() ? 2 : 1);
+// A rate that is no rate would reach the chooser and the chain; it is refused before either.
+std::optional<std::int32_t> Form1::ChosenRate() {
+  const auto rate = ParseSampleRate(cboSamplerate_->currentText().toStdString());
+  if (!rate) Warn(kInvalidSampleRate);
+  return rate;
+}
+
+std::int16_t Form1::ChosenChannels() const {
+  return static_cast<std::int16_t>(chkStereo_->isChecked() ? 2 : 1);
+}
+
+void Form1::ChooseFormat(std::int32_t rate) {
   // A cancel keeps the format; the box is written again either way.
-  recording_->SelectFormat(*rate, channels, reinterpret_cast<std::uintptr_t>(window()),
-                           kFormatTitle);
+  engine_->Output().SelectFormat(rate, ChosenChannels(), reinterpret_cast<std::uintptr_t>(window()),
+                                 kFormatTitle);
   UpdateFormatText();
-  return true;
 }
 
 void Form1::cboSamplerate_Click() {
-  if (!blnLoaded_ || !ChooseFormat()) return;
-  try {
-    clsFX_->Setsamplerate(
-        *RecordingController::ParseRate(cboSamplerate_->currentText().toStdString()));
-  } catch (const RaisedError& e) {
-    Warn(e.Description());
-  }
+  if (!blnLoaded_) return;
+  const auto rate = ChosenRate();
+  if (!rate) return;
+  ChooseFormat(*rate);
+  FollowFormat(*rate, ChosenChannels());
 }
 
 void Form1::chkStereo_Click() {
   if (!blnLoaded_) return;
-  ChooseFormat();
+  if (const auto rate = ChosenRate()) ChooseFormat(*rate);
   // The channel count is right whatever the rate box holds, so the chain follows it anyway.
-  try {
-    clsFX_->SetChannels(static_cast<std::int16_t>(chkStereo_->isChecked() ? 2 : 1));
-  } catch (const RaisedError& e) {
-    Warn(e.Description());
-  }
+  FollowFormat(std::nullopt, ChosenChannels());
 }
 
-void Form1::SetChainFormat(std::int32_t rate, std::int16_t channels) {
-  // The rate has been checked before it gets here, so the chain's refusal is not expected; if it
-  // comes, the user hears of it and the chain keeps its last format.
-  try {
-    clsFX_->Setsamplerate(rate);
-    clsFX_->SetChannels(channels);
-  } catch (const RaisedError& e) {
-    Warn(e.Description());
-  }
+void Form1::FollowFormat(std::optional<std::int32_t> rate, std::int16_t channels) {
+  const std::string refusal = engine_->Recording().FollowFormat(rate, channels);
+  if (!refusal.empty()) Warn(refusal);
 }
 
 void Form1::UpdateFormatText() {
-  txtWAVFmt_->setText(QString::fromStdString(recording_->FormatText()));
+  txtWAVFmt_->setText(QString::fromStdString(engine_->Output().FormatText()));
 }
 
 void Form1::tmrVis_Timer() {
-  SetStatusTexts(display_->Tick(recording_->intSamples(), recording_->lngRecordedMs(),
-                                recording_->IsRecording(), chkStereo_->isChecked(),
-                                recording_->FileBytes()));
+  SetStatusTexts(display_->Tick(
+      engine_->Recording().intSamples(), engine_->Recording().lngRecordedMs(),
+      engine_->Recording().IsRecording(), chkStereo_->isChecked(), engine_->Output().FileBytes()));
 }
 
 void Form1::SetStatusTexts(const LiveDisplay::StatusTexts& texts) {
@@ -442,7 +429,8 @@ void Form1::SetStatusTexts(const LiveDisplay::StatusTexts& texts) {
 }
 
 void Form1::ShowLost() {
-  const std::string text = FormatLost(recording_->FramesLost(), recording_->LostRate());
+  const std::string text =
+      FormatLost(engine_->Input().FramesLost(), engine_->Recording().LostRate());
   lblLost_->setText(QString::fromStdString(text));
   lblLost_->setVisible(!text.empty());
 }
@@ -467,7 +455,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
-  if (recording_->State() == RecordingState::Recording) recording_->Stop();
+  if (engine_->Recording().State() == RecordingState::Recording) engine_->Recording().Stop();
   const std::string question = "Visit " + services_.siteName + " for more freeware?";
   if (services_.messageBox->Show(question, "Visit", platform::MessageBox::kOkCancel) ==
       platform::MessageBox::kAnswerOk)

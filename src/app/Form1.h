@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/Form1Services.h"
-#include "app/RecordingController.h"
 #include "dialogs/CCommonDialogs.h"
 #include "display/LiveDisplay.h"
-#include "dsp/clsDSP.h"
+#include "engine/RecordingEngine.h"
 #include "platform/filedialog/FileDialog.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/shell/Shell.h"
@@ -14,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -44,9 +44,8 @@ public:
   explicit Form1(Form1Services services, QWidget* parent = nullptr);
   ~Form1() override;
 
-  RecordingController& Recording() { return *recording_; }
+  RecordingEngine& Engine() { return *engine_; }
   CCommonDialogs& dlgCommon() { return *dlgCommon_; }
-  clsDSP& clsFX() { return *clsFX_; }
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -71,9 +70,13 @@ private:
   void cmdSelFmt_Click();
   void cboSamplerate_Click();
   void chkStereo_Click();
-  // The format chooser for the rate and channels in the controls; false when the rate text is
-  // not a usable rate, which has been reported then.
-  bool ChooseFormat();
+  // The rate box's rate; a text that is no rate has been reported then.
+  std::optional<std::int32_t> ChosenRate();
+  std::int16_t ChosenChannels() const;
+  // The format chooser for the rate and the channels in the controls.
+  void ChooseFormat(std::int32_t rate);
+  // The effect chain follows the controls between recordings; no rate keeps the chain's.
+  void FollowFormat(std::optional<std::int32_t> rate, std::int16_t channels);
   void tmrVis_Timer();
   void SetStatusTexts(const LiveDisplay::StatusTexts& texts);
   void ShowLost();
@@ -85,13 +88,11 @@ private:
   void FillDeviceList();
   void UpdateFormatText();
   void Warn(const std::string& text);
-  void SetChainFormat(std::int32_t rate, std::int16_t channels);
 
   Form1Services services_;
-  std::unique_ptr<RecordingController> recording_;
+  std::unique_ptr<RecordingEngine> engine_;
   std::unique_ptr<CCommonDialogs> dlgCommon_;
   std::unique_ptr<LiveDisplay> display_;
-  std::unique_ptr<clsDSP> clsFX_;
   bool blnLoaded_ = false;
   bool closing_ = false;
   bool stoppedOnce_ = false; // the idle caption changes with the first stop

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "capture/WaveInRecorder.h"
-#include "encoder/EncoderWAV.h"
+#include "engine/RecordingEngine.h"
 #include "platform/chooser/Chooser.h"
 #include "platform/eventlog/EventLog.h"
 #include "platform/file/FileSystem.h"
@@ -18,8 +17,7 @@ namespace corbelle {
 // What the main window works with: AppPlatform builds it from the real backends, tests from
 // fakes.
 struct Form1Services {
-  std::unique_ptr<WaveInRecorder> recorder;
-  std::unique_ptr<EncoderWAV> encoder;
+  std::unique_ptr<RecordingEngine> engine;
   std::shared_ptr<platform::MessageBox> messageBox;
   std::shared_ptr<platform::EventLog> eventLog;
   std::shared_ptr<platform::Shell> shell;

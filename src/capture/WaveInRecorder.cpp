@@ -41,12 +41,10 @@ void WaveInRecorder::OnDeviceFailed(std::function<void()> handler) {
 
 bool WaveInRecorder::IsRecording() const { return waveIn_ != 0; }
 
-bool WaveInRecorder::StartRecord(std::int32_t samplerate, std::int16_t Channels) {
+bool WaveInRecorder::StartRecord(const WaveFormat& format) {
   CreateRing();
   CreateMsgWindow();
   HookMsgWindow();
-  const WaveFormat format = WaveFormat::MakePcm(static_cast<std::uint32_t>(samplerate),
-                                                static_cast<std::uint16_t>(Channels), 16);
   framesLost_ = 0;
   if (platform_.waveIn->Open(waveIn_, selectedDevice_, format, msgWindow_) != WaveIn::kOk) {
     waveIn_ = 0;

@@ -2,8 +2,10 @@
 
 #include "capture/CaptureBuffer.h"
 #include "capture/HookOwner.h"
-#include "capture/MixerLines.h"
+#include "capture/InputChoice.h"
 #include "capture/MessageHook.h"
+#include "capture/MixerLines.h"
+#include "common/WaveFormat.h"
 #include "platform/eventlog/EventLog.h"
 #include "platform/mixer/Mixer.h"
 #include "platform/msgbox/MessageBox.h"
@@ -29,13 +31,13 @@ struct WaveInRecorderPlatform {
 
 // Captures 16-bit PCM from one wave-input device through a ring of buffers and hands every
 // filled buffer to its owner on the GUI thread.
-class WaveInRecorder {
+class WaveInRecorder final : public InputChoice {
 public:
   using GotDataHandler =
       std::function<void(std::span<std::int16_t> intBuffer, std::int32_t& lngLen)>;
 
   explicit WaveInRecorder(WaveInRecorderPlatform platform);
-  ~WaveInRecorder();
+  ~WaveInRecorder() override;
   WaveInRecorder(const WaveInRecorder&) = delete;
   WaveInRecorder& operator=(const WaveInRecorder&) = delete;
 
@@ -45,7 +47,8 @@ public:
   void OnDeviceFailed(std::function<void()> handler);
   bool IsRecording() const;
   bool StopRecord();
-  bool StartRecord(std::int32_t samplerate, std::int16_t Channels);
+  // Captures 16-bit PCM of the format's rate and channels.
+  bool StartRecord(const WaveFormat& format);
   std::int32_t BufferCount() const;
   void SetBufferCount(std::int32_t count);
   std::int32_t BufferSize() const;
@@ -53,24 +56,24 @@ public:
   // Scans the devices again. Until the next scan every index names the device it named, and the
   // selected device keeps its selection wherever the new list puts it; a selected device that
   // went away is no longer selected.
-  void RefreshDevices();
-  std::int32_t DeviceCount() const;
-  std::string DeviceName(std::int32_t Index) const;
+  void RefreshDevices() override;
+  std::int32_t DeviceCount() const override;
+  std::string DeviceName(std::int32_t Index) const override;
   // What names the device across scans; "" past the list.
-  std::string DeviceIdentity(std::int32_t Index) const;
-  bool SelectDevice(std::int32_t Index);
-  std::int32_t MixerLineCount() const;
+  std::string DeviceIdentity(std::int32_t Index) const override;
+  bool SelectDevice(std::int32_t Index) override;
+  std::int32_t MixerLineCount() const override;
   // All 64 characters of the line's name: the name, then NULs.
-  std::string MixerLineName(std::int32_t Index) const;
-  bool SelectMixerLine(std::int32_t Index);
-  std::int32_t SelectedDevice() const;
-  std::int32_t SelectedMixerLine() const;
+  std::string MixerLineName(std::int32_t Index) const override;
+  bool SelectMixerLine(std::int32_t Index) override;
+  std::int32_t SelectedDevice() const override;
+  std::int32_t SelectedMixerLine() const override;
   // Index -1 is the selected line.
   std::int32_t MixerLineType(std::int32_t Index) const;
-  std::int32_t MixerLineVolume() const;
-  void SetMixerLineVolume(std::int32_t Volume);
+  std::int32_t MixerLineVolume() const override;
+  void SetMixerLineVolume(std::int32_t Volume) override;
   // Frames the device dropped in the running recording, or in the last one once it stopped.
-  std::uint64_t FramesLost() const;
+  std::uint64_t FramesLost() const override;
 
 private:
   static constexpr std::uint32_t kMsgWimData = platform::WaveIn::kMessageData;

@@ -46,15 +46,15 @@ EncoderWAV::EncoderWAV(std::shared_ptr<platform::FileSystem> files,
 
 EncoderWAV::~EncoderWAV() { Encoder_EncoderClose(); }
 
-std::int32_t EncoderWAV::Encoder_EncoderInit(std::int32_t rate, std::int16_t channels,
-                                             const std::string& name) {
+std::int32_t EncoderWAV::Encoder_EncoderInit(const WaveFormat& input, const std::string& name) {
   Encoder_EncoderClose();
-  if (rate < 1 || channels < 1) return ENC_INITFAILED;
-  // One second of capture is the stream's source buffer, whose lengths are 32-bit.
-  if (std::int64_t{2} * channels * rate > std::numeric_limits<std::int32_t>::max())
+  if (input.samplesPerSec < 1 || input.channels < 1 || input.bitsPerSample != 16)
     return ENC_INITFAILED;
-  wfxIn_ = WaveFormat::MakePcm(static_cast<std::uint32_t>(rate),
-                               static_cast<std::uint16_t>(channels), 16);
+  // One second of capture is the stream's source buffer, whose lengths are 32-bit.
+  if (std::uint64_t{2} * input.channels * input.samplesPerSec >
+      static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+    return ENC_INITFAILED;
+  wfxIn_ = input;
   if (OpenStream() != ENC_OK) return ENC_INITFAILED;
 
   file_ = files_->CreateAlways(name);
@@ -165,7 +165,7 @@ bool EncoderWAV::WouldPassLimit(std::uint64_t sourceBytes) {
 
 std::int32_t EncoderWAV::ConvertPiece(std::uint32_t freshBytes) {
   hdrStream_.sourceLength = pending_ + freshBytes;
-  const int status = stream_->Convert(hdrStream_, platform::kAcmConvertBlockAlign);
+  const platform::AcmStatus status = stream_->Convert(hdrStream_, platform::kAcmConvertBlockAlign);
   const std::uint32_t consumed = std::min(hdrStream_.sourceLengthUsed, hdrStream_.sourceLength);
   // A full buffer that yields nothing would never drain.
   if (status != platform::kAcmOk || (consumed == 0 && hdrStream_.sourceLength == lngSrcSize_))
@@ -198,7 +198,7 @@ std::int32_t EncoderWAV::Encoder_EncoderClose() {
 
 std::int32_t EncoderWAV::Flush() {
   hdrStream_.sourceLength = pending_;
-  const int status = stream_->Convert(hdrStream_, platform::kAcmConvertEnd);
+  const platform::AcmStatus status = stream_->Convert(hdrStream_, platform::kAcmConvertEnd);
   hdrStream_.sourceLength = lngSrcSize_;
   pending_ = 0;
   if (status != platform::kAcmOk) return ENC_CONVERTFAILED;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/WaveFormat.h"
+#include "encoder/OutputChoice.h"
 #include "platform/acm/Acm.h"
 #include "platform/acm/FormatChooser.h"
 #include "platform/file/FileSystem.h"
@@ -16,7 +17,7 @@ namespace corbelle {
 // into the output format and is appended to the file. The RIFF header is written at the close,
 // and its sizes are brought up to date after about every second of audio meanwhile, so a file
 // left behind by a crash or a power loss reads as holding what was written up to then.
-class EncoderWAV {
+class EncoderWAV : public OutputChoice {
 public:
   enum Result : std::int32_t {
     ENC_OK = 0,
@@ -35,20 +36,20 @@ public:
   // A chooser for SelectFormat; without one SelectFormat cancels.
   EncoderWAV(std::shared_ptr<platform::FileSystem> files, std::shared_ptr<platform::Acm> acm,
              std::shared_ptr<platform::FormatChooser> chooser);
-  ~EncoderWAV();
+  ~EncoderWAV() override;
   EncoderWAV(const EncoderWAV&) = delete;
   EncoderWAV& operator=(const EncoderWAV&) = delete;
 
-  std::int32_t Encoder_EncoderInit(std::int32_t rate, std::int16_t channels,
-                                   const std::string& name);
+  // Opens the file for 16-bit PCM input of that format; the output format is the chosen one.
+  std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name);
   std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used);
   // ENC_OK when the file is complete; ENC_CONVERTFAILED when the rest could not be converted,
   // ENC_WRITEERROR when the rest, the header or the close did not reach the disk. The encoder is
   // closed in every case.
   std::int32_t Encoder_EncoderClose();
   std::int32_t Encoder_EncoderMetrics(std::int32_t which) const;
-  std::string Encoder_Description() const { return "Wave ACM Encoder"; }
-  std::string Encoder_Extension() const { return "wav"; }
+  std::string Encoder_Description() const override { return "Wave ACM Encoder"; }
+  std::string Encoder_Extension() const override { return "wav"; }
 
   bool WriteHeader() const { return writeHeader_; }
   // Raises error 90 while a file is open.
@@ -59,7 +60,7 @@ public:
   // The modal chooser, listing what 16-bit PCM of rate and channels converts into; ENC_CANCELLED
   // leaves the format as it was.
   std::int32_t SelectFormat(std::int32_t rate, std::int16_t channels, std::uintptr_t owner,
-                            const std::string& title);
+                            const std::string& title) override;
   // 16-bit PCM of rate and channels; an empty id or tag is composed ("44.1 16 Bit stereo", "PCM").
   void SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,
                     const std::string& tag);
@@ -69,13 +70,13 @@ public:
   std::vector<std::uint8_t> FormatRecord() const {
     return {btFormat_.begin(), btFormat_.begin() + lngFormatLen_};
   }
-  std::string FormatTag() const { return formatTag_; }
-  std::string FormatID() const { return formatId_; }
+  std::string FormatTag() const override { return formatTag_; }
+  std::string FormatID() const override { return formatId_; }
 
   bool IsOpen() const { return file_ != nullptr; }
   // What the open file holds so far, header space included; the status bar shows it without
   // asking the file system.
-  std::uint64_t FileBytes() const { return IsOpen() ? fileBytes_ : 0; }
+  std::uint64_t FileBytes() const override { return IsOpen() ? fileBytes_ : 0; }
 
   // The largest file this encoder writes (kMaxFileSize); smaller limits let tests reach it.
   void SetFileSizeLimit(std::uint64_t bytes) { sizeLimit_ = bytes; }

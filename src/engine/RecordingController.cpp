@@ -1,5 +1,6 @@
-#include "app/RecordingController.h"
+#include "engine/RecordingController.h"
 
+#include "common/RaisedError.h"
 #include "common/Rounding.h"
 #include "common/SampleRate.h"
 #include "common/WaveFormat.h"
@@ -26,33 +27,35 @@ constexpr char kDeviceLost[] = "The recording device stopped delivering sound; r
 
 constexpr std::uint16_t kCaptureBits = 16;
 
+const char* RefusalWarning(RecordingController::EncoderRefusal cause) {
+  switch (cause) {
+  case RecordingController::EncoderRefusal::WriteError:
+    return kWriteError;
+  case RecordingController::EncoderRefusal::SizeLimit:
+    return kSizeLimit;
+  case RecordingController::EncoderRefusal::ConversionFailed:
+    return kConvertFailed;
+  }
+  return kWriteError;
+}
+
 } // namespace
 
-RecordingController::RecordingController(std::unique_ptr<WaveInRecorder> recorder,
-                                         std::unique_ptr<EncoderWAV> encoder,
+RecordingController::RecordingController(WaveInRecorder& recorder, EncoderWAV& encoder,
+                                         clsDSP& chain,
                                          std::shared_ptr<platform::EventLog> eventLog)
-    : recorder_(std::move(recorder)), encoder_(std::move(encoder)), eventLog_(std::move(eventLog)) {
-  recorder_->OnGotData(
+    : recorder_(recorder), encoder_(encoder), chain_(chain), eventLog_(std::move(eventLog)) {
+  recorder_.OnGotData(
       [this](std::span<std::int16_t> buffer, std::int32_t& bytes) { BlockArrived(buffer, bytes); });
-  recorder_->OnDeviceFailed([this] { DeviceLost(); });
+  recorder_.OnDeviceFailed([this] { DeviceLost(); });
 }
 
 RecordingController::~RecordingController() {
   // The window is gone by now; the file is finished without telling anyone.
   stateChanged_ = nullptr;
   if (state_ == RecordingState::Recording) Stop();
-}
-
-std::optional<std::int32_t> RecordingController::ParseRate(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  const auto last = text.find_last_not_of(' ');
-  std::int64_t value = 0;
-  const char* begin = text.data() + first;
-  const char* end = text.data() + last + 1;
-  const auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || ptr != end || value < 1 || value > kMaxSampleRate) return std::nullopt;
-  return static_cast<std::int32_t>(value);
+  recorder_.OnGotData(nullptr);
+  recorder_.OnDeviceFailed(nullptr);
 }
 
 void RecordingController::Start(const std::string& fileName, bool deviceSelected,
@@ -80,26 +83,42 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
   if (!deviceSelected) return kNoDevice;
   // Checked before anything is created: an unusable rate would otherwise reach the effect
   // chain's setters after the file already exists.
-  const auto rate = ParseRate(rateText);
-  if (!rate) return kInvalidRate;
+  const auto rate = ParseSampleRate(rateText);
+  if (!rate) return kInvalidSampleRate;
   // Opening the file empties it: the last take may be in it.
   if (mayReplace_ && !mayReplace_(fileName)) return std::string();
-  const auto channels = static_cast<std::int16_t>(stereo ? 2 : 1);
-  lngBytesPerSec_ = static_cast<std::int32_t>(
-      WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), static_cast<std::uint16_t>(channels),
-                          kCaptureBits)
-          .avgBytesPerSec);
-  if (encoder_->Encoder_EncoderInit(*rate, channels, fileName) != EncoderWAV::ENC_OK)
+  const WaveFormat capture =
+      WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), stereo ? 2 : 1, kCaptureBits);
+  lngBytesPerSec_ = static_cast<std::int32_t>(capture.avgBytesPerSec);
+  if (encoder_.Encoder_EncoderInit(capture, fileName) != EncoderWAV::ENC_OK)
     return kEncoderInitFailed;
-  if (starting_) starting_(*rate, channels);
+  // Every recording starts with a cleared echo, a restarted sweep and cleared band filters.
+  if (auto refusal = FollowFormat(*rate, static_cast<std::int16_t>(capture.channels));
+      !refusal.empty()) {
+    encoder_.Encoder_EncoderClose();
+    return refusal;
+  }
   bytesRecorded_ = 0;
   lostRate_ = *rate;
-  if (!recorder_->StartRecord(*rate, channels)) {
+  if (!recorder_.StartRecord(capture)) {
     // Finish the file now so it is a valid, empty WAV rather than a zero header left open.
-    encoder_->Encoder_EncoderClose();
+    encoder_.Encoder_EncoderClose();
     return kStartFailed;
   }
   return std::nullopt;
+}
+
+// The rate has been checked before it gets here, so the chain's refusal is not expected; if it
+// comes, the chain keeps its last format and the caller hears why.
+std::string RecordingController::FollowFormat(std::optional<std::int32_t> rate,
+                                              std::int16_t channels) {
+  try {
+    if (rate) chain_.Setsamplerate(*rate);
+    chain_.SetChannels(channels);
+  } catch (const RaisedError& e) {
+    return e.Description();
+  }
+  return {};
 }
 
 void RecordingController::Stop() {
@@ -118,7 +137,7 @@ void RecordingController::Stop() {
 void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::int32_t lngLen) {
   // Every block is shown, so the display follows the effects even when nothing is written.
   intSamples_.assign(intBuffer.begin(), intBuffer.end());
-  if (process_) process_(intSamples_);
+  chain_.ProcessSamples(intSamples_);
   switch (state_) {
   case RecordingState::Idle:
     return;
@@ -150,43 +169,17 @@ void RecordingController::DeviceLost() {
   }
 }
 
-// Only a recording writes, so the encoder's refusals arrive in no other state.
-void RecordingController::WriteError() {
+// Only a recording writes, so the encoder's refusals arrive in no other state. A codec that
+// fails would otherwise drop the block and let the recording run on silently.
+void RecordingController::EncoderRefused(EncoderRefusal cause) {
   switch (state_) {
   case RecordingState::Recording:
-    StopWith(kWriteError);
+    StopWith(RefusalWarning(cause));
     return;
   case RecordingState::Idle:
   case RecordingState::Starting:
   case RecordingState::Stopping:
-    Impossible("a write error");
-    return;
-  }
-}
-
-// A codec that fails would otherwise drop the block and let the recording run on silently.
-void RecordingController::ConversionFailed() {
-  switch (state_) {
-  case RecordingState::Recording:
-    StopWith(kConvertFailed);
-    return;
-  case RecordingState::Idle:
-  case RecordingState::Starting:
-  case RecordingState::Stopping:
-    Impossible("a failed conversion");
-    return;
-  }
-}
-
-void RecordingController::SizeLimitReached() {
-  switch (state_) {
-  case RecordingState::Recording:
-    StopWith(kSizeLimit);
-    return;
-  case RecordingState::Idle:
-  case RecordingState::Starting:
-  case RecordingState::Stopping:
-    Impossible("the size limit");
+    Impossible("a refusal of the encoder");
     return;
   }
 }
@@ -196,9 +189,9 @@ void RecordingController::SizeLimitReached() {
 // stop is worth more than a file left incomplete at the close, and that more than a failed stop.
 void RecordingController::StopWith(std::string warning) {
   Enter(RecordingState::Stopping);
-  const bool stopped = recorder_->StopRecord();
+  const bool stopped = recorder_.StopRecord();
   LogLostFrames();
-  const bool closed = encoder_->Encoder_EncoderClose() == EncoderWAV::ENC_OK;
+  const bool closed = encoder_.Encoder_EncoderClose() == EncoderWAV::ENC_OK;
   if (warning.empty() && !closed) warning = kWriteError;
   if (warning.empty() && !stopped) warning = kStopFailed;
   lngRecordedMs_ = 0;
@@ -214,7 +207,7 @@ void RecordingController::Enter(RecordingState state, const std::string& warning
 
 // The window shows a loss only while it is looked at; the log keeps it.
 void RecordingController::LogLostFrames() const {
-  const std::uint64_t lost = recorder_->FramesLost();
+  const std::uint64_t lost = recorder_.FramesLost();
   if (lost == 0 || lostRate_ <= 0 || !eventLog_) return;
   char seconds[32];
   // to_chars ignores the locale, which the GUI library sets from the environment.
@@ -244,31 +237,19 @@ void RecordingController::CountBlock(std::int32_t bytes) {
 
 void RecordingController::EncodeBlock(std::int32_t bytes) {
   std::int32_t used = 0;
-  switch (encoder_->Encoder_Encode(intSamples_.data(), bytes, used)) {
+  switch (encoder_.Encoder_Encode(intSamples_.data(), bytes, used)) {
   case EncoderWAV::ENC_WRITEERROR:
-    WriteError();
+    EncoderRefused(EncoderRefusal::WriteError);
     return;
   case EncoderWAV::ENC_SIZELIMIT:
-    SizeLimitReached();
+    EncoderRefused(EncoderRefusal::SizeLimit);
     return;
   case EncoderWAV::ENC_CONVERTFAILED:
-    ConversionFailed();
+    EncoderRefused(EncoderRefusal::ConversionFailed);
     return;
   default:
     return; // the count of bytes used is ignored: the encoder keeps what it did not use
   }
-}
-
-std::vector<std::string> RecordingController::DeviceNames() const {
-  std::vector<std::string> names;
-  const std::int32_t count = recorder_->DeviceCount();
-  for (std::int32_t i = 0; i < count; ++i)
-    names.push_back(recorder_->DeviceName(i));
-  return names;
-}
-
-bool RecordingController::SelectDevice(std::int32_t index) {
-  return recorder_->SelectDevice(index);
 }
 
 } // namespace corbelle

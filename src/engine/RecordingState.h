@@ -2,8 +2,7 @@
 
 namespace corbelle {
 
-// Where the main window's recording stands. Only RecordingController changes it; the window
-// renders it.
+// Where the recording stands. Only RecordingController changes it; the front ends render it.
 enum class RecordingState {
   // Nothing open. Next: Starting (Start).
   Idle,

@@ -43,8 +43,7 @@ std::unique_ptr<EncoderWAV> AppFixture::MakeEncoder() {
 
 Form1Services AppFixture::MakeServices() {
   Form1Services s;
-  s.recorder = MakeRecorder();
-  s.encoder = MakeEncoder();
+  s.engine = std::make_unique<RecordingEngine>(MakeRecorder(), MakeEncoder(), eventLog_);
   s.messageBox = boxes_;
   s.eventLog = eventLog_;
   s.shell = shell_;

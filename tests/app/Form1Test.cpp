@@ -92,7 +92,7 @@ TEST_F(MainWindow, StartsUpWithEveryControlInItsFirstState) {
   EXPECT_EQ(Control<QLabel>("sbarPanel1")->text(), "Filesize: 0 Bytes");
   EXPECT_EQ(Control<QLabel>("sbarPanel2")->text(), "Length: 0:00");
   EXPECT_TRUE(FramesEnabled());
-  EXPECT_EQ(form_->Recording().intSamples(), std::vector<std::int16_t>(1024, 0));
+  EXPECT_EQ(form_->Engine().Recording().intSamples(), std::vector<std::int16_t>(1024, 0));
 }
 
 TEST_F(MainWindow, ControlsSitWhereTheirTwipsPutThemAt96Dpi) {
@@ -146,12 +146,12 @@ TEST_F(MainWindow, RecordsBlocksIntoTheFileAndStops) {
   const auto block = Ramp(5120, -100);
   for (int i = 0; i < 17; ++i)
     Deliver(1, block);
-  EXPECT_EQ(form_->Recording().lngRecordedMs(), 987);
+  EXPECT_EQ(form_->Engine().Recording().lngRecordedMs(), 987);
 
   ClickDo();
   EXPECT_EQ(Caption(), "Start recording");
   EXPECT_TRUE(FramesEnabled());
-  EXPECT_EQ(form_->Recording().lngRecordedMs(), 0);
+  EXPECT_EQ(form_->Engine().Recording().lngRecordedMs(), 0);
   const auto bytes = ReadFile(In("take.wav"));
   ASSERT_EQ(bytes.size(), 46u + 17u * 10240u);
   for (std::size_t i = 0; i < 5120; i += 511) {
@@ -170,7 +170,7 @@ TEST_F(MainWindow, AWriteErrorStopsTheRecordingBeforeItsWarning) {
   bool recordingAtWarning = true;
   QString captionAtWarning;
   boxes_->OnShow([&](const platform::FakeMessageBox::Shown&) {
-    recordingAtWarning = form_->Recording().IsRecording();
+    recordingAtWarning = form_->Engine().Recording().IsRecording();
     captionAtWarning = Caption();
   });
   Deliver(2, Ramp(5120));
@@ -302,7 +302,7 @@ TEST_F(MainWindow, ChoosingADeviceThatCannotBeSelectedWarns) {
   Control<QComboBox>("cboDev")->setCurrentIndex(1);
   emit Control<QComboBox>("cboDev")->activated(1);
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Couldn't select device!"});
-  EXPECT_EQ(form_->Recording().SelectedDevice(), -1);
+  EXPECT_EQ(form_->Engine().Input().SelectedDevice(), -1);
 }
 
 } // namespace
@@ -316,13 +316,13 @@ class MainWindowLive : public MainWindow {};
 TEST_F(MainWindowLive, EffectBoxesSwitchTheirBitsOfTheChain) {
   auto* echo = Control<QCheckBox>("chkFX0");
   auto* equalizer = Control<QCheckBox>("chkFX3");
-  EXPECT_EQ(form_->clsFX().samplerate(), 44100);
-  EXPECT_EQ(form_->clsFX().Channels(), 2);
+  EXPECT_EQ(form_->Engine().Effects().samplerate(), 44100);
+  EXPECT_EQ(form_->Engine().Effects().Channels(), 2);
   echo->click();
   equalizer->click();
-  EXPECT_EQ(form_->clsFX().EffectsUsed(), 1 | 8);
+  EXPECT_EQ(form_->Engine().Effects().EffectsUsed(), 1 | 8);
   echo->click();
-  EXPECT_EQ(form_->clsFX().EffectsUsed(), 8);
+  EXPECT_EQ(form_->Engine().Effects().EffectsUsed(), 8);
 }
 
 TEST_F(MainWindowLive, EchoSwitchedOnDuringARecordingIsInTheFile) {

@@ -52,7 +52,7 @@ TEST_F(FormatControls, ChoosingARateOpensTheChooserAtOnceAndCancelKeepsTheFormat
   EXPECT_EQ(WaveFormat::MakePcm(22050, 2, 16), formatChooser_->Requests()[0].enumFormat);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(form_.get()), formatChooser_->Requests()[0].owner);
   EXPECT_EQ("PCM - 44.1 kHz 16 Bit Stereo", FormatText());
-  EXPECT_EQ(22050, form_->clsFX().samplerate());
+  EXPECT_EQ(22050, form_->Engine().Effects().samplerate());
 }
 
 TEST_F(FormatControls, TypingARateOpensNothingAndLeavesTheChain) {
@@ -61,7 +61,7 @@ TEST_F(FormatControls, TypingARateOpensNothingAndLeavesTheChain) {
   QTest::keyClicks(rate_->lineEdit(), "22050");
   EXPECT_EQ("22050", rate_->currentText());
   EXPECT_TRUE(formatChooser_->Requests().empty());
-  EXPECT_EQ(44100, form_->clsFX().samplerate());
+  EXPECT_EQ(44100, form_->Engine().Effects().samplerate());
 }
 
 TEST_F(FormatControls, StereoBoxChoosesForTheNewChannelsAndTakesTheChoice) {
@@ -71,7 +71,7 @@ TEST_F(FormatControls, StereoBoxChoosesForTheNewChannelsAndTakesTheChoice) {
   ASSERT_EQ(1u, formatChooser_->Requests().size());
   EXPECT_EQ(WaveFormat::MakePcm(44100, 1, 16), formatChooser_->Requests()[0].enumFormat);
   EXPECT_EQ("PCM - 44.1 kHz 8 Bit Mono", FormatText());
-  EXPECT_EQ(1, form_->clsFX().Channels());
+  EXPECT_EQ(1, form_->Engine().Effects().Channels());
 
   // The format button asks again for what the controls hold now.
   formatChooser_->AnswerCancel();
@@ -91,8 +91,8 @@ TEST_F(FormatControls, ARateThatIsNoRateWarnsAndOpensNoChooser) {
   ASSERT_EQ(6u, boxes_->Log().size());
   for (const auto& shown : boxes_->Log())
     EXPECT_EQ("Invalid sample rate!", shown.text);
-  EXPECT_EQ(44100, form_->clsFX().samplerate());
-  EXPECT_EQ(1, form_->clsFX().Channels()); // the box clicked three times: mono
+  EXPECT_EQ(44100, form_->Engine().Effects().samplerate());
+  EXPECT_EQ(1, form_->Engine().Effects().Channels()); // the box clicked three times: mono
 }
 
 TEST(RateKeyFilterTest, TakesBackspaceAndUpToFiveDigits) {

@@ -132,7 +132,7 @@ TEST_F(InputControls, OpeningTheDeviceListRescansAndKeepsTheChosenDevice) {
   EXPECT_EQ(waveIn_->Scans(), 2);
   EXPECT_EQ(Items(Devices()), (QStringList{"USB Microphone", "Fake Input", "Second Input"}));
   EXPECT_EQ(Devices()->currentIndex(), 2);
-  EXPECT_EQ(form_->Recording().SelectedDevice(), 2);
+  EXPECT_EQ(form_->Engine().Input().SelectedDevice(), 2);
   EXPECT_EQ(Lines()->count(), 3) << "the same device keeps its lines";
 
   waveIn_->SetNextScan({"USB Microphone", "Fake Input"});
@@ -150,7 +150,7 @@ TEST_F(InputControls, WhileRecordingTheLineAndVolumeStillChange) {
   Pick(Devices(), 1);
   Control<QLineEdit>("txtFile")->setText(QString::fromStdString(In("take.wav")));
   Control<QPushButton>("cmdDo")->click();
-  ASSERT_TRUE(form_->Recording().IsRecording());
+  ASSERT_TRUE(form_->Engine().Recording().IsRecording());
   EXPECT_FALSE(Devices()->isEnabled() && Devices()->parentWidget()->isEnabled());
   EXPECT_TRUE(Lines()->isEnabled());
   Devices()->showPopup(); // not while recording: no scan

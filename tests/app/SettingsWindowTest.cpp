@@ -65,8 +65,8 @@ TEST_F(SettingsFromTheMainWindow, SettingsOpensTheWindowOwnedByTheMainWindowOnIt
     window.findChild<QSlider*>("sldAmplDB")->setValue(-7);
     window.findChild<QSlider*>("sldShFreq")->setValue(20);
   });
-  EXPECT_EQ(form_->clsFX().AmplifyDB(), -7);
-  EXPECT_EQ(form_->clsFX().PhaseShiftFrequency(), 20.0f);
+  EXPECT_EQ(form_->Engine().Effects().AmplifyDB(), -7);
+  EXPECT_EQ(form_->Engine().Effects().PhaseShiftFrequency(), 20.0f);
   EXPECT_EQ(form_->findChild<frmFXOpts*>(), nullptr); // discarded with its controls
 }
 
@@ -75,7 +75,7 @@ TEST_F(SettingsFromTheMainWindow, TheEchoLengthSetWhileRecordingChangesTheEchoFr
   Control<QLineEdit>("txtFile")->setText(In("echo.wav").c_str());
   Control<QComboBox>("cboDev")->setCurrentIndex(0);
   Control<QPushButton>("cmdDo")->click();
-  ASSERT_TRUE(form_->Recording().IsRecording());
+  ASSERT_TRUE(form_->Engine().Recording().IsRecording());
   // The same blocks through a chain of its own, changed at the same moment, and through one left
   // at 100 ms.
   clsDSP changed, kept;

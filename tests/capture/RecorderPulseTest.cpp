@@ -7,6 +7,7 @@
 #include "platform/acm/StreamRegistry.h"
 #include "platform/file/PosixFileSystem.h"
 #include "support/CommandOutput.h"
+#include "support/Pcm.h"
 #include "support/PrivatePulse.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ TEST_F(RecorderPulseTest, ThreeSecondsOfTheSineReachAWavFileThatSoxReadsBack) {
   ASSERT_TRUE(recorder.SelectDevice(kServerDevice));
 
   EncoderWAV encoder(std::make_shared<platform::PosixFileSystem>(), platform::MakeSystemAcm());
-  ASSERT_EQ(encoder.Encoder_EncoderInit(kRate, 2, path), EncoderWAV::ENC_OK);
+  ASSERT_EQ(encoder.Encoder_EncoderInit(test::Pcm16(kRate, 2), path), EncoderWAV::ENC_OK);
   std::int64_t bytes = 0;
   int blocks = 0;
   recorder.OnGotData([&](std::span<std::int16_t> samples, std::int32_t& length) {
@@ -72,7 +73,7 @@ TEST_F(RecorderPulseTest, ThreeSecondsOfTheSineReachAWavFileThatSoxReadsBack) {
     ++blocks;
     if (bytes >= 3 * kBytesPerSecond) recorder.StopRecord();
   });
-  ASSERT_TRUE(recorder.StartRecord(kRate, 2));
+  ASSERT_TRUE(recorder.StartRecord(test::Pcm16(kRate, 2)));
   EXPECT_TRUE(test::RunEventsUntil([&] { return !recorder.IsRecording(); }, 20000));
   recorder.StopRecord();
   ASSERT_EQ(encoder.Encoder_EncoderClose(), EncoderWAV::ENC_OK);
@@ -92,7 +93,7 @@ TEST_F(RecorderPulseTest, AVanishingServerEndsTheBuffersWithoutHangingTheStop) {
   ASSERT_TRUE(recorder.SelectDevice(kServerDevice));
   int blocks = 0;
   recorder.OnGotData([&](std::span<std::int16_t>, std::int32_t&) { ++blocks; });
-  ASSERT_TRUE(recorder.StartRecord(kRate, 2));
+  ASSERT_TRUE(recorder.StartRecord(test::Pcm16(kRate, 2)));
   ASSERT_TRUE(test::RunEventsUntil([&] { return blocks >= 5; }, 10000));
 
   pulse_.Kill();
@@ -116,7 +117,7 @@ TEST_F(RecorderPulseTest, AGuiThreadBusyForSecondsLosesNoSound) {
   std::int64_t bytes = 0;
   recorder.OnGotData([&](std::span<std::int16_t>, std::int32_t& length) { bytes += length; });
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(recorder.StartRecord(kRate, 2));
+  ASSERT_TRUE(recorder.StartRecord(test::Pcm16(kRate, 2)));
   ASSERT_TRUE(test::RunEventsUntil([&] { return bytes > 0; }, 5000));
   // Nothing is taken from the ring while the GUI thread is busy; the ring runs dry at once and
   // the device keeps what comes meanwhile.

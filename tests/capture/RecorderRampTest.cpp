@@ -3,6 +3,7 @@
 // out of order.
 #include "RealRecorderPlatform.h"
 #include "capture/WaveInRecorder.h"
+#include "support/Pcm.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -80,7 +81,7 @@ TEST_F(RecorderRampTest, BlocksJoinIntoTheRampFromItsFirstSample) {
                       samples.begin() + static_cast<std::ptrdiff_t>(count));
       if (captured.size() >= wanted) recorder.StopRecord();
     });
-    ASSERT_TRUE(recorder.StartRecord(c.rate, c.channels));
+    ASSERT_TRUE(recorder.StartRecord(test::Pcm16(c.rate, c.channels)));
     QElapsedTimer timer;
     timer.start();
     while (recorder.IsRecording() && timer.elapsed() < 60000)

@@ -6,6 +6,7 @@
 #include "capture/WaveInRecorder.h"
 #include "support/CommandOutput.h"
 #include "support/Eventually.h"
+#include "support/Pcm.h"
 #include "support/PrivatePipeWire.h"
 #include "support/PrivatePulse.h"
 
@@ -180,7 +181,7 @@ TEST_P(ServerMixerTest, TheMonitorLineRecordsWhatPlaysAndItsVolumeSetsTheLevel) 
   Player player(tone, "corbelle_null");
   ASSERT_TRUE(player.Running());
 
-  ASSERT_TRUE(recorder_.StartRecord(kRate, 2));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(kRate, 2)));
   Capture(1.0); // the player's start and the server's first silence
   const auto loud = Capture(1.0);
   recorder_.SetMixerLineVolume(32768);

@@ -1,6 +1,7 @@
 #include "capture/WaveInRecorder.h"
 
 #include "capture/RecorderFakes.h"
+#include "support/Pcm.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ protected:
 };
 
 TEST_F(WaveInRecorderTest, StartOpensTheDevicePreparesStartsThenQueuesEveryBuffer) {
-  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(44100, 2)));
   EXPECT_TRUE(recorder_.IsRecording());
   EXPECT_EQ(fakes_.waveIn->Log(),
             (std::vector<std::string>{"Open -1", "Prepare 0", "Prepare 1", "Prepare 2", "Prepare 3",
@@ -57,7 +58,7 @@ TEST_F(WaveInRecorderTest, StartOpensTheDevicePreparesStartsThenQueuesEveryBuffe
 }
 
 TEST_F(WaveInRecorderTest, FilledBuffersArriveAsWholeArraysWithTheirLengthAndAreQueuedAgain) {
-  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(44100, 2)));
   fakes_.waveIn->ClearLog();
   const auto full = Ramp(5120, -2000);
   const auto partial = Ramp(100, 7);
@@ -78,7 +79,7 @@ TEST_F(WaveInRecorderTest, FilledBuffersArriveAsWholeArraysWithTheirLengthAndAre
 TEST_F(WaveInRecorderTest, RingTakesTheSizeAndCountSetBeforeTheStart) {
   recorder_.SetBufferCount(3);
   recorder_.SetBufferSize(8);
-  ASSERT_TRUE(recorder_.StartRecord(8000, 1));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(8000, 1)));
   EXPECT_EQ(fakes_.waveIn->OpenedFormat().blockAlign, 2);
   fakes_.waveIn->Fill(5, Ramp(4, 1));
   fakes_.windows->Pump();
@@ -112,7 +113,7 @@ TEST_F(WaveInRecorderTest, StartFailuresUndoWhatWasDoneAndUnhookTheWindow) {
     test::RecorderFakes fakes;
     WaveInRecorder recorder(fakes.Platform());
     fakes.waveIn->FailAt(c.call, c.occurrence, WaveIn::kBadFormat);
-    EXPECT_FALSE(recorder.StartRecord(44100, 2));
+    EXPECT_FALSE(recorder.StartRecord(test::Pcm16(44100, 2)));
     EXPECT_FALSE(recorder.IsRecording());
     EXPECT_EQ(Tail(fakes.waveIn->Log(), c.tail.size()), c.tail);
     EXPECT_FALSE(fakes.waveIn->IsOpen());
@@ -128,7 +129,7 @@ TEST_F(WaveInRecorderTest, StartFailuresUndoWhatWasDoneAndUnhookTheWindow) {
 
 TEST_F(WaveInRecorderTest, StartWithoutAMessageWindowReportsAndCapturesWithoutNotifications) {
   fakes_.windows->FailAt(platform::FakeWindowSystem::Call::CreateWindow, 1);
-  EXPECT_TRUE(recorder_.StartRecord(44100, 2));
+  EXPECT_TRUE(recorder_.StartRecord(test::Pcm16(44100, 2)));
   EXPECT_EQ(
       fakes_.eventLog->Lines(),
       (std::vector<std::string>{"WaveInRecorder.sc_Subclass: Invalid window handle",
@@ -147,7 +148,7 @@ TEST_F(WaveInRecorderTest, StopWhileIdleTouchesNoDevice) {
 }
 
 TEST_F(WaveInRecorderTest, StopClosesTheDeviceAndDropsTheBuffersItHandsBack) {
-  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(44100, 2)));
   fakes_.waveIn->ClearLog();
   fakes_.waveIn->FillPartly(Ramp(64, 0));
   EXPECT_TRUE(recorder_.StopRecord());
@@ -162,7 +163,7 @@ TEST_F(WaveInRecorderTest, StopClosesTheDeviceAndDropsTheBuffersItHandsBack) {
 }
 
 TEST_F(WaveInRecorderTest, StopFromInsideTheNotificationEndsTheNotifications) {
-  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(44100, 2)));
   onData_ = [this] { EXPECT_TRUE(recorder_.StopRecord()); };
   fakes_.waveIn->Fill(3, Ramp(5120, 0));
   fakes_.windows->Pump();
@@ -174,11 +175,11 @@ TEST_F(WaveInRecorderTest, StopFromInsideTheNotificationEndsTheNotifications) {
 }
 
 TEST_F(WaveInRecorderTest, RestartFromInsideTheNotificationQueuesNoBufferTwice) {
-  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(44100, 2)));
   onData_ = [this] {
     onData_ = nullptr;
     recorder_.StopRecord();
-    ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+    ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(44100, 2)));
   };
   fakes_.waveIn->Fill(1, Ramp(5120, 0));
   fakes_.windows->Pump();
@@ -186,7 +187,7 @@ TEST_F(WaveInRecorderTest, RestartFromInsideTheNotificationQueuesNoBufferTwice) 
 }
 
 TEST_F(WaveInRecorderTest, MessagesThatDoNotNameAHeaderOfTheRingAreIgnored) {
-  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(44100, 2)));
   fakes_.waveIn->ClearLog();
   const platform::WindowHandle window = fakes_.waveIn->CallbackWindow();
   platform::WaveInHeader stranger;
@@ -221,7 +222,7 @@ TEST_F(WaveInRecorderTest, SelectDeviceOpensItsMixerOrLeavesTheSelectionAlone) {
   EXPECT_FALSE(recorder_.SelectDevice(1));
   EXPECT_EQ(recorder_.SelectedDevice(), -1);
   EXPECT_EQ(fakes_.mixer->OpenCount(), 0u);
-  ASSERT_TRUE(recorder_.StartRecord(22050, 1));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(22050, 1)));
   EXPECT_EQ(fakes_.waveIn->OpenedDevice(), -1);
 }
 
@@ -236,7 +237,7 @@ TEST_F(WaveInRecorderTest, IndexesHoldStillUntilTheNextScanWhichKeepsTheSelected
   EXPECT_EQ(recorder_.SelectedDevice(), 2);
   EXPECT_EQ(recorder_.DeviceIdentity(2), "USB Microphone");
   EXPECT_EQ(fakes_.mixer->OpenCount(), 1u);
-  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(44100, 2)));
   EXPECT_EQ(fakes_.waveIn->OpenedDevice(), 2);
   recorder_.StopRecord();
 
@@ -248,7 +249,7 @@ TEST_F(WaveInRecorderTest, IndexesHoldStillUntilTheNextScanWhichKeepsTheSelected
 
 TEST_F(WaveInRecorderTest, StartOpensTheSelectedDevice) {
   ASSERT_TRUE(recorder_.SelectDevice(1));
-  ASSERT_TRUE(recorder_.StartRecord(11025, 1));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(11025, 1)));
   EXPECT_EQ(fakes_.waveIn->OpenedDevice(), 1);
 }
 
@@ -261,7 +262,7 @@ TEST_F(WaveInRecorderTest, DeviceNamesAreProductNamesAndEmptyPastTheList) {
 }
 
 TEST_F(WaveInRecorderTest, FramesLostAreReadWhileRecordingAndKeptAfterTheStop) {
-  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(44100, 2)));
   fakes_.waveIn->SetFramesLost(1234);
   EXPECT_EQ(recorder_.FramesLost(), 1234u);
   recorder_.StopRecord();
@@ -271,7 +272,7 @@ TEST_F(WaveInRecorderTest, FramesLostAreReadWhileRecordingAndKeptAfterTheStop) {
 TEST_F(WaveInRecorderTest, ADeviceThatFailsForGoodIsReportedOnceAndOnlyWhileItRecords) {
   int failures = 0;
   recorder_.OnDeviceFailed([&] { ++failures; });
-  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(44100, 2)));
   fakes_.waveIn->Fill(1, Ramp(5120, 0));
   fakes_.waveIn->FailForGood();
   fakes_.windows->Pump();
@@ -282,7 +283,7 @@ TEST_F(WaveInRecorderTest, ADeviceThatFailsForGoodIsReportedOnceAndOnlyWhileItRe
   EXPECT_FALSE(fakes_.waveIn->IsOpen());
 
   // A failure that names no device of this recording ends nothing.
-  ASSERT_TRUE(recorder_.StartRecord(44100, 2));
+  ASSERT_TRUE(recorder_.StartRecord(test::Pcm16(44100, 2)));
   fakes_.windows->PostMessage(fakes_.waveIn->CallbackWindow(), WaveIn::kMessageFailed, 0x1, 0);
   fakes_.windows->Pump();
   EXPECT_EQ(failures, 1);
@@ -294,7 +295,7 @@ TEST(WaveInRecorderLifetime, DestructionStopsTheRecordingAndClosesTheMixer) {
   {
     WaveInRecorder recorder(fakes.Platform());
     ASSERT_TRUE(recorder.SelectDevice(0));
-    ASSERT_TRUE(recorder.StartRecord(44100, 2));
+    ASSERT_TRUE(recorder.StartRecord(test::Pcm16(44100, 2)));
     fakes.waveIn->ClearLog();
   }
   EXPECT_FALSE(fakes.waveIn->IsOpen());

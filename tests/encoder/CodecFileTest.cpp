@@ -8,6 +8,7 @@
 #include "platform/acm/AvStreamKind.h"
 #include "platform/acm/CodecFormats.h"
 #include "platform/file/PosixFileSystem.h"
+#include "support/Pcm.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,7 @@ TEST_P(CodecFileTest, OtherProgramsReadEverySampleOfIt) {
   encoder.SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "", "");
   const std::string path = dir_.File("take.wav");
   ASSERT_EQ(EncoderWAV::ENC_OK,
-            encoder.Encoder_EncoderInit(static_cast<std::int32_t>(c.sourceRate),
-                                        static_cast<std::int16_t>(c.sourceChannels), path));
+            encoder.Encoder_EncoderInit(test::Pcm16(c.sourceRate, c.sourceChannels), path));
   // Two seconds and a bit, in capture-sized blocks that hold no whole number of codec blocks.
   const std::size_t sourceFrames = 2 * c.sourceRate + 777;
   const auto input =
@@ -201,12 +201,14 @@ TEST(CodecLibraryMissing, OnlyPlainPcmIsOfferedAndWritten) {
   EncoderWAV encoder(std::make_shared<platform::PosixFileSystem>(), acm);
   const auto mp3 = CodecFormats::Record({OutputCodec::Mp3, 44100, 2, 128}).Serialize();
   encoder.SetFormat(mp3.data(), static_cast<std::int32_t>(mp3.size()), "", "");
-  EXPECT_EQ(EncoderWAV::ENC_INITFAILED, encoder.Encoder_EncoderInit(44100, 2, dir.File("mp3.wav")));
+  EXPECT_EQ(EncoderWAV::ENC_INITFAILED,
+            encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), dir.File("mp3.wav")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("mp3.wav")));
 
   const auto record = pcm.Serialize();
   encoder.SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "", "");
-  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, dir.File("pcm.wav")));
+  ASSERT_EQ(EncoderWAV::ENC_OK,
+            encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), dir.File("pcm.wav")));
   const auto input = test::SineBytes(44100, 2, 44100);
   std::int32_t used = 0;
   ASSERT_EQ(EncoderWAV::ENC_OK,

@@ -5,6 +5,7 @@
 #include "platform/acm/FakeAcm.h"
 #include "platform/acm/StreamRegistry.h"
 #include "platform/file/PosixFileSystem.h"
+#include "support/Pcm.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST_P(EncoderWAVRecordingTest, FileHoldsHeaderAndEveryBlockAndReadersAgree) {
 
   DiskEncoder encoder;
   encoder.SetFormat(format.data(), 18, "id", "PCM");
-  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(r.rate, r.channels, path));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(r.rate, r.channels), path));
   EncodeInBlocks(encoder, audio, r.blockSize);
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
 
@@ -131,12 +132,12 @@ TEST(EncoderWAVFileFailureTest, FileThatCannotBeCreatedGivesNoFile) {
 
   DiskEncoder encoder;
   EXPECT_EQ(EncoderWAV::ENC_NOFILE,
-            encoder.Encoder_EncoderInit(44100, 2, dir.File("missing/take.wav")));
+            encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), dir.File("missing/take.wav")));
   EXPECT_FALSE(encoder.IsOpen());
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
   EXPECT_TRUE(RunUnprivileged([&] {
     DiskEncoder inChild;
-    return inChild.Encoder_EncoderInit(44100, 2, readOnly) == EncoderWAV::ENC_NOFILE &&
+    return inChild.Encoder_EncoderInit(test::Pcm16(44100, 2), readOnly) == EncoderWAV::ENC_NOFILE &&
            !inChild.IsOpen();
   }));
   EXPECT_EQ(3u, ReadBytes(readOnly).size());
@@ -144,7 +145,7 @@ TEST(EncoderWAVFileFailureTest, FileThatCannotBeCreatedGivesNoFile) {
 
 TEST(EncoderWAVFileFailureTest, FullDiskIsAWriteErrorAndTheCloseSaysSoToo) {
   DiskEncoder encoder;
-  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, "/dev/full"));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), "/dev/full"));
   const auto block = test::SineBytes(2560, 2, 44100);
   std::int32_t used = 0;
   EXPECT_EQ(EncoderWAV::ENC_WRITEERROR, encoder.Encoder_Encode(block.data(), 10240, used));
@@ -153,7 +154,8 @@ TEST(EncoderWAVFileFailureTest, FullDiskIsAWriteErrorAndTheCloseSaysSoToo) {
   EXPECT_FALSE(encoder.IsOpen());
 
   test::TempDir dir;
-  EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, dir.File("next.wav")));
+  EXPECT_EQ(EncoderWAV::ENC_OK,
+            encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), dir.File("next.wav")));
   EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_Encode(block.data(), 10240, used));
   EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
   EXPECT_EQ(10240u + 46, ReadBytes(dir.File("next.wav")).size());
@@ -164,7 +166,7 @@ TEST(EncoderWAVFileTest, InitReplacesAnExistingFile) {
   const std::string path = dir.File("take.wav");
   test::WriteBytes(path, std::vector<std::uint8_t>(100000, 0xFF));
   DiskEncoder encoder;
-  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, path));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), path));
   EXPECT_EQ(std::vector<std::uint8_t>(46, 0), ReadBytes(path));
   const auto block = test::SineBytes(100, 2, 44100);
   EncodeInBlocks(encoder, block, block.size());
@@ -178,7 +180,7 @@ TEST(EncoderWAVFileTest, WithoutHeaderTheFileIsTheBareAudio) {
   const auto audio = test::SineBytes(10000, 2, 44100);
   DiskEncoder encoder;
   encoder.SetWriteHeader(false);
-  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, path));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), path));
   EncodeInBlocks(encoder, audio, 10240);
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
   EXPECT_EQ(audio, ReadBytes(path));
@@ -195,7 +197,7 @@ TEST(EncoderWAVFileTest, ReadersFindTheAudioBehindAnOddFormatChunk) {
   EncoderWAV encoder(std::make_shared<platform::PosixFileSystem>(),
                      std::make_shared<platform::FakeAcm>());
   encoder.SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "odd", "PCM");
-  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, path));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), path));
   EncodeInBlocks(encoder, test::SineBytes(44100, 2, 44100), 10240);
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
 

@@ -6,6 +6,7 @@
 #include "platform/acm/FakeFormatChooser.h"
 #include "platform/acm/StreamRegistry.h"
 #include "platform/file/FakeFileSystem.h"
+#include "support/Pcm.h"
 #include "support/Raises.h"
 
 #include <gmock/gmock.h>
@@ -36,7 +37,7 @@ protected:
 
   const std::vector<std::uint8_t>& File() const { return files_->Contents(kName); }
 
-  std::int32_t Open() { return encoder_.Encoder_EncoderInit(44100, 2, kName); }
+  std::int32_t Open() { return encoder_.Encoder_EncoderInit(test::Pcm16(44100, 2), kName); }
 
   // Encodes the bytes as one block and returns the result; used must be all or nothing.
   std::int32_t Encode(const std::vector<std::uint8_t>& bytes) {
@@ -56,12 +57,14 @@ protected:
 TEST_F(EncoderWAVTest, RateOrChannelsBelowOneFinishTheOpenFileThenFail) {
   ASSERT_EQ(EncoderWAV::ENC_OK, Open());
   ASSERT_EQ(EncoderWAV::ENC_OK, Encode(test::SineBytes(100, 2, 44100)));
-  EXPECT_EQ(EncoderWAV::ENC_INITFAILED, encoder_.Encoder_EncoderInit(0, 2, "other.wav"));
+  EXPECT_EQ(EncoderWAV::ENC_INITFAILED,
+            encoder_.Encoder_EncoderInit(test::Pcm16(0, 2), "other.wav"));
   EXPECT_FALSE(encoder_.IsOpen());
   EXPECT_EQ(0, acm_->OpenStreams());
   EXPECT_EQ(0, files_->OpenFiles());
   EXPECT_EQ(kHeader + 400, Le32(File(), 4) + 8); // the first file got its header
-  EXPECT_EQ(EncoderWAV::ENC_INITFAILED, encoder_.Encoder_EncoderInit(44100, 0, "other.wav"));
+  EXPECT_EQ(EncoderWAV::ENC_INITFAILED,
+            encoder_.Encoder_EncoderInit(test::Pcm16(44100, 0), "other.wav"));
   EXPECT_FALSE(files_->Exists("other.wav"));
 }
 
@@ -71,7 +74,8 @@ TEST_F(EncoderWAVTest, StreamRefusalFailsInitWithTheStreamClosedAndNoFile) {
     acm_ = std::make_shared<FakeAcm>();
     acm_->FailAt(call);
     EncoderWAV encoder(files_, acm_);
-    EXPECT_EQ(EncoderWAV::ENC_INITFAILED, encoder.Encoder_EncoderInit(44100, 2, kName));
+    EXPECT_EQ(EncoderWAV::ENC_INITFAILED,
+              encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
     EXPECT_FALSE(encoder.IsOpen());
     EXPECT_EQ(0, acm_->OpenStreams());
     if (call != FakeAcm::Call::Open) {
@@ -91,8 +95,8 @@ TEST_F(EncoderWAVTest, FileNotCreatedGivesNoFileAndReleasesTheStream) {
 
 TEST_F(EncoderWAVTest, OutputFormatWithoutConversionFailsInit) {
   EncoderWAV system(files_, platform::MakeSystemAcm());
-  EXPECT_EQ(EncoderWAV::ENC_INITFAILED, system.Encoder_EncoderInit(22050, 1, kName));
-  EXPECT_EQ(EncoderWAV::ENC_OK, system.Encoder_EncoderInit(44100, 2, kName));
+  EXPECT_EQ(EncoderWAV::ENC_INITFAILED, system.Encoder_EncoderInit(test::Pcm16(22050, 1), kName));
+  EXPECT_EQ(EncoderWAV::ENC_OK, system.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
 }
 
 TEST_F(EncoderWAVTest, InitReservesZeroedHeaderAndStreamIsPreparedForOneSecond) {
@@ -118,7 +122,7 @@ TEST_F(EncoderWAVTest, CloseOnClosedEncoderReturnsNoFileAndTouchesNothing) {
 TEST_F(EncoderWAVTest, DestructionFinishesAnOpenFile) {
   {
     EncoderWAV encoder(files_, acm_);
-    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, kName));
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
   }
   EXPECT_EQ("RIFF", Tag(File(), 0));
   EXPECT_EQ(0, files_->OpenFiles());
@@ -151,7 +155,7 @@ TEST_F(EncoderWAVTest, MetricsTable) {
                         Row{true, 1, 44100}, Row{true, 2, 0}, Row{true, -1, 0}}) {
     if (row.open != mono.IsOpen()) {
       if (row.open)
-        ASSERT_EQ(EncoderWAV::ENC_OK, mono.Encoder_EncoderInit(22050, 1, kName));
+        ASSERT_EQ(EncoderWAV::ENC_OK, mono.Encoder_EncoderInit(test::Pcm16(22050, 1), kName));
       else
         mono.Encoder_EncoderClose();
     }
@@ -300,7 +304,7 @@ TEST_F(EncoderWAVTest, ShortOrFailedWriteIsAWriteError) {
     files_ = std::make_shared<platform::FakeFileSystem>();
     c.arrange(*files_);
     EncoderWAV encoder(files_, acm_);
-    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, kName));
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
     const auto block = test::SineBytes(kBlock / 4, 2, 44100);
     std::int32_t used = 0;
     ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_Encode(block.data(), kBlock, used));
@@ -389,7 +393,7 @@ TEST_F(EncoderWAVTest, CloseReportsTheFirstStepThatFailedAndStillFinishes) {
     acm->SetSourceBlock(1000); // leaves a remainder for the close
     c.arrange(*acm, *files);
     EncoderWAV encoder(files, acm);
-    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(44100, 2, kName));
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
     const auto block = test::SineBytes(kBlock / 4, 2, 44100);
     std::int32_t used = 0;
     ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_Encode(block.data(), kBlock, used));
@@ -437,7 +441,7 @@ TEST_F(SelectFormatTest, ChoiceBecomesTheFormatWithTheChoosersTexts) {
   EXPECT_EQ("22.05 kHz 4 Bit Mono", chosen_.FormatID());
   EXPECT_EQ(ima.Serialize(), chosen_.FormatRecord()); // 18 + 2 bytes
 
-  ASSERT_EQ(EncoderWAV::ENC_OK, chosen_.Encoder_EncoderInit(22050, 1, kName));
+  ASSERT_EQ(EncoderWAV::ENC_OK, chosen_.Encoder_EncoderInit(test::Pcm16(22050, 1), kName));
   EXPECT_EQ(ima, acm_->LastDestination());
   ASSERT_EQ(EncoderWAV::ENC_OK, chosen_.Encoder_EncoderClose());
   EXPECT_EQ(20u, Le32(File(), 16));

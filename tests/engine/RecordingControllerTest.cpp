@@ -1,124 +1,103 @@
-#include "AppFixture.h"
+#include "EngineFixture.h"
 
-#include "app/RecordingController.h"
 #include "platform/acm/FakeAcm.h"
-#include "platform/file/PosixFileSystem.h"
+
+#include <cstring>
+#include <optional>
 
 namespace corbelle::testing {
 namespace {
 
 using State = RecordingState;
 
-class Controller : public AppFixture {
-protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    auto encoder = MakeEncoder();
-    encoder_ = encoder.get();
-    controller_ =
-        std::make_unique<RecordingController>(MakeRecorder(), std::move(encoder), eventLog_);
-    controller_->OnStateChanged([this](State state, const std::string& warning) {
-      notified_.push_back(state);
-      if (!warning.empty()) warnings_.push_back(warning);
-      if (onChange_) onChange_(state);
-    });
-  }
+// The controller's files are named as a user would name them; the file system is in memory.
+constexpr char kTake[] = "/home/user/take.wav";
 
-  void Start(const std::string& file, const char* rate = "44100") {
-    controller_->Start(file, true, rate, true);
-  }
-
-  EncoderWAV* encoder_ = nullptr;
-  std::unique_ptr<RecordingController> controller_;
-  std::vector<State> notified_;
-  std::vector<std::string> warnings_;
-  std::function<void(State)> onChange_;
-};
-
-TEST(RecordingControllerRate, OnlyWholeNumbersFromOneTo96000) {
-  const struct {
-    const char* text;
-    std::optional<std::int32_t> rate;
-  } cases[] = {{"44100", 44100}, {" 8000 ", 8000}, {"1", 1},       {"96000", 96000},
-               {"96001", {}},    {"0", {}},        {"-44100", {}}, {"", {}},
-               {"   ", {}},      {"44k", {}},      {"4410 0", {}}, {"99999999999999", {}},
-               {"1e4", {}},      {"+8000", {}}};
-  for (const auto& c : cases)
-    EXPECT_EQ(RecordingController::ParseRate(c.text), c.rate) << c.text;
-}
+class Controller : public EngineFixture {};
 
 TEST_F(Controller, StartChecksInTheWindowsOrderAndCreatesNothingOnARefusal) {
-  const std::string file = In("take.wav");
-  controller_->Start("", false, "abc", true);
-  controller_->Start(file, false, "abc", true);
-  controller_->Start(file, true, "abc", true);
-  controller_->Start(file, true, "96001", true);
-  EXPECT_FALSE(std::filesystem::exists(file));
-  controller_->Start(In("missing/take.wav"), true, "44100", true);
+  Recording().Start("", false, "abc", true);
+  Recording().Start(kTake, false, "abc", true);
+  Recording().Start(kTake, true, "abc", true);
+  Recording().Start(kTake, true, "96001", true);
+  EXPECT_FALSE(files_->Exists(kTake));
+  files_->FailAt(platform::FakeFileSystem::Call::Create);
+  Recording().Start(kTake, true, "44100", true);
   EXPECT_EQ(warnings_, (std::vector<std::string>{"Output file missing!", "No device selected!",
                                                  "Invalid sample rate!", "Invalid sample rate!",
                                                  "Could not init the encoder!"}));
-  EXPECT_FALSE(waveIn_->IsOpen());
-  EXPECT_EQ(controller_->State(), State::Idle);
+  EXPECT_FALSE(fakes_.waveIn->IsOpen());
+  EXPECT_EQ(Recording().State(), State::Idle);
 }
 
 TEST_F(Controller, AFailedCaptureStartLeavesAValidEmptyWav) {
-  waveIn_->FailAt(platform::FakeWaveIn::Call::Open, 1, 4);
-  Start(In("take.wav"));
+  fakes_.waveIn->FailAt(platform::FakeWaveIn::Call::Open, 1, 4);
+  Start(kTake);
   EXPECT_EQ(warnings_, std::vector<std::string>{"Could not start recording!"});
   EXPECT_EQ(notified_, (std::vector<State>{State::Starting, State::Idle}));
   EXPECT_FALSE(encoder_->IsOpen());
-  const auto bytes = ReadFile(In("take.wav"));
+  const auto bytes = Contents(kTake);
   ASSERT_EQ(bytes.size(), 46u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   EXPECT_EQ(bytes[42] | bytes[43] << 8 | bytes[44] << 16 | bytes[45] << 24, 0); // data length
 }
 
 TEST_F(Controller, RecordedLengthComesFromTheTotalNotFromRoundedBlocks) {
-  Start(In("take.wav"));
-  ASSERT_EQ(controller_->State(), State::Recording);
-  EXPECT_EQ(controller_->lngBytesPerSec(), 176400);
+  Start(kTake);
+  ASSERT_EQ(Recording().State(), State::Recording);
+  EXPECT_EQ(Recording().lngBytesPerSec(), 176400);
   // 17 blocks of 10240 bytes are 986.85 ms; rounding each block's 58.05 ms would give 986.
   for (int i = 0; i < 17; ++i)
     Deliver(1, Ramp(5120));
-  EXPECT_EQ(controller_->lngRecordedMs(), 987);
-  EXPECT_EQ(controller_->FileBytes(), 46u + 17u * 10240u);
-  controller_->Stop();
-  EXPECT_EQ(controller_->lngRecordedMs(), 0);
-  EXPECT_EQ(controller_->lngBytesPerSec(), 0);
-  EXPECT_EQ(controller_->FileBytes(), 0u);
+  EXPECT_EQ(Recording().lngRecordedMs(), 987);
+  EXPECT_EQ(engine_->Output().FileBytes(), 46u + 17u * 10240u);
+  Recording().Stop();
+  EXPECT_EQ(Recording().lngRecordedMs(), 0);
+  EXPECT_EQ(Recording().lngBytesPerSec(), 0);
+  EXPECT_EQ(engine_->Output().FileBytes(), 0u);
 }
 
-TEST_F(Controller, BlocksAreProcessedBeforeTheRecordingCheckAndEncodedProcessed) {
-  int idleBlocks = 0;
-  controller_->OnBlock([&](std::span<std::int16_t> block) {
-    ++idleBlocks;
-    for (auto& s : block)
-      s = static_cast<std::int16_t>(s / 2);
-  });
-  Start(In("take.wav"));
-  ASSERT_EQ(controller_->State(), State::Recording);
-  Deliver(1, std::vector<std::int16_t>(5120, 1000));
-  EXPECT_EQ(idleBlocks, 1);
-  EXPECT_EQ(controller_->intSamples().size(), 5120u);
-  EXPECT_EQ(controller_->intSamples()[0], 500);
-  controller_->Stop();
-  const auto bytes = ReadFile(In("take.wav"));
+// The chain runs on every block, so the display shows the effects while idle too, and the file
+// holds what the chain made of the capture.
+TEST_F(Controller, TheChainProcessesEveryBlockAndTheFileHoldsItsOutput) {
+  constexpr std::int32_t kAmplifier = 4;
+  engine_->Effects().SetAmplifyDB(-6);
+  engine_->SwitchEffects(kAmplifier, true);
+  Start(kTake, "22050", false);
+  ASSERT_EQ(Recording().State(), State::Recording);
+  const auto block = Ramp(5120, -2560);
+  Deliver(1, block);
+  Recording().Stop();
+  Deliver(1, block); // a block that arrives after the stop is shown, not written
+
+  clsDSP reference;
+  reference.Setsamplerate(22050);
+  reference.SetChannels(1);
+  reference.SetAmplifyDB(-6);
+  reference.SetEffectsUsed(kAmplifier);
+  std::vector<std::int16_t> expected = block;
+  reference.ProcessSamples(expected);
+  const auto& bytes = Contents(kTake);
   ASSERT_EQ(bytes.size(), 46u + 10240u);
-  EXPECT_EQ(bytes[46] | bytes[47] << 8, 500);
+  std::vector<std::int16_t> written(5120);
+  std::memcpy(written.data(), bytes.data() + 46, 10240);
+  EXPECT_EQ(written, expected);
+  ASSERT_NE(written, block);
+  reference.ProcessSamples(expected = block);
+  EXPECT_EQ(Recording().intSamples(), expected);
 }
 
 TEST_F(Controller, ReachingTheWavSizeLimitStopsBeforeTheWarning) {
   bool recordingAtWarning = true;
-  onChange_ = [&](State) { recordingAtWarning = controller_->IsRecording(); };
-  Start(In("take.wav"));
-  ASSERT_EQ(controller_->State(), State::Recording);
+  onChange_ = [&](State) { recordingAtWarning = Recording().IsRecording(); };
+  Start(kTake);
+  ASSERT_EQ(Recording().State(), State::Recording);
   encoder_->SetFileSizeLimit(46 + 2 * 10240 + 100);
   Deliver(3, Ramp(5120));
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_NE(warnings_[0].find("size"), std::string::npos);
   EXPECT_FALSE(recordingAtWarning);
-  EXPECT_EQ(ReadFile(In("take.wav")).size(), 46u + 2 * 10240u);
+  EXPECT_EQ(Contents(kTake).size(), 46u + 2 * 10240u);
 }
 
 // ---- the whole table: every state and every input --------------------------------------------
@@ -145,8 +124,8 @@ struct Cell {
   std::vector<std::string> calls; // what the input alone asked of the device
   std::vector<State> notified;    // the changes the input alone announced
   std::string warning = {};
-  bool logged = false; // a line naming the state in the event log
-  const char* file = "take.wav";
+  bool logged = false;   // a line naming the state in the event log
+  bool diskFull = false; // the disk takes nothing more once recording
   std::uint64_t sizeLimit = EncoderWAV::kMaxFileSize;
 };
 
@@ -178,7 +157,7 @@ const Cell kTable[] = {
      {State::Stopping, State::Idle},
      kWriteError,
      false,
-     "/dev/full"},
+     true},
     {State::Recording,
      Input::Block,
      State::Idle,
@@ -186,7 +165,7 @@ const Cell kTable[] = {
      {State::Stopping, State::Idle},
      kSizeLimit,
      false,
-     "take.wav",
+     false,
      46 + 100},
     {State::Recording,
      Input::DeviceLost,
@@ -220,37 +199,32 @@ protected:
     std::vector<std::string> lines;
   };
 
-  std::string File() const {
-    const std::string file = GetParam().file;
-    return file.front() == '/' ? file : In(file);
-  }
-
   Outcome Fire() {
-    waveIn_->ClearLog();
+    fakes_.waveIn->ClearLog();
     notified_.clear();
     warnings_.clear();
-    const auto lines = static_cast<std::ptrdiff_t>(eventLog_->Lines().size());
+    const auto lines = static_cast<std::ptrdiff_t>(fakes_.eventLog->Lines().size());
     switch (GetParam().input) {
     case Input::Start:
-      Start(File());
+      Start(kTake);
       break;
     case Input::Stop:
-      controller_->Stop();
+      Recording().Stop();
       break;
     case Input::Block: {
       std::vector<std::int16_t> block = Ramp(5120);
-      controller_->BlockArrived(block, 10240);
+      Recording().BlockArrived(block, 10240);
       break;
     }
     case Input::DeviceLost:
-      controller_->DeviceLost();
+      Recording().DeviceLost();
       break;
     }
-    return {controller_->State(),
-            waveIn_->Log(),
+    return {Recording().State(),
+            fakes_.waveIn->Log(),
             notified_,
             warnings_,
-            {eventLog_->Lines().begin() + lines, eventLog_->Lines().end()}};
+            {fakes_.eventLog->Lines().begin() + lines, fakes_.eventLog->Lines().end()}};
   }
 
   // Fires the input once the controller has reached the cell's state; Starting and Stopping
@@ -266,17 +240,18 @@ protected:
       break;
     case State::Starting:
       onChange_ = fireOnce;
-      Start(File());
+      Start(kTake);
       break;
     case State::Recording:
-      Start(File());
+      Start(kTake);
       encoder_->SetFileSizeLimit(GetParam().sizeLimit);
+      if (GetParam().diskFull) files_->LimitBytes(0);
       outcome = Fire();
       break;
     case State::Stopping:
-      Start(File());
+      Start(kTake);
       onChange_ = fireOnce;
-      controller_->Stop();
+      Recording().Stop();
       break;
     }
     onChange_ = nullptr;
@@ -300,8 +275,8 @@ TEST_P(ControllerTable, NextStateDeviceCallsAndWhatIsTold) {
   } else {
     EXPECT_TRUE(outcome.lines.empty());
   }
-  controller_.reset(); // finishes a recording still running
-  EXPECT_FALSE(waveIn_->IsOpen());
+  engine_.reset(); // finishes a recording still running
+  EXPECT_FALSE(fakes_.waveIn->IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStateAndInput, ControllerTable, ::testing::ValuesIn(kTable),
@@ -311,12 +286,12 @@ INSTANTIATE_TEST_SUITE_P(EveryStateAndInput, ControllerTable, ::testing::ValuesI
 class ControllerStop : public ControllerTable {};
 
 TEST_P(ControllerStop, LeavesAFinishedFile) {
-  Start(File());
+  Start(kTake);
   Deliver(1, Ramp(5120));
   encoder_->SetFileSizeLimit(46 + 10240 + 100);
   ASSERT_EQ(Fire().state, State::Idle);
   EXPECT_FALSE(encoder_->IsOpen());
-  const auto bytes = ReadFile(File());
+  const auto bytes = Contents(kTake);
   ASSERT_EQ(bytes.size(), 46u + 10240u);
   EXPECT_EQ(bytes[42] | bytes[43] << 8 | bytes[44] << 16 | bytes[45] << 24, 10240);
 }
@@ -324,7 +299,7 @@ TEST_P(ControllerStop, LeavesAFinishedFile) {
 std::vector<Cell> StopsOfARecordingIntoAFile() {
   std::vector<Cell> stops;
   for (const Cell& cell : kTable)
-    if (cell.state == State::Recording && cell.next == State::Idle && cell.file[0] != '/')
+    if (cell.state == State::Recording && cell.next == State::Idle && !cell.diskFull)
       stops.push_back(cell);
   return stops;
 }
@@ -333,40 +308,36 @@ INSTANTIATE_TEST_SUITE_P(EveryCause, ControllerStop,
                          ::testing::ValuesIn(StopsOfARecordingIntoAFile()), CellName);
 
 // A codec that fails, while recording or at the close, is never taken for success.
-class ControllerCodecFailure : public AppFixture {
+class ControllerCodecFailure : public EngineFixture {
 protected:
   void SetUp() override {
-    AppFixture::SetUp();
-    controller_ = std::make_unique<RecordingController>(
-        MakeRecorder(),
-        std::make_unique<EncoderWAV>(std::make_shared<platform::PosixFileSystem>(), acm_),
-        eventLog_);
-    controller_->OnStateChanged([this](State state, const std::string& warning) {
+    EngineFixture::SetUp();
+    MakeEngine(acm_);
+    Recording().OnStateChanged([this](State state, const std::string& warning) {
       if (!warning.empty()) warned_.push_back({state, warning});
     });
-    controller_->Start(In("take.wav"), true, "44100", true);
-    ASSERT_EQ(controller_->State(), State::Recording);
+    Start(kTake);
+    ASSERT_EQ(Recording().State(), State::Recording);
     Deliver(1, Ramp(5120)); // the first conversion
   }
 
   // The file holds the first block under a header that says so.
   void ExpectFinishedWithOneBlock() {
-    const auto bytes = ReadFile(In("take.wav"));
+    const auto bytes = Contents(kTake);
     ASSERT_EQ(bytes.size(), 46u + 10240u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(bytes[42] | bytes[43] << 8 | bytes[44] << 16 | bytes[45] << 24, 10240);
   }
 
   std::shared_ptr<platform::FakeAcm> acm_ = std::make_shared<platform::FakeAcm>();
-  std::unique_ptr<RecordingController> controller_;
   std::vector<std::pair<State, std::string>> warned_;
 };
 
 TEST_F(ControllerCodecFailure, AFailedConversionStopsThenWarns) {
   acm_->FailAt(platform::FakeAcm::Call::Convert, 1);
   Deliver(1, Ramp(5120));
-  EXPECT_EQ(controller_->State(), State::Idle);
-  EXPECT_FALSE(waveIn_->IsOpen());
+  EXPECT_EQ(Recording().State(), State::Idle);
+  EXPECT_FALSE(fakes_.waveIn->IsOpen());
   EXPECT_EQ(warned_,
             (std::vector<std::pair<State, std::string>>{
                 {State::Idle,
@@ -376,8 +347,8 @@ TEST_F(ControllerCodecFailure, AFailedConversionStopsThenWarns) {
 
 TEST_F(ControllerCodecFailure, AFailedCloseIsAWriteErrorAfterTheStop) {
   acm_->FailAt(platform::FakeAcm::Call::Convert, 1); // the close's conversion of the rest
-  controller_->Stop();
-  EXPECT_FALSE(waveIn_->IsOpen());
+  Recording().Stop();
+  EXPECT_FALSE(fakes_.waveIn->IsOpen());
   EXPECT_EQ(warned_, (std::vector<std::pair<State, std::string>>{
                          {State::Idle, "Write error (no disk space left?)!"}}));
   ExpectFinishedWithOneBlock();

@@ -32,7 +32,9 @@ void Record(const std::vector<std::uint8_t>& record) {
   auto files = std::make_shared<corbelle::platform::FakeFileSystem>();
   corbelle::EncoderWAV encoder(files, corbelle::platform::MakeSystemAcm());
   encoder.SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "fuzz", "fuzz");
-  if (encoder.Encoder_EncoderInit(8000, 1, "take.wav") != corbelle::EncoderWAV::ENC_OK) return;
+  if (encoder.Encoder_EncoderInit(corbelle::WaveFormat::MakePcm(8000, 1, 16), "take.wav") !=
+      corbelle::EncoderWAV::ENC_OK)
+    return;
   std::vector<std::int16_t> block(800);
   for (std::size_t i = 0; i < block.size(); ++i)
     block[i] = static_cast<std::int16_t>((i * 523) % 20000 - 10000);

@@ -177,8 +177,7 @@ int FxProcessor::Run(const FxOptions& options) {
   if (!output.Create(error)) return Fail("cannot write", options.output, error);
   const auto format = platform::CodecFormats::Record(setup).Serialize();
   encoder_.SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "");
-  const std::int32_t init = encoder_.Encoder_EncoderInit(
-      reader.Rate(), static_cast<std::int16_t>(reader.Channels()), output.TemporaryName());
+  const std::int32_t init = encoder_.Encoder_EncoderInit(source, output.TemporaryName());
   if (init != EncoderWAV::ENC_OK)
     return Fail("cannot write", options.output, EncoderReason(init, errno));
   const bool encoded = Encode(reader, encoder_, options);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace corbelle {
+
+// What a front end chooses and shows of the output side: the file type's extension and
+// description, the output format and its chooser, and the size of the file being written. Opening,
+// writing and closing the file belong to the recording controller and are not reached through here.
+class OutputChoice {
+public:
+  virtual ~OutputChoice() = default;
+
+  virtual std::string Encoder_Description() const = 0;
+  virtual std::string Encoder_Extension() const = 0;
+  // The modal chooser, listing what 16-bit PCM of rate and channels converts into; a cancel
+  // leaves the format as it was.
+  virtual std::int32_t SelectFormat(std::int32_t rate, std::int16_t channels, std::uintptr_t owner,
+                                    const std::string& title) = 0;
+  virtual std::string FormatTag() const = 0;
+  virtual std::string FormatID() const = 0;
+  // What the open file holds so far, header space included; 0 while no file is open.
+  virtual std::uint64_t FileBytes() const = 0;
+
+  // The format box's text, tag and description: "PCM - 44.1 kHz 16 Bit Stereo".
+  std::string FormatText() const { return FormatTag() + " - " + FormatID(); }
+
+protected:
+  OutputChoice() = default;
+  OutputChoice(const OutputChoice&) = default;
+  OutputChoice& operator=(const OutputChoice&) = default;
+};
+
+} // namespace corbelle

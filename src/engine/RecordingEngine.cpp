@@ -1,0 +1,16 @@
+#include "engine/RecordingEngine.h"
+
+namespace corbelle {
+
+RecordingEngine::RecordingEngine(std::unique_ptr<WaveInRecorder> recorder,
+                                 std::unique_ptr<EncoderWAV> encoder,
+                                 std::shared_ptr<platform::EventLog> eventLog)
+    : recorder_(std::move(recorder)), encoder_(std::move(encoder)),
+      controller_(*recorder_, *encoder_, chain_, std::move(eventLog)) {}
+
+void RecordingEngine::SwitchEffects(std::int32_t flags, bool on) {
+  const std::int32_t used = chain_.EffectsUsed();
+  chain_.SetEffectsUsed(on ? (used | flags) : (used & ~flags));
+}
+
+} // namespace corbelle

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "capture/InputChoice.h"
+#include "capture/WaveInRecorder.h"
+#include "dsp/clsDSP.h"
+#include "encoder/EncoderWAV.h"
+#include "encoder/OutputChoice.h"
+#include "engine/RecordingController.h"
+#include "platform/eventlog/EventLog.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace corbelle {
+
+// One recording engine: the capture, the effect chain, the encoder and the controller that
+// drives them, with no front end in it. A captured block goes from the capture to the controller,
+// through the chain and into the encoder without leaving the engine; a front end (the main window,
+// a command-line recorder) starts and stops, renders the controller's state and chooses the input,
+// the output format and the effects through the views below. A composition root builds it.
+class RecordingEngine {
+public:
+  RecordingEngine(std::unique_ptr<WaveInRecorder> recorder, std::unique_ptr<EncoderWAV> encoder,
+                  std::shared_ptr<platform::EventLog> eventLog);
+  RecordingEngine(const RecordingEngine&) = delete;
+  RecordingEngine& operator=(const RecordingEngine&) = delete;
+
+  RecordingController& Recording() { return controller_; }
+  const RecordingController& Recording() const { return controller_; }
+  // The device, line and volume choices; they reach the mixer and never the running capture.
+  InputChoice& Input() { return *recorder_; }
+  const InputChoice& Input() const { return *recorder_; }
+  // The output format and the size of the file being written.
+  OutputChoice& Output() { return *encoder_; }
+  const OutputChoice& Output() const { return *encoder_; }
+  // The effect chain, whose parameters a settings window or the command line edits while the
+  // recording goes on; each change takes effect with the next block.
+  clsDSP& Effects() { return chain_; }
+  const clsDSP& Effects() const { return chain_; }
+  // Switches the effects of the flags (EffectsUsed bits) on or off, leaving the others.
+  void SwitchEffects(std::int32_t flags, bool on);
+
+private:
+  std::unique_ptr<WaveInRecorder> recorder_;
+  std::unique_ptr<EncoderWAV> encoder_;
+  clsDSP chain_;
+  // Last, so it is destroyed first: a recording still running is finished while the capture and
+  // the encoder are there.
+  RecordingController controller_;
+};
+
+} // namespace corbelle

@@ -1,0 +1,34 @@
+#include "EngineFixture.h"
+
+#include "common/SampleRate.h"
+#include "platform/acm/StreamRegistry.h"
+
+namespace corbelle::testing {
+
+void EngineFixture::SetUp() { MakeEngine(platform::MakeSystemAcm()); }
+
+void EngineFixture::MakeEngine(std::shared_ptr<platform::Acm> acm) {
+  engine_.reset();
+  auto encoder = std::make_unique<EncoderWAV>(files_, std::move(acm));
+  encoder_ = encoder.get();
+  engine_ = std::make_unique<RecordingEngine>(std::make_unique<WaveInRecorder>(fakes_.Platform()),
+                                              std::move(encoder), fakes_.eventLog);
+  Recording().OnStateChanged([this](RecordingState state, const std::string& warning) {
+    notified_.push_back(state);
+    if (!warning.empty()) warnings_.push_back(warning);
+    if (onChange_) onChange_(state);
+  });
+}
+
+void EngineFixture::Start(const std::string& file, const char* rate, bool stereo) {
+  if (const auto hz = ParseSampleRate(rate))
+    encoder_->SetPCMFormat(*hz, static_cast<std::int16_t>(stereo ? 2 : 1), "", "");
+  Recording().Start(file, true, rate, stereo);
+}
+
+void EngineFixture::Deliver(int count, const std::vector<std::int16_t>& samples) {
+  fakes_.waveIn->Fill(count, samples);
+  fakes_.windows->Pump();
+}
+
+} // namespace corbelle::testing
