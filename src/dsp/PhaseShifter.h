@@ -35,12 +35,11 @@ public:
   void Process(const ChainBlock& block);
   void Reset();
 
-  std::size_t Channels() const { return channels_; }
-
 private:
   // The one loop besides Process that runs the shifter, beside the bands.
   friend class PhaseShiftEqualizerPass;
 
+  std::size_t Channels() const { return channels_; }
   // For a loop that runs the shifter: a channel's kernel at its current state, and the state a
   // kernel reached, to keep; then, once every channel is kept, the check that restarts stages
   // that ran away.
