@@ -27,21 +27,6 @@ struct ChainBlock {
   std::int16_t firstChannel = 0;
 };
 
-// A stereo block in three parts: a first sample that ends a frame begun in the previous block
-// (channel 1), the whole frames, and a last sample that begins a frame (channel 0). Blocks as
-// captured are whole frames only.
-struct StereoParts {
-  std::span<std::int16_t> head, frames, tail;
-
-  explicit StereoParts(const ChainBlock& block) {
-    const std::size_t headSize = block.firstChannel % 2 == 1 && !block.samples.empty() ? 1 : 0;
-    head = block.samples.first(headSize);
-    const std::span<std::int16_t> rest = block.samples.subspan(headSize);
-    frames = rest.first(rest.size() / 2 * 2);
-    tail = rest.subspan(frames.size());
-  }
-};
-
 // The one shape every effect of the chain has. Init designs and allocates for a format and the
 // effect's settings, and does nothing while the rate is not set; Process runs over a block in
 // place, each channel with its own state, and allocates nothing; Reset clears the effect's memory

@@ -2,6 +2,7 @@
 
 #include "common/Rounding.h"
 #include "dsp/SampleArithmetic.h"
+#include "dsp/StereoParts.h"
 
 #include <cmath>
 
@@ -46,17 +47,14 @@ void Equalizer::Reset() {
 // Where the processor has them, the four lanes of a step take one instruction each.
 void Equalizer::Process(const ChainBlock& block) {
   if (channels_ == 2) {
-    const StereoParts parts(block);
-    for (auto& s : parts.head)
-      s = Sample(1, s);
-    dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+    const auto lone = [this](std::size_t channel, std::int16_t s) { return Sample(channel, s); };
+    const auto whole = [this](std::span<std::int16_t> frames) CORBELLE_DSP_INLINE {
       auto frame = [](const std::int16_t* f) CORBELLE_DSP_INLINE {
         return dsp::Doubles2{static_cast<double>(f[0]), static_cast<double>(f[1])};
       };
-      ProcessFramesFrom(StridedBlock(parts.frames, 0, 2), frame);
-    });
-    for (auto& s : parts.tail)
-      s = Sample(0, s);
+      ProcessFramesFrom(StridedBlock(frames, 0, 2), frame);
+    };
+    StereoParts(block).Run(lone, whole);
     return;
   }
   for (std::size_t c = 0; c < channels_; ++c)

@@ -40,6 +40,10 @@ public:
 
   std::size_t Channels() const { return channels_; }
 
+private:
+  // The one loop besides Process that runs the bands, fed by the phase shifter.
+  friend class PhaseShiftEqualizerPass;
+
   // The frames of a stereo block through the bands, both channels at once, each frame first taken
   // through source (see BiquadCascadeOf::RunWith); then one channel's samples through the bands,
   // each sample first taken through source (see BiquadCascade::RunWith).
@@ -67,7 +71,6 @@ public:
     cascade.RunWith(samples, source);
   }
 
-private:
   // Each band's design lives in an IIRFilter; the memory the chain runs on lives beside it.
   std::vector<IIRFilter> bands_;
   static constexpr std::size_t kMaxChannels = 2;

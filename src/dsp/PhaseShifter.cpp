@@ -1,6 +1,7 @@
 #include "dsp/PhaseShifter.h"
 
 #include "dsp/SampleArithmetic.h"
+#include "dsp/StereoParts.h"
 #include "dsp/StridedBlock.h"
 
 #include <algorithm>
@@ -107,20 +108,17 @@ void PhaseShifter::Process(const ChainBlock& block) {
 
 // Both channels in the lanes of one kernel: their recursions overlap.
 void PhaseShifter::ProcessStereo(const ChainBlock& block) {
-  const StereoParts parts(block);
-  for (auto& s : parts.head)
-    s = Sample(1, s);
-  dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+  const auto lone = [this](std::size_t channel, std::int16_t s) { return Sample(channel, s); };
+  const auto whole = [this](std::span<std::int16_t> frames) CORBELLE_DSP_INLINE {
     StereoPhaseShiftKernel kernel = StereoKernel(); // a local of this version, kept in registers
-    for (std::size_t i = 0; i < parts.frames.size(); i += 2) {
-      const dsp::Doubles2 out = kernel.Next(&parts.frames[i]);
-      parts.frames[i] = static_cast<std::int16_t>(out[0]);
-      parts.frames[i + 1] = static_cast<std::int16_t>(out[1]);
+    for (std::size_t i = 0; i < frames.size(); i += 2) {
+      const dsp::Doubles2 out = kernel.Next(&frames[i]);
+      frames[i] = static_cast<std::int16_t>(out[0]);
+      frames[i + 1] = static_cast<std::int16_t>(out[1]);
     }
     Keep(kernel);
-  });
-  for (auto& s : parts.tail)
-    s = Sample(0, s);
+  };
+  StereoParts(block).Run(lone, whole);
   RestartIfNotFinite();
 }
 

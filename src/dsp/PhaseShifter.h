@@ -35,11 +35,14 @@ public:
   void Process(const ChainBlock& block);
   void Reset();
 
-  std::size_t Channels() const { return channels_; }
+private:
+  // The one loop besides Process that runs the shifter, beside the bands.
+  friend class PhaseShiftEqualizerPass;
 
-  // For a loop that runs the shifter beside other work: a channel's kernel at its current state,
-  // and the state a kernel reached, to keep; then, once every channel is kept, the check that
-  // restarts stages that ran away.
+  std::size_t Channels() const { return channels_; }
+  // For a loop that runs the shifter: a channel's kernel at its current state, and the state a
+  // kernel reached, to keep; then, once every channel is kept, the check that restarts stages
+  // that ran away.
   PhaseShiftKernel Kernel(std::size_t channel) const;
   void Keep(std::size_t channel, const PhaseShiftKernel& kernel);
   // The same for both channels of a stereo stream at once.
@@ -49,7 +52,6 @@ public:
   std::int16_t Sample(std::size_t channel, std::int16_t s);
   void RestartIfNotFinite();
 
-private:
   void ProcessStereo(const ChainBlock& block);
 
   PhaseShiftKernel::Settings settings_;

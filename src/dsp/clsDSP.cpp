@@ -3,7 +3,7 @@
 #include "common/RaisedError.h"
 #include "common/Rounding.h"
 #include "common/SampleRate.h"
-#include "dsp/SampleArithmetic.h"
+#include "dsp/PhaseShiftEqualizerPass.h"
 
 namespace corbelle {
 
@@ -131,71 +131,13 @@ void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
   if (effectsUsed_ & EffectEcho) echo_.Process(block);
   const bool phaseShift = (effectsUsed_ & EffectPhaseShift) != 0;
   const bool equalizer = (effectsUsed_ & EffectEqualizer) != 0;
+  // With nothing between them, the phase shift and the bands share one loop, for speed.
   if (phaseShift && equalizer)
-    ProcessPhaseShiftAndEqualizer(block);
+    PhaseShiftEqualizerPass(phaseShifter_, equalizer_).Process(block);
   else if (phaseShift)
     phaseShifter_.Process(block);
   else if (equalizer)
     equalizer_.Process(block);
-}
-
-namespace {
-
-// Frames the phase shifter runs ahead of the bands in stereo.
-constexpr std::size_t kShifterLead = 4;
-
-// The phase shifter leaves the processor mostly idle while each sample waits on the one before;
-// the bands, fed each shifted sample (in stereo, each shifted frame) as it comes, fill that time.
-// Every sample still goes through the phase shifter and then through band after band, exactly as
-// if the two ran over the block one after the other.
-void PhaseShiftIntoBands(PhaseShifter& shifter, Equalizer& bands, const ChainBlock& block) {
-  const std::size_t channels = shifter.Channels();
-  if (channels == 2) {
-    const StereoParts parts(block);
-    for (auto& s : parts.head)
-      s = bands.Sample(1, shifter.Sample(1, s));
-    dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
-      // A local of the loop's own version, so that its state stays in registers.
-      StereoPhaseShiftKernel kernel = shifter.StereoKernel();
-      const std::int16_t* const frames = parts.frames.data();
-      const std::size_t count = parts.frames.size();
-      std::size_t ahead = 0; // samples through the phase shifter
-      // The shifter runs kShifterLead frames ahead of the bands: the bands' work on a frame is
-      // then ready to go when the processor takes it in, instead of filling its queues while it
-      // waits for the end of the shifter's long chain. The frames in between wait in registers.
-      dsp::Doubles2 waiting[kShifterLead] = {};
-      for (std::size_t k = 0; k < kShifterLead && ahead < count; ++k, ahead += 2)
-        waiting[k] = kernel.Next(frames + ahead);
-      auto shifted = [&](const std::int16_t*) CORBELLE_DSP_INLINE {
-        const dsp::Doubles2 next = waiting[0];
-        for (std::size_t k = 0; k + 1 < kShifterLead; ++k)
-          waiting[k] = waiting[k + 1];
-        if (ahead < count) {
-          waiting[kShifterLead - 1] = kernel.Next(frames + ahead);
-          ahead += 2;
-        }
-        return next;
-      };
-      bands.ProcessFramesFrom(StridedBlock(parts.frames, 0, 2), shifted);
-      shifter.Keep(kernel);
-    });
-    for (auto& s : parts.tail)
-      s = bands.Sample(0, shifter.Sample(0, s));
-  } else {
-    dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
-      PhaseShiftKernel kernel = shifter.Kernel(0);
-      auto shifted = [&kernel](std::int16_t s) CORBELLE_DSP_INLINE { return kernel.Next(s); };
-      bands.ProcessFrom(StridedBlock(block.samples), 0, shifted);
-      shifter.Keep(0, kernel);
-    });
-  }
-  shifter.RestartIfNotFinite();
-}
-
-} // namespace
-
-void clsDSP::ProcessPhaseShiftAndEqualizer(const ChainBlock& block) {
-  PhaseShiftIntoBands(phaseShifter_, equalizer_, block);
 }
 
 } // namespace corbelle

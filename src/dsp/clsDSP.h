@@ -92,7 +92,6 @@ private:
   void InitPhaseShift();
   void InitEcho();
   void InitEqualizer();
-  void ProcessPhaseShiftAndEqualizer(const ChainBlock& block);
 
   ChainFormat Format() const { return {samplerate_, channels_}; }
   bool Ready() const { return samplerate_ != 0 && channels_ != 0; }

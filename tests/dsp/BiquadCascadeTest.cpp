@@ -1,5 +1,6 @@
 #include "dsp/BiquadCascade.h"
 #include "dsp/IIRFilter.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,7 @@ std::vector<IIRFilter> Bands(std::size_t count, unsigned seed) {
   return bands;
 }
 
-std::vector<std::int16_t> Noise(std::size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_int_distribution<int> dist(-32768, 32767);
-  std::vector<std::int16_t> v(n);
-  for (auto& s : v)
-    s = static_cast<std::int16_t>(dist(gen));
-  return v;
-}
+using test::Noise;
 
 // The interleaved cascade must give, sample for sample, what running the filters one after the
 // other gives, for any number of filters and any block length, and leave the same memory behind

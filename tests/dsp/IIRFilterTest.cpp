@@ -1,26 +1,19 @@
 #include "dsp/IIRFilter.h"
 
-#include "common/RaisedError.h"
+#include "support/Raises.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <numbers>
-#include <random>
 #include <vector>
 
 namespace corbelle {
 namespace {
 
-std::vector<std::int16_t> Noise(std::size_t n, unsigned seed, int amplitude = 32768) {
-  std::mt19937 gen(seed);
-  std::uniform_int_distribution<int> dist(-amplitude, amplitude - 1);
-  std::vector<std::int16_t> v(n);
-  for (auto& s : v)
-    s = static_cast<std::int16_t>(dist(gen));
-  return v;
-}
+using test::Noise;
 
 // |H| of the designed filter at a frequency, from its coefficients.
 double Magnitude(const IIRFilter& f, double hz, double rate) {
@@ -198,14 +191,8 @@ TEST(IIRFilter, SettersRedesignOnlyOnceARateIsKnown) {
 TEST(IIRFilter, UnknownTypeIsRefusedAndChangesNothing) {
   IIRFilter f = Designed(IIRFilter::HighPass, 0, 300, 8000, 2);
   const auto before = f.Coefficients();
-  for (const std::int32_t type : {-1, 4}) {
-    try {
-      f.CreateBiquadIIR(type, 0, 500, 44100, 1);
-      ADD_FAILURE() << type;
-    } catch (const RaisedError& e) {
-      EXPECT_EQ(e.Number(), 32000);
-    }
-  }
+  for (const std::int32_t type : {-1, 4})
+    EXPECT_TRUE(test::Raises([&] { f.CreateBiquadIIR(type, 0, 500, 44100, 1); }, 32000)) << type;
   EXPECT_EQ(f.IIRType(), IIRFilter::HighPass);
   EXPECT_EQ(f.Frequency(), 300);
   EXPECT_EQ(f.samplerate(), 8000);

@@ -1,6 +1,7 @@
 #include "dsp/clsDSP.h"
 
-#include "common/RaisedError.h"
+#include "support/Raises.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 #include <limits>
 #include <new>
 #include <numbers>
-#include <random>
-#include <string>
 #include <vector>
 
 namespace {
@@ -35,14 +34,7 @@ namespace {
 
 using Block = std::vector<std::int16_t>;
 
-Block Noise(std::size_t n, unsigned seed, int amplitude = 32768) {
-  std::mt19937 gen(seed);
-  std::uniform_int_distribution<int> dist(-amplitude, amplitude - 1);
-  Block v(n);
-  for (auto& s : v)
-    s = static_cast<std::int16_t>(dist(gen));
-  return v;
-}
+using test::Noise;
 
 Block Sine(std::size_t n, double hz, double rate, double amplitude) {
   Block v(n);
@@ -69,16 +61,8 @@ Block Processed(clsDSP& fx, Block block) {
   return block;
 }
 
-// Expects a RaisedError 32000 with the given text from the call.
-void ExpectRefused(const std::function<void()>& call, const std::string& text) {
-  try {
-    call();
-    ADD_FAILURE() << "no error for " << text;
-  } catch (const RaisedError& e) {
-    EXPECT_EQ(e.Number(), 32000);
-    EXPECT_EQ(e.Description(), text);
-  }
-}
+// The number of every value the chain refuses.
+constexpr int kRefused = 32000;
 
 constexpr std::int32_t kAll =
     clsDSP::EffectEcho | clsDSP::EffectPhaseShift | clsDSP::EffectAmplify | clsDSP::EffectEqualizer;
@@ -127,21 +111,28 @@ TEST(clsDSP, SettersRefuseOutOfRangeValuesAndKeepTheOldOnes) {
   fx.Setsamplerate(96000);
   EXPECT_EQ(fx.samplerate(), 96000);
   for (const std::int32_t rate : {0, 96001, -44100})
-    ExpectRefused([&] { fx.Setsamplerate(rate); }, "invalid samplerate");
+    EXPECT_TRUE(test::Raises([&] { fx.Setsamplerate(rate); }, kRefused, "invalid samplerate"))
+        << rate;
   EXPECT_EQ(fx.samplerate(), 96000);
   for (const std::int16_t channels : {0, 3, -1})
-    ExpectRefused([&] { fx.SetChannels(channels); }, "invalid channels");
+    EXPECT_TRUE(test::Raises([&] { fx.SetChannels(channels); }, kRefused, "invalid channels"))
+        << channels;
   EXPECT_EQ(fx.Channels(), 1);
 
   fx.SetEqualizerBandGainDB(2, 5);
   for (const std::int32_t bands : {0, 11})
-    ExpectRefused([&] { fx.SetEqualizerBands(bands); }, "Out Of Bounds!");
+    EXPECT_TRUE(test::Raises([&] { fx.SetEqualizerBands(bands); }, kRefused, "Out Of Bounds!"))
+        << bands;
   EXPECT_EQ(fx.EqualizerBands(), 7);
   EXPECT_EQ(fx.EqualizerBandGainDB(2), 5);
   for (const std::int32_t index : {-1, 7}) {
-    ExpectRefused([&] { fx.SetEqualizerBandGainDB(index, 3); }, "Out Of Bounds!");
-    ExpectRefused([&] { fx.EqualizerBandGainDB(index); }, "Out Of Bounds!");
-    ExpectRefused([&] { fx.EqualizerBandFrequency(index); }, "Out Of Bounds!");
+    EXPECT_TRUE(
+        test::Raises([&] { fx.SetEqualizerBandGainDB(index, 3); }, kRefused, "Out Of Bounds!"))
+        << index;
+    EXPECT_TRUE(test::Raises([&] { fx.EqualizerBandGainDB(index); }, kRefused, "Out Of Bounds!"))
+        << index;
+    EXPECT_TRUE(test::Raises([&] { fx.EqualizerBandFrequency(index); }, kRefused, "Out Of Bounds!"))
+        << index;
   }
 }
 

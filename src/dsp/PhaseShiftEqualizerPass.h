@@ -1,0 +1,40 @@
+#pragma once
+
+#include "dsp/ChainEffect.h"
+#include "dsp/Equalizer.h"
+#include "dsp/PhaseShifter.h"
+
+namespace corbelle {
+
+// The phase shifter and the equalizer's bands over a block in one loop, for a chain that has
+// both on. It must give, sample for sample and in the state it leaves, exactly what the plain
+// order gives:
+//
+//   shifter.Process(block); // the phase shift over the whole block,
+//   bands.Process(block);   // then band after band over the whole block,
+//
+// each channel through both with its own state. tests/dsp/ReferenceChain is that order written
+// out, and the chain's tests hold this pass to it bit for bit.
+//
+// Why one loop: each phase-shifted sample waits on the one before through four all-pass stages,
+// which leaves the processor mostly idle; the bands, fed each shifted sample (in stereo, each
+// frame) as it comes, fill that time, so the two together cost well under what they cost one after
+// the other (the README's "Adding an effect" has the figures). The price is that nothing can act
+// between the two without going through this loop: the README says how to add an effect there.
+class PhaseShiftEqualizerPass {
+public:
+  // Both set up for the same format.
+  PhaseShiftEqualizerPass(PhaseShifter& shifter, Equalizer& bands)
+      : shifter_(shifter), bands_(bands) {}
+
+  void Process(const ChainBlock& block);
+
+private:
+  void ProcessMono(const ChainBlock& block);
+  void ProcessStereo(const ChainBlock& block);
+
+  PhaseShifter& shifter_;
+  Equalizer& bands_;
+};
+
+} // namespace corbelle
