@@ -126,10 +126,19 @@ e2e_wait_popup() {
   e2e_popup
 }
 
+# Takes a window's picture: e2e_import WINDOW ARGUMENTS... for import -window. A window that is
+# gone (the program ended) fails at once: import would wait for one to be picked with the mouse.
+e2e_import() {
+  local window=$1
+  shift
+  if [ "$window" != root ]; then xwininfo -id "$window" >/dev/null 2>&1 || return 1; fi
+  timeout 20 import -window "$window" "$@"
+}
+
 # A checksum of a region (WIDTHxHEIGHT+X+Y) of a window's picture, for waiting on what a step
 # shows only in pixels.
 e2e_region_sum() {
-  import -window "$1" -crop "$2" +repage rgb:- 2>/dev/null | md5sum | cut -d ' ' -f 1
+  { e2e_import "$1" -crop "$2" +repage rgb:- 2>/dev/null || true; } | md5sum | cut -d ' ' -f 1
 }
 
 # e2e_region_changed WINDOW REGION SUM: true once the region's checksum is no longer SUM;
@@ -141,7 +150,7 @@ e2e_region_matches() { [ "$(e2e_region_sum "$1" "$2")" = "$3" ]; }
 # colour.
 e2e_drawn() {
   local colours
-  colours=$(import -window "$1" ${2:+-crop "$2" +repage} -format '%k' info: 2>/dev/null) || return 1
+  colours=$(e2e_import "$1" ${2:+-crop "$2" +repage} -format '%k' info: 2>/dev/null) || return 1
   [ "${colours:-0}" -gt 1 ]
 }
 
@@ -176,7 +185,7 @@ e2e_press() {
 
 e2e_screenshot() {
   local window=$1 file=$2
-  import -window "$window" "$file"
+  e2e_import "$window" "$file"
 }
 
 E2E_PRIVATE_PULSE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/private-pulse.sh"

@@ -56,7 +56,7 @@ lines=$(e2e_wait_popup "the line list did not open") || exit 1
 e2e_wait_drawn "$lines" "the line list" || exit 1
 # The open list is a window of its own: the picture is taken of the screen.
 read -r ox oy < <(e2e_origin "$main")
-import -window root -crop "400x200+${ox}+${oy}" +repage "$artifacts/mixer-lines.png" || true
+e2e_import root -crop "400x200+${ox}+${oy}" +repage "$artifacts/mixer-lines.png" || true
 xdotool key Home Return
 e2e_wait_gone "$lines" "the line list did not close" || exit 1
 monitor_chosen() { [ "$(pactl get-default-source)" = "$monitor" ]; }
