@@ -5,18 +5,13 @@
 # ffprobe must find at least 3.5 s in it.
 #   crash-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
 set -euo pipefail
-binary=$(realpath "$1")
-artifacts=$(realpath -m "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/desktop.sh"
-source "$here/take.sh"
+# shellcheck source=take.sh
+source "$(dirname "$0")/take.sh"
 
-e2e_begin_recording_run crash 440
+e2e_begin_recording_run crash 440 "$@"
 
 e2e_start_app "$artifacts/corbelle.log" || exit 1
-e2e_prepare_take "$main" "$work/recordings/take"
-file="$work/recordings/take.wav"
-e2e_click "$main" $E2E_START_STOP
+e2e_start_take "$main" take || exit 1
 e2e_wait_size "$file" $((5 * E2E_SECOND + E2E_HEADER))
 kill -KILL "$app"
 wait "$app" 2>/dev/null || true

@@ -5,40 +5,27 @@
 # of what fitted.
 #   filesize-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
 set -euo pipefail
-binary=$(realpath "$1")
-artifacts=$(realpath -m "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/desktop.sh"
-source "$here/take.sh"
+# shellcheck source=take.sh
+source "$(dirname "$0")/take.sh"
 readonly limit_bytes=$((2048 * 1024))
 
-e2e_begin_recording_run fsize 440
+e2e_begin_recording_run fsize 440 "$@"
 
-(ulimit -f 2048 && HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 exec "$binary") \
-  >"$artifacts/corbelle.log" 2>&1 &
-app=$!
 echo "step: start-up under the limit"
-main=$(e2e_wait_window '^Corbelle$') || { echo "FAIL: no window under the limit" >&2; exit 1; }
-sleep 0.5
-e2e_prepare_take "$main" "$work/recordings/take"
-file="$work/recordings/take.wav"
-
+e2e_start_app "$artifacts/corbelle.log" 2048 || exit 1
 echo "step: recording up to the limit"
-e2e_click "$main" $E2E_START_STOP
-warning=$(e2e_wait_warning 40 "while recording") || exit 1
-[ -n "$warning" ] || { echo "FAIL: no warning at the limit: $(ls -l "$file")" >&2; exit 1; }
-sleep 0.3
-e2e_screenshot "$warning" "$artifacts/warning.png"
-xdotool windowactivate --sync "$warning" 2>/dev/null || true
-xdotool key Return
-e2e_wait_gone "$warning" || { echo "FAIL: the warning did not close" >&2; exit 1; }
+e2e_start_take "$main" take || exit 1
+warning=$(e2e_wait_warning 40 "no warning at the limit") || { ls -l "$file" >&2; exit 1; }
+e2e_answer_warning "$warning" "$artifacts/warning.png" || exit 1
+# The window shows the stop before the warning: from here on the file keeps its size.
 size=$(stat -c %s "$file")
-sleep 1
-[ "$(stat -c %s "$file")" -eq "$size" ] || { echo "FAIL: the file still grows" >&2; exit 1; }
-cp "$file" "$artifacts/limited.wav"
 
 echo "step: closing"
 e2e_close_app "$main" || exit 1
+
+[ "$(stat -c %s "$file")" -eq "$size" ] ||
+  { echo "FAIL: the file grew from $size to $(stat -c %s "$file") bytes after the warning" >&2; exit 1; }
+cp "$file" "$artifacts/limited.wav"
 
 read -r sox_seconds ffprobe_seconds < <(e2e_durations "$file")
 data=$(od -An -tu4 -j42 -N4 "$file" | tr -d ' ')

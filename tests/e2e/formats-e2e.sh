@@ -6,36 +6,36 @@
 # codec, rate, channels and the length ffmpeg decodes.
 #   formats-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
 set -euo pipefail
-binary=$(realpath "$1")
-artifacts=$(realpath -m "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/desktop.sh"
-source "$here/take.sh"
+# shellcheck source=take.sh
+source "$(dirname "$0")/take.sh"
 
-e2e_begin_recording_run e2e 440
+e2e_begin_recording_run e2e 440 "$@"
 
-# Positions in the window's client area, in pixels at 96 dpi (the window's twips / 15).
-readonly rate_arrow="521 65" rate_text="470 65" select_format="678 94"
 readonly chooser_title='^Select WAV output format$'
 
 e2e_start_app "$artifacts/corbelle.log" || exit 1
+# The rate box as the program starts it: reading 44100.
+rate_44100=$(e2e_region_sum "$main" "$E2E_RATE_DIGITS")
 
 echo "step: 22050 from the rate list"
-e2e_click "$main" $rate_arrow
-sleep 0.5
+e2e_click "$main" "$E2E_RATE_ARROW"
+e2e_wait_popup "the rate list did not open" >/dev/null || exit 1
 xdotool key Down Return
-chooser=$(e2e_wait_window "$chooser_title") || { echo "FAIL: no chooser after the list" >&2; exit 1; }
+chooser=$(e2e_wait_window "$chooser_title" "no chooser after the list") || exit 1
+e2e_wait_drawn "$chooser" "the chooser" || exit 1
 e2e_screenshot "$chooser" "$artifacts/chooser-22050.png"
-xdotool windowactivate --sync "$chooser" 2>/dev/null || true
-xdotool key Escape
-e2e_wait_gone "$chooser" || { echo "FAIL: Cancel did not close the chooser" >&2; exit 1; }
+e2e_press "$chooser" Escape
+e2e_wait_gone "$chooser" "Cancel did not close the chooser" || exit 1
 e2e_screenshot "$main" "$artifacts/after-cancel.png"
 
 echo "step: typing a rate"
-e2e_click "$main" $rate_text
+e2e_click "$main" "$E2E_RATE_TEXT"
 xdotool key ctrl+a BackSpace
 xdotool type --delay 50 "44100"
-sleep 1
+# Once the box reads what was typed, every key has been handled: a chooser they opened would be
+# open by then.
+e2e_wait_for "the rate box does not read the 44100 typed" \
+  e2e_region_matches "$main" "$E2E_RATE_DIGITS" "$rate_44100" || exit 1
 [ -z "$(e2e_windows "$chooser_title")" ] || { echo "FAIL: typing opened the chooser" >&2; exit 1; }
 echo "typing 44100 opened no chooser"
 
@@ -43,42 +43,33 @@ echo "typing 44100 opened no chooser"
 # attributes list, then OK.
 choose() {
   local letters=$1 downs=$2 chooser
-  e2e_click "$main" $select_format
-  chooser=$(e2e_wait_window "$chooser_title")
+  e2e_click "$main" "$E2E_SELECT_FORMAT"
+  chooser=$(e2e_wait_window "$chooser_title") || return 1
+  e2e_wait_drawn "$chooser" "the chooser" || return 1
   xdotool windowactivate --sync "$chooser" 2>/dev/null || true
-  sleep 0.3
   xdotool type --delay 20 "$letters"
   xdotool key Tab
   for ((i = 0; i < downs; i++)); do xdotool key Down; done
   e2e_screenshot "$chooser" "$artifacts/chooser-$letters.png"
   xdotool key Return
-  e2e_wait_gone "$chooser" || { echo "FAIL: the chooser did not close" >&2; return 1; }
+  e2e_wait_gone "$chooser" "the chooser did not close"
 }
 
 first=1
 # name, letters, rows down, bytes of about three seconds
 while read -r name letters downs bytes <&3; do
   echo "step: $name"
-  choose "$letters" "$downs"
+  choose "$letters" "$downs" || exit 1
   if [ $first = 1 ]; then
-    e2e_prepare_take "$main" "$work/recordings/$name"
+    e2e_choose_server_device "$main" || exit 1
     first=0
-  else
-    e2e_click "$main" $E2E_BROWSE
-    save=$(e2e_wait_window '^Save$')
-    xdotool windowactivate --sync "$save" 2>/dev/null || true
-    sleep 0.5
-    xdotool type --delay 10 "$work/recordings/$name"
-    xdotool key Return
-    e2e_wait_gone "$save"
-    sleep 0.3
   fi
+  e2e_save_as "$main" "$work/recordings/$name" || exit 1
   file="$work/recordings/$name.wav"
-  e2e_click "$main" $E2E_START_STOP
-  e2e_wait_size "$file" "$bytes"
+  e2e_click "$main" "$E2E_START_STOP"
+  e2e_wait_size "$file" "$bytes" || exit 1
   e2e_screenshot "$main" "$artifacts/recording-$name.png"
-  e2e_click "$main" $E2E_START_STOP
-  sleep 0.5
+  e2e_stop_take "$main" || exit 1
   probe=$(ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -of csv=p=0 "$file")
   decoded=$(ffmpeg -nostdin -v error -i "$file" -f s16le -acodec pcm_s16le - | wc -c)
   rate=$(cut -d, -f2 <<<"$probe")

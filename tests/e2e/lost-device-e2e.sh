@@ -4,30 +4,21 @@
 # program goes on and the file is a valid WAV of what was recorded.
 #   lost-device-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
 set -euo pipefail
-binary=$(realpath "$1")
-artifacts=$(realpath -m "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/desktop.sh"
-source "$here/take.sh"
+# shellcheck source=take.sh
+source "$(dirname "$0")/take.sh"
 
-e2e_begin_recording_run lost 440
+e2e_begin_recording_run lost 440 "$@"
 
 e2e_start_app "$artifacts/corbelle.log" || exit 1
-e2e_prepare_take "$main" "$work/recordings/take"
-file="$work/recordings/take.wav"
-e2e_click "$main" $E2E_START_STOP
+e2e_start_take "$main" take || exit 1
 e2e_wait_size "$file" $((3 * E2E_SECOND + E2E_HEADER))
 
 echo "step: the sound server is killed"
+# shellcheck disable=SC2153 # exported by the sound server's start
 kill -KILL "$CORBELLE_PULSE_PID"
-warning=$(e2e_wait_warning 15 "with the sound server") || exit 1
-[ -n "$warning" ] || { echo "FAIL: no warning within 15 s of the server's end" >&2; exit 1; }
-sleep 0.3
-e2e_screenshot "$warning" "$artifacts/warning.png"
-xdotool windowactivate --sync "$warning" 2>/dev/null || true
-xdotool key Return
-e2e_wait_gone "$warning" || { echo "FAIL: the warning did not close" >&2; exit 1; }
-sleep 0.3
+warning=$(e2e_wait_warning 15 "no warning after the server's end") || exit 1
+e2e_answer_warning "$warning" "$artifacts/warning.png" || exit 1
+e2e_wait_idle "$main" || exit 1
 e2e_screenshot "$main" "$artifacts/stopped.png"
 cp "$file" "$artifacts/take.wav"
 

@@ -1,42 +1,107 @@
+# shellcheck shell=bash disable=SC2034 # the positions are for the scripts that source this file
 # Shell helpers for end-to-end runs that record: the main window's controls and the steps of
-# preparing a take. Sourced after desktop.sh.
+# preparing, making and ending a take. Sourced by the end-to-end scripts; sources desktop.sh.
+# shellcheck source=desktop.sh
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 
 # Positions in the window's client area, in pixels at 96 dpi (the window's twips / 15).
-readonly E2E_DEVICE_LIST="203 40" E2E_SERVER_ENTRY="300 62" E2E_BROWSE="678 39"
-readonly E2E_START_STOP="296 147"
+readonly E2E_DEVICE_LIST="203 40" E2E_SERVER_ENTRY="300 62" E2E_LINE_LIST="203 66"
+readonly E2E_BROWSE="678 39" E2E_RATE_ARROW="521 65" E2E_RATE_TEXT="470 65"
+readonly E2E_SELECT_FORMAT="678 94" E2E_START_STOP="296 147" E2E_SETTINGS="633 164"
+# The volume slider's handle when it stands at the end.
+readonly E2E_SLIDER_END="286 94"
+# Regions of the window, as WIDTHxHEIGHT+X+Y: the device list's and the file's boxes, the status
+# bar, the spectrum's and the oscilloscope's pictures inside their borders, and the rate box's
+# digits, between the places of its text cursor when it is empty and when it holds five digits.
+readonly E2E_DEVICE_BOX=241x21+83+30 E2E_FILE_BOX=286x19+373+30 E2E_STATUS=712x16+0+210
+readonly E2E_SPECTRUM=99x18+18+139 E2E_SCOPE=99x18+128+139 E2E_RATE_DIGITS=27x10+448+60
+# The slider's groove: 206 pixels from x 83, the handle's middle row at y 94.
+readonly E2E_SLIDER_ROW=94 E2E_SLIDER_LEFT=83 E2E_SLIDER_WIDTH=206
+readonly E2E_SLIDER="${E2E_SLIDER_WIDTH}x1+${E2E_SLIDER_LEFT}+${E2E_SLIDER_ROW}"
+# The level bars: their rows, and the columns at 40 % and 60 % of their 246 pixels.
+readonly E2E_LEVEL_ROWS="178 193" E2E_LEVEL_40=196 E2E_LEVEL_60=246
 # Bytes of one second of 44100 Hz 16-bit stereo, and the header before them.
 readonly E2E_SECOND=176400 E2E_HEADER=46
 
-# Chooses the sound server's input and, through the save dialog, the file FILE (without .wav).
-e2e_prepare_take() {
-  local main=$1 file=$2 save
-  e2e_click "$main" $E2E_DEVICE_LIST
-  sleep 0.5
-  e2e_click "$main" $E2E_SERVER_ENTRY
-  sleep 0.3
-  e2e_click "$main" $E2E_BROWSE
-  save=$(e2e_wait_window '^Save$')
+# Starts Corbelle with its home in the run's folder and its output in LOG, under a file size
+# limit of LIMIT blocks of 1 KiB where one is given; sets app, its process id, and main, its main
+# window, once it is drawn. E2E_IDLE_STATUS keeps the status bar's picture while idle.
+e2e_start_app() {
+  local log=$1 limit=${2:-}
+  (
+    if [ -n "$limit" ]; then ulimit -f "$limit"; fi
+    HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 exec "$binary"
+  ) >"$log" 2>&1 &
+  app=$!
+  main=$(e2e_wait_window '^Corbelle$' "no main window") || return 1
+  e2e_wait_drawn "$main" "the main window" "$E2E_STATUS" || return 1
+  E2E_IDLE_STATUS=$(e2e_region_sum "$main" "$E2E_STATUS")
+}
+
+# Chooses the sound server's device from the device list; returns once the list shows it.
+e2e_choose_server_device() {
+  local main=$1 before popup
+  before=$(e2e_region_sum "$main" "$E2E_DEVICE_BOX")
+  e2e_click "$main" "$E2E_DEVICE_LIST"
+  popup=$(e2e_wait_popup "the device list did not open") || return 1
+  e2e_click "$main" "$E2E_SERVER_ENTRY"
+  e2e_wait_gone "$popup" "the device list did not close on its entry" || return 1
+  e2e_wait_for "the device list does not show the chosen device" \
+    e2e_region_changed "$main" "$E2E_DEVICE_BOX" "$before"
+}
+
+# Chooses the file FILE (without .wav) through the save dialog; returns once the window shows
+# the name.
+e2e_save_as() {
+  local main=$1 file=$2 before save
+  before=$(e2e_region_sum "$main" "$E2E_FILE_BOX")
+  e2e_click "$main" "$E2E_BROWSE"
+  save=$(e2e_wait_window '^Save$') || return 1
   xdotool windowactivate --sync "$save" 2>/dev/null || true
-  sleep 0.5
   xdotool type --delay 10 "$file"
   xdotool key Return
-  e2e_wait_gone "$save" || { echo "FAIL: the save dialog did not close" >&2; return 1; }
-  sleep 0.3
+  e2e_wait_gone "$save" "the save dialog did not close" || return 1
+  e2e_wait_for "the file's box does not show the name chosen" \
+    e2e_region_changed "$main" "$E2E_FILE_BOX" "$before"
 }
 
-# Waits up to 30 s until FILE holds at least BYTES; fails otherwise.
+# Chooses the sound server's input and, through the save dialog, the file FILE (without .wav).
+e2e_prepare_take() {
+  e2e_choose_server_device "$1" && e2e_save_as "$1" "$2"
+}
+
+# Prepares the take NAME (the sound server's input, the file $work/recordings/NAME.wav, whose
+# name it keeps in file) and starts recording it.
+e2e_start_take() {
+  file="$work/recordings/$2.wav"
+  e2e_prepare_take "$1" "$work/recordings/$2" || return 1
+  e2e_click "$1" "$E2E_START_STOP"
+}
+
+# Stops the recording; returns once the status bar reads its zero texts again, which the
+# window shows once the file is closed.
+e2e_stop_take() {
+  e2e_click "$1" "$E2E_START_STOP"
+  e2e_wait_idle "$1"
+}
+
+# Waits until the status bar reads its zero texts as when the program started.
+e2e_wait_idle() {
+  e2e_wait_for "the status bar did not read its zero texts again after the stop" \
+    e2e_region_matches "$1" "$E2E_STATUS" "$E2E_IDLE_STATUS"
+}
+
+e2e_size() { stat -c %s "$1" 2>/dev/null || echo 0; }
+e2e_has_size() { [ "$(e2e_size "$1")" -ge "$2" ]; }
+
+# Waits until FILE holds at least BYTES; fails otherwise.
 e2e_wait_size() {
   local file=$1 bytes=$2
-  for _ in $(seq 1 600); do
-    [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -ge "$bytes" ] && return 0
-    sleep 0.05
-  done
-  echo "FAIL: $file did not reach $bytes bytes: $(ls -l "$file" 2>&1)" >&2
-  return 1
+  e2e_wait_for "$file did not reach $bytes bytes" e2e_has_size "$file" "$bytes" || {
+    echo "  it is: $(ls -l "$file" 2>&1)" >&2
+    return 1
+  }
 }
-
-# Prints the ids of the visible windows whose title matches the pattern, one a line.
-e2e_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
 
 # Seconds of audio a reader finds in FILE: "SOX FFPROBE".
 e2e_durations() {
@@ -44,45 +109,37 @@ e2e_durations() {
     "$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$1" 2>/dev/null || echo 0)"
 }
 
+e2e_ended() { ! e2e_running "$app"; }
+
 # Closes the main window and answers the closing question; fails unless Corbelle then ends with
 # status 0. Clears app, the program's process id.
 e2e_close_app() {
-  local main=$1
+  local main=$1 visit
   xdotool windowactivate --sync "$main"
   xdotool key --clearmodifiers alt+F4
-  e2e_wait_window '^Visit$' >/dev/null || { echo "FAIL: no closing question" >&2; return 1; }
-  sleep 0.3
-  xdotool key Escape
-  for _ in $(seq 1 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$app" 2>/dev/null; then
-    echo "FAIL: Corbelle did not end after the closing question" >&2
-    return 1
-  fi
+  visit=$(e2e_wait_window '^Visit$' "no closing question") || return 1
+  e2e_press "$visit" Escape
+  e2e_wait_for "Corbelle did not end after the closing question" e2e_ended || return 1
   wait "$app" || { echo "FAIL: Corbelle exited with status $?" >&2; return 1; }
   app=
 }
 
-# Starts Corbelle with its home in the run's folder and its output in LOG; sets app, its process
-# id, and main, its main window, once shown.
-e2e_start_app() {
-  HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$binary" >"$1" 2>&1 &
-  app=$!
-  main=$(e2e_wait_window '^Corbelle$') || return 1
-  sleep 0.5
+# Prints the id of a second window of the program beside the main one (its warning box).
+e2e_warning() { e2e_windows '^Corbelle$' | grep -vx "$main" | head -n 1 || true; }
+e2e_has_warning() { [ -n "$(e2e_warning)" ]; }
+
+# Waits up to SECONDS for the program's warning box; prints its id, or fails with "FAIL: WHAT".
+e2e_wait_warning() {
+  E2E_WAIT=$1 e2e_wait_for "$2" e2e_has_warning || return 1
+  e2e_warning
 }
 
-# Waits up to SECONDS for a second window of the program beside the main one (its warning box);
-# prints its id, or nothing when none came. Fails, saying Corbelle died WHEN, if the program ends.
-e2e_wait_warning() {
-  local seconds=$1 when=$2 warning=
-  for _ in $(seq 1 $((seconds * 10))); do
-    warning=$(e2e_windows '^Corbelle$' | grep -vx "$main" | head -n 1 || true)
-    [ -n "$warning" ] && break
-    kill -0 "$app" 2>/dev/null || { echo "FAIL: Corbelle died $when" >&2; return 1; }
-    sleep 0.1
-  done
-  echo "$warning"
+# Keeps a picture of the warning box WINDOW in FILE once it is drawn, then answers it with
+# Return; returns once it is gone.
+e2e_answer_warning() {
+  local warning=$1 file=$2
+  e2e_wait_drawn "$warning" "the warning" || return 1
+  e2e_screenshot "$warning" "$file"
+  e2e_press "$warning" Return
+  e2e_wait_gone "$warning" "the warning did not close"
 }
