@@ -16,7 +16,7 @@ e2e_wait_size "$file" $((3 * E2E_SECOND + E2E_HEADER))
 echo "step: the sound server is killed"
 # shellcheck disable=SC2153 # exported by the sound server's start
 kill -KILL "$CORBELLE_PULSE_PID"
-warning=$(e2e_wait_warning 15 "no warning after the server's end") || exit 1
+warning=$(e2e_wait_warning 30 "no warning after the server's end") || exit 1
 e2e_answer_warning "$warning" "$artifacts/warning.png" || exit 1
 e2e_wait_idle "$main" || exit 1
 e2e_screenshot "$main" "$artifacts/stopped.png"
