@@ -135,9 +135,11 @@ void RecordingController::Stop() {
 }
 
 void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::int32_t lngLen) {
-  // Every block is shown, so the display follows the effects even when nothing is written.
+  // The chain works in the capture's own buffer, which goes back to the device only once this
+  // returns. Every block is shown, so the display follows the effects even when nothing is
+  // written.
+  chain_.ProcessSamples(intBuffer);
   intSamples_.assign(intBuffer.begin(), intBuffer.end());
-  chain_.ProcessSamples(intSamples_);
   switch (state_) {
   case RecordingState::Idle:
     return;
@@ -148,12 +150,11 @@ void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::i
   case RecordingState::Recording:
     break;
   }
-  // The driver never reports more than the buffer holds; never hand the encoder more than we
-  // copied.
-  const auto capacity = static_cast<std::int64_t>(intSamples_.size() * sizeof(std::int16_t));
+  // The driver never reports more than the buffer holds; never hand the encoder more than that.
+  const auto capacity = static_cast<std::int64_t>(intBuffer.size_bytes());
   const auto bytes = static_cast<std::int32_t>(std::clamp<std::int64_t>(lngLen, 0, capacity));
   CountBlock(bytes);
-  EncodeBlock(bytes);
+  EncodeBlock(intBuffer, bytes);
 }
 
 void RecordingController::DeviceLost() {
@@ -235,9 +236,9 @@ void RecordingController::CountBlock(std::int32_t bytes) {
   lngRecordedMs_ = RoundToInt32(static_cast<double>(bytesRecorded_) / lngBytesPerSec_ * 1000.0);
 }
 
-void RecordingController::EncodeBlock(std::int32_t bytes) {
+void RecordingController::EncodeBlock(std::span<const std::int16_t> block, std::int32_t bytes) {
   std::int32_t used = 0;
-  switch (encoder_.Encoder_Encode(intSamples_.data(), bytes, used)) {
+  switch (encoder_.Encoder_Encode(block.data(), bytes, used)) {
   case EncoderWAV::ENC_WRITEERROR:
     EncoderRefused(EncoderRefusal::WriteError);
     return;

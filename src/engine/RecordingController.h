@@ -87,7 +87,7 @@ private:
   void Unexpected(const char* input) const;
   void Impossible(const char* input) const;
   void CountBlock(std::int32_t bytes);
-  void EncodeBlock(std::int32_t bytes);
+  void EncodeBlock(std::span<const std::int16_t> block, std::int32_t bytes);
 
   WaveInRecorder& recorder_;
   EncoderWAV& encoder_;
