@@ -1,11 +1,11 @@
 #pragma once
 
-#include <sys/types.h>
+#include "support/ChildDaemon.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
-#include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace corbelle::test {
 
@@ -29,21 +29,21 @@ public:
   // SIGTERM in reverse order, then SIGKILL if one lingers; restores the environment.
   void Stop();
 
-  bool Running() const { return !pids_.empty(); }
-  const std::string& Directory() const { return dir_; }
+  bool Running() const { return pipewire_.Running(); }
+  std::string Directory() const { return dir_ ? dir_->Path() : std::string(); }
   std::string Log() const;
 
 private:
   bool WriteFiles(std::string* error);
-  bool Spawn(const std::string& name, std::vector<std::string> args, std::string* error);
-  bool WaitFor(const std::string& what, const std::string& command, int timeoutMs,
-               std::string* error) const;
-  void SetEnvironment(const std::string& name, const std::string& value);
-  void RestoreEnvironment();
+  bool Spawn(ChildDaemon& daemon, const std::string& config, std::string* error);
+  bool WaitFor(const std::string& what, const std::string& command, std::chrono::milliseconds limit,
+               std::string* error);
 
-  std::string dir_;
-  std::vector<std::pair<std::string, pid_t>> pids_;
-  std::map<std::string, std::optional<std::string>> savedEnvironment_;
+  std::optional<TempDir> dir_;
+  ChildDaemon pipewire_{"pipewire"};
+  ChildDaemon wireplumber_{"wireplumber"};
+  ChildDaemon pulse_{"pipewire-pulse"};
+  ScopedEnv environment_;
 };
 
 } // namespace corbelle::test

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "support/ChildDaemon.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
 #include <sys/types.h>
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -30,29 +33,25 @@ public:
   // SIGTERM, then SIGKILL if it lingers; restores the environment and removes the directory.
   void Stop();
   // Ends the daemon at once, as a sound server that vanishes under its clients.
-  void Kill();
+  void Kill() { daemon_.Stop(SIGKILL, std::chrono::milliseconds(0)); }
 
-  bool Running() const { return pid_ > 0; }
-  pid_t Pid() const { return pid_; }
+  bool Running() const { return daemon_.Running(); }
+  pid_t Pid() const { return daemon_.Pid(); }
   int SineFrequency() const { return options_.sineFrequency; }
   const std::string& ServerAddress() const { return server_; }
-  const std::string& Directory() const { return dir_; }
+  std::string Directory() const { return dir_ ? dir_->Path() : std::string(); }
   // The daemon's own log, for a failing test to show.
   std::string Log() const;
 
 private:
   bool WriteFiles(std::string* error);
   bool Spawn(std::string* error);
-  bool WaitUntilAnswering() const;
-  void SetEnvironment(const std::string& name, const std::string& value);
-  void RestoreEnvironment();
-  void Reap(int signal, int graceMs);
 
   Options options_;
-  std::string dir_;
+  std::optional<TempDir> dir_;
   std::string server_;
-  pid_t pid_ = -1;
-  std::map<std::string, std::optional<std::string>> savedEnvironment_;
+  ChildDaemon daemon_{"pulseaudio"};
+  ScopedEnv environment_;
 };
 
 } // namespace corbelle::test
