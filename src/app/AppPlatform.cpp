@@ -8,9 +8,7 @@
 #include "platform/eventlog/SyslogEventLog.h"
 #include "platform/file/PosixFileSystem.h"
 #include "platform/filedialog/QtFileDialog.h"
-#include "platform/mixer/AlsaMixer.h"
-#include "platform/mixer/MixerChain.h"
-#include "platform/mixer/PulseMixer.h"
+#include "platform/mixer/SystemMixer.h"
 #include "platform/msgbox/QtMessageBox.h"
 #include "platform/shell/QtShell.h"
 #include "platform/wavein/AlsaWaveIn.h"
@@ -27,14 +25,7 @@ Form1Services AppPlatform::Build() {
   auto messageBox = std::make_shared<platform::QtMessageBox>();
   auto eventLog = std::make_shared<platform::SyslogEventLog>();
   auto files = std::make_shared<platform::PosixFileSystem>();
-  // The sound server's mixer is tried first: where one runs it owns the inputs, and it serves
-  // its own device and the default device routed to it; the cards' control interfaces serve the
-  // rest. A backend that fails is written to the event log and the next one tried.
-  auto mixer = std::make_shared<platform::MixerChain>(
-      std::vector<platform::MixerChain::Backend>{
-          {"sound server", std::make_shared<platform::PulseMixer>(devices)},
-          {"ALSA", std::make_shared<platform::AlsaMixer>(devices)}},
-      eventLog);
+  auto mixer = platform::MakeSystemMixer(devices, eventLog);
 
   Form1Services s;
   auto acm = platform::MakeCodecAcm();

@@ -1,0 +1,17 @@
+#include "platform/mixer/SystemMixer.h"
+
+#include "platform/mixer/AlsaMixer.h"
+#include "platform/mixer/MixerChain.h"
+#include "platform/mixer/PulseMixer.h"
+
+namespace corbelle::platform {
+
+std::shared_ptr<Mixer> MakeSystemMixer(std::shared_ptr<AlsaDeviceList> devices,
+                                       std::shared_ptr<EventLog> eventLog) {
+  return std::make_shared<MixerChain>(
+      std::vector<MixerChain::Backend>{{"sound server", std::make_shared<PulseMixer>(devices)},
+                                       {"ALSA", std::make_shared<AlsaMixer>(devices)}},
+      std::move(eventLog));
+}
+
+} // namespace corbelle::platform
