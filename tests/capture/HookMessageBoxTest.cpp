@@ -5,13 +5,11 @@
 #include "platform/msgbox/QtMessageBox.h"
 #include "platform/window/FakeWindowSystem.h"
 #include "platform/window/QtWindowSystem.h"
+#include "support/Application.h"
+#include "support/RunEventsUntil.h"
+#include "support/WhileModal.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
-
-#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -23,21 +21,8 @@ using platform::WindowHandle;
 
 constexpr std::uint32_t kData = 960;
 
-// Clicks OK on whatever modal box shows, as a user would.
-void CloseBoxesWithOk(QTimer& closer) {
-  QObject::connect(&closer, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-      box->button(QMessageBox::Ok)->click();
-  });
-  closer.start(20);
-}
-
 TEST(HookMessageBoxTest, AReportShowsAWarningBoxWithTheTextAndTitle) {
-  int argc = 1;
-  char name[] = "capture_hook_box_test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-
+  test::EnsureApplication();
   auto windows = std::make_shared<platform::FakeWindowSystem>();
   auto log = std::make_shared<platform::FakeEventLog>();
   HookOwner owner;
@@ -46,26 +31,15 @@ TEST(HookMessageBoxTest, AReportShowsAWarningBoxWithTheTextAndTitle) {
                    {windows, log, std::make_shared<platform::QtMessageBox>()});
   const platform::WindowHandle window = windows->CreateWindow("STATIC", "WAVE_IN_WINDOW");
 
-  QString text;
-  QString title;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      text = box->text();
-      title = box->windowTitle();
-      icon = box->icon();
-      box->button(QMessageBox::Ok)->click();
-    }
-  });
-  closer.start(20);
-
   ASSERT_TRUE(hook.sc_Subclass(window, 0, 1, nullptr, true));
-  hook.sc_UnwatchMsg(window, 960, MessageHook::kWatchAfter);
+  test::WhileModal([&] { hook.sc_UnwatchMsg(window, 960, MessageHook::kWatchAfter); },
+                   [](QWidget& shown) {
+                     auto& box = dynamic_cast<QMessageBox&>(shown);
+                     EXPECT_EQ(box.text().toStdString(), "Message &H3C0 not found in table.");
+                     EXPECT_EQ(box.windowTitle().toStdString(), "Error in WaveInRecorder.zDelMsg");
+                     EXPECT_EQ(box.icon(), QMessageBox::Warning);
+                   });
 
-  EXPECT_EQ(text.toStdString(), "Message &H3C0 not found in table.");
-  EXPECT_EQ(title.toStdString(), "Error in WaveInRecorder.zDelMsg");
-  EXPECT_EQ(icon, QMessageBox::Warning);
   ASSERT_EQ(log->Lines().size(), 1u);
   EXPECT_EQ(log->Lines()[0], "WaveInRecorder.zDelMsg: Message &H3C0 not found in table");
 }
@@ -74,11 +48,7 @@ TEST(HookMessageBoxTest, AReportShowsAWarningBoxWithTheTextAndTitle) {
 // the stop's returned buffer is posted to it) and then shows its warning, whose modal loop
 // delivers that buffer while the callback is still on the stack.
 TEST(HookMessageBoxTest, AModalBoxInsideTheCallbackDoesNotReleaseTheRecordUnderIt) {
-  int argc = 1;
-  char name[] = "capture_hook_box_test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-
+  test::EnsureApplication();
   auto windows = std::make_shared<platform::QtWindowSystem>();
   auto box = std::make_shared<platform::QtMessageBox>();
   HookOwner owner;
@@ -106,20 +76,24 @@ TEST(HookMessageBoxTest, AModalBoxInsideTheCallbackDoesNotReleaseTheRecordUnderI
   });
   ASSERT_TRUE(hook->sc_Subclass(window, 0, 1, nullptr, true));
   hook->sc_WatchMsg(window, kData, MessageHook::kWatchAfter);
-  QTimer closer;
-  CloseBoxesWithOk(closer);
 
-  windows->PostMessage(window, kData, 0, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (previousCallsDuringBox < 0 && std::chrono::steady_clock::now() < deadline)
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  // The user reads the box while the buffer the stop posted arrives, then closes it.
+  test::WhileModal(
+      [&] {
+        windows->PostMessage(window, kData, 0, 0);
+        test::RunEventsUntil([&] { return previousCallsDuringBox >= 0; }, 20000);
+      },
+      [&](QWidget&) {
+        EXPECT_TRUE(test::RunEventsUntil([&] { return previousCalls == 2; }, 5000))
+            << "the posted buffer did not arrive while the box was open";
+      });
 
   ASSERT_EQ(1, callbacks);
   EXPECT_EQ(2, previousCallsDuringBox); // the posted buffer arrived while the box was open
   EXPECT_EQ(1u, recordsAfterBox);       // and the callback's record outlived that delivery
   EXPECT_EQ(0u, hook->RecordCount());   // released once the callback returned
   windows->PostMessage(window, kData, 0, 0);
-  QApplication::processEvents();
+  QCoreApplication::processEvents();
   EXPECT_EQ(3, previousCalls); // the window has its own procedure back
   EXPECT_EQ(1, callbacks);
 }

@@ -1,17 +1,15 @@
 // Capture through ALSA's pulse device from a private sound server whose default source is a
 // sine of known frequency.
 #include "RealRecorderPlatform.h"
-#include "RunEventsUntil.h"
 #include "capture/WaveInRecorder.h"
 #include "encoder/EncoderWAV.h"
 #include "platform/acm/StreamRegistry.h"
 #include "platform/file/PosixFileSystem.h"
 #include "support/CommandOutput.h"
+#include "support/CoreApplication.h"
 #include "support/Pcm.h"
 #include "support/PrivatePulse.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
+#include "support/RunEventsUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +27,6 @@ constexpr std::int32_t kRate = 44100;
 constexpr std::int32_t kBytesPerSecond = kRate * 4;
 constexpr std::int32_t kServerDevice = 1; // after the system default
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "capture_pulse_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 double Number(const std::string& text, const std::string& label) {
   std::smatch match;
   if (!std::regex_search(text, match, std::regex(label + R"(:\s*([-0-9.]+))"))) return -1;
@@ -46,7 +36,7 @@ double Number(const std::string& text, const std::string& label) {
 class RecorderPulseTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    App();
+    test::EnsureCoreApplication();
     std::string error;
     ASSERT_TRUE(pulse_.Start(&error)) << error;
   }
@@ -97,18 +87,19 @@ TEST_F(RecorderPulseTest, AVanishingServerEndsTheBuffersWithoutHangingTheStop) {
   ASSERT_TRUE(test::RunEventsUntil([&] { return blocks >= 5; }, 10000));
 
   pulse_.Kill();
-  // What the device held when the server went may still come; after that, nothing.
+  // What the device held when the server went may still come; after that, nothing. No event marks
+  // either moment, so each is a while in which the blocks are counted.
   test::RunEventsUntil([] { return false; }, 1500);
   const int settled = blocks;
-  test::RunEventsUntil([] { return false; }, 1500);
-  EXPECT_EQ(blocks, settled);
+  EXPECT_FALSE(test::RunEventsUntil([&] { return blocks != settled; }, 1500))
+      << "a block came after the server had gone";
 
   const auto before = std::chrono::steady_clock::now();
   EXPECT_TRUE(recorder.StopRecord());
   // A liveness bound, not a speed target: a stop that waits on the dead server never returns.
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
   EXPECT_FALSE(recorder.IsRecording());
-  test::RunEventsUntil([] { return false; }, 200);
+  QCoreApplication::processEvents(); // the buffers the stop handed back
 }
 
 TEST_F(RecorderPulseTest, AGuiThreadBusyForSecondsLosesNoSound) {
@@ -119,16 +110,17 @@ TEST_F(RecorderPulseTest, AGuiThreadBusyForSecondsLosesNoSound) {
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(recorder.StartRecord(test::Pcm16(kRate, 2)));
   ASSERT_TRUE(test::RunEventsUntil([&] { return bytes > 0; }, 5000));
-  // Nothing is taken from the ring while the GUI thread is busy; the ring runs dry at once and
-  // the device keeps what comes meanwhile.
+  // Nothing is taken from the ring while the GUI thread is busy (this sleep is the work, not a
+  // wait); the ring runs dry at once and the device keeps what comes meanwhile.
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  test::RunEventsUntil([] { return false; }, 2000);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Once events run again, what the device kept arrives: the recording catches up with the time.
+  const auto recorded = [&] { return static_cast<double>(bytes) / kBytesPerSecond; };
+  const auto elapsed = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  EXPECT_TRUE(test::RunEventsUntil([&] { return recorded() > elapsed() - 1.0; }, 5000))
+      << "recorded " << recorded() << " s in " << elapsed() << " s";
   recorder.StopRecord();
-
-  EXPECT_GT(static_cast<double>(bytes) / kBytesPerSecond, seconds - 1.0)
-      << "recorded " << bytes << " bytes in " << seconds << " s";
   EXPECT_EQ(recorder.FramesLost(), 0u);
 }
 

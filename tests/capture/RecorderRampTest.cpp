@@ -3,16 +3,15 @@
 // out of order.
 #include "RealRecorderPlatform.h"
 #include "capture/WaveInRecorder.h"
+#include "support/CoreApplication.h"
 #include "support/Pcm.h"
+#include "support/RunEventsUntil.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
 
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,11 +27,7 @@ std::int16_t RampAt(std::size_t i) { return static_cast<std::int16_t>(i * 3 + 1)
 class RecorderRampTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "capture_ramp_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-
+    test::EnsureCoreApplication();
     folder_ = std::make_unique<test::TempDir>();
     dir_ = folder_->Path();
     std::vector<std::int16_t> ramp(kRampSamples);
@@ -46,19 +41,26 @@ protected:
         << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n"
         << "  file \"/dev/null\"\n  infile \"" << (dir_ / "ramp.raw").string()
         << "\"\n  format \"raw\"\n}\n";
-    setenv("HOME", dir_.c_str(), 1);
-    setenv("PULSE_SERVER", (dir_ / "no-server").c_str(), 1);
+    environment_ = std::make_unique<test::ScopedEnv>();
+    environment_->Set("HOME", dir_);
+    environment_->Set("PULSE_SERVER", dir_ / "no-server");
     snd_config_update_free_global();
   }
 
-  static void TearDownTestSuite() { folder_.reset(); }
+  static void TearDownTestSuite() {
+    environment_.reset();
+    folder_.reset();
+    snd_config_update_free_global();
+  }
 
   static std::unique_ptr<test::TempDir> folder_;
+  static std::unique_ptr<test::ScopedEnv> environment_;
   static std::filesystem::path dir_;
 };
 
 std::unique_ptr<test::TempDir> RecorderRampTest::folder_;
 std::filesystem::path RecorderRampTest::dir_;
+std::unique_ptr<test::ScopedEnv> RecorderRampTest::environment_;
 
 TEST_F(RecorderRampTest, BlocksJoinIntoTheRampFromItsFirstSample) {
   struct Case {
@@ -82,11 +84,8 @@ TEST_F(RecorderRampTest, BlocksJoinIntoTheRampFromItsFirstSample) {
       if (captured.size() >= wanted) recorder.StopRecord();
     });
     ASSERT_TRUE(recorder.StartRecord(test::Pcm16(c.rate, c.channels)));
-    QElapsedTimer timer;
-    timer.start();
-    while (recorder.IsRecording() && timer.elapsed() < 60000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(recorder.IsRecording());
+    ASSERT_TRUE(test::RunEventsUntil([&] { return !recorder.IsRecording(); }, 60000))
+        << "still recording with " << captured.size() << " of " << wanted << " samples";
     QCoreApplication::processEvents();
 
     ASSERT_GE(captured.size(), wanted);

@@ -2,16 +2,14 @@
 // PulseAudio and a private PipeWire, each with a sine source and a null sink whose monitor a
 // player feeds.
 #include "RealRecorderPlatform.h"
-#include "RunEventsUntil.h"
 #include "capture/WaveInRecorder.h"
 #include "support/CommandOutput.h"
+#include "support/CoreApplication.h"
 #include "support/Eventually.h"
 #include "support/Pcm.h"
 #include "support/PrivatePipeWire.h"
 #include "support/PrivatePulse.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
+#include "support/RunEventsUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +36,6 @@ constexpr std::int32_t kRate = 44100;
 constexpr std::int32_t kServerDevice = 1; // after the system default
 constexpr double kToneHz = 700;
 constexpr char kMonitor[] = "corbelle_null.monitor";
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "capture_server_mixer_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 std::string Shown(const std::string& padded) { return padded.substr(0, padded.find('\0')); }
 
@@ -78,7 +68,7 @@ enum class Server { PulseAudio, PipeWire };
 class ServerMixerTest : public ::testing::TestWithParam<Server> {
 protected:
   void SetUp() override {
-    App();
+    test::EnsureCoreApplication();
     std::string error;
     if (GetParam() == Server::PipeWire) {
       if (!test::PrivatePipeWire::Available()) GTEST_SKIP() << "PipeWire is not installed";
@@ -107,7 +97,8 @@ protected:
       for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(length) / 2; i += 2)
         left.push_back(samples[i]);
     });
-    test::RunEventsUntil([&] { return left.size() >= wanted; }, 15000);
+    EXPECT_TRUE(test::RunEventsUntil([&] { return left.size() >= wanted; }, 15000))
+        << "only " << left.size() << " of " << wanted << " samples came";
     recorder_.OnGotData(nullptr);
     return left;
   }

@@ -1,8 +1,8 @@
 #include "platform/canvas/FakeCanvas.h"
 #include "platform/canvas/PictureBox.h"
 #include "platform/canvas/QImageCanvas.h"
+#include "support/Application.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace corbelle::platform {
@@ -89,8 +89,7 @@ TEST(FakeCanvas, RecordsCallsWithThePenColour) {
 }
 
 TEST(PictureBox, DrawsInsideItsBorderAndShowsThePicture) {
-  int argc = 0;
-  QApplication app(argc, nullptr);
+  test::EnsureApplication();
   PictureBox box;
   box.resize(103, 22);
   EXPECT_EQ(box.Width(), 99);

@@ -2,6 +2,9 @@
 #include "dsp/clsDSP.h"
 #include "fxsettings/EqualizerCurve.h"
 #include "platform/canvas/PictureBox.h"
+#include "support/Application.h"
+#include "support/Control.h"
+#include "support/WhileModal.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,7 +15,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,14 +26,11 @@ namespace {
 
 const char* const kPages[] = {"picReverb", "picShift", "picEQ", "picAmpl"};
 
+using test::Control;
+
 class SettingsWindow : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "fxsettings_test";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { test::EnsureApplication(); }
   void SetUp() override {
     dsp_.Setsamplerate(44100);
     dsp_.SetChannels(2);
@@ -41,21 +40,9 @@ protected:
   // the window's own event loop, as a user's actions run) and then closes it by its close box.
   void WhileOpen(const std::function<void(frmFXOpts&)>& body, QWidget* owner = nullptr) {
     frmFXOpts form;
-    bool ran = false;
-    QTimer::singleShot(0, &form, [&] {
-      ran = true;
-      body(form);
-      form.close();
-    });
-    form.ShowEx(dsp_, owner);
-    EXPECT_TRUE(ran);
+    test::WhileModal([&] { form.ShowEx(dsp_, owner); }, [&](QWidget&) { body(form); });
   }
 
-  template <typename W = QWidget> static W* Control(frmFXOpts& form, const QString& name) {
-    auto* w = form.findChild<W*>(name);
-    if (w == nullptr) ADD_FAILURE() << "no control " << name.toStdString();
-    return w;
-  }
   static QSlider* Slider(frmFXOpts& form, const QString& name) {
     return Control<QSlider>(form, name);
   }
@@ -103,7 +90,6 @@ TEST_F(SettingsWindow, OpensModalOnTheEchoPageWithTheChainsInitialValues) {
         EXPECT_LE((form.geometry().center() - centre).manhattanLength(), 4);
 
         auto* strip = Control<QTabWidget>(form, "strip");
-        ASSERT_NE(strip, nullptr);
         const char* const captions[] = {"Echo", "Phase Shift", "Equalizer", "Amplifier"};
         const char* const keys[] = {"ECHO", "SHIFT", "EQ", "AMPL"};
         ASSERT_EQ(strip->count(), 4);
@@ -126,7 +112,6 @@ TEST_F(SettingsWindow, OpensModalOnTheEchoPageWithTheChainsInitialValues) {
         };
         for (const auto& s : sliders) {
           QSlider* slider = Slider(form, s.slider);
-          ASSERT_NE(slider, nullptr);
           EXPECT_EQ(slider->value(), s.position) << s.slider;
           EXPECT_EQ(slider->minimum(), s.from) << s.slider;
           EXPECT_EQ(slider->maximum(), s.to) << s.slider;
@@ -136,7 +121,6 @@ TEST_F(SettingsWindow, OpensModalOnTheEchoPageWithTheChainsInitialValues) {
         EXPECT_EQ(Control<QLabel>(form, "lblAmplDB")->text(), "3 dB");
         for (int i = 0; i < 7; ++i) {
           QSlider* band = Slider(form, QString("sldEQ%1").arg(i));
-          ASSERT_NE(band, nullptr);
           EXPECT_EQ(band->value(), 0);
           EXPECT_EQ(band->minimum(), -12);
           EXPECT_EQ(band->maximum(), 12);
@@ -169,9 +153,7 @@ TEST_F(SettingsWindow, ControlsSitWhereTheirTwipsPutThemAt96Dpi) {
   };
   WhileOpen([&](frmFXOpts& form) {
     for (const auto& c : cases)
-      if (QWidget* w = Control(form, c.name)) {
-        EXPECT_EQ(w->geometry(), c.rect) << c.name;
-      }
+      EXPECT_EQ(Control(form, c.name)->geometry(), c.rect) << c.name;
     // Band captions stand under their sliders, centred within a pixel.
     for (int i = 0; i < 7; ++i) {
       const QRect slider = Slider(form, QString("sldEQ%1").arg(i))->geometry();
@@ -244,7 +226,6 @@ TEST_F(SettingsWindow, EveryKindOfMoveSetsTheChainUpToTheEndsOfEachRange) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       const auto& c = cases[i];
       QSlider* slider = Slider(form, c.slider);
-      ASSERT_NE(slider, nullptr);
       // The page must show for its slider to take the keyboard and the mouse.
       auto* strip = Control<QTabWidget>(form, "strip");
       for (int t = 0; t < 4; ++t)
@@ -279,7 +260,6 @@ TEST_F(SettingsWindow, EveryKindOfMoveSetsTheChainUpToTheEndsOfEachRange) {
 TEST_F(SettingsWindow, DraggingTheThumbSetsTheChainWhileItMoves) {
   WhileOpen([&](frmFXOpts& form) {
     QSlider* slider = Slider(form, "sldReverbLen");
-    ASSERT_NE(slider, nullptr);
     const QPoint from = HandleCentre(slider);
     QTest::mousePress(slider, Qt::LeftButton, {}, from);
     QTest::mouseMove(slider, QPoint(slider->width() - 1, from.y()));
@@ -334,7 +314,6 @@ TEST_F(SettingsWindow, BandSlidersSetTheirGainAndRedrawTheCurve) {
   WhileOpen([&](frmFXOpts& form) {
     Control<QTabWidget>(form, "strip")->setCurrentIndex(2);
     auto* picture = Control<platform::PictureBox>(form, "picEQAmp");
-    ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->Pixel(92, 0), EqualizerCurve::kBackColor);
     EXPECT_NE(picture->Pixel(92, 9), EqualizerCurve::kBackColor); // the flat curve
 

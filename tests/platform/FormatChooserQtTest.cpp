@@ -2,14 +2,15 @@
 #include "platform/acm/AvStreamKind.h"
 #include "platform/acm/CodecFormats.h"
 #include "platform/acm/QtFormatChooser.h"
+#include "support/Application.h"
+#include "support/Control.h"
+#include "support/WhileModal.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,21 @@ namespace {
 
 class FormatChooserQtTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "chooser_test";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { test::EnsureApplication(); }
 
   // Runs the chooser; while it is open, act gets the dialog, its two lists and its buttons.
   int Choose(FormatChooseRecord& record,
              std::function<void(QDialog&, QComboBox&, QListWidget&, QDialogButtonBox&)> act) {
-    QTimer::singleShot(0, [act] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(nullptr, dialog);
-      act(*dialog, *dialog->findChild<QComboBox*>(QtFormatChooser::kFormatTagList),
-          *dialog->findChild<QListWidget*>(QtFormatChooser::kFormatList),
-          *dialog->findChild<QDialogButtonBox*>());
-    });
-    return chooser_.Choose(record);
+    int result = -1;
+    test::WhileModal([&] { result = chooser_.Choose(record); },
+                     [&](QWidget& window) {
+                       auto& dialog = dynamic_cast<QDialog&>(window);
+                       act(dialog,
+                           *test::Control<QComboBox>(dialog, QtFormatChooser::kFormatTagList),
+                           *test::Control<QListWidget>(dialog, QtFormatChooser::kFormatList),
+                           *test::Control<QDialogButtonBox>(dialog));
+                     });
+    return result;
   }
 
   static QStringList Items(const QComboBox& box) {

@@ -3,6 +3,7 @@
 #include "platform/alsa/AlsaDeviceList.h"
 #include "platform/wavein/AlsaWaveIn.h"
 #include "platform/window/WindowRegistry.h"
+#include "support/Eventually.h"
 #include "support/PrivatePulse.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +43,14 @@ protected:
     }
   }
 
-  void PumpFor(std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end) {
-      windows_->Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    windows_->Pump();
+  // Delivers what the capture thread posts until count buffers came back or the time is up.
+  bool PumpUntilReturned(std::size_t count, std::chrono::milliseconds limit) {
+    return test::Eventually(
+        [&] {
+          windows_->Pump();
+          return returned_.size() >= count;
+        },
+        limit);
   }
 
   test::PrivatePulse pulse_;
@@ -132,8 +134,11 @@ TEST_F(WaveInAlsaTest, BuffersComeBackFullInQueueOrderAndStopReturnsThePartlyFil
     ASSERT_EQ(waveIn_.AddBuffer(handle_, header), WaveIn::kOk);
   EXPECT_EQ(waveIn_.Unprepare(handle_, headers_[3]), WaveIn::kStillRecording);
 
-  PumpFor(std::chrono::milliseconds(800));
+  PumpUntilReturned(3, std::chrono::seconds(5));
   ASSERT_EQ(returned_.size(), 3u);
+  // The long one records for a moment (this is recording time, not a wait), so that the stop has
+  // a partly filled buffer to return.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(returned_[i], &headers_[i]);
     EXPECT_EQ(headers_[i].bytesRecorded, headers_[i].bufferLength);

@@ -1,9 +1,8 @@
 #include "platform/window/FakeWindowSystem.h"
 #include "platform/window/QtWindowSystem.h"
+#include "support/RunEventsUntil.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +77,7 @@ TEST(WindowRegistryTest, FakeFailsTheChosenReplacementAndCreation) {
 }
 
 TEST(QtWindowSystemTest, MessagesPostedFromAnotherThreadArriveInOrderOnTheGuiThread) {
+  // An application of this test's own, not the binary's shared one: the next test needs none.
   int argc = 1;
   char name[] = "window_test";
   char* argv[] = {name, nullptr};
@@ -93,10 +93,7 @@ TEST(QtWindowSystemTest, MessagesPostedFromAnotherThreadArriveInOrderOnTheGuiThr
       windows.PostMessage(window, 960, 0, i);
   });
   poster.join();
-  QElapsedTimer timer;
-  timer.start();
-  while (static_cast<int>(seen.size()) < kCount && timer.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  test::RunEventsUntil([&] { return static_cast<int>(seen.size()) >= kCount; }, 10000);
 
   ASSERT_EQ(static_cast<int>(seen.size()), kCount);
   for (int i = 0; i < kCount; ++i) {

@@ -5,7 +5,8 @@
 
 namespace corbelle::test {
 
-// Runs the event loop, which delivers the capture thread's buffers, until done() or the time is up.
+// Runs the event loop, which delivers what other threads post (the capture thread's buffers), until
+// done() or the time is up; false when the time ran out.
 template <typename Done> bool RunEventsUntil(Done done, int timeoutMs) {
   QElapsedTimer timer;
   timer.start();
