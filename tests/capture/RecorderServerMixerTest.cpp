@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -64,6 +65,10 @@ private:
 };
 
 enum class Server { PulseAudio, PipeWire };
+
+void PrintTo(Server server, std::ostream* out) {
+  *out << (server == Server::PulseAudio ? "PulseAudio" : "PipeWire");
+}
 
 class ServerMixerTest : public ::testing::TestWithParam<Server> {
 protected:
@@ -189,9 +194,7 @@ TEST_P(ServerMixerTest, TheMonitorLineRecordsWhatPlaysAndItsVolumeSetsTheLevel) 
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerMixerTest,
                          ::testing::Values(Server::PulseAudio, Server::PipeWire),
-                         [](const auto& param) {
-                           return param.param == Server::PulseAudio ? "PulseAudio" : "PipeWire";
-                         });
+                         ::testing::PrintToStringParamName());
 
 } // namespace
 } // namespace corbelle

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 
 namespace corbelle {
@@ -39,6 +40,9 @@ struct Case {
   // and keeps a tone's shape only roughly; MP3 at these rates keeps it well.
   double minCorrelation;
 };
+
+// The case's name, for the test's name and wherever the test shows its parameter.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 std::string Ffprobe(const std::string& entry, const std::string& path) {
   return RunCommand("ffprobe -v error -show_entries stream=" + entry + " -of default=nw=1:nk=1 '" +
@@ -181,7 +185,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, CodecFileTest, ::testing::ValuesIn(kCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         ::testing::PrintToStringParamName());
 
 // A system without the codec library (or with another major version of it) still records plain
 // PCM: only the copy is offered, a codec's format opens nothing and creates no file, and the PCM

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,11 @@ struct Recording {
   std::size_t blockSize;
 };
 
+// Read as the test's name too, so it is one word.
+void PrintTo(const Recording& r, std::ostream* out) {
+  *out << (r.channels == 2 ? "Stereo" : "Mono") << r.rate << "HzIn" << r.blockSize << "ByteBlocks";
+}
+
 class EncoderWAVRecordingTest : public ::testing::TestWithParam<Recording> {};
 
 TEST_P(EncoderWAVRecordingTest, FileHoldsHeaderAndEveryBlockAndReadersAgree) {
@@ -104,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Captures, EncoderWAVRecordingTest,
                          ::testing::Values(Recording{44100, 2, 43520, 10240},
                                            Recording{22050, 1, 30000, 10240},
                                            // one block longer than a second, in pieces
-                                           Recording{44100, 2, 110250, 441000}));
+                                           Recording{44100, 2, 110250, 441000}),
+                         ::testing::PrintToStringParamName());
 
 // Runs the check in a child process that cannot override file permissions (root drops to nobody).
 bool RunUnprivileged(const std::function<bool()>& check) {
