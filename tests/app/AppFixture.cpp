@@ -2,8 +2,7 @@
 
 #include "platform/acm/StreamRegistry.h"
 #include "platform/file/PosixFileSystem.h"
-
-#include <QApplication>
+#include "support/Application.h"
 
 #include <fstream>
 #include <iterator>
@@ -11,12 +10,7 @@
 
 namespace corbelle::testing {
 
-void AppFixture::SetUpTestSuite() {
-  static int argc = 1;
-  static char name[] = "app_test";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
-}
+void AppFixture::SetUpTestSuite() { test::EnsureApplication(); }
 
 void AppFixture::SetUp() {
   windows_ = std::make_shared<platform::FakeWindowSystem>();

@@ -2,13 +2,13 @@
 #include "app/FirstSaveFolder.h"
 #include "platform/file/FakeFileSystem.h"
 #include "platform/file/PosixFileSystem.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace corbelle {
 namespace {
@@ -35,20 +35,16 @@ TEST(FirstSaveFolder, ProgramFolderOnlyWhereWritableThenMusicThenHome) {
 }
 
 TEST(FirstSaveFolder, TheUsersMusicFolderComesFromTheDesktopSettings) {
-  const fs::path home =
-      fs::temp_directory_path() / ("corbelle-first-folder-" + std::to_string(::getpid()));
+  test::TempDir dir;
+  const fs::path home = dir.Path();
   fs::create_directories(home / ".config");
   fs::create_directories(home / "Tunes");
   std::ofstream(home / ".config/user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Tunes\"\n";
-  const char* oldHome = std::getenv("HOME");
-  const std::string saved = oldHome != nullptr ? oldHome : "";
-  ::setenv("HOME", home.c_str(), 1);
-  ::unsetenv("XDG_CONFIG_HOME");
-  const std::string chosen =
-      FirstSaveFolder::ForUser(platform::PosixFileSystem(), (home / "gone").string());
-  ::setenv("HOME", saved.c_str(), 1);
-  fs::remove_all(home);
-  EXPECT_EQ(chosen, (home / "Tunes").string());
+  test::ScopedEnv environment;
+  environment.Set("HOME", home);
+  environment.Unset("XDG_CONFIG_HOME");
+  EXPECT_EQ(FirstSaveFolder::ForUser(platform::PosixFileSystem(), (home / "gone").string()),
+            (home / "Tunes").string());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "AppFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,30 +12,15 @@
 #include <QTimer>
 
 #include <fstream>
+#include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace corbelle::testing {
 namespace {
 
-class MainWindow : public AppFixture {
+class MainWindow : public MainWindowFixture {
 protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    form_ = std::make_unique<Form1>(MakeServices());
-  }
-  void TearDown() override {
-    form_.reset();
-    AppFixture::TearDown();
-  }
-
-  // A missing control ends the test: every caller would go on to use it.
-  template <typename W = QWidget> W* Control(const char* name) {
-    auto* w = form_->findChild<W*>(name);
-    if (w == nullptr) throw std::logic_error(std::string("no control named ") + name);
-    return w;
-  }
   QString Text(const char* name) { return Control<QLineEdit>(name)->text(); }
   QString Caption() { return Control<QPushButton>("cmdDo")->text(); }
   void ChooseFile(const std::string& name) { Control<QLineEdit>("txtFile")->setText(name.c_str()); }
@@ -56,8 +41,6 @@ protected:
     }
     return texts;
   }
-
-  std::unique_ptr<Form1> form_;
 };
 
 TEST_F(MainWindow, StartsUpWithEveryControlInItsFirstState) {
@@ -311,7 +294,24 @@ TEST_F(MainWindow, ChoosingADeviceThatCannotBeSelectedWarns) {
 namespace corbelle::testing {
 namespace {
 
-class MainWindowLive : public MainWindow {};
+class MainWindowLive : public MainWindow {
+protected:
+  // Shows the window and starts a take in take.wav from the first device.
+  void StartShown() {
+    form_->show();
+    ChooseFile(In("take.wav"));
+    ChooseDevice(0);
+    ClickDo();
+  }
+  // Runs the events, the display's ticks among them, until shown() holds; false after a time no
+  // tick takes even on a loaded machine.
+  static bool Ticked(const std::function<bool()>& shown) { return QTest::qWaitFor(shown, 5000); }
+  // Until a tick showed a size on the status bar, or with zero, the size of no recording.
+  bool SizeShown(bool zero = false) {
+    auto* size = Control<QLabel>("sbarPanel1");
+    return Ticked([=] { return (size->text() == "Filesize: 0 Bytes") == zero; });
+  }
+};
 
 TEST_F(MainWindowLive, EffectBoxesSwitchTheirBitsOfTheChain) {
   auto* echo = Control<QCheckBox>("chkFX0");
@@ -351,8 +351,7 @@ TEST_F(MainWindowLive, EchoSwitchedOnDuringARecordingIsInTheFile) {
 }
 
 TEST_F(MainWindowLive, TheDisplayTicksOnlyOnceTheWindowIsShown) {
-  auto* timer = form_->findChild<QTimer*>("tmrVis");
-  ASSERT_NE(timer, nullptr);
+  auto* timer = Control<QTimer>("tmrVis");
   EXPECT_FALSE(timer->isActive());
   form_->show();
   EXPECT_TRUE(timer->isActive());
@@ -360,40 +359,35 @@ TEST_F(MainWindowLive, TheDisplayTicksOnlyOnceTheWindowIsShown) {
 }
 
 TEST_F(MainWindowLive, TheTickShowsSizeAndLengthWhileRecordingAndZeroAfter) {
-  form_->show();
-  auto* size = Control<QLabel>("sbarPanel1");
-  auto* length = Control<QLabel>("sbarPanel2");
-  ChooseFile(In("take.wav"));
-  ChooseDevice(0);
-  ClickDo();
+  StartShown();
   for (int i = 0; i < 20; ++i)
     Deliver(1, Ramp(5120));
   // The first paint of a shown window can take longer than a tick.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return size->text() != "Filesize: 0 Bytes"; }, 5000));
+  ASSERT_TRUE(SizeShown()) << "the size never showed";
+  auto* size = Control<QLabel>("sbarPanel1");
+  auto* length = Control<QLabel>("sbarPanel2");
   EXPECT_EQ(size->text(), "Filesize: 200 KB"); // 46 + 204800 bytes
   EXPECT_EQ(length->text(), "Length: 0:01");   // 1161 ms
   ClickDo();
-  QTest::qWait(60);
-  EXPECT_EQ(size->text(), "Filesize: 0 Bytes");
+  EXPECT_TRUE(SizeShown(true)) << size->text().toStdString();
   EXPECT_EQ(length->text(), "Length: 0:00");
 }
 
 TEST_F(MainWindowLive, LostSoundShowsInRedUntilTheNextStartAndIsLoggedAtTheStop) {
-  form_->show();
   auto* lost = Control<QLabel>("sbarPanel3");
-  ChooseFile(In("take.wav"));
-  ChooseDevice(0);
-  ClickDo();
+  StartShown();
   Deliver(1, Ramp(5120));
-  QTest::qWait(60);
+  // A tick that showed the block shows nothing lost.
+  ASSERT_TRUE(SizeShown()) << "the block never showed";
   EXPECT_FALSE(lost->isVisible());
 
   waveIn_->SetFramesLost(13230);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return lost->isVisible(); }, 5000));
+  ASSERT_TRUE(Ticked([&] { return lost->isVisible(); })) << "the loss never showed";
   EXPECT_EQ(lost->text(), "Lost: 0.3 s");
   EXPECT_EQ(lost->palette().color(QPalette::WindowText), QColor(Qt::red));
   ClickDo();
-  QTest::qWait(60);
+  // A tick after the stop (it zeroes the size) leaves the loss shown.
+  EXPECT_TRUE(SizeShown(true)) << "no tick after the stop";
   EXPECT_TRUE(lost->isVisible());
   EXPECT_EQ(lost->text(), "Lost: 0.3 s");
   ASSERT_EQ(eventLog_->Lines().size(), 1u);

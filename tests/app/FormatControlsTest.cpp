@@ -1,5 +1,5 @@
 // The output frame's format button, rate list and stereo box, and the rate box's key filter.
-#include "AppFixture.h"
+#include "MainWindowFixture.h"
 
 #include "app/RateKeyFilter.h"
 
@@ -14,19 +14,12 @@ namespace {
 
 constexpr char kTitle[] = "Select WAV output format";
 
-class FormatControls : public AppFixture {
+class FormatControls : public MainWindowFixture {
 protected:
   void SetUp() override {
-    AppFixture::SetUp();
-    form_ = std::make_unique<Form1>(MakeServices());
-    rate_ = form_->findChild<QComboBox*>("cboSamplerate");
-    stereo_ = form_->findChild<QCheckBox*>("chkStereo");
-    ASSERT_NE(nullptr, rate_);
-    ASSERT_NE(nullptr, stereo_);
-  }
-  void TearDown() override {
-    form_.reset();
-    AppFixture::TearDown();
+    MainWindowFixture::SetUp();
+    rate_ = Control<QComboBox>("cboSamplerate");
+    stereo_ = Control<QCheckBox>("chkStereo");
   }
 
   // As the user picks an item of the list.
@@ -36,9 +29,8 @@ protected:
     rate_->setCurrentIndex(index);
     emit rate_->activated(index);
   }
-  QString FormatText() { return form_->findChild<QLineEdit*>("txtWAVFmt")->text(); }
+  QString FormatText() { return Control<QLineEdit>("txtWAVFmt")->text(); }
 
-  std::unique_ptr<Form1> form_;
   QComboBox* rate_ = nullptr;
   QCheckBox* stereo_ = nullptr;
 };
@@ -75,7 +67,7 @@ TEST_F(FormatControls, StereoBoxChoosesForTheNewChannelsAndTakesTheChoice) {
 
   // The format button asks again for what the controls hold now.
   formatChooser_->AnswerCancel();
-  form_->findChild<QPushButton*>("cmdSelFmt")->click();
+  Control<QPushButton>("cmdSelFmt")->click();
   ASSERT_EQ(2u, formatChooser_->Requests().size());
   EXPECT_EQ(WaveFormat::MakePcm(44100, 1, 16), formatChooser_->Requests()[1].enumFormat);
   EXPECT_EQ("PCM - 44.1 kHz 8 Bit Mono", FormatText());
@@ -84,7 +76,7 @@ TEST_F(FormatControls, StereoBoxChoosesForTheNewChannelsAndTakesTheChoice) {
 TEST_F(FormatControls, ARateThatIsNoRateWarnsAndOpensNoChooser) {
   for (const char* text : {"", "0", "99999"}) {
     rate_->setEditText(text);
-    form_->findChild<QPushButton*>("cmdSelFmt")->click();
+    Control<QPushButton>("cmdSelFmt")->click();
     stereo_->click();
   }
   EXPECT_TRUE(formatChooser_->Requests().empty());

@@ -1,6 +1,6 @@
 // The input controls of the main window on the offscreen platform: the device list, the line
 // list, the volume slider and its percent label, over a fake mixer.
-#include "AppFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,10 +15,9 @@ using platform::FakeMixer;
 using platform::Mixer;
 using Values = std::vector<std::uint32_t>;
 
-class InputControls : public AppFixture {
+class InputControls : public MainWindowFixture {
 protected:
-  void SetUp() override {
-    AppFixture::SetUp();
+  void BeforeTheWindow() override {
     auto& card = mixer_->Topology(1);
     card.AddSource("Microphone", Mixer::kSrcMicrophone);
     card.AddSource("Line In", Mixer::kSrcLine);
@@ -26,18 +25,8 @@ protected:
     card.Values(card.MuxId()) = {0, 1, 0}; // line 1
     card.Values(card.VolumeId(1)) = {40000, 7};
     card.Values(card.VolumeId(2)) = {1000, 1000};
-    form_ = std::make_unique<Form1>(MakeServices());
-  }
-  void TearDown() override {
-    form_.reset();
-    AppFixture::TearDown();
   }
 
-  template <typename W> W* Control(const char* name) {
-    auto* w = form_->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
   QComboBox* Devices() { return Control<QComboBox>("cboDev"); }
   QComboBox* Lines() { return Control<QComboBox>("cboRecLine"); }
   QSlider* Slider() { return Control<QSlider>("sldVol"); }
@@ -63,8 +52,6 @@ protected:
   Values& Volume(std::uint32_t line) {
     return mixer_->Topology(1).Values(mixer_->Topology(1).VolumeId(line));
   }
-
-  std::unique_ptr<Form1> form_;
 };
 
 TEST_F(InputControls, PercentLabelCutsTheSlidersShareOfItsMaximum) {

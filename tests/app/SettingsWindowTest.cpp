@@ -1,10 +1,10 @@
-#include "AppFixture.h"
+#include "MainWindowFixture.h"
 #include "fxsettings/frmFXOpts.h"
 #include "platform/canvas/PictureBox.h"
+#include "support/WhileModal.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -24,46 +23,21 @@
 namespace corbelle::testing {
 namespace {
 
-class SettingsFromTheMainWindow : public AppFixture {
+class SettingsFromTheMainWindow : public MainWindowFixture {
 protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    form_ = std::make_unique<Form1>(MakeServices());
-  }
-  void TearDown() override {
-    form_.reset();
-    AppFixture::TearDown();
-  }
-
-  template <typename W = QWidget> W* Control(const char* name) {
-    auto* w = form_->findChild<W*>(name);
-    if (w == nullptr) ADD_FAILURE() << "no control " << name;
-    return w;
-  }
-
   // Clicks "Settings" and runs body inside the settings window's event loop, then closes the
   // window by its close box.
   void WithSettings(const std::function<void(frmFXOpts&)>& body) {
-    bool ran = false;
-    QTimer::singleShot(0, form_.get(), [&] {
-      auto* window = qobject_cast<frmFXOpts*>(QApplication::activeModalWidget());
-      ASSERT_NE(window, nullptr);
-      ran = true;
-      body(*window);
-      window->close();
-    });
-    Control<QPushButton>("cmdFXOpts")->click();
-    EXPECT_TRUE(ran);
+    test::WhileModal([&] { Control<QPushButton>("cmdFXOpts")->click(); },
+                     [&](QWidget& window) { body(dynamic_cast<frmFXOpts&>(window)); });
   }
-
-  std::unique_ptr<Form1> form_;
 };
 
 TEST_F(SettingsFromTheMainWindow, SettingsOpensTheWindowOwnedByTheMainWindowOnItsChain) {
   WithSettings([&](frmFXOpts& window) {
     EXPECT_EQ(window.parentWidget(), form_.get());
-    window.findChild<QSlider*>("sldAmplDB")->setValue(-7);
-    window.findChild<QSlider*>("sldShFreq")->setValue(20);
+    test::Control<QSlider>(window, "sldAmplDB")->setValue(-7);
+    test::Control<QSlider>(window, "sldShFreq")->setValue(20);
   });
   EXPECT_EQ(form_->Engine().Effects().AmplifyDB(), -7);
   EXPECT_EQ(form_->Engine().Effects().PhaseShiftFrequency(), 20.0f);
@@ -96,7 +70,7 @@ TEST_F(SettingsFromTheMainWindow, TheEchoLengthSetWhileRecordingChangesTheEchoFr
     Deliver(1, impulse); // blocks go on arriving while the window is open
     through(changed, expected);
     through(kept, unchanged);
-    window.findChild<QSlider*>("sldReverbLen")->setValue(10);
+    test::Control<QSlider>(window, "sldReverbLen")->setValue(10);
     changed.SetEchoLength(10);
     Deliver(1, impulse);
     through(changed, expected);
@@ -205,8 +179,7 @@ TEST_F(SettingsFromTheMainWindow, TextsFitTheirBoxesInBothWindowsAt96Dpi) {
   WithSettings([&](frmFXOpts& window) {
     EXPECT_EQ(QFontInfo(window.font()).family(), "MS Sans Serif");
     for (const char* page : {"picReverb", "picShift", "picEQ", "picAmpl"}) {
-      auto* container = window.findChild<QWidget*>(page);
-      ASSERT_NE(container, nullptr) << page;
+      auto* container = test::Control(window, page);
       container->show(); // each page in turn, as its tab shows it
       ExpectTextsFit(*container, *container,
                      {{"lblReverbLen", 58},
