@@ -21,9 +21,10 @@ build: deps
 run: build
 	$(RELEASE_DIR)/src/app/corbelle
 
-# Every test in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every
-# test in the Release build that ships, then the capture and platform tests (the capture thread
-# and its queue) under ThreadSanitizer. Warnings are errors in all three.
+# Every test but the end-to-end runs in a Debug build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then every test in the Release build that ships (the end-to-end runs
+# drive that program), then the capture and platform tests (the capture thread and its queue)
+# under ThreadSanitizer. Warnings are errors in all three.
 test: deps
 	$(MAKE) test-debug
 	$(MAKE) test-release
@@ -32,7 +33,7 @@ test: deps
 test-debug:
 	$(CMAKE) -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DCORBELLE_SANITIZE=ON -DCORBELLE_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && $(CTEST)
+	cd $(TEST_DIR) && $(CTEST) -LE '^e2e$$'
 
 test-release:
 	$(CMAKE) -S . -B $(TEST_RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DCORBELLE_TESTS=ON -DCORBELLE_WERROR=ON
