@@ -8,8 +8,9 @@ TEST_TSAN_DIR := build/test-tsan
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CMAKE := cmake -G Ninja $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
 CTEST := ctest --output-on-failure -j $(JOBS) --timeout 600
+TEST_DEBUG_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DCORBELLE_SANITIZE=ON -DCORBELLE_WERROR=ON
 
-.PHONY: run test test-debug test-release test-tsan build deps bench fuzz clean format
+.PHONY: run test test-debug test-release test-tsan unit build deps bench fuzz clean format
 
 deps:
 	scripts/install-deps
@@ -21,18 +22,19 @@ build: deps
 run: build
 	$(RELEASE_DIR)/src/app/corbelle
 
-# Every test in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every
-# test in the Release build that ships, then the capture and platform tests (the capture thread
-# and its queue) under ThreadSanitizer. Warnings are errors in all three.
+# Every test but the end-to-end runs in a Debug build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then every test in the Release build that ships (the end-to-end runs
+# drive that program), then the capture and platform tests (the capture thread and its queue)
+# under ThreadSanitizer. Warnings are errors in all three.
 test: deps
 	$(MAKE) test-debug
 	$(MAKE) test-release
 	$(MAKE) test-tsan
 
 test-debug:
-	$(CMAKE) -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DCORBELLE_SANITIZE=ON -DCORBELLE_WERROR=ON
+	$(CMAKE) -S . -B $(TEST_DIR) $(TEST_DEBUG_FLAGS)
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && $(CTEST)
+	cd $(TEST_DIR) && $(CTEST) -LE '^e2e$$'
 
 test-release:
 	$(CMAKE) -S . -B $(TEST_RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DCORBELLE_TESTS=ON -DCORBELLE_WERROR=ON
@@ -43,6 +45,13 @@ test-tsan:
 	$(CMAKE) -S . -B $(TEST_TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DCORBELLE_TSAN=ON -DCORBELLE_WERROR=ON
 	cmake --build $(TEST_TSAN_DIR) -j $(JOBS) --target tests_capture tests_platform
 	cd $(TEST_TSAN_DIR) && $(CTEST) -L '^(capture|platform)$$'
+
+# The quick loop: the unit tests alone, in the sanitizer build of test-debug, whose objects it
+# shares; only the binaries with unit cases are built.
+unit:
+	$(CMAKE) -S . -B $(TEST_DIR) $(TEST_DEBUG_FLAGS)
+	cmake --build $(TEST_DIR) -j $(JOBS) --target tests_unit
+	cd $(TEST_DIR) && $(CTEST) -L '^unit$$'
 
 bench: build
 	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCORBELLE_TESTS=OFF -DCORBELLE_BENCH=ON

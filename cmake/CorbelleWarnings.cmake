@@ -16,6 +16,11 @@ if(CORBELLE_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+if(CORBELLE_SANITIZE OR CORBELLE_TSAN)
+  # Line tables only: each frame of a sanitizer's stack trace still shows its function, file and
+  # line, and the Debug test builds compile about a tenth faster; a debugger sees no variables.
+  add_compile_options($<$<CONFIG:Debug>:-g1>)
+endif()
 
 if(CORBELLE_FUZZ)
   # Coverage for the fuzzer in every library; the fuzz targets link libFuzzer's main themselves.
