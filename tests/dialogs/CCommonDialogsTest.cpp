@@ -114,13 +114,13 @@ TEST_F(SaveDialog, ReplacingConfirmedWithYesIsTaken) {
 
 TEST_F(SaveDialog, ANameLongerThanTheBufferIsRefusedNotCut) {
   common_.SetFileName("before");
-  dialog_->QueueName("/tmp/" + std::string(251, 'a')); // 256 characters
-  EXPECT_FALSE(common_.ShowSave());                    // refused, then cancelled
+  dialog_->QueueName(std::string("/tmp/").append(251, 'a')); // 256 characters
+  EXPECT_FALSE(common_.ShowSave());                          // refused, then cancelled
   EXPECT_EQ(common_.FileName(), "before");
   ASSERT_EQ(boxes_->Log().size(), 1u);
   EXPECT_EQ(dialog_->Requests().size(), 2u);
 
-  dialog_->QueueName("/tmp/" + std::string(250, 'a')); // exactly 255 fits
+  dialog_->QueueName(std::string("/tmp/").append(250, 'a')); // exactly 255 fits
   EXPECT_TRUE(common_.ShowSave());
   EXPECT_EQ(common_.FileName().size(), 255u);
 }
