@@ -36,7 +36,6 @@ Form1Services AppPlatform::Build() {
       std::make_unique<EncoderWAV>(files, acm, std::make_shared<platform::QtFormatChooser>(acm)),
       eventLog);
   s.messageBox = messageBox;
-  s.eventLog = eventLog;
   s.shell = std::make_shared<platform::QtShell>();
   s.fileDialog = std::make_shared<platform::QtFileDialog>();
   s.chooser = std::make_shared<platform::QtChooser>();

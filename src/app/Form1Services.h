@@ -2,7 +2,6 @@
 
 #include "engine/RecordingEngine.h"
 #include "platform/chooser/Chooser.h"
-#include "platform/eventlog/EventLog.h"
 #include "platform/file/FileSystem.h"
 #include "platform/filedialog/FileDialog.h"
 #include "platform/msgbox/MessageBox.h"
@@ -19,7 +18,6 @@ namespace corbelle {
 struct Form1Services {
   std::unique_ptr<RecordingEngine> engine;
   std::shared_ptr<platform::MessageBox> messageBox;
-  std::shared_ptr<platform::EventLog> eventLog;
   std::shared_ptr<platform::Shell> shell;
   std::shared_ptr<platform::FileDialog> fileDialog;
   std::shared_ptr<platform::Chooser> chooser;

@@ -26,17 +26,13 @@ public:
   RecordingEngine& operator=(const RecordingEngine&) = delete;
 
   RecordingController& Recording() { return controller_; }
-  const RecordingController& Recording() const { return controller_; }
   // The device, line and volume choices; they reach the mixer and never the running capture.
   InputChoice& Input() { return *recorder_; }
-  const InputChoice& Input() const { return *recorder_; }
   // The output format and the size of the file being written.
   OutputChoice& Output() { return *encoder_; }
-  const OutputChoice& Output() const { return *encoder_; }
   // The effect chain, whose parameters a settings window or the command line edits while the
   // recording goes on; each change takes effect with the next block.
   clsDSP& Effects() { return chain_; }
-  const clsDSP& Effects() const { return chain_; }
   // Switches the effects of the flags (EffectsUsed bits) on or off, leaving the others.
   void SwitchEffects(std::int32_t flags, bool on);
 

@@ -26,20 +26,13 @@ void AppFixture::SetUp() {
   files_ = std::make_shared<platform::PosixFileSystem>();
 }
 
-std::unique_ptr<WaveInRecorder> AppFixture::MakeRecorder() {
-  return std::make_unique<WaveInRecorder>(
-      WaveInRecorderPlatform{waveIn_, mixer_, windows_, eventLog_, boxes_});
-}
-
-std::unique_ptr<EncoderWAV> AppFixture::MakeEncoder() {
-  return std::make_unique<EncoderWAV>(files_, platform::MakeSystemAcm(), formatChooser_);
-}
-
 Form1Services AppFixture::MakeServices() {
   Form1Services s;
-  s.engine = std::make_unique<RecordingEngine>(MakeRecorder(), MakeEncoder(), eventLog_);
+  s.engine = std::make_unique<RecordingEngine>(
+      std::make_unique<WaveInRecorder>(
+          WaveInRecorderPlatform{waveIn_, mixer_, windows_, eventLog_, boxes_}),
+      std::make_unique<EncoderWAV>(files_, platform::MakeSystemAcm(), formatChooser_), eventLog_);
   s.messageBox = boxes_;
-  s.eventLog = eventLog_;
   s.shell = shell_;
   s.fileDialog = fileDialog_;
   s.chooser = chooser_;

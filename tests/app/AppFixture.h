@@ -29,9 +29,6 @@ protected:
   static void SetUpTestSuite();
   void SetUp() override;
 
-  std::unique_ptr<WaveInRecorder> MakeRecorder();
-  // The real encoder, writing into the test's folder.
-  std::unique_ptr<EncoderWAV> MakeEncoder();
   Form1Services MakeServices();
 
   // Fills count capture buffers with samples and delivers them.
