@@ -325,15 +325,20 @@ void Form1::cboRecLine_Click(int index) {
   InputChoice& recorder = engine_->Input();
   if (!recorder.SelectMixerLine(index)) Warn(kCouldNotSelectLine);
   {
-    // The line's volume is written back once, below, not once more for the move itself.
+    // Choosing writes nothing: a volume beyond the slider's end (a server's boost) shows at the
+    // end and stays, as does a balance, until the user moves the slider.
     const QSignalBlocker quiet(sldVol_);
     sldVol_->setValue(recorder.MixerLineVolume());
   }
-  sldVol_Change();
+  ShowVolumePercent();
 }
 
 void Form1::sldVol_Change() {
   engine_->Input().SetMixerLineVolume(sldVol_->value());
+  ShowVolumePercent();
+}
+
+void Form1::ShowVolumePercent() {
   lblVolPer_->setText(QString::fromStdString(VolumePercent(sldVol_->value(), sldVol_->maximum())));
 }
 

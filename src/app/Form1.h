@@ -64,6 +64,7 @@ private:
   void cboDev_Click(int index);
   void cboRecLine_Click(int index);
   void sldVol_Change();
+  void ShowVolumePercent();
   void FillLineList();
   void chkFX_Click(std::size_t k);
   void cmdFXOpts_Click();

@@ -28,7 +28,10 @@ public:
   virtual std::string MixerLineName(std::int32_t Index) const = 0;
   virtual bool SelectMixerLine(std::int32_t Index) = 0;
   virtual std::int32_t SelectedMixerLine() const = 0;
+  // The selected line's volume: its louder channel. A sound server's boost reads beyond 65535.
   virtual std::int32_t MixerLineVolume() const = 0;
+  // Moves both channels by one factor so that the louder one gets Volume: a left/right balance
+  // set elsewhere is kept.
   virtual void SetMixerLineVolume(std::int32_t Volume) = 0;
 
   // Frames the device dropped in the running recording, or in the last one once it stopped.

@@ -1,5 +1,8 @@
 #include "capture/MixerLines.h"
 
+#include "common/Rounding.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace corbelle {
@@ -82,6 +85,15 @@ void MixerLines::SetLineVolume(std::uint32_t destination, std::int32_t source,
       FindLineControl(line.componentType, Mixer::kControlVolume, line.lineId), line.channels, 0,
       buffer};
   mixer_.SetControlDetails(handle_, details, Mixer::kDetailsValue);
+}
+
+MixerLines::Volumes MixerLines::Balanced(const Volumes& now, std::uint32_t value) {
+  const std::uint32_t louder = std::max(now[0], now[1]);
+  if (louder == 0) return {value, value};
+  const auto scaled = [&](std::uint32_t v) {
+    return static_cast<std::uint32_t>(RoundHalfEven(static_cast<double>(v) * value / louder));
+  };
+  return {scaled(now[0]), scaled(now[1])};
 }
 
 // The wave-in destination found by its component type, then read again by its index, and its

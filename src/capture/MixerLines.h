@@ -30,6 +30,9 @@ public:
                                 std::uint32_t lineId) const;
   Volumes GetLineVolume(std::uint32_t destination, std::int32_t source) const;
   void SetLineVolume(std::uint32_t destination, std::int32_t source, const Volumes& values) const;
+  // The values that give the louder channel value and keep the balance between the two: both
+  // moved by the same factor, or both set to value where both are silent.
+  static Volumes Balanced(const Volumes& now, std::uint32_t value);
   // Sets item to 1 and every other item to 0; true when the multiplexer could be reached.
   bool SetMuxItem(std::int32_t item) const;
   // The highest item that is set, 0 when none is or the multiplexer cannot be reached.

@@ -157,16 +157,19 @@ std::int32_t WaveInRecorder::MixerLineVolume() const {
   const MixerLines lines = Lines();
   const auto destination = lines.FindWaveInDest();
   if (!destination) return 0;
-  return static_cast<std::int32_t>(
-      lines.GetLineVolume(destination->destination, SelectedMixerLine())[0]);
+  // The louder channel: the one a balance set elsewhere leaves at the level the user set.
+  const auto values = lines.GetLineVolume(destination->destination, SelectedMixerLine());
+  return static_cast<std::int32_t>(std::max(values[0], values[1]));
 }
 
 void WaveInRecorder::SetMixerLineVolume(std::int32_t Volume) {
   const MixerLines lines = Lines();
   const auto destination = lines.FindWaveInDest();
   if (!destination) return;
-  const auto value = static_cast<std::uint32_t>(Volume);
-  lines.SetLineVolume(destination->destination, SelectedMixerLine(), {value, value});
+  const std::int32_t line = SelectedMixerLine();
+  const auto now = lines.GetLineVolume(destination->destination, line);
+  lines.SetLineVolume(destination->destination, line,
+                      MixerLines::Balanced(now, static_cast<std::uint32_t>(Volume)));
 }
 
 std::uint64_t WaveInRecorder::FramesLost() const {

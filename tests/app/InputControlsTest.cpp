@@ -72,7 +72,7 @@ TEST_F(InputControls, ChoosingADeviceListsItsLinesAndShowsTheSelectedLinesVolume
   EXPECT_EQ(Lines()->currentIndex(), 1);
   EXPECT_EQ(Slider()->value(), 40000);
   EXPECT_EQ(Percent(), "61%");
-  EXPECT_EQ(Volume(1), (Values{40000, 40000})) << "the line's volume is written back";
+  EXPECT_EQ(Volume(1), (Values{40000, 7})) << "choosing a line writes nothing";
   EXPECT_EQ(Mux(), (Values{0, 1, 0}));
   EXPECT_TRUE(Warnings().empty());
 
@@ -83,6 +83,16 @@ TEST_F(InputControls, ChoosingADeviceListsItsLinesAndShowsTheSelectedLinesVolume
   Slider()->setValue(32768);
   EXPECT_EQ(Volume(2), (Values{32768, 32768}));
   EXPECT_EQ(Percent(), "50%");
+}
+
+TEST_F(InputControls, ABoostBeyondTheSlidersEndShowsAtItsEndAndStaysUntilTheSliderMoves) {
+  Volume(1) = {98302, 49151}; // 150 % and 75 % on a sound server
+  Pick(Devices(), 1);
+  EXPECT_EQ(Slider()->value(), 65535);
+  EXPECT_EQ(Percent(), "100%");
+  EXPECT_EQ(Volume(1), (Values{98302, 49151}));
+  Slider()->setValue(32768);
+  EXPECT_EQ(Volume(1), (Values{32768, 16384})) << "the balance kept";
 }
 
 TEST_F(InputControls, ALineThatCannotBeSelectedWarnsAndStillShowsAVolume) {

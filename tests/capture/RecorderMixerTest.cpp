@@ -3,9 +3,12 @@
 #include "capture/WaveInRecorder.h"
 
 #include "capture/RecorderFakes.h"
+#include "platform/mixer/CardTopology.h"
+#include "platform/mixer/FakeCaptureElements.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,15 +85,28 @@ TEST_F(RecorderMixerTest, SelectedLineIsTheHighestItemSetAndTheLastLineWhenNoneI
   }
 }
 
-TEST_F(RecorderMixerTest, VolumeGoesToBothChannelsAndReadsBackTheFirst) {
+TEST_F(RecorderMixerTest, VolumeReadsTheLouderChannelAndSetsItKeepingTheBalance) {
   ASSERT_TRUE(recorder_.SelectDevice(1));
   ASSERT_TRUE(recorder_.SelectMixerLine(1));
-  recorder_.SetMixerLineVolume(40000);
-  EXPECT_EQ(Volume(1), (Values{40000, 40000}));
+  const struct {
+    Values before;
+    std::int32_t read;
+    std::int32_t set;
+    Values after;
+  } cases[] = {
+      {{0, 0}, 0, 40000, {40000, 40000}},             // silent: both get the value
+      {{40000, 20000}, 40000, 30000, {30000, 15000}}, // left louder
+      {{1000, 60000}, 60000, 30000, {500, 30000}},    // right louder
+      {{98302, 65535}, 98302, 65535, {65535, 43690}}, // a boost beyond the full scale
+  };
+  for (const auto& c : cases) {
+    // Asked afresh: a change made elsewhere shows at once.
+    Volume(1) = c.before;
+    EXPECT_EQ(recorder_.MixerLineVolume(), c.read) << c.before[0] << "/" << c.before[1];
+    recorder_.SetMixerLineVolume(c.set);
+    EXPECT_EQ(Volume(1), c.after) << c.before[0] << "/" << c.before[1];
+  }
   EXPECT_EQ(Volume(0), (Values{0, 0}));
-  // Asked afresh: a change made elsewhere shows at once.
-  Volume(1) = {1234, 60000};
-  EXPECT_EQ(recorder_.MixerLineVolume(), 1234);
 }
 
 TEST_F(RecorderMixerTest, MonoLineReadsAndWritesOnlyTheFirstValue) {
@@ -158,6 +174,52 @@ TEST_F(RecorderMixerTest, TopologiesWithoutTheUsualParts) {
   EXPECT_EQ(recorder_.MixerLineVolume(), 0);
   recorder_.SetMixerLineVolume(1);
   EXPECT_FALSE(recorder_.SelectMixerLine(0));
+}
+
+// A card without a capture source switch records through all its capture volume elements; the
+// line chosen is the one whose element the volume reads and sets.
+TEST_F(RecorderMixerTest, OnACardWithoutASourceSwitchEachLineHasItsOwnElement) {
+  auto elements = std::make_unique<platform::FakeCaptureElements>();
+  const std::size_t mic = elements->AddVolume("Mic");
+  const std::size_t line = elements->AddVolume("Line");
+  const auto card = elements->Shared();
+  fakes_.mixer->Install(1,
+                        std::make_shared<platform::CardTopology>(std::move(elements), "Fake card"));
+  ASSERT_TRUE(recorder_.SelectDevice(1));
+  ASSERT_EQ(recorder_.MixerLineCount(), 2);
+  EXPECT_EQ(recorder_.SelectedMixerLine(), 0) << "the first line, with no Capture element";
+
+  card->volumes[mic] = {1000, 1000};
+  card->volumes[line] = {50000, 50000};
+  for (const std::int32_t chosen : {0, 1}) {
+    ASSERT_TRUE(recorder_.SelectMixerLine(chosen));
+    EXPECT_EQ(recorder_.SelectedMixerLine(), chosen);
+    EXPECT_EQ(recorder_.MixerLineVolume(), chosen == 0 ? 1000 : 50000);
+  }
+  ASSERT_TRUE(recorder_.SelectMixerLine(0));
+  recorder_.SetMixerLineVolume(20000);
+  EXPECT_EQ(card->volumes[mic], (Values{20000, 20000}));
+  EXPECT_EQ(card->volumes[line], (Values{50000, 50000}));
+}
+
+TEST_F(RecorderMixerTest, OnACardWithASourceSwitchTheSwitchChoosesAndItemsFindTheirVolumes) {
+  auto elements = std::make_unique<platform::FakeCaptureElements>();
+  const std::size_t capture = elements->AddVolume("Capture");
+  const std::size_t mic = elements->AddVolume("Mic", 1);
+  const std::size_t source = elements->AddSwitch("Capture Source", {"Mic", "Line", "CD"});
+  const auto card = elements->Shared();
+  fakes_.mixer->Install(1,
+                        std::make_shared<platform::CardTopology>(std::move(elements), "Fake card"));
+  ASSERT_TRUE(recorder_.SelectDevice(1));
+  ASSERT_EQ(recorder_.MixerLineCount(), 3);
+  ASSERT_TRUE(recorder_.SelectMixerLine(2));
+  EXPECT_EQ(card->items[source], 2u);
+  recorder_.SetMixerLineVolume(30000);
+  EXPECT_EQ(card->volumes[capture], (Values{30000, 30000})) << "CD has no element of its own";
+  ASSERT_TRUE(recorder_.SelectMixerLine(0));
+  EXPECT_EQ(recorder_.SelectedMixerLine(), 0);
+  recorder_.SetMixerLineVolume(1234);
+  EXPECT_EQ(card->volumes[mic], (Values{1234}));
 }
 
 } // namespace

@@ -155,6 +155,29 @@ TEST_P(ServerMixerTest, LinesAreTheServersSourcesAndTheirVolumesMeetPactl) {
   })) << read;
 }
 
+// A source boosted on the server (150 % on the left, 75 % on the right) reads beyond the full
+// scale, choosing its line writes nothing, and a volume set moves both channels by one factor.
+TEST_P(ServerMixerTest, ABoostReadsAsItIsAndSettingTheVolumeKeepsTheBalance) {
+  const std::int32_t monitor = MonitorLine();
+  ASSERT_GE(monitor, 0);
+  const std::string get = std::string("pactl get-source-volume ") + kMonitor;
+  test::CommandOutput(std::string("pactl set-source-volume ") + kMonitor + " 150% 75%");
+  std::string shown;
+  ASSERT_TRUE(test::Eventually([&] {
+    shown = test::CommandOutput(get);
+    return shown.find(" 150% ") != std::string::npos;
+  })) << shown;
+  ASSERT_TRUE(recorder_.SelectMixerLine(monitor));
+  EXPECT_NEAR(recorder_.MixerLineVolume(), 1.5 * 65535, 3);
+  EXPECT_NE(test::CommandOutput(get).find(" 150% "), std::string::npos) << "nothing written";
+
+  recorder_.SetMixerLineVolume(32768);
+  EXPECT_TRUE(test::Eventually([&] {
+    shown = test::CommandOutput(get);
+    return shown.find(" 50% ") != std::string::npos && shown.find(" 25% ") != std::string::npos;
+  })) << shown;
+}
+
 TEST_P(ServerMixerTest, TheDefaultDeviceHasTheLinesOfTheServerItRoutesTo) {
   const std::int32_t monitor = MonitorLine();
   ASSERT_GE(monitor, 0);

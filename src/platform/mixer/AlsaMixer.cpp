@@ -1,6 +1,7 @@
 #include "platform/mixer/AlsaMixer.h"
 
-#include "platform/mixer/AlsaControlTopology.h"
+#include "platform/mixer/AlsaCaptureElements.h"
+#include "platform/mixer/CardTopology.h"
 #include "platform/mixer/EmptyTopology.h"
 
 namespace corbelle::platform {
@@ -16,7 +17,8 @@ std::shared_ptr<MixerTopology> AlsaMixer::OpenTopology(std::int32_t waveInDevice
   const bool isDefault = device.pcm == "default";
   const std::string control = isDefault ? "default" : device.control;
   if (!control.empty()) {
-    if (auto topology = AlsaControlTopology::Open(control, device.name, status)) return topology;
+    if (auto elements = AlsaCaptureElements::Open(control, status))
+      return std::make_shared<CardTopology>(std::move(elements), device.name);
     // The default device may route to something without controls; a card must have them.
     if (!isDefault) return nullptr;
   }

@@ -26,6 +26,7 @@ std::shared_ptr<MixerTopology> FakeMixer::OpenTopology(std::int32_t waveInDevice
     status = kBadDeviceId;
     return nullptr;
   }
+  if (const auto it = installed_.find(waveInDevice); it != installed_.end()) return it->second;
   Topology(waveInDevice);
   return topologies_[waveInDevice];
 }

@@ -30,6 +30,10 @@ public:
 
   // The device's topology, made on first use; a test builds on it.
   FakeTopology& Topology(std::int32_t device);
+  // The device opens this topology instead (a card's, over fake elements).
+  void Install(std::int32_t device, std::shared_ptr<MixerTopology> topology) {
+    installed_[device] = std::move(topology);
+  }
   // From now on the call answers status (only for these flags, when given) and does nothing.
   void Fail(Call call, MixerStatus status, std::optional<std::uint32_t> flags = std::nullopt);
   void FailOpen(MixerStatus status) { Fail(Call::Open, status); }
@@ -64,6 +68,7 @@ private:
 
   std::int32_t deviceCount_;
   std::map<std::int32_t, std::shared_ptr<FakeTopology>> topologies_;
+  std::map<std::int32_t, std::shared_ptr<MixerTopology>> installed_;
   std::vector<Failure> failures_;
   std::size_t openCount_ = 0;
   std::vector<std::string> log_;

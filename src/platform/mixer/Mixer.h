@@ -103,7 +103,7 @@ public:
   // Control types.
   static constexpr std::uint32_t kControlMux = 0x70010001;
   static constexpr std::uint32_t kControlVolume = 0x50030001;
-  // The full scale of a volume control's values.
+  // The full scale of a volume control's values; a sound server's boost reads beyond it.
   static constexpr std::uint32_t kVolumeMax = 65535;
 
   virtual ~Mixer() = default;

@@ -15,10 +15,11 @@ namespace {
 // A server that stops answering must not hang the window for long.
 constexpr auto kAnswerTime = std::chrono::seconds(2);
 
+// A boost beyond 100 % reads beyond the full scale as it is, so that a volume shown at the
+// slider's end and a balance kept by scaling both channels do not lose it.
 std::uint32_t ToMixer(pa_volume_t volume) {
   const double scaled = static_cast<double>(volume) * Mixer::kVolumeMax / PA_VOLUME_NORM;
-  return static_cast<std::uint32_t>(
-      std::min<std::int64_t>(RoundHalfEven(scaled), Mixer::kVolumeMax));
+  return static_cast<std::uint32_t>(RoundHalfEven(scaled));
 }
 
 pa_volume_t ToServer(std::uint32_t value) {

@@ -17,7 +17,8 @@ namespace corbelle::platform {
 // wave-in destination's sources are the server's sources by description, the monitors of its
 // outputs included; the multiplexer's choice is the server's default source, which is what a
 // capture of the server device records; a source's volume is its volume on the server, 0..65535
-// onto 0..100 %. Every call asks the server; nothing is kept but the connection.
+// onto 0..100 %, a boost beyond 100 % read beyond 65535 and never written (values are cut at
+// 65535). Every call asks the server; nothing is kept but the connection.
 class PulseTopology final : public MixerTopology {
 public:
   // Null (with status) when no server answers.
