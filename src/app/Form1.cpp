@@ -146,8 +146,14 @@ void Form1::BuildOutputFrame(const platform::Twips& tw) {
   cboSamplerate_->addItems({"44100", "22050", "11025", "8000"});
   cboSamplerate_->setEditText("");
   cboSamplerate_->setInsertPolicy(QComboBox::NoInsert);
-  cboSamplerate_->lineEdit()->installEventFilter(new RateKeyFilter(cboSamplerate_));
+  // A typed "1" would otherwise be completed to "11025".
+  cboSamplerate_->setCompleter(nullptr);
+  cboSamplerate_->installEventFilter(new RateKeyFilter(cboSamplerate_));
   connect(cboSamplerate_, &QComboBox::activated, this, [this] { cboSamplerate_Click(); });
+  // A typed rate opens no chooser, but the format follows it as it does a rate from the list.
+  connect(cboSamplerate_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (const auto rate = ParseSampleRate(text.toStdString())) ShowFormatFor(*rate);
+  });
   chkStereo_ = Place(new QCheckBox("stereo", picOutXP), "chkStereo", tw.Rect(2625, 495, 1365, 240));
   // Raised whenever the value changes, also when the program sets it.
   connect(chkStereo_, &QCheckBox::toggled, this, [this] { chkStereo_Click(); });
@@ -391,10 +397,19 @@ std::int16_t Form1::ChosenChannels() const {
 }
 
 void Form1::ChooseFormat(std::int32_t rate) {
-  // A cancel keeps the format; the box is written again either way.
+  // A cancel keeps the format chosen before, which then follows the rate and channels.
   engine_->Output().SelectFormat(rate, ChosenChannels(), reinterpret_cast<std::uintptr_t>(window()),
                                  kFormatTitle);
+  ShowFormatFor(rate);
+}
+
+// A cancelled chooser must not leave a format made for the old rate or channels: the format
+// follows them, or the box says that it cannot, before Start does.
+void Form1::ShowFormatFor(std::int32_t rate) {
+  const std::string misfit = engine_->Output().FollowCapture(rate, ChosenChannels());
   UpdateFormatText();
+  if (!misfit.empty())
+    txtWAVFmt_->setText(txtWAVFmt_->text() + ": " + QString::fromStdString(misfit));
 }
 
 void Form1::cboSamplerate_Click() {

@@ -76,6 +76,8 @@ private:
   std::int16_t ChosenChannels() const;
   // The format chooser for the rate and the channels in the controls.
   void ChooseFormat(std::int32_t rate);
+  // The output format follows the rate and the channels in the controls; the box shows it.
+  void ShowFormatFor(std::int32_t rate);
   // The effect chain follows the controls between recordings; no rate keeps the chain's.
   void FollowFormat(std::optional<std::int32_t> rate, std::int16_t channels);
   void tmrVis_Timer();

@@ -1,5 +1,6 @@
 #include "app/RateKeyFilter.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -11,11 +12,10 @@ constexpr std::uint16_t kBackspace = 8;
 
 } // namespace
 
-std::uint16_t RateKeyFilter::Filter(std::uint16_t k, int textLength) {
+std::uint16_t RateKeyFilter::Filter(std::uint16_t k, int keptLength) {
   if (k == kBackspace) return k;
   if (k < '0' || k > '9') return 0;
-  // A digit that would replace selected text is refused as well once the box is full.
-  if (textLength >= kMaxDigits) return 0;
+  if (keptLength >= kMaxDigits) return 0;
   return k;
 }
 
@@ -23,10 +23,12 @@ bool RateKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const QString text = static_cast<QKeyEvent*>(event)->text();
   if (text.isEmpty()) return false;
-  const auto* edit = qobject_cast<const QLineEdit*>(watched);
-  const int length = edit != nullptr ? static_cast<int>(edit->text().size()) : 0;
+  const auto* combo = qobject_cast<const QComboBox*>(watched);
+  const QLineEdit* edit = combo != nullptr ? combo->lineEdit() : nullptr;
+  const int kept =
+      edit != nullptr ? static_cast<int>(edit->text().size() - edit->selectedText().size()) : 0;
   const std::uint16_t k = text.at(0).unicode();
-  return Filter(k, length) == 0;
+  return Filter(k, kept) == 0;
 }
 
 } // namespace corbelle

@@ -2,6 +2,7 @@
 
 #include "common/RaisedError.h"
 #include "common/Rounding.h"
+#include "encoder/FormatFollower.h"
 
 #include <algorithm>
 #include <clocale>
@@ -253,7 +254,37 @@ std::int32_t EncoderWAV::SelectFormat(std::int32_t rate, std::int16_t channels,
   lngFormatLen_ = cbSize + static_cast<std::int32_t>(WaveFormat::kBaseSize);
   formatId_ = TrimAtNull(std::string(choose.format.begin(), choose.format.end()));
   formatTag_ = TrimAtNull(std::string(choose.formatTag.begin(), choose.formatTag.end()));
+  madeFor_ = choose.enumFormat;
   return ENC_OK;
+}
+
+std::optional<WaveFormat> EncoderWAV::OutputFormat() const {
+  return WaveFormat::Parse(
+      std::span<const std::uint8_t>(btFormat_.data(), static_cast<std::size_t>(lngFormatLen_)));
+}
+
+std::string EncoderWAV::FollowCapture(std::int32_t rate, std::int16_t channels) {
+  if (IsOpen() || rate < 1 || channels < 1) return {};
+  const auto capture = WaveFormat::MakePcm(static_cast<std::uint32_t>(rate),
+                                           static_cast<std::uint16_t>(channels), 16);
+  const auto output = OutputFormat();
+  const auto followed =
+      output ? FormatFollower(*acm_).Follow(*output, madeFor_, capture) : std::nullopt;
+  if (!followed) return "cannot be made from " + FormatFollower::Describe(capture);
+  if (!(followed->record == *output)) {
+    const auto record = followed->record.Serialize();
+    SetFormat(record.data(), static_cast<std::int32_t>(record.size()), followed->format,
+              followed->formatTag);
+  }
+  madeFor_ = capture;
+  return {};
+}
+
+std::string EncoderWAV::Misfit(const WaveFormat& capture) const {
+  const auto output = OutputFormat();
+  if (output && FormatFollower(*acm_).Converts(capture, *output)) return {};
+  return "The output format " + FormatText() + " cannot be made from " +
+         FormatFollower::Describe(capture) + "; choose another output format.";
 }
 
 void EncoderWAV::SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
   // leaves the format as it was.
   std::int32_t SelectFormat(std::int32_t rate, std::int16_t channels, std::uintptr_t owner,
                             const std::string& title) override;
+  std::string FollowCapture(std::int32_t rate, std::int16_t channels) override;
+  // "" when the output format can be made from capture; otherwise a sentence that says so, for
+  // the warning of a refused start.
+  std::string Misfit(const WaveFormat& capture) const;
   // 16-bit PCM of rate and channels; an empty id or tag is composed ("44.1 16 Bit stereo", "PCM").
   void SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,
                     const std::string& tag);
@@ -82,6 +87,7 @@ public:
   void SetFileSizeLimit(std::uint64_t bytes) { sizeLimit_ = bytes; }
 
 private:
+  std::optional<WaveFormat> OutputFormat() const;
   std::int32_t OpenStream();
   void ReleaseStream();
   std::int64_t HeaderBytes() const;
@@ -101,6 +107,8 @@ private:
   std::int32_t lngFormatLen_ = 0;
   std::string formatId_;
   std::string formatTag_;
+  // The capture the output format was chosen or made for.
+  WaveFormat madeFor_ = WaveFormat::MakePcm(44100, 2, 16);
 
   std::vector<std::uint8_t> btSrc_;
   std::vector<std::uint8_t> btDst_;

@@ -18,6 +18,10 @@ public:
   // leaves the format as it was.
   virtual std::int32_t SelectFormat(std::int32_t rate, std::int16_t channels, std::uintptr_t owner,
                                     const std::string& title) = 0;
+  // The output format made for the capture of the next recording, 16-bit PCM of rate and
+  // channels, where its codec has a format for it (see FormatFollower); "" then, or else why not
+  // in a few words for the format box ("cannot be made from 12.345 kHz Stereo"). The format stays.
+  virtual std::string FollowCapture(std::int32_t rate, std::int16_t channels) = 0;
   virtual std::string FormatTag() const = 0;
   virtual std::string FormatID() const = 0;
   // What the open file holds so far, header space included; 0 while no file is open.

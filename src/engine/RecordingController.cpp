@@ -90,8 +90,11 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
   const WaveFormat capture =
       WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), stereo ? 2 : 1, kCaptureBits);
   lngBytesPerSec_ = static_cast<std::int32_t>(capture.avgBytesPerSec);
-  if (encoder_.Encoder_EncoderInit(capture, fileName) != EncoderWAV::ENC_OK)
-    return kEncoderInitFailed;
+  if (encoder_.Encoder_EncoderInit(capture, fileName) != EncoderWAV::ENC_OK) {
+    // A format chosen for another rate is the one cause the user can mend; it is named.
+    const std::string misfit = encoder_.Misfit(capture);
+    return misfit.empty() ? kEncoderInitFailed : kEncoderInitFailed + (" " + misfit);
+  }
   // Every recording starts with a cleared echo, a restarted sweep and cleared band filters.
   if (auto refusal = FollowFormat(*rate, static_cast<std::int16_t>(capture.channels));
       !refusal.empty()) {

@@ -30,12 +30,19 @@ protected:
     emit rate_->activated(index);
   }
   QString FormatText() { return Control<QLineEdit>("txtWAVFmt")->text(); }
+  // The rate box as a user types into it: its window active and the keyboard's focus in it,
+  // where the list's completion works.
+  void FocusRateBox() {
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get())) << "the window did not become active";
+    rate_->setFocus();
+  }
 
   QComboBox* rate_ = nullptr;
   QCheckBox* stereo_ = nullptr;
 };
 
-TEST_F(FormatControls, ChoosingARateOpensTheChooserAtOnceAndCancelKeepsTheFormat) {
+TEST_F(FormatControls, ChoosingARateOpensTheChooserAtOnceAndCancelFollowsTheRate) {
   EXPECT_TRUE(formatChooser_->Requests().empty()); // the stereo box set at start-up opened nothing
   formatChooser_->AnswerCancel();
   ChooseRate("22050");
@@ -43,17 +50,34 @@ TEST_F(FormatControls, ChoosingARateOpensTheChooserAtOnceAndCancelKeepsTheFormat
   EXPECT_EQ(kTitle, formatChooser_->Requests()[0].title);
   EXPECT_EQ(WaveFormat::MakePcm(22050, 2, 16), formatChooser_->Requests()[0].enumFormat);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(form_.get()), formatChooser_->Requests()[0].owner);
-  EXPECT_EQ("PCM - 44.1 kHz 16 Bit Stereo", FormatText());
+  // A format made for 44.1 kHz would be resampled into; the same codec at the new rate is meant.
+  EXPECT_EQ("PCM - 22.05 kHz 16 Bit Stereo", FormatText());
   EXPECT_EQ(22050, form_->Engine().Effects().samplerate());
 }
 
-TEST_F(FormatControls, TypingARateOpensNothingAndLeavesTheChain) {
+// Keys go to the combo box, as the keyboard's do: Qt hands them to its line edit from there.
+TEST_F(FormatControls, TypingOverTheSelectedRateTakesDigitsOnlyAndOpensNothing) {
+  FocusRateBox();
   rate_->lineEdit()->selectAll();
-  QTest::keyClick(rate_->lineEdit(), Qt::Key_Backspace);
-  QTest::keyClicks(rate_->lineEdit(), "22050");
-  EXPECT_EQ("22050", rate_->currentText());
+  QTest::keyClicks(rate_, "12000x");
+  EXPECT_EQ("12000", rate_->currentText());
+  QTest::keyClicks(rate_, "1a-. ");
+  EXPECT_EQ("12000", rate_->currentText().toStdString()) << "a sixth digit and no other characters";
+  QTest::keyClick(rate_, Qt::Key_Backspace);
+  QTest::keyClicks(rate_, "5x");
+  EXPECT_EQ("12005", rate_->currentText().toStdString());
   EXPECT_TRUE(formatChooser_->Requests().empty());
-  EXPECT_EQ(44100, form_->Engine().Effects().samplerate());
+  EXPECT_EQ(44100, form_->Engine().Effects().samplerate()) << "the chain waits for Start";
+  EXPECT_EQ("PCM - 12.005 kHz 16 Bit Stereo", FormatText());
+}
+
+TEST_F(FormatControls, ATypedDigitIsNotCompletedToARateOfTheList) {
+  FocusRateBox();
+  for (const char* typed : {"1", "2", "8"}) {
+    rate_->lineEdit()->selectAll();
+    QTest::keyClicks(rate_, typed);
+    EXPECT_EQ(typed, rate_->currentText());
+  }
 }
 
 TEST_F(FormatControls, StereoBoxChoosesForTheNewChannelsAndTakesTheChoice) {
@@ -71,6 +95,26 @@ TEST_F(FormatControls, StereoBoxChoosesForTheNewChannelsAndTakesTheChoice) {
   ASSERT_EQ(2u, formatChooser_->Requests().size());
   EXPECT_EQ(WaveFormat::MakePcm(44100, 1, 16), formatChooser_->Requests()[1].enumFormat);
   EXPECT_EQ("PCM - 44.1 kHz 8 Bit Mono", FormatText());
+}
+
+// Only plain 16-bit PCM converts here: an 8-bit format has no form for the new rate.
+TEST_F(FormatControls, AFormatWithNoneForTheNewRateSaysSoBeforeStartAndStartSaysWhy) {
+  formatChooser_->AnswerWith({"PCM", "44.1 kHz 8 Bit Stereo", WaveFormat::MakePcm(44100, 2, 8)});
+  Control<QPushButton>("cmdSelFmt")->click();
+  formatChooser_->AnswerCancel();
+  ChooseRate("22050");
+  EXPECT_EQ("PCM - 44.1 kHz 8 Bit Stereo: cannot be made from 22.05 kHz Stereo", FormatText());
+
+  auto* devices = Control<QComboBox>("cboDev");
+  devices->setCurrentIndex(0);
+  emit devices->activated(0);
+  Control<QLineEdit>("txtFile")->setText(QString::fromStdString(In("take.wav")));
+  Control<QPushButton>("cmdDo")->click();
+  EXPECT_FALSE(form_->Engine().Recording().IsRecording());
+  ASSERT_FALSE(boxes_->Log().empty());
+  EXPECT_EQ("Could not init the encoder! The output format PCM - 44.1 kHz 8 Bit Stereo cannot be "
+            "made from 22.05 kHz Stereo; choose another output format.",
+            boxes_->Log().back().text);
 }
 
 TEST_F(FormatControls, ARateThatIsNoRateWarnsAndOpensNoChooser) {
@@ -94,7 +138,7 @@ TEST(RateKeyFilterTest, TakesBackspaceAndUpToFiveDigits) {
     std::uint16_t expected;
   };
   const Case cases[] = {
-      {u'7', 0, u'7'}, {u'0', 4, u'0'}, {u'9', 5, 0}, // a sixth digit
+      {u'7', 0, u'7'}, {u'0', 4, u'0'}, {u'9', 5, 0}, // a sixth digit (no selection replaced)
       {8, 5, 8},       {8, 0, 8},                     // backspace always
       {u'a', 0, 0},    {u'-', 1, 0},    {u'.', 2, 0},
       {u' ', 3, 0},    {3, 1, 0},       {22, 1, 0}, // the copy and paste shortcuts
@@ -102,14 +146,6 @@ TEST(RateKeyFilterTest, TakesBackspaceAndUpToFiveDigits) {
   for (const auto& c : cases)
     EXPECT_EQ(c.expected, RateKeyFilter::Filter(c.key, c.length))
         << static_cast<int>(c.key) << " with " << c.length;
-}
-
-TEST_F(FormatControls, TheBoxKeepsFiveDigits) {
-  QTest::keyClicks(rate_->lineEdit(), "1a-. ");
-  EXPECT_EQ("44100", rate_->currentText());
-  QTest::keyClick(rate_->lineEdit(), Qt::Key_Backspace);
-  QTest::keyClicks(rate_->lineEdit(), "5x6");
-  EXPECT_EQ("44105", rate_->currentText());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "EncoderTestSupport.h"
 
 #include "encoder/EncoderWAV.h"
+#include "encoder/FormatFollower.h"
 #include "platform/acm/AvLibrary.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/acm/CodecFormats.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -220,6 +222,64 @@ TEST(CodecLibraryMissing, OnlyPlainPcmIsOfferedAndWritten) {
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
   EXPECT_EQ("pcm_s16le\n44100\n2\n1.000000",
             Ffprobe("codec_name,sample_rate,channels,duration", dir.File("pcm.wav")));
+}
+
+// A format chosen for one capture, met with another: the same codec at the new rate and channels
+// (MP3 at the nearest bit rate the rate allows), a rate or channel count picked apart from the
+// capture kept, and nothing where the codec has no format for the capture.
+TEST(FormatFollowerTest, TheSameCodecForTheNewCaptureWhereItHasOne) {
+  const auto acm = platform::MakeCodecAcm();
+  const FormatFollower follower(*acm);
+  const struct {
+    const char* name;
+    CodecSetup chosen;
+    WaveFormat madeFor;
+    WaveFormat capture;
+    std::optional<CodecSetup> followed;
+  } cases[] = {
+      {"mp3 to a lower rate",
+       {OutputCodec::Mp3, 44100, 2, 128},
+       test::Pcm16(44100, 2),
+       test::Pcm16(22050, 2),
+       CodecSetup{OutputCodec::Mp3, 22050, 2, 128}},
+      {"mp3 to the nearest bit rate",
+       {OutputCodec::Mp3, 44100, 2, 320},
+       test::Pcm16(44100, 2),
+       test::Pcm16(11025, 1),
+       CodecSetup{OutputCodec::Mp3, 11025, 1, 64}},
+      {"mp3 has no such rate",
+       {OutputCodec::Mp3, 44100, 2, 128},
+       test::Pcm16(44100, 2),
+       test::Pcm16(12345, 2),
+       std::nullopt},
+      {"adpcm",
+       {OutputCodec::ImaAdpcm, 44100, 2, 0},
+       test::Pcm16(44100, 2),
+       test::Pcm16(8000, 1),
+       CodecSetup{OutputCodec::ImaAdpcm, 8000, 1, 0}},
+      {"pcm",
+       {OutputCodec::Pcm8, 44100, 2, 0},
+       test::Pcm16(44100, 2),
+       test::Pcm16(22050, 1),
+       CodecSetup{OutputCodec::Pcm8, 22050, 1, 0}},
+      {"pcm resampled on purpose",
+       {OutputCodec::Pcm16, 8000, 1, 0},
+       test::Pcm16(44100, 2),
+       test::Pcm16(22050, 2),
+       CodecSetup{OutputCodec::Pcm16, 8000, 1, 0}},
+      {"gsm has one rate",
+       {OutputCodec::Gsm, 8000, 1, 0},
+       test::Pcm16(8000, 1),
+       test::Pcm16(22050, 2),
+       CodecSetup{OutputCodec::Gsm, 8000, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    const auto followed = follower.Follow(CodecFormats::Record(c.chosen), c.madeFor, c.capture);
+    ASSERT_EQ(followed.has_value(), c.followed.has_value()) << c.name;
+    if (!followed) continue;
+    EXPECT_EQ(followed->record, CodecFormats::Record(*c.followed)) << c.name;
+    EXPECT_TRUE(follower.Converts(c.capture, followed->record)) << c.name;
+  }
 }
 
 } // namespace
