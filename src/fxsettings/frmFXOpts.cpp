@@ -130,10 +130,16 @@ QLabel* CopyLabel(const QLabel& from, const QString& name) {
   return label;
 }
 
-// " Hz" up to 1000, whole kilohertz (cut, not rounded) above.
+// " Hz" up to 1000, then kilohertz: below 10 kHz to one decimal, since whole kilohertz would give
+// two bands at a low rate the same caption ("1 kHz" for 1015 and 1900 Hz at 11025 Hz) and call
+// 1.9 kHz 1; from 10 kHz whole kilohertz, rounded, which is near enough.
 QString BandCaption(std::int32_t hz) {
   if (hz <= 1000) return QString::number(hz) + " Hz";
-  return QString::number(hz / 1000) + " kHz";
+  if (hz < 10000 - 50) {
+    const std::int64_t tenths = RoundHalfEven(hz / 100.0);
+    return QString("%1.%2 kHz").arg(tenths / 10).arg(tenths % 10);
+  }
+  return QString::number(RoundHalfEven(hz / 1000.0)) + " kHz";
 }
 
 } // namespace

@@ -209,8 +209,9 @@ TEST_F(SettingsWindow, EveryKindOfMoveSetsTheChainUpToTheEndsOfEachRange) {
       {"sldReverbLen", Home, [](const clsDSP& d) { return d.EchoLength() == 1; }},
       {"sldReverbLen", End, [](const clsDSP& d) { return d.EchoLength() == 1000; }},
       {"sldShDry", Home, [](const clsDSP& d) { return d.PhaseShiftDry() == -1.0f; }},
-      {"sldShWet", PageUp, [](const clsDSP& d) { return d.PhaseShiftWet() == 1.0f; }},
+      // Wet starts at its end: its page step is checked from the other end, where it moves.
       {"sldShWet", Home, [](const clsDSP& d) { return d.PhaseShiftWet() == -1.0f; }},
+      {"sldShWet", PageUp, [](const clsDSP& d) { return d.PhaseShiftWet() == -0.5f; }},
       {"sldShFb", Home, [](const clsDSP& d) { return d.PhaseShiftFeedback() == -0.9f; }},
       {"sldShFb", End, [](const clsDSP& d) { return d.PhaseShiftFeedback() == 0.9f; }},
       {"sldShSwpRate", TrackClick, [](const clsDSP& d) { return d.PhaseShiftSweepRate() == 1.5f; }},
@@ -296,8 +297,10 @@ TEST_F(SettingsWindow, BandCaptionsFollowTheFrequenciesTheChainDesigns) {
     std::int32_t rate;
     std::vector<QString> captions;
   } cases[] = {
-      {44100, {"80 Hz", "191 Hz", "455 Hz", "1 kHz", "2 kHz", "6 kHz", "14 kHz"}},
-      {8000, {"80 Hz", "144 Hz", "257 Hz", "462 Hz", "829 Hz", "1 kHz", "2 kHz"}},
+      {44100, {"80 Hz", "191 Hz", "455 Hz", "1.1 kHz", "2.6 kHz", "6.2 kHz", "15 kHz"}},
+      // Whole kHz would read "1 kHz" twice here.
+      {11025, {"80 Hz", "151 Hz", "287 Hz", "542 Hz", "1.0 kHz", "1.9 kHz", "3.7 kHz"}},
+      {8000, {"80 Hz", "144 Hz", "257 Hz", "462 Hz", "829 Hz", "1.5 kHz", "2.7 kHz"}},
   };
   for (const auto& c : cases) {
     dsp_.Setsamplerate(c.rate);
