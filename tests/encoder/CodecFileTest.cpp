@@ -228,57 +228,37 @@ TEST(CodecLibraryMissing, OnlyPlainPcmIsOfferedAndWritten) {
 // (MP3 at the nearest bit rate the rate allows), a rate or channel count picked apart from the
 // capture kept, and nothing where the codec has no format for the capture.
 TEST(FormatFollowerTest, TheSameCodecForTheNewCaptureWhereItHasOne) {
+  using enum OutputCodec;
   const auto acm = platform::MakeCodecAcm();
   const FormatFollower follower(*acm);
+  struct Capture {
+    std::uint32_t rate;
+    std::uint16_t channels;
+  };
   const struct {
     const char* name;
     CodecSetup chosen;
-    WaveFormat madeFor;
-    WaveFormat capture;
+    Capture madeFor;
+    Capture capture;
     std::optional<CodecSetup> followed;
   } cases[] = {
-      {"mp3 to a lower rate",
-       {OutputCodec::Mp3, 44100, 2, 128},
-       test::Pcm16(44100, 2),
-       test::Pcm16(22050, 2),
-       CodecSetup{OutputCodec::Mp3, 22050, 2, 128}},
-      {"mp3 to the nearest bit rate",
-       {OutputCodec::Mp3, 44100, 2, 320},
-       test::Pcm16(44100, 2),
-       test::Pcm16(11025, 1),
-       CodecSetup{OutputCodec::Mp3, 11025, 1, 64}},
-      {"mp3 has no such rate",
-       {OutputCodec::Mp3, 44100, 2, 128},
-       test::Pcm16(44100, 2),
-       test::Pcm16(12345, 2),
-       std::nullopt},
-      {"adpcm",
-       {OutputCodec::ImaAdpcm, 44100, 2, 0},
-       test::Pcm16(44100, 2),
-       test::Pcm16(8000, 1),
-       CodecSetup{OutputCodec::ImaAdpcm, 8000, 1, 0}},
-      {"pcm",
-       {OutputCodec::Pcm8, 44100, 2, 0},
-       test::Pcm16(44100, 2),
-       test::Pcm16(22050, 1),
-       CodecSetup{OutputCodec::Pcm8, 22050, 1, 0}},
-      {"pcm resampled on purpose",
-       {OutputCodec::Pcm16, 8000, 1, 0},
-       test::Pcm16(44100, 2),
-       test::Pcm16(22050, 2),
-       CodecSetup{OutputCodec::Pcm16, 8000, 1, 0}},
-      {"gsm has one rate",
-       {OutputCodec::Gsm, 8000, 1, 0},
-       test::Pcm16(8000, 1),
-       test::Pcm16(22050, 2),
-       CodecSetup{OutputCodec::Gsm, 8000, 1, 0}},
+      {"mp3, lower rate", {Mp3, 44100, 2, 128}, {44100, 2}, {22050, 2}, {{Mp3, 22050, 2, 128}}},
+      {"mp3, nearest kbps", {Mp3, 44100, 2, 320}, {44100, 2}, {11025, 1}, {{Mp3, 11025, 1, 64}}},
+      {"mp3 has no such rate", {Mp3, 44100, 2, 128}, {44100, 2}, {12345, 2}, {}},
+      {"adpcm", {ImaAdpcm, 44100, 2, 0}, {44100, 2}, {8000, 1}, {{ImaAdpcm, 8000, 1, 0}}},
+      {"pcm", {Pcm8, 44100, 2, 0}, {44100, 2}, {22050, 1}, {{Pcm8, 22050, 1, 0}}},
+      // A rate and channels picked apart from the capture, and GSM's one rate, stay.
+      {"pcm resampled", {Pcm16, 8000, 1, 0}, {44100, 2}, {22050, 2}, {{Pcm16, 8000, 1, 0}}},
+      {"gsm", {Gsm, 8000, 1, 0}, {8000, 1}, {22050, 2}, {{Gsm, 8000, 1, 0}}},
   };
   for (const auto& c : cases) {
-    const auto followed = follower.Follow(CodecFormats::Record(c.chosen), c.madeFor, c.capture);
+    const WaveFormat capture = test::Pcm16(c.capture.rate, c.capture.channels);
+    const auto followed = follower.Follow(CodecFormats::Record(c.chosen),
+                                          test::Pcm16(c.madeFor.rate, c.madeFor.channels), capture);
     ASSERT_EQ(followed.has_value(), c.followed.has_value()) << c.name;
     if (!followed) continue;
     EXPECT_EQ(followed->record, CodecFormats::Record(*c.followed)) << c.name;
-    EXPECT_TRUE(follower.Converts(c.capture, followed->record)) << c.name;
+    EXPECT_TRUE(follower.Converts(capture, followed->record)) << c.name;
   }
 }
 

@@ -7,6 +7,13 @@
 
 namespace corbelle::platform {
 
+namespace {
+
+constexpr std::uint32_t kMuxId = 1;
+constexpr std::uint32_t kFirstVolumeId = 0x100;
+
+} // namespace
+
 CardTopology::Scan CardTopology::Rescan() {
   const std::vector<CaptureElements::Element> elements = elements_->Scan();
   Scan scan;

@@ -28,9 +28,6 @@ public:
   MixerStatus SetValues(std::uint32_t controlId, std::span<const std::uint32_t> values) override;
 
 private:
-  static constexpr std::uint32_t kMuxId = 1;
-  static constexpr std::uint32_t kFirstVolumeId = 0x100;
-
   struct Source {
     std::string name;
     std::optional<std::size_t> volume; // the element of its capture volume
