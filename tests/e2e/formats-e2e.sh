@@ -29,9 +29,7 @@ e2e_wait_gone "$chooser" "Cancel did not close the chooser" || exit 1
 e2e_screenshot "$main" "$artifacts/after-cancel.png"
 
 echo "step: typing a rate"
-e2e_click "$main" "$E2E_RATE_TEXT"
-xdotool key ctrl+a BackSpace
-xdotool type --delay 50 "44100"
+e2e_type_rate "$main" 44100
 # Once the box reads what was typed, every key has been handled: a chooser they opened would be
 # open by then.
 e2e_wait_for "the rate box does not read the 44100 typed" \

@@ -70,6 +70,14 @@ e2e_prepare_take() {
   e2e_choose_server_device "$1" && e2e_save_as "$1" "$2"
 }
 
+# Types TEXT into the rate box over its whole text, as a user does: the text selected with
+# shift+Home (the box refuses ctrl+a, a key that produces a character), then the keys.
+e2e_type_rate() {
+  e2e_click "$1" "$E2E_RATE_TEXT"
+  xdotool key End shift+Home
+  xdotool type --delay 50 "$2"
+}
+
 # Prepares the take NAME (the sound server's input, the file $work/recordings/NAME.wav, whose
 # name it keeps in file) and starts recording it.
 e2e_start_take() {
