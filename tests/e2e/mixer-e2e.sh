@@ -2,9 +2,11 @@
 # End-to-end, as a user picks the input: the real binary under Xvfb with a private sound server
 # whose null sink a player feeds with a tone while its sine source (the default) hums at another
 # frequency. Choose the sound-server device: the line list holds the server's sources and the
-# slider moves to the default source's volume. Choose the monitor line, record, and pull the
-# slider down halfway through: the file holds the tone played, not the sine, and its level falls
-# with the slider; the server shows the volume the slider set.
+# slider moves to the default source's volume. Choose the monitor line, boosted on the server to
+# 150 % on the left and 75 % on the right: the slider stands at its end and nothing is written.
+# Record, and pull the slider down halfway through: the file holds the tone played, not the sine,
+# and its level falls with the slider; the server shows the volume the slider set, the right
+# channel still half the left.
 #   mixer-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
 set -euo pipefail
 # shellcheck source=take.sh
@@ -14,7 +16,9 @@ readonly sine=440 tone=1000
 e2e_begin_recording_run mixer-e2e "$sine" "$@"
 readonly monitor=corbelle_null.monitor
 pactl set-source-volume corbelle_sine 40%
-sox -q -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 120 sine $tone gain -6
+pactl set-source-volume "$monitor" 150% 75%
+# Quiet enough that the boost (about +10.6 dB) leaves it unclipped.
+sox -q -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 120 sine $tone gain -18
 paplay --device=corbelle_null "$work/tone.wav" &
 player=$!
 
@@ -46,7 +50,7 @@ x=$(handle_x "$artifacts/mixer-device.png")
 # The sine's 40 %: the handle, about 12 pixels wide, stands near 40 % of the free groove.
 check "the slider moved to the sine's volume (handle at $x of $E2E_SLIDER_WIDTH)" \
   "$x > 0.3 * $E2E_SLIDER_WIDTH && $x < 0.5 * $E2E_SLIDER_WIDTH"
-check "the volume written back is the sine's own ($(pactl get-source-volume corbelle_sine | head -1))" \
+check "the sine's volume stays as it was ($(pactl get-source-volume corbelle_sine | head -1))" \
   "$(pactl get-source-volume corbelle_sine | grep -c ' 40% ')"
 
 echo "step: the line list holds the server's sources; the monitor is chosen"
@@ -65,7 +69,9 @@ e2e_wait_for "choosing the first line did not make the monitor the recorded sour
 echo "ok: choosing the first line made the monitor the recorded source ($monitor)"
 slider_moved "$slider" "$artifacts/mixer-monitor.png"
 x=$(handle_x "$artifacts/mixer-monitor.png")
-check "the slider shows the monitor's full volume (handle at $x)" "$x > 0.85 * $E2E_SLIDER_WIDTH"
+check "the slider shows the monitor's boost at its end (handle at $x)" "$x > 0.85 * $E2E_SLIDER_WIDTH"
+check "choosing the monitor wrote nothing ($(pactl get-source-volume "$monitor" | head -1))" \
+  "$(pactl get-source-volume "$monitor" | head -1 | grep -c ' 150% .* 75% ')"
 
 e2e_save_as "$main" "$work/recordings/take" || exit 1
 
@@ -87,6 +93,7 @@ e2e_stop_take "$main" || exit 1
 shown=$(pactl get-source-volume $monitor | head -1)
 echo "monitor volume after the slider: $shown"
 check "the slider set the monitor's volume to about half" "$(echo "$shown" | grep -c ' 5[01]% ')"
+check "the right channel kept half the left's volume" "$(echo "$shown" | grep -c ' 2[56]% ')"
 
 echo "step: closing"
 e2e_close_app "$main" || exit 1
