@@ -114,11 +114,14 @@ void Equalizer::ProcessChange(const ChainBlock& block) {
     const BiquadCoefficients& from = from_[i];
     const BiquadCoefficients to =
         enabled ? bands_[i].Coefficients() : BiquadCoefficients::Identity();
+    // A slider moves one band: the others keep their design, and need no way there.
+    const bool same = from.b0 == to.b0 && from.b1 == to.b1 && from.b2 == to.b2 &&
+                      from.a1 == to.a1 && from.a2 == to.a2;
     for (std::size_t c = 0; c < channels_; ++c) {
       const StridedBlock samples = StridedBlock::Channel(block, c, channels_);
       BiquadState& state = states_[i][c];
       for (std::size_t j = 0; j < samples.size(); ++j)
-        samples[j] = state.Sample16(Between(from, to, ramp.At(c, j)), samples[j]);
+        samples[j] = state.Sample16(same ? to : Between(from, to, ramp.At(c, j)), samples[j]);
     }
   }
 }

@@ -51,6 +51,7 @@ void PhaseShifter::Init(const ChainFormat& format, const Settings& settings) {
   channels_ = format.StateChannels();
   next_ = DesignFor(format, settings);
   settings_ = next_.kernel;
+  at0Hz_ = next_.at0Hz;
   changing_ = false;
   designed_ = true;
   for (auto& state : states_) {
@@ -70,7 +71,11 @@ void PhaseShifter::Change(const ChainFormat& format, const Settings& settings) {
     return;
   }
   next_ = DesignFor(format, settings);
-  changing_ = true;
+  // The settings in force again (a slider reports a position more than once) change nothing.
+  const PhaseShiftKernel::Settings& k = next_.kernel;
+  changing_ = k.feedback != settings_.feedback || k.wet != settings_.wet ||
+              k.dry != settings_.dry || k.wmin != settings_.wmin || k.wmax != settings_.wmax ||
+              k.factor != settings_.factor || next_.at0Hz != at0Hz_;
 }
 
 PhaseShiftKernel::State PhaseShifter::Continued(const PhaseShiftKernel::State& state) const {
@@ -136,6 +141,7 @@ void PhaseShifter::Process(const ChainBlock& block) {
   if (changing_) {
     ProcessChange(block);
     settings_ = next_.kernel;
+    at0Hz_ = next_.at0Hz;
     changing_ = false;
     RestartIfNotFinite();
     return;

@@ -74,7 +74,8 @@ private:
   void ProcessStereo(const ChainBlock& block);
 
   PhaseShiftKernel::Settings settings_;
-  Design next_; // the one set last, faded to in the next block
+  bool at0Hz_ = false; // of the settings in force
+  Design next_;        // the one set last, faded to in the next block
   bool changing_ = false;
   bool designed_ = false;
   std::array<PhaseShiftKernel::State, kMaxChannels> states_;

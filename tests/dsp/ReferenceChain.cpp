@@ -194,16 +194,21 @@ ReferenceChain::Stages ReferenceChain::Continued(const Stages& st, const Sweep& 
 
 void ReferenceChain::PhaseShift(std::span<std::int16_t> block) {
   const Sweep from = SweepOf(s_), to = SweepOf(next_);
+  // Settings that make the same shifter change nothing.
+  const bool changing =
+      changing_ && (from.wmin != to.wmin || from.wmax != to.wmax || from.factor != to.factor ||
+                    from.at0Hz != to.at0Hz || s_.wet != next_.wet || s_.dry != next_.dry ||
+                    s_.feedback != next_.feedback);
   Stages was[kMaxChannels], is[kMaxChannels];
   for (int ch = 0; ch < kMaxChannels; ++ch) {
     was[ch] = stages_[ch];
-    is[ch] = changing_ ? Continued(stages_[ch], from, to) : stages_[ch];
+    is[ch] = changing ? Continued(stages_[ch], from, to) : stages_[ch];
   }
   for (std::size_t i = 0; i < block.size(); ++i) {
     const int ch = ChannelOf(i);
     const std::int16_t s = block[i];
     const std::int16_t b = Shift(is[ch], next_, to, s);
-    block[i] = changing_ ? Clip(Between(Shift(was[ch], s_, from, s), b, Ramp(i, block.size()))) : b;
+    block[i] = changing ? Clip(Between(Shift(was[ch], s_, from, s), b, Ramp(i, block.size()))) : b;
   }
   std::copy(std::begin(is), std::end(is), std::begin(stages_));
   // Stages that ran out of the finite range start again from rest after the block, every
