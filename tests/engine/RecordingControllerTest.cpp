@@ -71,9 +71,9 @@ TEST_F(Controller, TheChainProcessesEveryBlockAndTheFileHoldsItsOutput) {
   Deliver(1, block); // a block that arrives after the stop is shown, not written
 
   clsDSP reference;
+  reference.SetAmplifyDB(-6);
   reference.Setsamplerate(22050);
   reference.SetChannels(1);
-  reference.SetAmplifyDB(-6);
   reference.SetEffectsUsed(kAmplifier);
   std::vector<std::int16_t> expected = block;
   reference.ProcessSamples(expected);

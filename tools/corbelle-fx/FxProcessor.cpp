@@ -87,9 +87,6 @@ int FxProcessor::Fail(const char* action, const std::string& file, const std::st
 bool FxProcessor::ConfigureChain(const FxOptions& options, std::int32_t rate,
                                  std::int32_t channels) {
   try {
-    // A channel count beyond 16 bits must still be refused, not wrapped into range.
-    chain_.Setsamplerate(rate);
-    chain_.SetChannels(static_cast<std::int16_t>(std::clamp(channels, 0, 3)));
     std::int32_t effects = 0;
     if (options.amplifyDb) {
       chain_.SetAmplifyDB(*options.amplifyDb);
@@ -109,6 +106,11 @@ bool FxProcessor::ConfigureChain(const FxOptions& options, std::int32_t rate,
         chain_.SetEqualizerBandGainDB(static_cast<std::int32_t>(i), (*options.equalizerGains)[i]);
       effects |= clsDSP::EffectEqualizer;
     }
+    // The rate and the channels last, as a recording starts: set while the chain runs, the
+    // settings above would take the first block to reach. A channel count beyond 16 bits must
+    // still be refused, not wrapped into range.
+    chain_.Setsamplerate(rate);
+    chain_.SetChannels(static_cast<std::int16_t>(std::clamp(channels, 0, 3)));
     chain_.SetEffectsUsed(effects);
     return true;
   } catch (const RaisedError& e) {
