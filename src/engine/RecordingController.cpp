@@ -99,6 +99,7 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
     return refusal;
   }
   bytesRecorded_ = 0;
+  frameBytes_ = capture.blockAlign;
   lostRate_ = *rate;
   if (!recorder_.StartRecord(capture)) {
     // Finish the file now so it is a valid, empty WAV rather than a zero header left open.
@@ -152,9 +153,20 @@ void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::i
   }
   // The driver never reports more than the buffer holds; never hand the encoder more than that.
   const auto capacity = static_cast<std::int64_t>(intBuffer.size_bytes());
-  const auto bytes = static_cast<std::int32_t>(std::clamp<std::int64_t>(lngLen, 0, capacity));
+  const auto bytes =
+      BytesBelowLimit(static_cast<std::int32_t>(std::clamp<std::int64_t>(lngLen, 0, capacity)));
   CountBlock(bytes);
   EncodeBlock(intBuffer, bytes);
+  if (state_ == RecordingState::Recording && frameLimit_ > 0 &&
+      bytesRecorded_ >= frameLimit_ * frameBytes_)
+    StopWith({});
+}
+
+// The part of a block that the frame limit lets into the file: whole frames up to the limit.
+std::int32_t RecordingController::BytesBelowLimit(std::int32_t bytes) const {
+  if (frameLimit_ <= 0) return bytes;
+  const std::int64_t left = frameLimit_ * frameBytes_ - bytesRecorded_;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(left, 0, bytes));
 }
 
 void RecordingController::DeviceLost() {
@@ -195,9 +207,9 @@ void RecordingController::StopWith(std::string warning) {
   const bool closed = encoder_.Encoder_EncoderClose() == EncoderWAV::ENC_OK;
   if (warning.empty() && !closed) warning = kWriteError;
   if (warning.empty() && !stopped) warning = kStopFailed;
+  // The frames recorded stay readable until the next Start; the shown length goes back to 0.
   lngRecordedMs_ = 0;
   lngBytesPerSec_ = 0;
-  bytesRecorded_ = 0;
   Enter(RecordingState::Idle, warning);
 }
 
