@@ -108,13 +108,12 @@ void RecSession::StopRequested(platform::StopSignals::Kind) {
 void RecSession::Finish(int status, const std::string& warning) {
   if (status_) return;
   status_ = status;
-  if (ShowsStatus()) terminal_.Write(kWipe);
   if (status != kDone)
-    terminal_.Write("corbelle-rec: recording from '" + deviceName_ + "' to '" + settings_.output +
-                    "': " + (warning.empty() ? std::string("nothing was recorded") : warning) +
-                    "\n");
+    Message("recording from '" + deviceName_ + "' to '" + settings_.output +
+            "': " + (warning.empty() ? std::string("nothing was recorded") : warning));
+  // Over the status line, which it replaces.
   if (started_ && ShowsStatus())
-    terminal_.Write(StatusLine::Summary(settings_.output, Read()) + "\n");
+    terminal_.Write("\r" + StatusLine::Summary(settings_.output, Read()) + "\x1b[K\n");
   if (finished_) finished_(status);
 }
 
@@ -136,9 +135,14 @@ void RecSession::Tick() {
 }
 
 int RecSession::Fail(int status, const std::string& message) {
-  terminal_.Write("corbelle-rec: " + message + "\n");
+  Message(message);
   status_ = status;
   return status;
+}
+
+// A status line in progress is wiped first, so the message stands on a line of its own.
+void RecSession::Message(const std::string& text) {
+  terminal_.Write((ShowsStatus() ? kWipe : "") + std::string("corbelle-rec: ") + text + "\n");
 }
 
 } // namespace corbelle::rec

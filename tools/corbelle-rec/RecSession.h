@@ -60,6 +60,7 @@ private:
   StatusLine::Reading Read() const;
   bool ShowsStatus() const { return !settings_.quiet && terminal_.IsTerminal(); }
   int Fail(int status, const std::string& message);
+  void Message(const std::string& text);
 
   RecordingEngine& engine_;
   platform::StopSignals& signals_;

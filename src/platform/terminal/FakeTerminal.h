@@ -18,7 +18,8 @@ public:
 
   const std::string& Written() const { return written_; }
   // What a terminal shows on its last line: the text after the last newline or carriage
-  // return; a line that was ended shows as the one before.
+  // return, without the erasures ("\x1b[K"), which show nothing; a line that was ended shows as
+  // the one before.
   std::string LastLine() const;
 
 private:
