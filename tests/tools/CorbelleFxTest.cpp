@@ -164,11 +164,21 @@ TEST_F(CorbelleFx, BadCommandLinesAreUsageErrors) {
       {in, dir_ / "out.wav", "--format", "mp3:fast"},
       {in, dir_ / "out.wav", "--rate", "0"},
       {in, dir_ / "out.wav", "--rate"},
+      // Each refused before the input is read: an echo that once reserved gigabytes, values no
+      // effect takes, options that contradict each other.
+      {in, dir_ / "out.wav", "--echo", "100000000:0.5"},
+      {in, dir_ / "out.wav", "--echo", "-100:0.5"},
+      {in, dir_ / "out.wav", "--echo", "100:0.95"},
+      {in, dir_ / "out.wav", "--amplify", "nan"},
+      {in, dir_ / "out.wav", "--eq", "0,0,inf,0,0,0,0"},
+      {in, dir_ / "out.wav", "--mono", "--stereo"},
+      {in, dir_ / "out.wav", "--format", "mp3:7"},
   };
   for (const auto& args : cases) {
     const Outcome o = Fx(dir_, args);
     EXPECT_EQ(o.status, 2) << args.back();
-    EXPECT_NE(o.err.find("corbelle-fx: "), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.rfind("corbelle-fx: ", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find("Usage: corbelle-fx INPUT OUTPUT.wav"), std::string::npos) << o.err;
   }
   EXPECT_EQ(Entries(), std::vector<std::string>{"in.wav"});
 }
@@ -182,10 +192,10 @@ TEST_F(CorbelleFx, InputThatCannotBeUsedIsRefusedAndNothingIsWritten) {
       {"missing.wav", [](const fs::path&) {}, "No such file"},
       {"text.wav", [](const fs::path& p) { std::ofstream(p) << "not a sound at all\n"; },
        "cannot read"},
-      {"three.wav", [](const fs::path& p) { WriteWav(p, 8000, 3, Samples(90)); },
-       "invalid channels"},
+      {"six.wav", [](const fs::path& p) { WriteWav(p, 8000, 6, Samples(90)); },
+       "6 channels: corbelle-fx takes mono or stereo input"},
       {"fast.wav", [](const fs::path& p) { WriteWav(p, 192000, 1, Samples(90)); },
-       "invalid samplerate"},
+       "192000 Hz: corbelle-fx takes input at 1 to 96000 Hz"},
   };
   for (const auto& c : cases) {
     const fs::path in = dir_ / c.name;
@@ -304,7 +314,7 @@ TEST_F(CorbelleFx, WritesTheChosenFormatRateAndChannels) {
   fs::remove(dir_ / "out.wav");
   for (const auto& options :
        std::vector<std::vector<std::string>>{{"--format", "ima-adpcm", "--rate", "8000"},
-                                             {"--format", "mp3:100"},
+                                             {"--format", "mp3:144"},
                                              {"--format", "gsm", "--stereo"}}) {
     std::vector<std::string> args = {dir_ / "in.wav", dir_ / "out.wav"};
     args.insert(args.end(), options.begin(), options.end());

@@ -5,6 +5,7 @@
 #include "corbelle-fx/PendingOutput.h"
 #include "corbelle-fx/SoundFileReader.h"
 #include "encoder/EncoderWAV.h"
+#include "options/EffectRanges.h"
 #include "platform/acm/CodecFormats.h"
 
 #include <algorithm>
@@ -29,52 +30,8 @@ std::string EncoderReason(std::int32_t result, int error) {
   case EncoderWAV::ENC_SIZELIMIT:
     return "the data would pass the 4 GiB that a WAV file can describe";
   default:
-    return "conversion failed (encoder result " + std::to_string(result) + ")";
+    return "the conversion into the chosen format failed";
   }
-}
-
-platform::OutputCodec CodecNamed(const std::string& name) {
-  using platform::OutputCodec;
-  static const std::pair<const char*, OutputCodec> kNames[] = {
-      {"pcm8", OutputCodec::Pcm8},        {"pcm16", OutputCodec::Pcm16},
-      {"float", OutputCodec::Float},      {"alaw", OutputCodec::Alaw},
-      {"mulaw", OutputCodec::Mulaw},      {"ima-adpcm", OutputCodec::ImaAdpcm},
-      {"ms-adpcm", OutputCodec::MsAdpcm}, {"gsm", OutputCodec::Gsm},
-      {"mp3", OutputCodec::Mp3}};
-  for (const auto& [text, codec] : kNames)
-    if (name == text) return codec;
-  return OutputCodec::Pcm16;
-}
-
-// The output the options ask for; what they leave open follows the input, except that GSM is
-// always 8000 Hz mono and MP3 defaults to 128 kbit/s.
-platform::CodecSetup OutputSetup(const FxOptions& options, std::int32_t rate,
-                                 std::int32_t channels) {
-  platform::CodecSetup setup;
-  setup.codec = CodecNamed(options.format.name);
-  const bool gsm = setup.codec == platform::OutputCodec::Gsm;
-  setup.rate = static_cast<std::uint32_t>(options.rate.value_or(gsm ? 8000 : rate));
-  setup.channels = static_cast<std::uint16_t>(options.channels.value_or(gsm ? 1 : channels));
-  if (setup.codec == platform::OutputCodec::Mp3)
-    setup.kbps = options.format.kbps != 0 ? options.format.kbps : 128;
-  return setup;
-}
-
-std::string Describe(const FxOptions& options, const platform::CodecSetup& setup) {
-  std::string text = options.format.name + " at " + std::to_string(setup.rate) + " Hz, " +
-                     std::to_string(setup.channels) +
-                     (setup.channels == 1 ? " channel" : " channels");
-  if (setup.kbps != 0) text += ", " + std::to_string(setup.kbps) + " kbit/s";
-  return text;
-}
-
-void SetPhaseShift(clsDSP& chain, const FxOptions::PhaseShift& p) {
-  chain.SetPhaseShiftDry(p.dry);
-  chain.SetPhaseShiftWet(p.wet);
-  chain.SetPhaseShiftFeedback(p.feedback);
-  chain.SetPhaseShiftSweepRate(p.sweepRate);
-  chain.SetPhaseShiftSweepRange(p.sweepRange);
-  chain.SetPhaseShiftFrequency(p.frequency);
 }
 
 } // namespace
@@ -86,35 +43,25 @@ int FxProcessor::Fail(const char* action, const std::string& file, const std::st
 
 bool FxProcessor::ConfigureChain(const FxOptions& options, std::int32_t rate,
                                  std::int32_t channels) {
+  // The chain's own limits, said in the user's terms before its setters would refuse them.
+  if (channels < 1 || channels > 2) {
+    Fail("cannot process", options.input,
+         std::to_string(channels) + " channels: corbelle-fx takes mono or stereo input");
+    return false;
+  }
+  const auto& rates = options::EffectRanges::kRateHz;
+  if (!rates.Read(std::to_string(rate))) {
+    Fail("cannot process", options.input,
+         std::to_string(rate) + " Hz: corbelle-fx takes input at " + rates.Text());
+    return false;
+  }
   try {
-    // A channel count beyond 16 bits must still be refused, not wrapped into range.
     chain_.Setsamplerate(rate);
-    chain_.SetChannels(static_cast<std::int16_t>(std::clamp(channels, 0, 3)));
-    std::int32_t effects = 0;
-    if (options.amplifyDb) {
-      chain_.SetAmplifyDB(*options.amplifyDb);
-      effects |= clsDSP::EffectAmplify;
-    }
-    if (options.echo) {
-      chain_.SetEchoLength(options.echo->lengthMs);
-      chain_.SetEchoAmp(options.echo->factor);
-      effects |= clsDSP::EffectEcho;
-    }
-    if (options.phaseShift) {
-      if (options.phaseShiftValues) SetPhaseShift(chain_, *options.phaseShiftValues);
-      effects |= clsDSP::EffectPhaseShift;
-    }
-    if (options.equalizerGains) {
-      for (std::size_t i = 0; i < FxOptions::kBands; ++i)
-        chain_.SetEqualizerBandGainDB(static_cast<std::int32_t>(i), (*options.equalizerGains)[i]);
-      effects |= clsDSP::EffectEqualizer;
-    }
-    chain_.SetEffectsUsed(effects);
+    chain_.SetChannels(static_cast<std::int16_t>(channels));
+    options.effects.ApplyTo(chain_);
     return true;
   } catch (const RaisedError& e) {
-    Fail("cannot process", options.input,
-         "the effect chain refused it: " + e.Description() + " (error " +
-             std::to_string(e.Number()) + ")");
+    Fail("cannot process", options.input, "the effect chain refused it: " + e.Description());
     return false;
   } catch (const std::bad_alloc&) {
     Fail("cannot process", options.input, "out of memory for the echo's delay line");
@@ -161,7 +108,7 @@ int FxProcessor::Run(const FxOptions& options) {
   if (!reader.Open(options.input, error)) return Fail("cannot read", options.input, error);
   if (!ConfigureChain(options, reader.Rate(), reader.Channels())) return 1;
 
-  const auto setup = OutputSetup(options, reader.Rate(), reader.Channels());
+  const auto setup = options.effects.OutputSetup(reader.Rate(), reader.Channels());
   const auto source = WaveFormat::MakePcm(static_cast<std::uint32_t>(reader.Rate()),
                                           static_cast<std::uint16_t>(reader.Channels()), 16);
   // The record of a fixed format such as GSM names its own rate and channels, so the setup read
@@ -171,7 +118,7 @@ int FxProcessor::Run(const FxOptions& options) {
     return Fail("cannot write", options.output,
                 "no conversion from " + std::to_string(reader.Rate()) + " Hz, " +
                     std::to_string(reader.Channels()) + " channel(s) into " +
-                    Describe(options, setup));
+                    options.effects.Describe(setup));
 
   PendingOutput output(options.output);
   if (!output.Create(error)) return Fail("cannot write", options.output, error);

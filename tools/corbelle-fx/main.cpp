@@ -2,6 +2,7 @@
 #include "corbelle-fx/FxOptions.h"
 #include "corbelle-fx/FxProcessor.h"
 #include "encoder/EncoderWAV.h"
+#include "options/CommandLine.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/file/PosixFileSystem.h"
 
@@ -16,8 +17,8 @@ int main(int argc, char** argv) {
   const auto options = FxOptions::Parse(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), error);
   if (!options) {
-    std::cerr << "corbelle-fx: " << error << "\nTry 'corbelle-fx --help'.\n";
-    return 2;
+    std::cerr << FxOptions::UsageMessage(error);
+    return corbelle::options::CommandLine::kUsageExit;
   }
   if (options->help) {
     std::cout << FxOptions::HelpText();
