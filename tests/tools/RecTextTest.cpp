@@ -2,6 +2,7 @@
 #include "corbelle-rec/RecOptions.h"
 #include "corbelle-rec/StatusLine.h"
 #include "corbelle-rec/TimeText.h"
+#include "dsp/clsDSP.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,20 @@ TEST(RecOptionsTest, ReadsATakesSettings) {
   EXPECT_EQ(plain->settings.channels, 2);
   EXPECT_EQ(plain->settings.seconds, std::nullopt);
 
+  // The take is recorded in the file's rate and channels; the shared effect options reach the
+  // chain.
+  const auto gsm = Parse({"t.wav", "--format", "gsm", "--echo", "100:0.5"}, error);
+  ASSERT_TRUE(gsm) << error;
+  EXPECT_EQ(gsm->output.codec, platform::OutputCodec::Gsm);
+  EXPECT_EQ(gsm->settings.rate, 8000);
+  EXPECT_EQ(gsm->settings.channels, 1);
+  clsDSP chain;
+  chain.Setsamplerate(8000);
+  chain.SetChannels(1);
+  gsm->settings.effects(chain);
+  EXPECT_EQ(chain.EffectsUsed(), clsDSP::EffectEcho);
+  EXPECT_EQ(chain.EchoLength(), 100);
+
   for (const char* command : {"--list-devices", "--help", "--version"})
     EXPECT_TRUE(Parse({command}, error)) << command << ": needs no OUTPUT";
 }
@@ -68,10 +83,12 @@ TEST(RecOptionsTest, RefusesWhatCannotBeRecordedNamingTheOption) {
       {{"a.wav", "--rate", "44100.5"}, "--rate"},
       {{"a.wav", "--duration", "-1"}, "--duration"},
       {{"a.wav", "--duration"}, "--duration needs a value"},
+      {{"a.wav", "--format", "gsm", "--stereo"}, "no conversion from 16-bit PCM into gsm"},
+      {{"a.wav", "--mono", "--stereo"}, "--stereo cannot be given with --mono"},
       {{"a.wav", "--volume", "101"}, "--volume"},
       {{"a.wav", "--volume", "nan"}, "--volume"},
       {{"a.wav", "--device="}, "--device"},
-      {{"a.wav", "--loud"}, "unknown option --loud"},
+      {{"a.wav", "--loud"}, "unknown option '--loud'"},
   };
   for (const auto& [args, expected] : bad) {
     std::string error;

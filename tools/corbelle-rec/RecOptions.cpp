@@ -1,179 +1,143 @@
 #include "corbelle-rec/RecOptions.h"
 
+#include "common/WaveFormat.h"
 #include "corbelle-rec/TimeText.h"
-
-#include <charconv>
-#include <cmath>
-#include <string_view>
-#include <vector>
+#include "options/CommandLine.h"
+#include "options/OptionRange.h"
 
 namespace corbelle::rec {
 
 namespace {
 
-std::optional<double> Number(std::string_view text) {
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
+constexpr const char* kProgram = "corbelle-rec";
+constexpr const char* kSynopsis =
+    "OUTPUT [--device NAME|INDEX] [--line NAME]\n"
+    "                    [--volume PERCENT] [--rate HZ] [--mono|--stereo]\n"
+    "                    [--format NAME[:SETTING]] [--amplify DB] [--echo MS:FACTOR]\n"
+    "                    [--phase-shift[=...]] [--eq G0,...,G6]\n"
+    "                    [--duration TIME] [--quiet]\n"
+    "       corbelle-rec --list-devices | --help | --version";
+
+constexpr options::OptionRange kVolume{0, 100, "%", false};
+
+using Handler = options::CommandLine::Handler;
+
+// A handler that stores the text as it is; an empty one is refused with why.
+Handler Text(std::string& into, const char* why) {
+  return [&into, why](std::string_view, std::string_view value) {
+    into = value;
+    return into.empty() ? std::string(why) : std::string();
+  };
 }
 
-// Walks the arguments; a value is the rest after '=' or the next argument.
-class Parser {
-public:
-  Parser(std::span<const char* const> args, std::string& error) : args_(args), error_(error) {}
+Handler Sets(RecOptions::Command& into, RecOptions::Command command) {
+  return [&into, command](std::string_view, std::string_view) {
+    into = command;
+    return std::string();
+  };
+}
 
-  std::optional<RecOptions> Run() {
-    std::vector<std::string> files;
-    for (index_ = 0; index_ < args_.size(); ++index_) {
-      const std::string_view arg = args_[index_];
-      if (arg == "--") {
-        for (++index_; index_ < args_.size(); ++index_)
-          files.emplace_back(args_[index_]);
-        break;
-      }
-      if (arg.size() > 1 && arg.front() == '-') {
-        if (!Option(arg)) return std::nullopt;
-      } else {
-        files.emplace_back(arg);
-      }
-    }
-    if (options_.command != RecOptions::Command::Record) return options_;
-    if (files.size() != 1) {
-      error_ = files.empty() ? "OUTPUT is missing" : "only one OUTPUT is recorded at a time";
-      return std::nullopt;
-    }
-    options_.settings.output = files.front();
-    return options_;
-  }
+// The program's own options, then the shared ones, into options.
+options::CommandLine Declare(RecOptions& o) {
+  options::CommandLine line(kProgram, kSynopsis);
+  RecSettings& s = o.settings;
+  line.Value({"--device"}, "NAME|INDEX",
+             "the device to record from: its index or name in --list-devices, or a part of the "
+             "name that fits one device only; the system's default device (the list's first) "
+             "when not given",
+             Text(s.device, "takes a device's index or name"));
+  line.Value({"--line"}, "NAME",
+             "the device's input line to record from, by name or a part of one; the line it "
+             "records from now when not given",
+             Text(s.line, "takes a line's name"));
+  line.Value({"--volume"}, "PERCENT", "the line's recording volume, " + kVolume.Text(),
+             [&s](std::string_view, std::string_view value) {
+               s.volumePercent = kVolume.Read(value);
+               return s.volumePercent ? std::string() : "takes " + kVolume.Expected();
+             });
+  line.Value({"--duration"}, "TIME",
+             "stop after exactly this much: seconds (90, 1.5) or with units (1.5s, 10m, 1h30m); "
+             "until a stop is asked for when not given",
+             [&s](std::string_view, std::string_view value) {
+               s.seconds = ParseSeconds(value);
+               return s.seconds ? std::string()
+                                : "takes a time above 0: seconds (90, 1.5) or with units "
+                                  "(1.5s, 10m, 1h30m)";
+             });
+  o.effects.Declare(line);
+  line.Flag({"-q", "--quiet"}, "no status line and no summary: nothing but errors",
+            [&s](std::string_view, std::string_view) {
+              s.quiet = true;
+              return std::string();
+            });
+  line.Flag({"--list-devices"}, "list the devices and their input lines, then exit",
+            Sets(o.command, RecOptions::Command::ListDevices));
+  line.Flag({"-h", "--help"}, "show this text", Sets(o.command, RecOptions::Command::Help));
+  line.Flag({"--version"}, "show the version", Sets(o.command, RecOptions::Command::Version));
+  return line;
+}
 
-private:
-  bool Option(std::string_view arg) {
-    const auto eq = arg.find('=');
-    const std::string_view name = arg.substr(0, eq);
-    inline_ = eq == std::string_view::npos ? std::nullopt : std::optional(arg.substr(eq + 1));
-    RecSettings& s = options_.settings;
-    if (name == "--help" || name == "-h") return Command(RecOptions::Command::Help);
-    if (name == "--version") return Command(RecOptions::Command::Version);
-    if (name == "--list-devices") return Command(RecOptions::Command::ListDevices);
-    if (name == "--quiet" || name == "-q") return s.quiet = true;
-    if (name == "--mono" || name == "--stereo") {
-      s.channels = name == "--mono" ? 1 : 2;
-      return true;
-    }
-    std::string_view value;
-    if (!Value(name, value)) return false;
-    if (name == "--device")
-      return !(s.device = std::string(value)).empty() ||
-             Bad(name, value, "a device's index or name");
-    if (name == "--line")
-      return !(s.line = std::string(value)).empty() || Bad(name, value, "a line's name");
-    if (name == "--volume") {
-      const auto percent = Number(value);
-      if (!percent || *percent < 0 || *percent > 100)
-        return Bad(name, value, "a percentage from 0 to 100");
-      s.volumePercent = percent;
-      return true;
-    }
-    if (name == "--duration") {
-      s.seconds = ParseSeconds(value);
-      return s.seconds ||
-             Bad(name, value, "a time above 0: seconds (90, 1.5) or with units (1.5s, 10m, 1h30m)");
-    }
-    if (name == "--rate") {
-      const auto rate = Number(value);
-      if (!rate || *rate < 1 || *rate > 96000 || *rate != std::floor(*rate))
-        return Bad(name, value, "a whole number from 1 to 96000 Hz");
-      s.rate = static_cast<std::int32_t>(*rate);
-      return true;
-    }
-    error_ = "unknown option " + std::string(name);
-    return false;
-  }
-
-  bool Command(RecOptions::Command command) {
-    options_.command = command;
-    return true;
-  }
-
-  bool Value(std::string_view name, std::string_view& value) {
-    static constexpr std::string_view kTakesValue[] = {"--device", "--line", "--volume",
-                                                       "--duration", "--rate"};
-    bool known = false;
-    for (const auto n : kTakesValue)
-      known = known || n == name;
-    if (!known) {
-      error_ = "unknown option " + std::string(name);
-      return false;
-    }
-    if (inline_) {
-      value = *inline_;
-      return true;
-    }
-    if (index_ + 1 >= args_.size()) {
-      error_ = std::string(name) + " needs a value";
-      return false;
-    }
-    value = args_[++index_];
-    return true;
-  }
-
-  bool Bad(std::string_view name, std::string_view value, std::string_view expected) {
-    error_ = "bad value '" + std::string(value) + "' for " + std::string(name) + " (expected " +
-             std::string(expected) + ")";
-    return false;
-  }
-
-  std::span<const char* const> args_;
-  std::string& error_;
-  std::size_t index_ = 0;
-  std::optional<std::string_view> inline_;
-  RecOptions options_;
-};
+// The take is recorded in the output's rate and channels; a format that 16-bit PCM of those does
+// not convert into is refused with what was asked.
+std::optional<std::string> ChooseOutput(RecOptions& o) {
+  o.output = o.effects.OutputSetup(RecOptions::kDefaultRate, RecOptions::kDefaultChannels);
+  o.settings.rate = static_cast<std::int32_t>(o.output.rate);
+  o.settings.channels = static_cast<std::int16_t>(o.output.channels);
+  const auto capture = WaveFormat::MakePcm(o.output.rate, o.output.channels, 16);
+  const auto matched =
+      platform::CodecFormats::Match(capture, platform::CodecFormats::Record(o.output));
+  if (matched && *matched == o.output) return std::nullopt;
+  return "no conversion from 16-bit PCM into " + o.effects.Describe(o.output);
+}
 
 } // namespace
 
 std::optional<RecOptions> RecOptions::Parse(std::span<const char* const> args, std::string& error) {
-  return Parser(args, error).Run();
-}
-
-std::string RecOptions::UsageLine() {
-  return "Usage: corbelle-rec OUTPUT [--device NAME|INDEX] [--line NAME] [--volume PERCENT]\n"
-         "                   [--rate HZ] [--mono|--stereo] [--format NAME[:SETTING]]\n"
-         "                   [--amplify DB] [--echo MS:FACTOR] [--phase-shift[=...]]\n"
-         "                   [--eq G0,...,G6] [--duration TIME] [--quiet]\n"
-         "       corbelle-rec --list-devices | --help | --version\n";
+  RecOptions o;
+  const auto files = Declare(o).Parse(args, error);
+  if (!files) return std::nullopt;
+  if (o.command != Command::Record) return o;
+  if (files->size() != 1) {
+    error = files->empty() ? "OUTPUT is missing" : "only one OUTPUT is recorded at a time";
+    return std::nullopt;
+  }
+  o.settings.output = files->front();
+  if (auto refusal = ChooseOutput(o)) {
+    error = *refusal;
+    return std::nullopt;
+  }
+  o.settings.effects = [effects = o.effects](clsDSP& chain) { effects.ApplyTo(chain); };
+  return o;
 }
 
 std::string RecOptions::HelpText() {
-  return UsageLine() +
+  RecOptions unused;
+  const auto line = Declare(unused);
+  return line.UsageLine() +
+         "\n\n"
+         "Records from a sound input to OUTPUT, a WAV file, through the same engine,\n"
+         "effects and encoder as the Corbelle window, with no display: 16-bit PCM at\n"
+         "44100 Hz in stereo from the system's default device unless the options say\n"
+         "otherwise. --rate and --mono or --stereo choose the recording's rate and\n"
+         "channels, which the file keeps; each effect option switches its effect on.\n"
+         "Ctrl+C (SIGINT), SIGTERM or SIGHUP stop the recording as the Stop button does,\n"
+         "and the file is complete.\n"
          "\n"
-         "Records from a sound input to OUTPUT (a WAV file) through the same engine, effects and\n"
-         "encoder as the Corbelle window, with no display. Ctrl+C, SIGTERM or SIGHUP stop the\n"
-         "recording as the Stop button does; the file is then complete.\n"
+         "On a terminal one line shows the elapsed time, the file size, a level bar per\n"
+         "channel and the frames the device lost, and a summary line is left at the end;\n"
+         "with --quiet or when standard error is not a terminal, only errors are written.\n"
          "\n"
-         "Options:\n"
-         "  --device NAME|INDEX   the device to record from: its index or name in --list-devices,\n"
-         "                        or a part of the name that fits one device only; the system's\n"
-         "                        default device (the list's first) when not given\n"
-         "  --line NAME           the device's input line to record from, by name or part of one\n"
-         "  --volume PERCENT      the line's recording volume, 0 to 100\n"
-         "  --rate HZ             the recording's rate, 1 to 96000 Hz (44100)\n"
-         "  --mono, --stereo      the recording's channels (stereo)\n"
-         "  --duration TIME       stop after exactly this much: seconds (90, 1.5) or with units\n"
-         "                        (1.5s, 10m, 1h30m)\n"
-         "  -q, --quiet           no status line and no summary: nothing but errors\n"
-         "  --list-devices        list the devices and their input lines, then exit\n"
-         "  -h, --help            show this text\n"
-         "  --version             show the version\n"
+         "Options:\n" +
+         line.OptionsHelp() +
          "\n"
-         "On a terminal one line shows the elapsed time, the file size, a level bar per channel\n"
-         "and the frames the device lost, and a summary line is left at the end.\n"
-         "\n"
-         "Exit status: 0 the take ended as asked (its duration, or a stop), 1 nothing could be\n"
-         "recorded (device, file), 2 bad command line, 3 the take ended early on an error (write\n"
-         "error, lost device, conversion), its file holding what was recorded.\n";
+         "Exit status: 0 the take ended as asked (its duration, or a stop), 1 nothing\n"
+         "could be recorded (device, file), 2 bad command line (nothing is opened), 3 the\n"
+         "take ended early on an error (write error, lost device, conversion) and its\n"
+         "file holds what came.\n";
+}
+
+std::string RecOptions::UsageMessage(const std::string& error) {
+  return options::CommandLine(kProgram, kSynopsis).UsageMessage(error);
 }
 
 } // namespace corbelle::rec

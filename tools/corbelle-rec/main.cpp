@@ -4,6 +4,7 @@
 #include "corbelle-rec/RecSession.h"
 #include "engine/RecordingEngine.h"
 #include "platform/acm/AvStreamKind.h"
+#include "platform/acm/CodecFormats.h"
 #include "platform/alsa/AlsaDeviceList.h"
 #include "platform/eventlog/SyslogEventLog.h"
 #include "platform/file/PosixFileSystem.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <optional>
 
 #ifndef CORBELLE_VERSION
 #error "CORBELLE_VERSION comes from the build settings"
@@ -33,14 +35,17 @@ constexpr int kStatusTicksMs = 100;
 // messages reach the capture's hidden window through QCoreApplication's event loop; boxes become
 // lines on standard error.
 std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Terminal>& terminal,
-                                             const rec::RecSettings& settings) {
+                                             const std::optional<platform::CodecSetup>& output) {
   auto windows = std::make_shared<platform::QtWindowSystem>();
   // The wave input and the mixer must number the devices alike: one list serves both.
   auto devices = std::make_shared<platform::AlsaDeviceList>();
   auto eventLog = std::make_shared<platform::SyslogEventLog>();
   auto encoder = std::make_unique<EncoderWAV>(std::make_shared<platform::PosixFileSystem>(),
                                               platform::MakeCodecAcm());
-  encoder->SetPCMFormat(settings.rate, settings.channels, "", "");
+  if (output) {
+    const auto format = platform::CodecFormats::Record(*output).Serialize();
+    encoder->SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "");
+  }
   return std::make_unique<RecordingEngine>(
       std::make_unique<WaveInRecorder>(
           WaveInRecorderPlatform{std::make_shared<platform::AlsaWaveIn>(windows, devices),
@@ -49,13 +54,13 @@ std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Ter
       std::move(encoder), eventLog);
 }
 
-int Record(const rec::RecSettings& settings) {
+int Record(const rec::RecOptions& options) {
   auto terminal = std::make_shared<platform::PosixTerminal>();
   platform::QtStopSignals stopSignals;
-  auto engine = BuildEngine(terminal, settings);
+  auto engine = BuildEngine(terminal, options.output);
   rec::RecSession session(*engine, stopSignals, *terminal);
   session.OnFinished([](int status) { QCoreApplication::exit(status); });
-  if (const auto status = session.Begin(settings)) return *status;
+  if (const auto status = session.Begin(options.settings)) return *status;
   QTimer status;
   QObject::connect(&status, &QTimer::timeout, [&session] { session.Tick(); });
   status.start(kStatusTicksMs);
@@ -64,7 +69,7 @@ int Record(const rec::RecSettings& settings) {
 
 int ListDevices() {
   auto terminal = std::make_shared<platform::PosixTerminal>();
-  auto engine = BuildEngine(terminal, rec::RecSettings{});
+  auto engine = BuildEngine(terminal, std::nullopt);
   rec::InputSelection selection(engine->Input());
   selection.Refresh();
   std::cout << selection.List();
@@ -80,8 +85,7 @@ int main(int argc, char** argv) {
   const auto options = rec::RecOptions::Parse(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), error);
   if (!options) {
-    std::cerr << "corbelle-rec: " << error << "\n"
-              << rec::RecOptions::UsageLine() << "Try 'corbelle-rec --help'.\n";
+    std::cerr << rec::RecOptions::UsageMessage(error);
     return rec::RecSession::kUsage;
   }
   using Command = rec::RecOptions::Command;
@@ -98,5 +102,5 @@ int main(int argc, char** argv) {
   }
   // The event loop alone: no display, no platform plugin.
   QCoreApplication app(argc, argv);
-  return options->command == Command::ListDevices ? ListDevices() : Record(options->settings);
+  return options->command == Command::ListDevices ? ListDevices() : Record(*options);
 }
