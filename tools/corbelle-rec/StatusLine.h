@@ -11,6 +11,8 @@ namespace corbelle::rec {
 // time, file size, a level bar per channel, lost frames) and the one line left at the end.
 class StatusLine {
 public:
+  static constexpr std::size_t kBarWidth = 20;
+
   struct Reading {
     std::int64_t frames = 0;
     std::int32_t rate = 0;
@@ -18,7 +20,6 @@ public:
     std::vector<std::int32_t> peaks; // per channel, 0 to 32768, as the window's level bars
     std::uint64_t lostFrames = 0;
   };
-  static constexpr std::size_t kBarWidth = 20;
 
   // The highest absolute sample of each of the channels in interleaved samples.
   static std::vector<std::int32_t> Peaks(std::span<const std::int16_t> samples, int channels);
