@@ -41,7 +41,7 @@ check "RMS amplitude $rms: the tone reached the file" "$rms > 0.1"
 # The status line is rewritten in place: carriage returns, then the summary on a line of its own.
 updates=$(tr -cd '\r' <"$artifacts/terminal.txt" | wc -c)
 check "the status line was drawn $updates times in place" "$updates >= 5"
-grep -aq 'L \[#*  *\] R \[' "$artifacts/terminal.txt" || { echo "FAIL: no level bars" >&2; fail=1; }
+grep -aEq 'L \[[# ]{20}\] R \[[# ]{20}\]' "$artifacts/terminal.txt" || { echo "FAIL: no level bars" >&2; fail=1; }
 grep -aq "effects.wav: 0:03.0, 132300 frames at 44100 Hz" "$artifacts/terminal.txt" ||
   { echo "FAIL: no summary line" >&2; fail=1; }
 

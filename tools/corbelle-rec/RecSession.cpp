@@ -12,6 +12,14 @@ namespace {
 constexpr char kWipe[] = "\r\x1b[K";
 constexpr std::int32_t kFullVolume = 65535;
 
+// The text written over the terminal's last line, the rest of that line cleared after it. Built
+// by appending: GCC 12 at -O3 takes "\r" + text for an overlapping copy.
+std::string OverLine(const std::string& text) {
+  std::string line(1, '\r');
+  line.append(text).append("\x1b[K");
+  return line;
+}
+
 } // namespace
 
 RecSession::RecSession(RecordingEngine& engine, platform::StopSignals& stopSignals,
@@ -113,7 +121,7 @@ void RecSession::Finish(int status, const std::string& warning) {
             "': " + (warning.empty() ? std::string("nothing was recorded") : warning));
   // Over the status line, which it replaces.
   if (started_ && ShowsStatus())
-    terminal_.Write("\r" + StatusLine::Summary(settings_.output, Read()) + "\x1b[K\n");
+    terminal_.Write(OverLine(StatusLine::Summary(settings_.output, Read())) + "\n");
   if (finished_) finished_(status);
 }
 
@@ -131,7 +139,7 @@ StatusLine::Reading RecSession::Read() const {
 void RecSession::Tick() {
   if (!ShowsStatus() || !engine_.Recording().IsRecording()) return;
   // Written over the last line and then cleared to its end: no blank moment, no flicker.
-  terminal_.Write("\r" + StatusLine::Live(Read(), terminal_.Columns()) + "\x1b[K");
+  terminal_.Write(OverLine(StatusLine::Live(Read(), terminal_.Columns())));
 }
 
 int RecSession::Fail(int status, const std::string& message) {

@@ -40,14 +40,19 @@ std::string StatusLine::Elapsed(const Reading& reading) {
 std::string StatusLine::Bar(std::int32_t peak) {
   const auto filled = static_cast<std::size_t>(
       std::clamp(peak / kFullScale, 0.0, 1.0) * static_cast<double>(kBarWidth) + 0.5);
-  return "[" + std::string(filled, '#') + std::string(kBarWidth - filled, ' ') + "]";
+  // Appended piece by piece: GCC 12 at -O3 takes "[" + text for an overlapping copy.
+  std::string bar(1, '[');
+  bar.append(filled, '#').append(kBarWidth - filled, ' ') += ']';
+  return bar;
 }
 
 std::string StatusLine::Live(const Reading& reading, int columns) {
   std::string line = Elapsed(reading) + "  " + FormatBytes(static_cast<double>(reading.fileBytes));
   for (std::size_t c = 0; c < reading.peaks.size(); ++c)
-    line += " " + std::string(c == 0 ? " " : "") + ChannelLabel(c, reading.peaks.size()) + " " +
-            Bar(reading.peaks[c]);
+    line.append(c == 0 ? "  " : " ")
+        .append(ChannelLabel(c, reading.peaks.size()))
+        .append(" ")
+        .append(Bar(reading.peaks[c]));
   line += "  lost " + std::to_string(reading.lostFrames);
   const auto room = static_cast<std::size_t>(std::max(columns - 1, 0));
   if (line.size() > room) line.resize(room);
