@@ -83,6 +83,7 @@ private:
   void EncoderRefused(EncoderRefusal cause);
   void LogLostFrames() const;
   void StopWith(std::string warning);
+  std::string WithReason(const char* warning) const;
   void Enter(RecordingState state, const std::string& warning = {});
   void Unexpected(const char* input) const;
   void Impossible(const char* input) const;
@@ -102,6 +103,7 @@ private:
   std::int32_t lngBytesPerSec_ = 0;
   std::int32_t lostRate_ = 0;
   std::int64_t bytesRecorded_ = 0; // the length is derived from the total so it cannot drift
+  std::string fileName_;           // the file being written, named in the encoder's refusals
 };
 
 } // namespace corbelle
