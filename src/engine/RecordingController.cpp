@@ -90,8 +90,9 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
   const WaveFormat capture =
       WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), stereo ? 2 : 1, kCaptureBits);
   lngBytesPerSec_ = static_cast<std::int32_t>(capture.avgBytesPerSec);
+  fileName_ = fileName;
   if (encoder_.Encoder_EncoderInit(capture, fileName) != EncoderWAV::ENC_OK)
-    return kEncoderInitFailed;
+    return WithReason(kEncoderInitFailed);
   // Every recording starts with a cleared echo, a restarted sweep and cleared band filters.
   if (auto refusal = FollowFormat(*rate, static_cast<std::int16_t>(capture.channels));
       !refusal.empty()) {
@@ -187,7 +188,7 @@ void RecordingController::DeviceLost() {
 void RecordingController::EncoderRefused(EncoderRefusal cause) {
   switch (state_) {
   case RecordingState::Recording:
-    StopWith(RefusalWarning(cause));
+    StopWith(WithReason(RefusalWarning(cause)));
     return;
   case RecordingState::Idle:
   case RecordingState::Starting:
@@ -205,12 +206,23 @@ void RecordingController::StopWith(std::string warning) {
   const bool stopped = recorder_.StopRecord();
   LogLostFrames();
   const bool closed = encoder_.Encoder_EncoderClose() == EncoderWAV::ENC_OK;
-  if (warning.empty() && !closed) warning = kWriteError;
+  if (warning.empty() && !closed) warning = WithReason(kWriteError);
   if (warning.empty() && !stopped) warning = kStopFailed;
   // The frames recorded stay readable until the next Start; the shown length goes back to 0.
   lngRecordedMs_ = 0;
   lngBytesPerSec_ = 0;
   Enter(RecordingState::Idle, warning);
+}
+
+// The warning, and on a line of its own the file and the system's reason when the encoder's
+// last failure had one ("Read-only file system"), so the user knows what to change.
+std::string RecordingController::WithReason(const char* warning) const {
+  const std::string& reason = encoder_.LastReason();
+  if (reason.empty()) return warning;
+  std::string text = warning;
+  text += '\n';
+  text += fileName_ + ": " + reason;
+  return text;
 }
 
 void RecordingController::Enter(RecordingState state, const std::string& warning) {

@@ -90,6 +90,7 @@ private:
   void EncoderRefused(EncoderRefusal cause);
   void LogLostFrames() const;
   void StopWith(std::string warning);
+  std::string WithReason(const char* warning) const;
   void Enter(RecordingState state, const std::string& warning = {});
   void Unexpected(const char* input) const;
   void Impossible(const char* input) const;
@@ -112,6 +113,7 @@ private:
   std::int64_t bytesRecorded_ = 0; // the length is derived from the total so it cannot drift
   std::int32_t frameBytes_ = 0;
   std::int64_t frameLimit_ = 0;
+  std::string fileName_; // the file being written, named in the encoder's refusals
 };
 
 } // namespace corbelle

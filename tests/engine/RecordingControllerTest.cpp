@@ -23,9 +23,18 @@ TEST_F(Controller, StartChecksInTheWindowsOrderAndCreatesNothingOnARefusal) {
   EXPECT_FALSE(files_->Exists(kTake));
   files_->FailAt(platform::FakeFileSystem::Call::Create);
   Recording().Start(kTake, true, "44100", true);
-  EXPECT_EQ(warnings_, (std::vector<std::string>{"Output file missing!", "No device selected!",
-                                                 "Invalid sample rate!", "Invalid sample rate!",
-                                                 "Could not init the encoder!"}));
+  // A file another recorder holds is refused, named, and left as that one writes it.
+  files_->AddFile(kTake);
+  files_->HoldElsewhere(kTake);
+  Recording().Start(kTake, true, "44100", true);
+  EXPECT_EQ(warnings_,
+            (std::vector<std::string>{
+                "Output file missing!", "No device selected!", "Invalid sample rate!",
+                "Invalid sample rate!",
+                "Could not init the encoder!\n/home/user/take.wav: Permission denied",
+                "Could not init the encoder!\n/home/user/take.wav: another Corbelle program is "
+                "recording into this file"}));
+  EXPECT_EQ(files_->Log().back(), "create /home/user/take.wav"); // nothing written or emptied
   EXPECT_FALSE(fakes_.waveIn->IsOpen());
   EXPECT_EQ(Recording().State(), State::Idle);
 }
@@ -195,7 +204,7 @@ const Cell kTable[] = {
      State::Idle,
      kStopCalls,
      {State::Stopping, State::Idle},
-     kWriteError,
+     kWriteError + "\n/home/user/take.wav: No space left on device",
      false,
      true},
     {State::Recording,

@@ -9,32 +9,25 @@
 #include "platform/acm/CodecFormats.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <ostream>
 #include <vector>
 
 namespace corbelle::fx {
 
-namespace {
-
-std::string EncoderReason(std::int32_t result, int error) {
+std::string FxProcessor::EncoderReason(std::int32_t result) const {
   switch (result) {
   case EncoderWAV::ENC_NOFILE:
-    return "the file cannot be created";
+  case EncoderWAV::ENC_WRITEERROR:
+    return encoder_.LastReason().empty() ? "the file cannot be written" : encoder_.LastReason();
   case EncoderWAV::ENC_INITFAILED:
     return "the encoder cannot start at this rate and channel count";
-  case EncoderWAV::ENC_WRITEERROR:
-    return std::string("write error: ") + std::strerror(error);
   case EncoderWAV::ENC_SIZELIMIT:
     return "the data would pass the 4 GiB that a WAV file can describe";
   default:
     return "the conversion into the chosen format failed";
   }
 }
-
-} // namespace
 
 int FxProcessor::Fail(const char* action, const std::string& file, const std::string& reason) {
   err_ << "corbelle-fx: " << action << " '" << file << "': " << reason << '\n';
@@ -75,16 +68,21 @@ bool FxProcessor::Encode(SoundFileReader& reader, EncoderWAV& encoder, const FxO
     std::string error;
     const std::int64_t got = reader.Read(chunk, error);
     if (got < 0) return Fail("cannot read", options.input, error), false;
-    if (got == 0) return true;
+    if (got == 0) {
+      if (reader.BytesLeftOut() > 0)
+        err_ << "corbelle-fx: '" << options.input << "' ends inside its last frame; "
+             << reader.BytesLeftOut() << (reader.BytesLeftOut() == 1 ? " byte" : " bytes")
+             << " left out\n";
+      return true;
+    }
     const std::span<std::int16_t> samples(chunk.data(), static_cast<std::size_t>(got));
     for (std::size_t at = 0; at < samples.size(); at += kBlockSamples)
       chain_.ProcessSamples(samples.subspan(at, std::min(kBlockSamples, samples.size() - at)));
     std::int32_t used = 0;
-    errno = 0;
     const std::int32_t result =
         encoder.Encoder_Encode(samples.data(), static_cast<std::int32_t>(got * 2), used);
     if (result != EncoderWAV::ENC_OK)
-      return Fail("cannot write", options.output, EncoderReason(result, errno)), false;
+      return Fail("cannot write", options.output, EncoderReason(result)), false;
     stats_.samples += got;
   }
 }
@@ -120,20 +118,18 @@ int FxProcessor::Run(const FxOptions& options) {
                     std::to_string(reader.Channels()) + " channel(s) into " +
                     options.effects.Describe(setup));
 
-  PendingOutput output(options.output);
+  PendingOutput output(files_, options.output);
   if (!output.Create(error)) return Fail("cannot write", options.output, error);
   const auto format = platform::CodecFormats::Record(setup).Serialize();
   encoder_.SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "");
   const std::int32_t init = encoder_.Encoder_EncoderInit(source, output.TemporaryName());
-  if (init != EncoderWAV::ENC_OK)
-    return Fail("cannot write", options.output, EncoderReason(init, errno));
+  if (init != EncoderWAV::ENC_OK) return Fail("cannot write", options.output, EncoderReason(init));
   const bool encoded = Encode(reader, encoder_, options);
   // Closed on failure too, so the temporary file is not held open while it is removed.
-  errno = 0;
   const std::int32_t closed = encoder_.Encoder_EncoderClose();
   if (!encoded) return 1;
   if (closed != EncoderWAV::ENC_OK)
-    return Fail("cannot write", options.output, EncoderReason(closed, errno));
+    return Fail("cannot write", options.output, EncoderReason(closed));
   stats_.frames = stats_.samples / reader.Channels();
   // The plain copy is read back frame for frame; the codecs' files are checked by their close.
   if (source == platform::CodecFormats::Record(setup) && !Verify(output.TemporaryName(), options))

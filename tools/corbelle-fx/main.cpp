@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   // The tool's composition root: files on disk, every codec.
-  corbelle::EncoderWAV encoder(std::make_shared<corbelle::platform::PosixFileSystem>(),
-                               corbelle::platform::MakeCodecAcm());
-  corbelle::fx::FxProcessor processor(std::cerr, encoder);
+  const auto files = std::make_shared<corbelle::platform::PosixFileSystem>();
+  corbelle::EncoderWAV encoder(files, corbelle::platform::MakeCodecAcm());
+  corbelle::fx::FxProcessor processor(std::cerr, encoder, *files);
   const int status = processor.Run(*options);
   if (status == 0 && options->stats) {
     const auto& s = processor.Stats();
