@@ -153,6 +153,34 @@ TEST_F(Rec, SigintStopsWithACompleteFileAndAQuietSecondSigint) {
   EXPECT_EQ(static_cast<std::uintmax_t>(take.frames) * 4 + kHeader, fs::file_size(take_));
 }
 
+// One recorder per file: the second is refused before it empties the file, and the first take
+// goes on to a complete file.
+TEST_F(Rec, ASecondRecorderOnTheSameFileIsRefusedAndTheFirstTakeStaysWhole) {
+  const pid_t first = Spawn({take_});
+  ASSERT_GT(first, 0);
+  std::error_code ec;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const auto size = fs::file_size(take_, ec);
+        return !ec && size >= kHeader + kSecond;
+      },
+      std::chrono::seconds(30)))
+      << "the first take did not reach one second; " << Err();
+  const std::string firstErr = err_;
+  err_ = dir_.File("second.txt");
+  EXPECT_EQ(Run({take_, "--duration", "1"}), 1);
+  EXPECT_NE(Err().find("another Corbelle program is recording into this file"), std::string::npos)
+      << Err();
+  EXPECT_NE(Err().find(take_), std::string::npos) << Err();
+  EXPECT_GE(fs::file_size(take_, ec), kHeader + kSecond) << "the second recorder emptied the file";
+  kill(first, SIGINT);
+  err_ = firstErr;
+  ASSERT_EQ(Wait(first), 0) << Err();
+  const Take take = ReadTake(take_);
+  EXPECT_GE(take.frames, 44100);
+  EXPECT_EQ(static_cast<std::uintmax_t>(take.frames) * 4 + kHeader, fs::file_size(take_));
+}
+
 TEST_F(Rec, TheDeviceIsChosenByIndexOrByAPartOfItsName) {
   for (const char* device : {"1", "sound server", "Default device"}) {
     SCOPED_TRACE(device);
@@ -183,7 +211,7 @@ TEST_F(Rec, RefusalsHaveTheirStatusAndMessageAndLeaveNoFile) {
       {{take_, "--rate", "0"}, 2, "bad value '0' for --rate", take_},
       {{take_, "--duration", "-1"}, 2, "bad value '-1' for --duration", take_},
       {{take_, "--device", "Nothing"}, 1, "no device named 'Nothing'", take_},
-      {{noFolder}, 1, "'" + noFolder + "'", noFolder},
+      {{noFolder}, 1, noFolder + ": No such file or directory", noFolder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
