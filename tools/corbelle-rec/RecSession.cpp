@@ -53,7 +53,13 @@ std::optional<int> RecSession::ChooseInput() {
   deviceName_ = engine_.Input().DeviceName(*device);
   if (!engine_.Input().SelectDevice(*device))
     return Fail(kNothingRecorded, "device '" + deviceName_ + "' cannot be opened");
+  return ChooseLine(selection);
+}
+
+// The line and its volume stay as the device has them unless the options name them.
+std::optional<int> RecSession::ChooseLine(const InputSelection& selection) {
   if (!settings_.line.empty()) {
+    std::string error;
     const auto line = selection.FindLine(settings_.line, error);
     if (!line) return Fail(kNothingRecorded, "device '" + deviceName_ + "': " + error);
     if (!engine_.Input().SelectMixerLine(*line))

@@ -12,6 +12,8 @@
 
 namespace corbelle::rec {
 
+class InputSelection;
+
 // What one take on the command line asks for, its options read and checked.
 struct RecSettings {
   std::string output;
@@ -52,6 +54,7 @@ public:
 
 private:
   std::optional<int> ChooseInput();
+  std::optional<int> ChooseLine(const InputSelection& selection);
   std::optional<int> PrepareChain();
   std::optional<int> LimitFrames();
   void StateChanged(RecordingState state, const std::string& warning);
