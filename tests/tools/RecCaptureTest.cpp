@@ -14,8 +14,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -30,11 +30,9 @@ namespace fs = std::filesystem;
 constexpr std::uintmax_t kHeader = 46;
 constexpr std::uintmax_t kSecond = 44100 * 4; // bytes of 16-bit stereo at 44100 Hz
 
-std::string Slurp(const std::string& path) {
+std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct Take {
@@ -105,8 +103,18 @@ protected:
   }
 
   int Run(std::vector<std::string> args) { return Wait(Spawn(std::move(args))); }
-  std::string Out() const { return Slurp(out_); }
-  std::string Err() const { return Slurp(err_); }
+  // Whether the take's data reach that many bytes while the test waits.
+  bool Grows(std::uintmax_t dataBytes) const {
+    return Eventually(
+        [&] {
+          std::error_code ec;
+          const auto size = fs::file_size(take_, ec);
+          return !ec && size >= kHeader + dataBytes;
+        },
+        std::chrono::seconds(30));
+  }
+  std::string Out() const { return Contents(out_); }
+  std::string Err() const { return Contents(err_); }
 
   PrivatePulse pulse_;
   TempDir dir_;
@@ -131,16 +139,9 @@ TEST_F(Rec, ADurationRecordsExactlyItsFramesOfTheTone) {
 TEST_F(Rec, SigintStopsWithACompleteFileAndAQuietSecondSigint) {
   const pid_t rec = Spawn({take_});
   ASSERT_GT(rec, 0);
-  std::error_code ec;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        const auto size = fs::file_size(take_, ec);
-        return !ec && size >= kHeader + 2 * kSecond;
-      },
-      std::chrono::seconds(30)))
-      << "the file did not grow to two seconds; " << Err();
+  ASSERT_TRUE(Grows(2 * kSecond)) << "the file did not grow to two seconds; " << Err();
   // The event loop alone: Qt's GUI library, and so a platform plugin, never loaded.
-  const std::string maps = Slurp("/proc/" + std::to_string(rec) + "/maps");
+  const std::string maps = Contents("/proc/" + std::to_string(rec) + "/maps");
   EXPECT_NE(maps.find("libQt6Core"), std::string::npos);
   EXPECT_EQ(maps.find("libQt6Gui"), std::string::npos);
   EXPECT_EQ(maps.find("/platforms/"), std::string::npos);
@@ -158,21 +159,14 @@ TEST_F(Rec, SigintStopsWithACompleteFileAndAQuietSecondSigint) {
 TEST_F(Rec, ASecondRecorderOnTheSameFileIsRefusedAndTheFirstTakeStaysWhole) {
   const pid_t first = Spawn({take_});
   ASSERT_GT(first, 0);
-  std::error_code ec;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        const auto size = fs::file_size(take_, ec);
-        return !ec && size >= kHeader + kSecond;
-      },
-      std::chrono::seconds(30)))
-      << "the first take did not reach one second; " << Err();
+  ASSERT_TRUE(Grows(kSecond)) << "the first take did not reach one second; " << Err();
   const std::string firstErr = err_;
   err_ = dir_.File("second.txt");
   EXPECT_EQ(Run({take_, "--duration", "1"}), 1);
   EXPECT_NE(Err().find("another Corbelle program is recording into this file"), std::string::npos)
       << Err();
   EXPECT_NE(Err().find(take_), std::string::npos) << Err();
-  EXPECT_GE(fs::file_size(take_, ec), kHeader + kSecond) << "the second recorder emptied the file";
+  EXPECT_GE(fs::file_size(take_), kHeader + kSecond) << "the second recorder emptied the file";
   kill(first, SIGINT);
   err_ = firstErr;
   ASSERT_EQ(Wait(first), 0) << Err();
