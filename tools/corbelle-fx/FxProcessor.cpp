@@ -5,79 +5,29 @@
 #include "corbelle-fx/PendingOutput.h"
 #include "corbelle-fx/SoundFileReader.h"
 #include "encoder/EncoderWAV.h"
+#include "options/EffectRanges.h"
 #include "platform/acm/CodecFormats.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <ostream>
 #include <vector>
 
 namespace corbelle::fx {
 
-namespace {
-
-std::string EncoderReason(std::int32_t result, int error) {
+std::string FxProcessor::EncoderReason(std::int32_t result) const {
   switch (result) {
   case EncoderWAV::ENC_NOFILE:
-    return "the file cannot be created";
+  case EncoderWAV::ENC_WRITEERROR:
+    return encoder_.LastReason().empty() ? "the file cannot be written" : encoder_.LastReason();
   case EncoderWAV::ENC_INITFAILED:
     return "the encoder cannot start at this rate and channel count";
-  case EncoderWAV::ENC_WRITEERROR:
-    return std::string("write error: ") + std::strerror(error);
   case EncoderWAV::ENC_SIZELIMIT:
     return "the data would pass the 4 GiB that a WAV file can describe";
   default:
-    return "conversion failed (encoder result " + std::to_string(result) + ")";
+    return "the conversion into the chosen format failed";
   }
 }
-
-platform::OutputCodec CodecNamed(const std::string& name) {
-  using platform::OutputCodec;
-  static const std::pair<const char*, OutputCodec> kNames[] = {
-      {"pcm8", OutputCodec::Pcm8},        {"pcm16", OutputCodec::Pcm16},
-      {"float", OutputCodec::Float},      {"alaw", OutputCodec::Alaw},
-      {"mulaw", OutputCodec::Mulaw},      {"ima-adpcm", OutputCodec::ImaAdpcm},
-      {"ms-adpcm", OutputCodec::MsAdpcm}, {"gsm", OutputCodec::Gsm},
-      {"mp3", OutputCodec::Mp3}};
-  for (const auto& [text, codec] : kNames)
-    if (name == text) return codec;
-  return OutputCodec::Pcm16;
-}
-
-// The output the options ask for; what they leave open follows the input, except that GSM is
-// always 8000 Hz mono and MP3 defaults to 128 kbit/s.
-platform::CodecSetup OutputSetup(const FxOptions& options, std::int32_t rate,
-                                 std::int32_t channels) {
-  platform::CodecSetup setup;
-  setup.codec = CodecNamed(options.format.name);
-  const bool gsm = setup.codec == platform::OutputCodec::Gsm;
-  setup.rate = static_cast<std::uint32_t>(options.rate.value_or(gsm ? 8000 : rate));
-  setup.channels = static_cast<std::uint16_t>(options.channels.value_or(gsm ? 1 : channels));
-  if (setup.codec == platform::OutputCodec::Mp3)
-    setup.kbps = options.format.kbps != 0 ? options.format.kbps : 128;
-  return setup;
-}
-
-std::string Describe(const FxOptions& options, const platform::CodecSetup& setup) {
-  std::string text = options.format.name + " at " + std::to_string(setup.rate) + " Hz, " +
-                     std::to_string(setup.channels) +
-                     (setup.channels == 1 ? " channel" : " channels");
-  if (setup.kbps != 0) text += ", " + std::to_string(setup.kbps) + " kbit/s";
-  return text;
-}
-
-void SetPhaseShift(clsDSP& chain, const FxOptions::PhaseShift& p) {
-  chain.SetPhaseShiftDry(p.dry);
-  chain.SetPhaseShiftWet(p.wet);
-  chain.SetPhaseShiftFeedback(p.feedback);
-  chain.SetPhaseShiftSweepRate(p.sweepRate);
-  chain.SetPhaseShiftSweepRange(p.sweepRange);
-  chain.SetPhaseShiftFrequency(p.frequency);
-}
-
-} // namespace
 
 int FxProcessor::Fail(const char* action, const std::string& file, const std::string& reason) {
   err_ << "corbelle-fx: " << action << " '" << file << "': " << reason << '\n';
@@ -86,37 +36,27 @@ int FxProcessor::Fail(const char* action, const std::string& file, const std::st
 
 bool FxProcessor::ConfigureChain(const FxOptions& options, std::int32_t rate,
                                  std::int32_t channels) {
+  // The chain's own limits, said in the user's terms before its setters would refuse them.
+  if (channels < 1 || channels > 2) {
+    Fail("cannot process", options.input,
+         std::to_string(channels) + " channels: corbelle-fx takes mono or stereo input");
+    return false;
+  }
+  const auto& rates = options::EffectRanges::kRateHz;
+  if (!rates.Read(std::to_string(rate))) {
+    Fail("cannot process", options.input,
+         std::to_string(rate) + " Hz: corbelle-fx takes input at " + rates.Text());
+    return false;
+  }
   try {
-    std::int32_t effects = 0;
-    if (options.amplifyDb) {
-      chain_.SetAmplifyDB(*options.amplifyDb);
-      effects |= clsDSP::EffectAmplify;
-    }
-    if (options.echo) {
-      chain_.SetEchoLength(options.echo->lengthMs);
-      chain_.SetEchoAmp(options.echo->factor);
-      effects |= clsDSP::EffectEcho;
-    }
-    if (options.phaseShift) {
-      if (options.phaseShiftValues) SetPhaseShift(chain_, *options.phaseShiftValues);
-      effects |= clsDSP::EffectPhaseShift;
-    }
-    if (options.equalizerGains) {
-      for (std::size_t i = 0; i < FxOptions::kBands; ++i)
-        chain_.SetEqualizerBandGainDB(static_cast<std::int32_t>(i), (*options.equalizerGains)[i]);
-      effects |= clsDSP::EffectEqualizer;
-    }
     // The rate and the channels last, as a recording starts: set while the chain runs, the
-    // settings above would take the first block to reach. A channel count beyond 16 bits must
-    // still be refused, not wrapped into range.
+    // settings would take the first block to reach.
+    options.effects.ApplyTo(chain_);
     chain_.Setsamplerate(rate);
-    chain_.SetChannels(static_cast<std::int16_t>(std::clamp(channels, 0, 3)));
-    chain_.SetEffectsUsed(effects);
+    chain_.SetChannels(static_cast<std::int16_t>(channels));
     return true;
   } catch (const RaisedError& e) {
-    Fail("cannot process", options.input,
-         "the effect chain refused it: " + e.Description() + " (error " +
-             std::to_string(e.Number()) + ")");
+    Fail("cannot process", options.input, "the effect chain refused it: " + e.Description());
     return false;
   } catch (const std::bad_alloc&) {
     Fail("cannot process", options.input, "out of memory for the echo's delay line");
@@ -130,16 +70,21 @@ bool FxProcessor::Encode(SoundFileReader& reader, EncoderWAV& encoder, const FxO
     std::string error;
     const std::int64_t got = reader.Read(chunk, error);
     if (got < 0) return Fail("cannot read", options.input, error), false;
-    if (got == 0) return true;
+    if (got == 0) {
+      if (reader.BytesLeftOut() > 0)
+        err_ << "corbelle-fx: '" << options.input << "' ends inside its last frame; "
+             << reader.BytesLeftOut() << (reader.BytesLeftOut() == 1 ? " byte" : " bytes")
+             << " left out\n";
+      return true;
+    }
     const std::span<std::int16_t> samples(chunk.data(), static_cast<std::size_t>(got));
     for (std::size_t at = 0; at < samples.size(); at += kBlockSamples)
       chain_.ProcessSamples(samples.subspan(at, std::min(kBlockSamples, samples.size() - at)));
     std::int32_t used = 0;
-    errno = 0;
     const std::int32_t result =
         encoder.Encoder_Encode(samples.data(), static_cast<std::int32_t>(got * 2), used);
     if (result != EncoderWAV::ENC_OK)
-      return Fail("cannot write", options.output, EncoderReason(result, errno)), false;
+      return Fail("cannot write", options.output, EncoderReason(result)), false;
     stats_.samples += got;
   }
 }
@@ -163,7 +108,7 @@ int FxProcessor::Run(const FxOptions& options) {
   if (!reader.Open(options.input, error)) return Fail("cannot read", options.input, error);
   if (!ConfigureChain(options, reader.Rate(), reader.Channels())) return 1;
 
-  const auto setup = OutputSetup(options, reader.Rate(), reader.Channels());
+  const auto setup = options.effects.OutputSetup(reader.Rate(), reader.Channels());
   const auto source = WaveFormat::MakePcm(static_cast<std::uint32_t>(reader.Rate()),
                                           static_cast<std::uint16_t>(reader.Channels()), 16);
   // The record of a fixed format such as GSM names its own rate and channels, so the setup read
@@ -173,22 +118,20 @@ int FxProcessor::Run(const FxOptions& options) {
     return Fail("cannot write", options.output,
                 "no conversion from " + std::to_string(reader.Rate()) + " Hz, " +
                     std::to_string(reader.Channels()) + " channel(s) into " +
-                    Describe(options, setup));
+                    options.effects.Describe(setup));
 
-  PendingOutput output(options.output);
+  PendingOutput output(files_, options.output);
   if (!output.Create(error)) return Fail("cannot write", options.output, error);
   const auto format = platform::CodecFormats::Record(setup).Serialize();
   encoder_.SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "");
   const std::int32_t init = encoder_.Encoder_EncoderInit(source, output.TemporaryName());
-  if (init != EncoderWAV::ENC_OK)
-    return Fail("cannot write", options.output, EncoderReason(init, errno));
+  if (init != EncoderWAV::ENC_OK) return Fail("cannot write", options.output, EncoderReason(init));
   const bool encoded = Encode(reader, encoder_, options);
   // Closed on failure too, so the temporary file is not held open while it is removed.
-  errno = 0;
   const std::int32_t closed = encoder_.Encoder_EncoderClose();
   if (!encoded) return 1;
   if (closed != EncoderWAV::ENC_OK)
-    return Fail("cannot write", options.output, EncoderReason(closed, errno));
+    return Fail("cannot write", options.output, EncoderReason(closed));
   stats_.frames = stats_.samples / reader.Channels();
   // The plain copy is read back frame for frame; the codecs' files are checked by their close.
   if (source == platform::CodecFormats::Record(setup) && !Verify(output.TemporaryName(), options))

@@ -2,6 +2,7 @@
 #include "corbelle-fx/FxOptions.h"
 #include "corbelle-fx/FxProcessor.h"
 #include "encoder/EncoderWAV.h"
+#include "options/CommandLine.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/file/PosixFileSystem.h"
 
@@ -16,17 +17,17 @@ int main(int argc, char** argv) {
   const auto options = FxOptions::Parse(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), error);
   if (!options) {
-    std::cerr << "corbelle-fx: " << error << "\nTry 'corbelle-fx --help'.\n";
-    return 2;
+    std::cerr << FxOptions::UsageMessage(error);
+    return corbelle::options::CommandLine::kUsageExit;
   }
   if (options->help) {
     std::cout << FxOptions::HelpText();
     return 0;
   }
   // The tool's composition root: files on disk, every codec.
-  corbelle::EncoderWAV encoder(std::make_shared<corbelle::platform::PosixFileSystem>(),
-                               corbelle::platform::MakeCodecAcm());
-  corbelle::fx::FxProcessor processor(std::cerr, encoder);
+  const auto files = std::make_shared<corbelle::platform::PosixFileSystem>();
+  corbelle::EncoderWAV encoder(files, corbelle::platform::MakeCodecAcm());
+  corbelle::fx::FxProcessor processor(std::cerr, encoder, *files);
   const int status = processor.Run(*options);
   if (status == 0 && options->stats) {
     const auto& s = processor.Stats();
