@@ -12,6 +12,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -314,42 +315,85 @@ TEST_F(CorbelleFx, WritesThroughASymbolicLinkAndRefusesToPartHardLinks) {
   EXPECT_EQ(ReadWav(dir_ / "second.wav").samples, noise);
 }
 
-// Two programs on one output: the first holds it while it writes (here it waits for the rest
-// of its input from a pipe), the second is refused with the file's name and leaves it alone, and
-// the first one's output is whole.
+// corbelle-fx writing out.wav from a pipe: it holds its output while it waits for the rest of
+// its input, which the test feeds when it wishes.
+class PipedFx {
+public:
+  PipedFx(const fs::path& dir, const std::string& sound) : dir_(dir), sound_(sound) {
+    const fs::path pipe = dir / "pipe";
+    if (mkfifo(pipe.c_str(), 0600) != 0) ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+    child_ = Spawn({CORBELLE_FX_PATH, pipe, Out()}, dir, std::nullopt, {}, "piped-");
+    feed_.open(pipe, std::ios::binary); // opens once the program reads
+    feed_.write(sound.data(), kHead).flush();
+  }
+
+  fs::path Out() const { return dir_ / "out.wav"; }
+
+  // Whether the program writes its output: it holds the file, then writes the header's room
+  // into a temporary file beside it.
+  bool WaitUntilWriting() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().rfind(".out.wav.", 0) == 0 && e.file_size() > 0)
+          return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  Outcome Finish() {
+    feed_.write(sound_.data() + kHead, static_cast<std::streamsize>(sound_.size() - kHead));
+    feed_.close();
+    return Wait(child_);
+  }
+  Outcome Interrupt(int signal) {
+    kill(child_.pid, signal);
+    const Outcome o = Wait(child_);
+    feed_.close();
+    fs::remove(dir_ / "pipe");
+    return o;
+  }
+
+private:
+  static constexpr std::size_t kHead = 4096;
+  fs::path dir_;
+  std::string sound_;
+  Child child_;
+  std::ofstream feed_;
+};
+
+// Two programs on one output: the second is refused with the file's name and leaves it alone,
+// and the first one's output is whole.
 TEST_F(CorbelleFx, ASecondProgramOnAnOutputBeingWrittenIsRefusedAndTheFirstFinishesWhole) {
   const Samples noise = Noise(2 * 8000, 2, 8000);
   WriteWav(dir_ / "source.wav", 8000, 2, noise);
-  const std::string source = Slurp(dir_ / "source.wav");
   WriteWav(dir_ / "other.wav", 8000, 1, Samples(100, 0));
-  const fs::path pipe = dir_ / "pipe", out = dir_ / "out.wav";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  PipedFx first(dir_, Slurp(dir_ / "source.wav"));
+  ASSERT_TRUE(first.WaitUntilWriting()) << "the first program never began its output";
 
-  const Child first = Spawn({CORBELLE_FX_PATH, pipe, out}, dir_, std::nullopt, {}, "first-");
-  std::ofstream feed(pipe, std::ios::binary); // opens once the first program reads
-  feed.write(source.data(), 4096).flush();
-  // The first holds the output before it reserves its temporary file beside it.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  const auto reserved = [&] {
-    for (const auto& e : fs::directory_iterator(dir_))
-      if (e.path().filename().string().rfind(".out.wav.", 0) == 0) return true;
-    return false;
-  };
-  while (!reserved() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(reserved()) << "the first program never began its output";
-
-  const Outcome second = Fx(dir_, {dir_ / "other.wav", out});
+  const Outcome second = Fx(dir_, {dir_ / "other.wav", first.Out()});
   EXPECT_EQ(second.status, 1);
-  EXPECT_NE(second.err.find(Quoted(out) + ": another Corbelle program is recording into this file"),
+  EXPECT_NE(second.err.find(Quoted(first.Out()) +
+                            ": another Corbelle program is recording into this file"),
             std::string::npos)
       << second.err;
 
-  feed.write(source.data() + 4096, static_cast<std::streamsize>(source.size() - 4096));
-  feed.close();
-  const Outcome done = Wait(first);
+  const Outcome done = first.Finish();
   ASSERT_EQ(done.status, 0) << done.err;
-  EXPECT_EQ(ReadWav(out).samples, noise);
+  EXPECT_EQ(ReadWav(first.Out()).samples, noise);
+}
+
+// Interrupted while it writes a new file, the tool leaves neither the file nor its temporary
+// one behind.
+TEST_F(CorbelleFx, AnInterruptedRunLeavesNoFileBehind) {
+  WriteWav(dir_ / "source.wav", 8000, 2, Noise(2 * 8000, 2, 8000));
+  for (const int signal : {SIGINT, SIGTERM}) {
+    PipedFx fx(dir_, Slurp(dir_ / "source.wav"));
+    ASSERT_TRUE(fx.WaitUntilWriting()) << "the program never began its output";
+    EXPECT_EQ(fx.Interrupt(signal).status, -1);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"source.wav"}) << strsignal(signal);
+  }
 }
 
 TEST_F(CorbelleFx, WithoutEffectsEverySampleArrivesUnchanged) {

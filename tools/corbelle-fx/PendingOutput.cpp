@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,44 @@
 
 namespace corbelle::fx {
 
+namespace {
+
+// What an interruption removes. A signal handler may only call functions like unlink, so the
+// names wait in fixed buffers, each counted only once it is complete.
+struct Leftover {
+  char name[PATH_MAX] = {};
+  volatile std::sig_atomic_t set = 0;
+
+  void Arm(const std::string& path) {
+    set = 0;
+    if (path.size() >= sizeof name) return;
+    std::memcpy(name, path.c_str(), path.size() + 1);
+    set = 1;
+  }
+  void Disarm() { set = 0; }
+  void Remove() const {
+    if (set != 0) ::unlink(name);
+  }
+};
+Leftover gTemporary, gCreated;
+
+extern "C" void RemoveLeftovers(int signal) {
+  gTemporary.Remove();
+  gCreated.Remove();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+} // namespace
+
+void PendingOutput::CleanUpOnInterrupt() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    std::signal(signal, RemoveLeftovers);
+}
+
 PendingOutput::~PendingOutput() {
+  gTemporary.Disarm();
+  gCreated.Disarm();
   if (!temporary_.empty() && !committed_) ::unlink(temporary_.c_str());
   // A final file made only to be held goes again while it is still held.
   if (hold_ && created_ && !committed_) files_.Remove(resolved_);
@@ -20,6 +58,7 @@ PendingOutput::~PendingOutput() {
 bool PendingOutput::Create(std::string& error) {
   if (!Resolve(error)) return false;
   hold_ = files_.OpenHeld(resolved_, created_, error);
+  if (hold_ && created_) gCreated.Arm(resolved_);
   return hold_ != nullptr && Reserve(error);
 }
 
@@ -60,6 +99,7 @@ bool PendingOutput::Reserve(std::string& error) {
     error = std::strerror(errno);
     return false;
   }
+  gTemporary.Arm(name.data());
   // The file gets the permissions a newly written recording gets.
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -70,10 +110,13 @@ bool PendingOutput::Reserve(std::string& error) {
 }
 
 bool PendingOutput::Commit(std::string& error) {
+  // From here the name is the finished file's, which an interruption must leave.
+  gCreated.Disarm();
   if (std::rename(temporary_.c_str(), resolved_.c_str()) != 0) {
     error = std::strerror(errno);
     return false;
   }
+  gTemporary.Disarm();
   committed_ = true;
   // Held until the new file is in place; a recorder opening the name from now on gets it.
   hold_.reset();

@@ -29,6 +29,10 @@ public:
   // Moves the finished file into place.
   bool Commit(std::string& error);
 
+  // From now on an interruption (Ctrl-C, SIGTERM, a closed terminal) removes what the pending
+  // output has made so far, as a failure does, before the tool ends. Process-wide; called once.
+  static void CleanUpOnInterrupt();
+
 private:
   bool Resolve(std::string& error);
   bool Reserve(std::string& error);

@@ -1,6 +1,7 @@
 // corbelle-fx INPUT.wav OUTPUT.wav [options]: the recorder's live effects, offline.
 #include "corbelle-fx/FxOptions.h"
 #include "corbelle-fx/FxProcessor.h"
+#include "corbelle-fx/PendingOutput.h"
 #include "encoder/EncoderWAV.h"
 #include "options/CommandLine.h"
 #include "platform/acm/AvStreamKind.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
   // A file size limit then makes the output's write fail with a message, not end the tool.
   corbelle::platform::PosixFileSystem::FailWritesPastSizeLimit();
+  corbelle::fx::PendingOutput::CleanUpOnInterrupt();
   using corbelle::fx::FxOptions;
   std::string error;
   const auto options = FxOptions::Parse(

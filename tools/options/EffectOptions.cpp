@@ -25,7 +25,7 @@ constexpr std::uint32_t kDefaultMp3Kbps = 128;
 
 // One field of an option's value and its range, as a refusal names it.
 struct Field {
-  const char* name; // "" when the value has one field
+  const char* name;
   const OptionRange& range;
 };
 
@@ -50,10 +50,7 @@ std::string ReadFields(std::span<const std::string_view> parts, std::span<const 
                        std::span<double> values) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const auto value = fields[i].range.Read(parts[i]);
-    if (!value) {
-      const std::string name = fields[i].name;
-      return (name.empty() ? "" : name + " ") + "takes " + fields[i].range.Expected();
-    }
+    if (!value) return std::string(fields[i].name) + " takes " + fields[i].range.Expected();
     values[i] = *value;
   }
   return "";
@@ -91,6 +88,17 @@ std::string ReadFormat(std::string_view text, EffectOptions::Format& format) {
   return "";
 }
 
+// An option whose value is one whole number of range, stored in target.
+CommandLine::Handler WholeNumberInto(const OptionRange& range,
+                                     std::optional<std::int32_t>& target) {
+  return [&range, &target](std::string_view, std::string_view value) -> std::string {
+    const auto read = range.Read(value);
+    if (!read) return "takes " + range.Expected();
+    target = static_cast<std::int32_t>(*read);
+    return "";
+  };
+}
+
 // Whether the argument after a bare --phase-shift is its list of values rather than a file.
 bool IsPhaseShiftList(std::string_view argument) {
   return Split(argument, ':').size() == std::size(kPhaseFields);
@@ -118,13 +126,7 @@ std::vector<std::uint32_t> EffectOptions::Mp3Bitrates() {
 void EffectOptions::Declare(CommandLine& line) {
   using R = EffectRanges;
   line.Value({"--amplify"}, "DB", "amplifier gain in whole dB, " + R::kAmplifyDb.Text(),
-             [this](std::string_view, std::string_view value) {
-               double db = 0;
-               const Field field{"", R::kAmplifyDb};
-               auto why = ReadFields({&value, 1}, {&field, 1}, {&db, 1});
-               if (why.empty()) amplifyDb = static_cast<std::int32_t>(db);
-               return why;
-             });
+             WholeNumberInto(R::kAmplifyDb, amplifyDb));
   line.Value({"--echo"}, "MS:FACTOR",
              "echo delay, " + R::kEchoMs.Text() + ", and feedback factor, " + R::kEchoFactor.Text(),
              [this](std::string_view, std::string_view value) -> std::string {
@@ -187,13 +189,7 @@ void EffectOptions::Declare(CommandLine& line) {
              "output rate, " + R::kRateHz.Text() +
                  "; PCM takes 8000, 11025, 16000, 22050, 32000, "
                  "44100, 48000 or the source's; other formats the source's",
-             [this](std::string_view, std::string_view value) {
-               double hz = 0;
-               const Field field{"", R::kRateHz};
-               auto why = ReadFields({&value, 1}, {&field, 1}, {&hz, 1});
-               if (why.empty()) rate = static_cast<std::int32_t>(hz);
-               return why;
-             });
+             WholeNumberInto(R::kRateHz, rate));
   line.Flag({"--mono", "--stereo"}, "output channels (PCM; other formats keep the source's)",
             [this](std::string_view name, std::string_view) -> std::string {
               const std::int32_t asked = name == "--mono" ? 1 : 2;
