@@ -24,6 +24,7 @@ void AppFixture::SetUp() {
   chooser_ = std::make_shared<platform::FakeChooser>();
   formatChooser_ = std::make_shared<platform::FakeFormatChooser>();
   files_ = std::make_shared<platform::PosixFileSystem>();
+  settings_ = std::make_shared<platform::FakeSettings>();
 }
 
 Form1Services AppFixture::MakeServices() {
@@ -39,6 +40,9 @@ Form1Services AppFixture::MakeServices() {
   s.files = files_;
   s.programFolder = dir_.Path();
   s.quit = [this] { ++quits_; };
+  s.settings = std::make_shared<RememberedSettings>(settings_, eventLog_, files_);
+  s.musicFolder = dir_.Path();
+  s.libraries = {"libexample 1.2"};
   s.siteName = "the Corbelle site";
   s.siteUrl = "https://corbelle.test/";
   return s;
