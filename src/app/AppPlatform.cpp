@@ -9,6 +9,7 @@
 #include "platform/eventlog/SyslogEventLog.h"
 #include "platform/file/PosixFileSystem.h"
 #include "platform/filedialog/QtFileDialog.h"
+#include "platform/inhibit/DBusInhibitor.h"
 #include "platform/mixer/SystemMixer.h"
 #include "platform/msgbox/QtMessageBox.h"
 #include "platform/settings/QtSettingsStore.h"
@@ -67,6 +68,9 @@ Form1Services AppPlatform::Build() {
       files);
   s.musicFolder = FirstSaveFolder::ForUser(*files, "");
   s.libraries = Libraries();
+  s.inhibitor = std::make_shared<platform::DBusInhibitor>(
+      [] { return QDBusConnection::sessionBus(); }, [] { return QDBusConnection::systemBus(); },
+      eventLog);
   return s;
 }
 

@@ -477,6 +477,7 @@ void Form1::cmdDo_Click() {
 void Form1::Render(RecordingState state) {
   switch (state) {
   case RecordingState::Idle:
+    services_.inhibitor->Release();
     if (stoppedOnce_) cmdDo_->setText("Start recording");
     EnableFrames(true);
     SetStatusTexts(LiveDisplay::IdleTexts());
@@ -489,6 +490,7 @@ void Form1::Render(RecordingState state) {
       autoNamed_ = true;
     }
     RememberOutput();
+    services_.inhibitor->Inhibit("Recording sound");
     fileConfirmed_ = false; // the file now holds this take
     cmdDo_->setText("Stop recording");
     EnableFrames(false);

@@ -4,6 +4,7 @@
 #include "platform/chooser/Chooser.h"
 #include "platform/file/FileSystem.h"
 #include "platform/filedialog/FileDialog.h"
+#include "platform/inhibit/Inhibitor.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/shell/Shell.h"
 #include "settings/RememberedSettings.h"
@@ -33,6 +34,8 @@ struct Form1Services {
   std::string musicFolder;
   // The libraries the about box names, each with its version ("ALSA 1.2.8").
   std::vector<std::string> libraries;
+  // Keeps the machine from suspending or going idle while a recording runs.
+  std::shared_ptr<platform::Inhibitor> inhibitor;
   std::string siteName;
   std::string siteUrl;
 };

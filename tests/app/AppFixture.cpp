@@ -25,6 +25,7 @@ void AppFixture::SetUp() {
   formatChooser_ = std::make_shared<platform::FakeFormatChooser>();
   files_ = std::make_shared<platform::PosixFileSystem>();
   settings_ = std::make_shared<platform::FakeSettings>();
+  inhibitor_ = std::make_shared<platform::FakeInhibitor>();
 }
 
 Form1Services AppFixture::MakeServices() {
@@ -43,6 +44,7 @@ Form1Services AppFixture::MakeServices() {
   s.settings = std::make_shared<RememberedSettings>(settings_, eventLog_, files_);
   s.musicFolder = dir_.Path();
   s.libraries = {"libexample 1.2"};
+  s.inhibitor = inhibitor_;
   s.siteName = "the Corbelle site";
   s.siteUrl = "https://corbelle.test/";
   return s;

@@ -5,6 +5,7 @@
 #include "platform/chooser/FakeChooser.h"
 #include "platform/eventlog/FakeEventLog.h"
 #include "platform/filedialog/FakeFileDialog.h"
+#include "platform/inhibit/FakeInhibitor.h"
 #include "platform/mixer/FakeMixer.h"
 #include "platform/msgbox/FakeMessageBox.h"
 #include "platform/settings/FakeSettings.h"
@@ -50,6 +51,7 @@ protected:
   std::shared_ptr<platform::FileSystem> files_;
   // What the window remembers; a test fills it before the window to play a second run.
   std::shared_ptr<platform::FakeSettings> settings_;
+  std::shared_ptr<platform::FakeInhibitor> inhibitor_;
   int quits_ = 0;
 };
 

@@ -124,6 +124,7 @@ TEST_F(MainWindow, RecordsBlocksIntoTheFileAndStops) {
   ChooseDevice(0);
   ClickDo();
   ASSERT_TRUE(Warnings().empty());
+  EXPECT_TRUE(inhibitor_->Held()) << "the machine stays awake while recording";
   EXPECT_EQ(Caption(), "Stop recording");
   EXPECT_FALSE(FramesEnabled());
   EXPECT_TRUE(Control("cboRecLine")->isEnabled());
@@ -138,6 +139,8 @@ TEST_F(MainWindow, RecordsBlocksIntoTheFileAndStops) {
   ClickDo();
   EXPECT_EQ(Caption(), "Start recording");
   EXPECT_TRUE(FramesEnabled());
+  EXPECT_FALSE(inhibitor_->Held());
+  EXPECT_EQ(inhibitor_->Calls(), (std::vector<std::string>{"Inhibit Recording sound", "Release"}));
   EXPECT_EQ(form_->Engine().Recording().lngRecordedMs(), 0);
   const auto bytes = ReadFile(In("take.wav"));
   ASSERT_EQ(bytes.size(), 46u + 17u * 10240u);
