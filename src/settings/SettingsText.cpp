@@ -45,8 +45,11 @@ std::optional<float> SettingsText::ToFloat(std::string_view text) {
 
 std::string SettingsText::FromFloats(const std::vector<float>& values) {
   std::string text;
-  for (const float value : values)
-    text += (text.empty() ? "" : " ") + FromFloat(value);
+  // Appended piece by piece: GCC 12 misreads a literal added to a temporary string (-Wrestrict).
+  for (const float value : values) {
+    if (!text.empty()) text += ' ';
+    text += FromFloat(value);
+  }
   return text;
 }
 

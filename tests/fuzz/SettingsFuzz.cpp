@@ -18,12 +18,29 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-const std::string& Path() {
-  static const std::string path =
-      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-      "/corbelle-settings-fuzz-" + std::to_string(getpid()) + ".conf";
-  return path;
+// A new name for every input: QSettings keeps a file it has read for the next reader of the same
+// name, and would take a rewrite within the same second and of the same size for the old file.
+std::string path;
+
+void RemoveFile() {
+  std::remove(path.c_str());
+  std::remove((path + ".lock").c_str()); // QSettings' lock beside the file
 }
+
+void NextPath() {
+  static unsigned inputs = 0;
+  static const int removedAtExit = std::atexit(RemoveFile);
+  (void)removedAtExit;
+  RemoveFile();
+  // In memory where the system offers it: every write of the settings waits for the disk.
+  static const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                    : std::getenv("TMPDIR")       ? std::getenv("TMPDIR")
+                                                                  : "/tmp";
+  path = folder + "/corbelle-settings-fuzz-" + std::to_string(getpid()) + "-" +
+         std::to_string(++inputs) + ".conf";
+}
+
+const std::string& Path() { return path; }
 
 corbelle::Remembered Load(const std::shared_ptr<corbelle::platform::EventLog>& log) {
   auto files = std::make_shared<corbelle::platform::FakeFileSystem>();
@@ -35,6 +52,7 @@ corbelle::Remembered Load(const std::shared_ptr<corbelle::platform::EventLog>& l
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  NextPath();
   if (FILE* file = std::fopen(Path().c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
@@ -50,6 +68,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto again = std::make_shared<corbelle::platform::FakeEventLog>();
   Require(Load(again) == loaded);
   Require(again->Lines().empty());
-  std::remove(Path().c_str());
   return 0;
 }

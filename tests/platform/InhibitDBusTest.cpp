@@ -186,7 +186,8 @@ TEST_F(InhibitDBus, WithoutAPortalTheLoginManagerHoldsALock) {
   EXPECT_EQ(arguments[3].toString(), "block");
   EXPECT_TRUE(login->LockHeld());
   inhibitor.Release();
-  EXPECT_FALSE(login->LockHeld());
+  // The bus daemon closes its own copy of the descriptor once it has passed it on.
+  EXPECT_TRUE(test::Eventually([&] { return !login->LockHeld(); })) << "the lock was not closed";
 }
 
 TEST_F(InhibitDBus, NoBusIsOneLineInTheLogAndNoRequest) {
