@@ -189,7 +189,7 @@ void Form1::DescribeControls() {
   QWidget* previous = nullptr;
   for (const auto& described : kDescribed) {
     auto* control = findChild<QWidget*>(described.control);
-    if (control == nullptr) continue; // the tests name a control that went missing
+    if (control == nullptr) continue; // renamed elsewhere: unnamed, rather than a crash
     control->setAccessibleName(described.name);
     if ((control->focusPolicy() & Qt::TabFocus) == 0) continue;
     if (previous != nullptr) setTabOrder(previous, control);
