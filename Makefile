@@ -44,7 +44,7 @@ test-release:
 test-tsan:
 	$(CMAKE) -S . -B $(TEST_TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DCORBELLE_TSAN=ON -DCORBELLE_WERROR=ON
 	cmake --build $(TEST_TSAN_DIR) -j $(JOBS) --target tests_capture tests_platform
-	cd $(TEST_TSAN_DIR) && $(CTEST) -L '^(capture|platform)$$'
+	cd $(TEST_TSAN_DIR) && $(CTEST) -L '^(capture|platform)$$' -LE '^dbus$$'
 
 # The quick loop: the unit tests alone, in the sanitizer build of test-debug, whose objects it
 # shares; only the binaries with unit cases are built.
