@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# End-to-end, the program started four times with the same home, as a user starts it day after
+# End-to-end, the program started five times with the same home, as a user starts it day after
 # day. The first run chooses the sound server's input and switches the echo on; the second shows
 # both as they were and records with nothing chosen but Start, into the music folder under a name
-# made from the time. Then the settings file is damaged: random bytes start the program with
+# made from the time. --reset-settings forgets it all. Then the settings file is damaged: random bytes start the program with
 # nothing chosen; a huge rate and a device that is not there start it at 44100 Hz from the default
 # device, which a take records from.
 #   settings-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
@@ -78,6 +78,15 @@ awk -v d="$duration" 'BEGIN { exit !(d >= 1.0) }' ||
   { echo "FAIL: the take \"$name\" holds $duration s" >&2; exit 1; }
 cp "$file" "$artifacts/second.wav"
 echo "ok: Start alone recorded \"$name\", $duration s"
+
+echo "step: --reset-settings"
+e2e_start_app "$artifacts/reset.log" "" --reset-settings || exit 1
+looks_like "$E2E_DEVICE_BOX" "$artifacts/device-fresh.png" ||
+  { echo "FAIL: --reset-settings left the device chosen" >&2; exit 1; }
+looks_like "$E2E_ECHO_BOX" "$artifacts/echo-on.png" &&
+  { echo "FAIL: --reset-settings left the echo on" >&2; exit 1; }
+e2e_close_app "$main" || exit 1
+echo "ok: --reset-settings starts with nothing chosen"
 
 echo "step: random bytes for a settings file"
 head -c 4096 /dev/urandom >"$conf"

@@ -27,13 +27,15 @@ readonly E2E_SECOND=176400 E2E_HEADER=46
 readonly E2E_DESIGNED_HEIGHT=226
 
 # Starts Corbelle with its home in the run's folder and its output in LOG, under a file size
-# limit of LIMIT blocks of 1 KiB where one is given; sets app, its process id, and main, its main
-# window, once it is drawn. E2E_IDLE_STATUS keeps the status bar's picture while idle.
+# limit of LIMIT blocks of 1 KiB where one is given (or ""), with the command line's further
+# ARGUMENTS; sets app, its process id, and main, its main window, once it is drawn.
+# E2E_IDLE_STATUS keeps the status bar's picture while idle.
 e2e_start_app() {
   local log=$1 limit=${2:-}
+  shift $(($# < 2 ? $# : 2))
   (
     if [ -n "$limit" ]; then ulimit -f "$limit"; fi
-    HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 exec "$binary"
+    HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 exec "$binary" "$@"
   ) >"$log" 2>&1 &
   app=$!
   main=$(e2e_wait_window '^Corbelle$' "no main window") || return 1
