@@ -55,9 +55,12 @@ bool ParseFormat(std::string_view text, FxOptions::Format& format) {
     return false;
   format.name = std::string(parts[0]);
   format.kbps = 0;
-  // Only MP3 has a bit rate to choose.
+  // MP3 and Opus take a bit rate, FLAC a compression level and Vorbis a quality, from 0.
+  const bool rated = format.name == "mp3" || format.name == "opus";
+  const bool leveled = format.name == "flac" || format.name == "vorbis";
+  format.setting = parts.size() == 2;
   return parts.size() == 1 ||
-         (format.name == "mp3" && ParseNumber(parts[1], format.kbps) && format.kbps > 0);
+         ((rated || leveled) && ParseNumber(parts[1], format.kbps) && (leveled || format.kbps > 0));
 }
 
 // Walks the arguments; each option's value is the rest after '=' or the next argument.
@@ -186,8 +189,9 @@ private:
 } // namespace
 
 const std::vector<std::string>& FxOptions::FormatNames() {
-  static const std::vector<std::string> names = {"pcm8",      "pcm16",    "float", "alaw", "mulaw",
-                                                 "ima-adpcm", "ms-adpcm", "gsm",   "mp3"};
+  static const std::vector<std::string> names = {"pcm8",  "pcm16",     "float",    "alaw",
+                                                 "mulaw", "ima-adpcm", "ms-adpcm", "gsm",
+                                                 "mp3",   "flac",      "vorbis",   "opus"};
   return names;
 }
 
@@ -196,12 +200,15 @@ std::optional<FxOptions> FxOptions::Parse(std::span<const char* const> args, std
 }
 
 std::string FxOptions::HelpText() {
-  return "Usage: corbelle-fx INPUT OUTPUT.wav [options]\n"
+  return "Usage: corbelle-fx INPUT OUTPUT.{wav,flac,ogg,opus,mp3} [options]\n"
          "\n"
          "Runs a sound file (WAV of any sample format, FLAC, Ogg Vorbis, AIFF, ...) as 16-bit\n"
          "samples through the recorder's effect chain, in blocks of 5120 samples as a recording\n"
          "would, and writes a WAV file through the recorder's encoder: 16-bit PCM of the same\n"
          "rate and channels unless --format, --rate or --mono/--stereo say otherwise.\n"
+         "The output's extension chooses the file type: .wav (also for a name without one),\n"
+         ".flac, .ogg (Vorbis), .opus (always 48000 Hz) or .mp3; all but WAV keep the input's\n"
+         "rate and channels and carry the title, date and encoder as tags.\n"
          "Each option switches its effect on; the chain applies amplifier, echo, phase shift and\n"
          "equalizer in that order.\n"
          "\n"
@@ -216,6 +223,9 @@ std::string FxOptions::HelpText() {
          "                          seven-band equalizer gains in dB, band 0 (80 Hz) first\n"
          "  --format NAME[:KBPS]    output format: pcm8, pcm16, float, alaw, mulaw, ima-adpcm,\n"
          "                          ms-adpcm, gsm (8000 Hz mono) or mp3 (default 128 kbit/s)\n"
+         "                          in a WAV file; flac:LEVEL (0-8, default 5) for .flac,\n"
+         "                          vorbis:QUALITY (0-10, default 5) for .ogg, opus:KBPS\n"
+         "                          (default 96) for .opus, mp3:KBPS (default 128) for .mp3\n"
          "  --rate HZ               output rate; PCM takes 8000, 11025, 16000, 22050, 32000,\n"
          "                          44100, 48000 or the input's; other formats the input's\n"
          "  --mono, --stereo        output channels (PCM; other formats keep the input's)\n"

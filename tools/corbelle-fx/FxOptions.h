@@ -24,7 +24,8 @@ struct FxOptions {
   // The output format: a name of FormatNames(), for MP3 with a bit rate in kbit/s.
   struct Format {
     std::string name = "pcm16";
-    std::uint32_t kbps = 0; // 0: the format's default
+    std::uint32_t kbps = 0; // the bit rate, level or quality; see setting
+    bool setting = false;   // whether one was given, else the format's default
   };
   static const std::vector<std::string>& FormatNames();
 

@@ -7,9 +7,11 @@
 #include <iosfwd>
 #include <string>
 
-namespace corbelle {
-class EncoderWAV;
-}
+#include "common/WaveFormat.h"
+#include "encoder/FileType.h"
+#include "encoder/FileTypeEncoder.h"
+
+#include <optional>
 
 namespace corbelle::fx {
 
@@ -31,8 +33,8 @@ public:
   static constexpr std::size_t kBlockSamples = 5120;
   static constexpr std::size_t kChunkBlocks = 16;
 
-  // The encoder is the tool's one WAV writer; each run opens and closes it.
-  FxProcessor(std::ostream& err, EncoderWAV& encoder) : err_(err), encoder_(encoder) {}
+  // The encoder is the tool's one writer of every file type; each run opens and closes it.
+  FxProcessor(std::ostream& err, FileTypeEncoder& encoder) : err_(err), encoder_(encoder) {}
 
   // 0 when the output is complete; 1 after a message on err naming the file and the reason.
   int Run(const FxOptions& options);
@@ -40,12 +42,15 @@ public:
 
 private:
   bool ConfigureChain(const FxOptions& options, std::int32_t rate, std::int32_t channels);
-  bool Encode(SoundFileReader& reader, EncoderWAV& encoder, const FxOptions& options);
+  static std::optional<FileType> OutputType(const std::string& name);
+  bool PrepareWav(const FxOptions& options, const WaveFormat& source, std::string& misfit);
+  bool PrepareSound(const FileType& type, const FxOptions& options, std::string& misfit);
+  bool Encode(SoundFileReader& reader, TakeEncoder& encoder, const FxOptions& options);
   bool Verify(const std::string& written, const FxOptions& options);
   int Fail(const char* action, const std::string& file, const std::string& reason);
 
   std::ostream& err_;
-  EncoderWAV& encoder_;
+  FileTypeEncoder& encoder_;
   clsDSP chain_;
   FxStats stats_;
 };

@@ -1,9 +1,10 @@
 // corbelle-fx INPUT.wav OUTPUT.wav [options]: the recorder's live effects, offline.
 #include "corbelle-fx/FxOptions.h"
 #include "corbelle-fx/FxProcessor.h"
-#include "encoder/EncoderWAV.h"
+#include "encoder/FileTypeEncoder.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/file/PosixFileSystem.h"
+#include "platform/soundfile/SndfileWriter.h"
 
 #include <cstdio>
 #include <iostream>
@@ -23,9 +24,13 @@ int main(int argc, char** argv) {
     std::cout << FxOptions::HelpText();
     return 0;
   }
-  // The tool's composition root: files on disk, every codec.
-  corbelle::EncoderWAV encoder(std::make_shared<corbelle::platform::PosixFileSystem>(),
-                               corbelle::platform::MakeCodecAcm());
+  // The tool's composition root: files on disk, every codec, every file type.
+  const auto files = std::make_shared<corbelle::platform::PosixFileSystem>();
+  const auto acm = corbelle::platform::MakeCodecAcm();
+  corbelle::FileTypeEncoder encoder(
+      std::make_unique<corbelle::EncoderWAV>(files, acm),
+      std::make_unique<corbelle::SoundFileEncoder>(
+          files, acm, std::make_shared<corbelle::platform::SndfileWriter>()));
   corbelle::fx::FxProcessor processor(std::cerr, encoder);
   const int status = processor.Run(*options);
   if (status == 0 && options->stats) {
