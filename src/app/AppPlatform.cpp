@@ -11,7 +11,7 @@
 #include "platform/mixer/SystemMixer.h"
 #include "platform/msgbox/QtMessageBox.h"
 #include "platform/shell/QtShell.h"
-#include "platform/soundfile/SndfileWriter.h"
+#include "platform/soundfile/SoundFileWriters.h"
 #include "platform/wavein/AlsaWaveIn.h"
 #include "platform/window/QtWindowSystem.h"
 
@@ -37,8 +37,7 @@ Form1Services AppPlatform::Build() {
       std::make_unique<FileTypeEncoder>(
           std::make_unique<EncoderWAV>(files, acm,
                                        std::make_shared<platform::QtFormatChooser>(acm)),
-          std::make_unique<SoundFileEncoder>(files, acm,
-                                             std::make_shared<platform::SndfileWriter>())),
+          std::make_unique<SoundFileEncoder>(files, acm, platform::MakeSoundFileWriter(acm))),
       eventLog);
   s.messageBox = messageBox;
   s.shell = std::make_shared<platform::QtShell>();

@@ -4,7 +4,7 @@
 #include "encoder/FileTypeEncoder.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/file/PosixFileSystem.h"
-#include "platform/soundfile/SndfileWriter.h"
+#include "platform/soundfile/SoundFileWriters.h"
 
 #include <cstdio>
 #include <iostream>
@@ -27,10 +27,9 @@ int main(int argc, char** argv) {
   // The tool's composition root: files on disk, every codec, every file type.
   const auto files = std::make_shared<corbelle::platform::PosixFileSystem>();
   const auto acm = corbelle::platform::MakeCodecAcm();
-  corbelle::FileTypeEncoder encoder(
-      std::make_unique<corbelle::EncoderWAV>(files, acm),
-      std::make_unique<corbelle::SoundFileEncoder>(
-          files, acm, std::make_shared<corbelle::platform::SndfileWriter>()));
+  corbelle::FileTypeEncoder encoder(std::make_unique<corbelle::EncoderWAV>(files, acm),
+                                    std::make_unique<corbelle::SoundFileEncoder>(
+                                        files, acm, corbelle::platform::MakeSoundFileWriter(acm)));
   corbelle::fx::FxProcessor processor(std::cerr, encoder);
   const int status = processor.Run(*options);
   if (status == 0 && options->stats) {

@@ -92,7 +92,7 @@ bool SndfileWriter::Configure(const SoundFileSetup& setup) {
   }
   double level = CompressionLevel(setup);
   if (sf_command(sound_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) != SF_TRUE) return false;
-  if (setup.type == SoundFileType::Opus) {
+  if (setup.type == SoundFileType::Opus || setup.type == SoundFileType::Vorbis) {
     // A page a second would leave the last second of a crashed take out of the file.
     double latency = 500;
     sf_command(sound_, SFC_SET_OGG_PAGE_LATENCY_MS, &latency, sizeof latency);
