@@ -167,6 +167,17 @@ std::optional<FileType> FxProcessor::OutputType(const std::string& name) {
 
 bool FxProcessor::PrepareWav(const FxOptions& options, const WaveFormat& source,
                              std::string& misfit) {
+  // MP3 goes into a WAV file too; the other files' codecs do not.
+  const auto& name = options.format.name;
+  const auto& types = FileType::All();
+  const auto other = std::find_if(types.begin(), types.end(), [&name](const FileType& t) {
+    return t.codec == name && name != "mp3";
+  });
+  if (other != types.end()) {
+    misfit =
+        "--format " + name + " does not fit a .wav file; it is for ." + other->extension + " files";
+    return false;
+  }
   const auto setup =
       OutputSetup(options, static_cast<std::int32_t>(source.samplesPerSec), source.channels);
   // The record of a fixed format such as GSM names its own rate and channels, so the setup read
