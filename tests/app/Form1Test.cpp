@@ -219,27 +219,44 @@ TEST_F(MainWindow, StartAsksBeforeReplacingTheLastTakeAndNoChangesNothing) {
   EXPECT_EQ(boxes_->Log().size(), 3u);
 }
 
-TEST_F(MainWindow, BrowseAddsTheWavExtensionOnlyWhereItIsMissing) {
+// The extension decides the type; a name without a known one gets the selected type's. The
+// dialog opens on the type chosen last, and the format box names it.
+TEST_F(MainWindow, BrowseTakesTheTypeFromTheExtensionOrTheSelectedType) {
   const struct {
     std::optional<std::string> chosen;
+    std::size_t selected; // the type selected in the dialog: WAV, FLAC, Ogg Vorbis, Opus, MP3
     std::string expected;
+    std::size_t opensOn;
+    std::string format;
   } cases[] = {
-      {In("take"), In("take.wav")},
-      {In("take.WAV"), In("take.WAV")},
-      {In("song.mp3"), In("song.mp3.wav")},
-      {std::nullopt, In("song.mp3.wav")}, // cancel keeps the previous name
+      {In("take"), 0, In("take.wav"), 0, "PCM - 44.1 kHz 16 Bit Stereo"},
+      {In("take.WAV"), 1, In("take.WAV"), 0, "PCM - 44.1 kHz 16 Bit Stereo"},
+      {In("song.mp3"), 0, In("song.mp3"), 0, "MP3 - 128 kbit/s Stereo"},
+      {In("song.v2"), 1, In("song.v2.flac"), 4, "FLAC - 44.1 kHz 16 Bit Stereo"},
+      {std::nullopt, 3, In("song.v2.flac"), 1, "FLAC - 44.1 kHz 16 Bit Stereo"}, // a cancel
+      {In("voice"), 3, In("voice.opus"), 1, "Opus - 96 kbit/s Stereo (48 kHz)"},
   };
   for (const auto& c : cases) {
-    if (c.chosen)
-      fileDialog_->QueueName(*c.chosen);
-    else
+    SCOPED_TRACE(c.expected);
+    if (c.chosen) {
+      const auto slash = c.chosen->find_last_of('/');
+      fileDialog_->QueueAnswer(
+          platform::FileDialog::Answer{*c.chosen, c.chosen->substr(slash + 1), c.selected});
+    } else {
       fileDialog_->QueueAnswer(std::nullopt);
+    }
     Browse();
     EXPECT_EQ(Text("txtFile").toStdString(), c.expected);
+    EXPECT_EQ(fileDialog_->Requests().back().filterIndex, c.opensOn);
+    EXPECT_EQ(Text("txtWAVFmt").toStdString(), c.format);
   }
   const auto& request = fileDialog_->Requests().front();
   using Pairs = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(request.filters, (Pairs{{"Wave ACM Encoder (*.wav)", "*.wav"}}));
+  EXPECT_EQ(request.filters, (Pairs{{"WAV (*.wav)", "*.wav"},
+                                    {"FLAC (*.flac)", "*.flac"},
+                                    {"Ogg Vorbis (*.ogg)", "*.ogg"},
+                                    {"Opus (*.opus)", "*.opus"},
+                                    {"MP3 (*.mp3)", "*.mp3"}}));
   EXPECT_EQ(form_->dlgCommon().FileName(), ""); // cleared before every dialog
 }
 
