@@ -233,8 +233,8 @@ TEST_F(MainWindow, BrowseTakesTheTypeFromTheExtensionOrTheSelectedType) {
       {In("take.WAV"), 1, In("take.WAV"), 0, "PCM - 44.1 kHz 16 Bit Stereo"},
       {In("song.mp3"), 0, In("song.mp3"), 0, "MP3 - 128 kbit/s Stereo"},
       {In("song.v2"), 1, In("song.v2.flac"), 4, "FLAC - 44.1 kHz 16 Bit Stereo"},
-      {std::nullopt, 3, In("song.v2.flac"), 1, "FLAC - 44.1 kHz 16 Bit Stereo"}, // a cancel
       {In("voice"), 3, In("voice.opus"), 1, "Opus - 96 kbit/s Stereo (48 kHz)"},
+      {std::nullopt, 0, In("voice.opus"), 3, "Opus - 96 kbit/s Stereo (48 kHz)"}, // a cancel
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
