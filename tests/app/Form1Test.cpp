@@ -145,6 +145,25 @@ TEST_F(MainWindow, RecordsBlocksIntoTheFileAndStops) {
   EXPECT_EQ(ReadFile(In("take.wav")).size(), 46u + 17u * 10240u);
 }
 
+// A name of another type records through the sound-file writer, every block as it came.
+TEST_F(MainWindow, RecordsAFlacTakeThroughTheSoundFileWriter) {
+  ChooseFile(In("take.flac"));
+  ChooseDevice(0);
+  ClickDo();
+  ASSERT_TRUE(Warnings().empty());
+  const auto block = Ramp(5120, -100);
+  for (int i = 0; i < 3; ++i)
+    Deliver(1, block);
+  EXPECT_EQ(form_->Engine().Output().FileBytes(), 3u * 10240u);
+  ClickDo();
+  EXPECT_EQ(Caption(), "Start recording");
+  EXPECT_EQ(soundWriter_->Setup().type, platform::SoundFileType::Flac);
+  EXPECT_EQ(soundWriter_->Setup().tags.title, "take");
+  EXPECT_EQ(soundWriter_->Closes(), 1);
+  ASSERT_EQ(soundWriter_->Samples().size(), 3u * 5120u);
+  EXPECT_TRUE(std::equal(block.begin(), block.end(), soundWriter_->Samples().end() - 5120));
+}
+
 TEST_F(MainWindow, AWriteErrorStopsTheRecordingBeforeItsWarning) {
   ChooseFile("/dev/full");
   ChooseDevice(0);
