@@ -36,7 +36,14 @@ std::uint32_t NearestMp3Bitrate(std::uint32_t rate, std::int32_t kbps) {
 SoundFileEncoder::SoundFileEncoder(std::shared_ptr<platform::FileSystem> files,
                                    std::shared_ptr<platform::Acm> acm,
                                    std::shared_ptr<platform::SoundFileWriter> writer)
-    : files_(std::move(files)), acm_(std::move(acm)), writer_(std::move(writer)) {}
+    : SoundFileEncoder(std::move(files), std::move(acm), std::move(writer), nullptr) {}
+
+SoundFileEncoder::SoundFileEncoder(std::shared_ptr<platform::FileSystem> files,
+                                   std::shared_ptr<platform::Acm> acm,
+                                   std::shared_ptr<platform::SoundFileWriter> writer,
+                                   std::shared_ptr<platform::SettingChooser> chooser)
+    : files_(std::move(files)), acm_(std::move(acm)), writer_(std::move(writer)),
+      chooser_(std::move(chooser)) {}
 
 SoundFileEncoder::~SoundFileEncoder() { Encoder_EncoderClose(); }
 
@@ -129,6 +136,65 @@ std::string SoundFileEncoder::Misfit(const WaveFormat& capture) const {
   if (capture.channels <= 2 && !mp3Misfit) return {};
   return "The output format " + FormatText() + " cannot be made from " +
          FormatFollower::Describe(capture) + "; choose another output format.";
+}
+
+std::int32_t SoundFileEncoder::SelectFormat(std::int32_t rate, std::int16_t channels,
+                                            std::uintptr_t owner, const std::string& title) {
+  if (chooser_ == nullptr || rate < 1 || channels < 1) return ENC_CANCELLED;
+  const auto values = SettingChoices(type_, static_cast<std::uint32_t>(rate));
+  platform::SettingChooser::Request request{
+      owner, title.empty() ? FormatTag() : title, SettingLabel(type_), {}, 0};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    request.choices.push_back(SettingText(type_, values[i]));
+    if (values[i] == setting_) request.current = i;
+  }
+  const auto chosen = chooser_->Choose(request);
+  if (!chosen || *chosen >= values.size()) return ENC_CANCELLED;
+  setting_ = values[*chosen];
+  FollowCapture(rate, channels);
+  return ENC_OK;
+}
+
+std::vector<std::int32_t> SoundFileEncoder::SettingChoices(SoundFileType type, std::uint32_t rate) {
+  switch (type) {
+  case SoundFileType::Flac:
+    return {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  case SoundFileType::Vorbis:
+    return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  case SoundFileType::Opus:
+    return {16, 24, 32, 48, 64, 96, 128, 160, 192, 256};
+  case SoundFileType::Mp3:
+    break;
+  }
+  const auto kbps = platform::CodecFormats::Mp3Bitrates(rate);
+  return {kbps.begin(), kbps.end()};
+}
+
+std::string SoundFileEncoder::SettingLabel(SoundFileType type) {
+  switch (type) {
+  case SoundFileType::Flac:
+    return "Compression level";
+  case SoundFileType::Vorbis:
+    return "Quality";
+  case SoundFileType::Opus:
+  case SoundFileType::Mp3:
+    break;
+  }
+  return "Bit rate";
+}
+
+std::string SoundFileEncoder::SettingText(SoundFileType type, std::int32_t value) {
+  const std::string number = std::to_string(value);
+  switch (type) {
+  case SoundFileType::Flac:
+    return number + (value == 0 ? " (fastest)" : value == 8 ? " (smallest)" : "");
+  case SoundFileType::Vorbis:
+    return number + (value == 0 ? " (smallest)" : value == 10 ? " (best)" : "");
+  case SoundFileType::Opus:
+  case SoundFileType::Mp3:
+    break;
+  }
+  return number + " kbit/s";
 }
 
 std::string SoundFileEncoder::FollowCapture(std::int32_t rate, std::int16_t channels) {

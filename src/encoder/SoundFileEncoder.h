@@ -6,6 +6,7 @@
 #include "encoder/TakeEncoder.h"
 #include "platform/acm/Acm.h"
 #include "platform/file/FileSystem.h"
+#include "platform/soundfile/SettingChooser.h"
 #include "platform/soundfile/SoundFileWriter.h"
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace corbelle {
 
@@ -28,6 +30,10 @@ public:
 
   SoundFileEncoder(std::shared_ptr<platform::FileSystem> files, std::shared_ptr<platform::Acm> acm,
                    std::shared_ptr<platform::SoundFileWriter> writer);
+  // A chooser for SelectFormat; without one SelectFormat cancels.
+  SoundFileEncoder(std::shared_ptr<platform::FileSystem> files, std::shared_ptr<platform::Acm> acm,
+                   std::shared_ptr<platform::SoundFileWriter> writer,
+                   std::shared_ptr<platform::SettingChooser> chooser);
   ~SoundFileEncoder() override;
   SoundFileEncoder(const SoundFileEncoder&) = delete;
   SoundFileEncoder& operator=(const SoundFileEncoder&) = delete;
@@ -50,11 +56,10 @@ public:
 
   std::string Encoder_Description() const override { return FileType::Of(type_).name; }
   std::string Encoder_Extension() const override { return FileType::Of(type_).extension; }
-  // The codec's settings are chosen by the front end's own chooser (SetSetting); here a cancel.
-  std::int32_t SelectFormat(std::int32_t, std::int16_t, std::uintptr_t,
-                            const std::string&) override {
-    return ENC_CANCELLED;
-  }
+  // The chooser of the type's setting, listing its choices at rate and channels (MP3's bit
+  // rates depend on the rate); ENC_CANCELLED leaves the setting as it was.
+  std::int32_t SelectFormat(std::int32_t rate, std::int16_t channels, std::uintptr_t owner,
+                            const std::string& title) override;
   std::string FollowCapture(std::int32_t rate, std::int16_t channels) override;
   std::string FormatTag() const override { return FileType::Of(type_).name; }
   // "44.1 kHz 16 Bit Stereo", "96 kbit/s Stereo (48 kHz)", "quality 5 Stereo".
@@ -65,6 +70,10 @@ public:
   static std::string TitleOf(const std::string& name);
   // The moment as ISO 8601 in local time with its offset: "2026-12-16T18:30:05+01:00".
   static std::string IsoDate(std::chrono::system_clock::time_point moment);
+  // The values the chooser offers for the type at a capture rate, and their words.
+  static std::vector<std::int32_t> SettingChoices(platform::SoundFileType type, std::uint32_t rate);
+  static std::string SettingLabel(platform::SoundFileType type);
+  static std::string SettingText(platform::SoundFileType type, std::int32_t value);
   // The rate written for a capture of that rate.
   std::uint32_t FileRate(std::uint32_t captureRate) const;
 
@@ -74,6 +83,7 @@ private:
   std::shared_ptr<platform::FileSystem> files_;
   std::shared_ptr<platform::Acm> acm_;
   std::shared_ptr<platform::SoundFileWriter> writer_;
+  std::shared_ptr<platform::SettingChooser> chooser_;
   Clock clock_ = [] { return std::chrono::system_clock::now(); };
 
   platform::SoundFileType type_ = platform::SoundFileType::Flac;

@@ -3,6 +3,7 @@
 #include "encoder/FileTypeEncoder.h"
 #include "platform/acm/FakeAcm.h"
 #include "platform/file/FakeFileSystem.h"
+#include "platform/soundfile/FakeSettingChooser.h"
 #include "platform/soundfile/FakeSoundFileWriter.h"
 #include "support/Pcm.h"
 
@@ -22,8 +23,10 @@ protected:
   std::shared_ptr<platform::FakeAcm> acm_ = std::make_shared<platform::FakeAcm>();
   std::shared_ptr<platform::FakeSoundFileWriter> writer_ =
       std::make_shared<platform::FakeSoundFileWriter>();
+  std::shared_ptr<platform::FakeSettingChooser> chooser_ =
+      std::make_shared<platform::FakeSettingChooser>();
   FileTypeEncoder encoder_{std::make_unique<EncoderWAV>(files_, acm_),
-                           std::make_unique<SoundFileEncoder>(files_, acm_, writer_)};
+                           std::make_unique<SoundFileEncoder>(files_, acm_, writer_, chooser_)};
 };
 
 TEST_F(FileTypeEncoderTest, TheExtensionDecidesAndTheChosenTypeWithoutOne) {
@@ -75,6 +78,30 @@ TEST_F(FileTypeEncoderTest, TheFormatBoxNamesTheTypeAndItsSetting) {
   EXPECT_EQ(encoder_.FollowCapture(22050, 1), "");
   EXPECT_EQ(encoder_.FormatText(), "MP3 - 160 kbit/s Mono");
   EXPECT_EQ(encoder_.FollowCapture(96000, 1), "cannot be made from 96 kHz Mono");
+}
+
+// The format button of a sound-file type lists that codec's choices at the rate, the current one
+// selected; a cancel keeps the setting, a choice is what the next take is written with.
+TEST_F(FileTypeEncoderTest, TheFormatButtonOffersTheTypesOwnChoices) {
+  encoder_.ChooseType(*FileType::OfName("x.mp3"));
+  chooser_->AnswerWith(std::nullopt);
+  EXPECT_EQ(encoder_.SelectFormat(22050, 2, 0, ""), TakeEncoder::ENC_CANCELLED);
+  const auto& asked = chooser_->Requests().back();
+  EXPECT_EQ(asked.label, "Bit rate");
+  ASSERT_EQ(asked.choices.size(), 14u); // 8 to 160 kbit/s at 22.05 kHz
+  EXPECT_EQ(asked.choices[asked.current], "128 kbit/s");
+  EXPECT_EQ(encoder_.FormatText(), "MP3 - 128 kbit/s Stereo");
+  chooser_->AnswerWith(0);
+  EXPECT_EQ(encoder_.SelectFormat(22050, 1, 0, ""), TakeEncoder::ENC_OK);
+  EXPECT_EQ(encoder_.FormatText(), "MP3 - 8 kbit/s Mono");
+
+  encoder_.ChooseType(*FileType::OfName("x.flac"));
+  chooser_->AnswerWith(8);
+  EXPECT_EQ(encoder_.SelectFormat(44100, 2, 0, ""), TakeEncoder::ENC_OK);
+  EXPECT_EQ(chooser_->Requests().back().choices.at(chooser_->Requests().back().current), "5");
+  ASSERT_EQ(encoder_.Encoder_EncoderInit(Pcm16(44100, 2), "take.flac"), TakeEncoder::ENC_OK);
+  EXPECT_EQ(writer_->Setup().setting, 8);
+  EXPECT_EQ(encoder_.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
 }
 
 // A writer that cannot start (a codec library missing at run time) fails the start as the WAV
