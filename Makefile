@@ -63,7 +63,7 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCORBELLE_TESTS=OFF -DCORBELLE_SANITIZE=ON -DCORBELLE_FUZZ=ON
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_fx_input fuzz_wave_format
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_fx_input fuzz_wave_format fuzz_fx_options
 	tests/fuzz/run build/fuzz $(FUZZ_SECONDS)
 
 format:

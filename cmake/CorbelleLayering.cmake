@@ -10,6 +10,8 @@
 
 set(CORBELLE_PURE_TARGETS corbelle_common corbelle_dsp corbelle_capture corbelle_encoder
     corbelle_engine corbelle_display corbelle_dialogs)
+# Programs that run without a display: of Qt they link the core alone, so no platform plugin.
+set(CORBELLE_CORE_ONLY_TARGETS corbelle-rec)
 # Libraries under src/ that may use Qt besides the backends.
 set(CORBELLE_QT_ALLOWED_PATTERN "^corbelle_(app|fxsettings)")
 
@@ -111,6 +113,8 @@ function(_corbelle_forbid target what)
       set(bad "")
       if("qt" IN_LIST what AND dep MATCHES "^Qt[0-9]*::")
         set(bad "Qt")
+      elseif("display" IN_LIST what AND dep MATCHES "^Qt[0-9]*::" AND NOT dep MATCHES "::Core$")
+        set(bad "a Qt library beyond QtCore")
       elseif("system" IN_LIST what AND dep MATCHES "^PkgConfig::")
         set(bad "a system library")
       elseif("backend" IN_LIST what AND role STREQUAL "backend")
@@ -158,6 +162,8 @@ function(corbelle_check_layering)
     elseif(role STREQUAL "fake")
       # A fake may lean on anything but Qt: tests of the pure layers link it.
       _corbelle_forbid(${target} "qt")
+    elseif(target IN_LIST CORBELLE_CORE_ONLY_TARGETS)
+      _corbelle_forbid(${target} "display;fake")
     elseif(role STREQUAL "backend" OR target MATCHES "${CORBELLE_QT_ALLOWED_PATTERN}"
            OR type STREQUAL "EXECUTABLE")
       _corbelle_forbid(${target} "fake")

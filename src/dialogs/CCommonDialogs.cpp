@@ -53,6 +53,7 @@ bool CCommonDialogs::ShowSave() {
     if (!answer) return false;
     // A name the dialog's buffer cannot hold whole is refused rather than cut to another name.
     if (RefuseLongName(answer->fileName)) continue;
+    if (RefuseFolder(answer->fileName)) continue;
     // As any save dialog does, a "No" to replacing goes back to the dialog.
     if (!ConfirmReplace(answer->fileName)) continue;
     TakeAnswer(*answer);
@@ -101,6 +102,21 @@ void CCommonDialogs::TakeAnswer(const platform::FileDialog::Answer& answer) {
 bool CCommonDialogs::RefuseLongName(const std::string& fileName) const {
   if (fileName.size() <= kMaxFileName) return false;
   messageBox_->Show("The file name is longer than 255 characters. Choose a shorter one.",
+                    kSaveTitle, platform::MessageBox::kWarning);
+  return true;
+}
+
+// A new file needs a folder that takes one; an existing file is written where it is.
+bool CCommonDialogs::RefuseFolder(const std::string& fileName) const {
+  if (files_->Exists(fileName)) return false;
+  const auto slash = fileName.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : fileName.substr(0, slash);
+  const std::string reason = files_->WhyNotCreateIn(folder);
+  if (reason.empty()) return false;
+  messageBox_->Show("A file cannot be created in " + folder + ":\n" + reason +
+                        "\nChoose another folder.",
                     kSaveTitle, platform::MessageBox::kWarning);
   return true;
 }

@@ -80,6 +80,7 @@ private:
   platform::FileDialog::Request BuildRequest() const;
   void TakeAnswer(const platform::FileDialog::Answer& answer);
   bool RefuseLongName(const std::string& fileName) const;
+  bool RefuseFolder(const std::string& fileName) const;
 
   std::shared_ptr<platform::FileDialog> fileDialog_;
   std::shared_ptr<platform::Chooser> chooser_;

@@ -1,8 +1,10 @@
 #include "dsp/Amplifier.h"
 
+#include "dsp/BlockRamp.h"
 #include "dsp/SampleArithmetic.h"
 
 #include <cmath>
+#include <utility>
 
 namespace corbelle {
 
@@ -28,11 +30,24 @@ void AmplifyBy(std::span<std::int16_t> block, double g) {
 
 } // namespace
 
-void Amplifier::Init(const ChainFormat&, const Settings& settings) {
-  factor_ = dsp::StoredAsFloat(std::pow(10.0, static_cast<double>(settings.gainDb) / 20));
+double Amplifier::Factor(const Settings& settings) {
+  return dsp::StoredAsFloat(std::pow(10.0, static_cast<double>(settings.gainDb) / 20));
 }
 
-void Amplifier::Process(const ChainBlock& chainBlock) const {
+void Amplifier::Init(const ChainFormat& format, const Settings& settings) {
+  channels_ = format.StateChannels();
+  factor_ = from_ = Factor(settings);
+}
+
+void Amplifier::Change(const ChainFormat&, const Settings& settings) { factor_ = Factor(settings); }
+
+void Amplifier::Process(const ChainBlock& chainBlock) {
+  const double from = std::exchange(from_, factor_);
+  // An infinite gain has no way there: it takes over at once.
+  if (from != factor_ && std::isfinite(from) && std::isfinite(factor_)) {
+    ProcessChange(chainBlock, from);
+    return;
+  }
   const std::span<std::int16_t> block = chainBlock.samples;
   if (!std::isfinite(factor_)) { // a silent sample times an infinite gain is not a number
     for (auto& s : block)
@@ -40,6 +55,15 @@ void Amplifier::Process(const ChainBlock& chainBlock) const {
     return;
   }
   AmplifyBy(block, factor_);
+}
+
+void Amplifier::ProcessChange(const ChainBlock& block, double from) const {
+  const BlockRamp ramp(block, channels_);
+  const std::span<std::int16_t> samples = block.samples;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double g = dsp::StoredAsFloat(BlockRamp::Between(from, factor_, ramp.At(i)));
+    samples[i] = dsp::ClipSample(dsp::StoredAsFloat(samples[i] * g));
+  }
 }
 
 } // namespace corbelle

@@ -2,13 +2,15 @@
 
 #include "dsp/ChainEffect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace corbelle {
 
 // The chain's first effect: every sample times 10^(gain / 20), the factor and each product
-// stored as floats, then limited to the sample range.
+// stored as floats, then limited to the sample range. A changed gain is reached over the next
+// block: the factor goes there in a straight line (BlockRamp), each step stored as a float.
 class Amplifier {
 public:
   struct Settings {
@@ -16,11 +18,17 @@ public:
   };
 
   void Init(const ChainFormat& format, const Settings& settings);
-  void Process(const ChainBlock& block) const;
+  void Change(const ChainFormat& format, const Settings& settings);
+  void Process(const ChainBlock& block);
   void Reset() {}
 
 private:
-  double factor_ = 1; // a float value
+  static double Factor(const Settings& settings);
+  void ProcessChange(const ChainBlock& block, double from) const;
+
+  double factor_ = 1; // a float value: the one set last
+  double from_ = 1;   // the one the last block ended with
+  std::size_t channels_ = 1;
 };
 
 } // namespace corbelle

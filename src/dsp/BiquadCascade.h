@@ -44,9 +44,9 @@ public:
     if (count_ == kMaxFilters) return false;
     for (std::size_t c = 0; c < Channels; ++c) {
       const std::size_t lane = lanes_ % kLanes;
-      if (lane == 0) { // a new quad, its lanes passing frames on until filled
+      if (lane == 0) { // a new quad, its lanes passing frames on unchanged until filled
         for (std::size_t k = 0; k < kLanes; ++k)
-          quads_[quadCount_].Load(k, Identity(), BiquadState{});
+          quads_[quadCount_].Load(k, BiquadCoefficients::Identity(), BiquadState{});
         ++quadCount_;
         stages_ = kLanes * quadCount_ / Channels;
       }
@@ -114,9 +114,6 @@ private:
   using Doubles4 = dsp::Doubles4;
   static constexpr std::size_t kLanes = 4;
   static constexpr std::size_t kMaxQuads = (kMaxFilters * Channels + kLanes - 1) / kLanes;
-
-  // A lane without a biquad passes its input on unchanged: y = x, which rounds back exactly.
-  static BiquadCoefficients Identity() { return BiquadCoefficients{1, 0, 0, 0, 0}; }
 
   // Four biquad lanes of one vector, per lane the arithmetic of BiquadState::Step.
   struct SectionQuad {

@@ -28,13 +28,18 @@ struct ChainBlock {
 };
 
 // The one shape every effect of the chain has. Init designs and allocates for a format and the
-// effect's settings, and does nothing while the rate is not set; Process runs over a block in
-// place, each channel with its own state, and allocates nothing; Reset clears the effect's memory
-// (delay line, filter state) and keeps its design.
+// effect's settings and starts over from silence, as the start of a recording does; it does
+// nothing while the rate is not set. Change takes new settings while the sound goes on: the
+// effect keeps its memory and moves to them over the next block without a jump (BlockRamp); it
+// may allocate, and acts as Init where Init has not run yet. Process runs over a block in place,
+// each channel with its own state, and allocates nothing; after a change it takes the slower,
+// plain way for that one block only. Reset clears the effect's memory (delay line, filter state)
+// and keeps its design.
 template <class Effect>
 concept ChainEffect = requires(Effect effect, const ChainFormat& format,
                                const typename Effect::Settings& settings, const ChainBlock& block) {
   { effect.Init(format, settings) } -> std::same_as<void>;
+  { effect.Change(format, settings) } -> std::same_as<void>;
   { effect.Process(block) } -> std::same_as<void>;
   { effect.Reset() } -> std::same_as<void>;
 };

@@ -1,6 +1,7 @@
 #include "dsp/Echo.h"
 
 #include "common/Rounding.h"
+#include "dsp/BlockRamp.h"
 #include "dsp/SampleArithmetic.h"
 
 #include <algorithm>
@@ -10,10 +11,13 @@ namespace corbelle {
 
 namespace {
 
+// The past the line keeps at least: the longest echo the settings window sets.
+constexpr std::int64_t kHeldMs = 1000;
+
 // A run of the echo for a finite factor, eight samples at a time: a run is never longer than the
-// delay line, so no sample of it reads what another wrote.
-CORBELLE_DSP_INLINE inline void EchoRun(std::int16_t* out, std::int16_t* delayed, std::size_t run,
-                                        double factor) {
+// delay, so no sample of it reads what another wrote.
+CORBELLE_DSP_INLINE inline void EchoRun(std::int16_t* out, const std::int16_t* delayed,
+                                        std::int16_t* written, std::size_t run, double factor) {
   std::size_t k = 0;
   for (; k + 8 <= run; k += 8) {
     dsp::Ints8 now, then, sum;
@@ -23,59 +27,126 @@ CORBELLE_DSP_INLINE inline void EchoRun(std::int16_t* out, std::int16_t* delayed
     dsp::StoreSamples8(sum, out + k);
     dsp::Ints8 echo;
     dsp::ClipSamples(__builtin_convertvector(sum, dsp::Doubles8) * factor, echo);
-    dsp::StoreSamples8(echo, delayed + k);
+    dsp::StoreSamples8(echo, written + k);
   }
   for (; k < run; ++k) {
     const std::int16_t s = dsp::ClipSample(std::int32_t{out[k]} + delayed[k]);
     out[k] = s;
-    delayed[k] = dsp::ClipSample(s * factor);
+    written[k] = dsp::ClipSample(s * factor);
   }
 }
 
 } // namespace
 
-void Echo::Init(const ChainFormat& format, const Settings& settings) {
-  if (format.samplerate == 0) return;
+std::size_t Echo::DelayOf(const ChainFormat& format, const Settings& settings) const {
   // A delay line needs at least one value: a length that rounds to none (0 ms, negative) echoes
   // the previous sample instead of indexing an empty line.
   const auto n =
       std::max<std::int64_t>(1, RoundHalfEven(format.samplerate / 1000.0 * settings.lengthMs));
+  return static_cast<std::size_t>(n) * channels_;
+}
+
+void Echo::Init(const ChainFormat& format, const Settings& settings) {
+  if (format.samplerate == 0) return;
   channels_ = format.StateChannels();
-  std::vector<std::int16_t>(static_cast<std::size_t>(n) * channels_, 0).swap(delay_);
-  factor_ = settings.amp;
+  delay_ = nextDelay_ = DelayOf(format, settings);
+  const auto held = static_cast<std::size_t>(format.samplerate * kHeldMs / 1000) * channels_;
+  std::vector<std::int16_t>(std::max(delay_, held), 0).swap(line_);
+  factor_ = nextFactor_ = settings.amp;
   position_ = 0;
+}
+
+void Echo::Change(const ChainFormat& format, const Settings& settings) {
+  if (line_.empty()) {
+    Init(format, settings);
+    return;
+  }
+  nextDelay_ = DelayOf(format, settings);
+  if (nextDelay_ > line_.size()) Grow(nextDelay_);
+  nextFactor_ = settings.amp;
+}
+
+void Echo::Grow(std::size_t size) {
+  std::vector<std::int16_t> grown(size, 0);
+  const std::size_t held = line_.size();
+  for (std::size_t back = 1; back <= held; ++back)
+    grown[(position_ + size - back) % size] = line_[(position_ + held - back) % held];
+  line_.swap(grown);
 }
 
 void Echo::Reset() {
-  std::fill(delay_.begin(), delay_.end(), std::int16_t{0});
+  std::fill(line_.begin(), line_.end(), std::int16_t{0});
   position_ = 0;
+  delay_ = nextDelay_;
+  factor_ = nextFactor_;
 }
 
-void Echo::Process(const ChainBlock& chainBlock) {
-  const std::span<std::int16_t> block = chainBlock.samples;
-  const std::size_t n = delay_.size();
-  if (n == 0) return; // only before the rate is known
+void Echo::Process(const ChainBlock& block) {
+  const std::size_t size = line_.size();
+  if (size == 0) return; // only before the rate is known
   // The line meets each sample at a place of its own channel. Only a stream cut inside a frame
   // while the echo was off can leave it elsewhere: it goes on in the same frame.
-  const std::size_t first = static_cast<std::size_t>(chainBlock.firstChannel) % channels_;
-  if (position_ % channels_ != first) position_ += first - position_ % channels_;
+  const std::size_t first = static_cast<std::size_t>(block.firstChannel) % channels_;
+  if (position_ % channels_ != first)
+    position_ = (position_ + first - position_ % channels_) % size;
+  const bool sameFactor =
+      factor_ == nextFactor_ || (std::isnan(factor_) && std::isnan(nextFactor_));
+  if (delay_ != nextDelay_ || !sameFactor) {
+    ProcessChange(block);
+    delay_ = nextDelay_;
+    factor_ = nextFactor_;
+    return;
+  }
+  ProcessSteady(block.samples);
+}
+
+void Echo::ProcessSteady(std::span<std::int16_t> block) {
+  const std::size_t size = line_.size();
   const bool finite = std::isfinite(factor_); // else a silent sample's echo is not a number
-  // A run of at most n samples reads only what earlier runs wrote, so its samples do not wait
-  // for each other.
+  // A run of at most one delay reads only what earlier runs wrote, so its samples do not wait
+  // for each other; it ends where the place it writes or the place it reads reaches the line's
+  // end.
   std::size_t at = position_;
+  std::size_t from = (position_ + size - delay_) % size;
   for (std::size_t i = 0; i < block.size();) {
-    const std::size_t run = std::min(block.size() - i, n - at);
+    const std::size_t run = std::min({block.size() - i, size - at, size - from, delay_});
     std::int16_t* out = block.data() + i;
-    std::int16_t* delayed = delay_.data() + at;
+    const std::int16_t* delayed = line_.data() + from;
+    std::int16_t* written = line_.data() + at;
     if (finite)
-      dsp::RunVersioned([&]() CORBELLE_DSP_INLINE { EchoRun(out, delayed, run, factor_); });
+      dsp::RunVersioned([&]()
+                            CORBELLE_DSP_INLINE { EchoRun(out, delayed, written, run, factor_); });
     else
       for (std::size_t k = 0; k < run; ++k) {
         out[k] = dsp::ClipSample(std::int32_t{out[k]} + delayed[k]);
-        delayed[k] = dsp::ClipSample(out[k] * factor_);
+        written[k] = dsp::ClipSample(out[k] * factor_);
       }
     i += run;
-    at = at + run == n ? 0 : at + run;
+    at = at + run == size ? 0 : at + run;
+    from = from + run == size ? 0 : from + run;
+  }
+  position_ = at;
+}
+
+// The block after a change, one sample after another: the echo fades from the old delay's place
+// to the new one's and the factor moves to the new one. A factor that is not finite has no way
+// there and takes over at once.
+void Echo::ProcessChange(const ChainBlock& block) {
+  const BlockRamp ramp(block, channels_);
+  const bool moveFactor = std::isfinite(factor_) && std::isfinite(nextFactor_);
+  const std::size_t size = line_.size();
+  const std::span<std::int16_t> samples = block.samples;
+  std::size_t at = position_;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double t = ramp.At(i);
+    const double before = line_[(at + size - delay_) % size];
+    const double after = line_[(at + size - nextDelay_) % size];
+    const std::int16_t s = dsp::ClipSample(samples[i] + BlockRamp::Between(before, after, t));
+    samples[i] = s;
+    const double factor =
+        moveFactor ? dsp::StoredAsFloat(BlockRamp::Between(factor_, nextFactor_, t)) : nextFactor_;
+    line_[at] = dsp::ClipSample(s * factor);
+    at = at + 1 == size ? 0 : at + 1;
   }
   position_ = at;
 }

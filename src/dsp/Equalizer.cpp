@@ -1,6 +1,7 @@
 #include "dsp/Equalizer.h"
 
 #include "common/Rounding.h"
+#include "dsp/BlockRamp.h"
 #include "dsp/SampleArithmetic.h"
 #include "dsp/StereoParts.h"
 
@@ -12,16 +13,50 @@ namespace {
 
 constexpr double kLowestBandHz = 80;
 
+// The coefficients a place t of the way from one design to another, each kept as a float.
+BiquadCoefficients Between(const BiquadCoefficients& from, const BiquadCoefficients& to, double t) {
+  const auto at = [t](float a, float b) { return static_cast<float>(BlockRamp::Between(a, b, t)); };
+  return {at(from.b0, to.b0), at(from.b1, to.b1), at(from.b2, to.b2), at(from.a1, to.a1),
+          at(from.a2, to.a2)};
+}
+
 } // namespace
 
 void Equalizer::SetBandCount(std::size_t count) {
   bands_.assign(count, IIRFilter{});
   states_.assign(count, {});
+  from_.assign(count, BiquadCoefficients{});
+  fromEnabled_.assign(count, false);
+  changing_ = false;
+  designed_ = false;
 }
 
 void Equalizer::Init(const ChainFormat& format, const Settings& settings) {
   if (format.samplerate == 0) return;
   channels_ = format.StateChannels();
+  Design(format, settings);
+  changing_ = false;
+  designed_ = true;
+  Reset();
+}
+
+void Equalizer::Change(const ChainFormat& format, const Settings& settings) {
+  if (format.samplerate == 0) return;
+  if (!designed_) {
+    Init(format, settings);
+    return;
+  }
+  // Several changes before a block: the block moves from what the last block ran on.
+  if (!changing_)
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+      fromEnabled_[i] = bands_[i].Enabled();
+      from_[i] = fromEnabled_[i] ? bands_[i].Coefficients() : BiquadCoefficients::Identity();
+    }
+  Design(format, settings);
+  changing_ = true;
+}
+
+void Equalizer::Design(const ChainFormat& format, const Settings& settings) {
   const double sr = format.samplerate;
   const double top = static_cast<double>(RoundHalfEven(sr / 3));
   const float bw = static_cast<float>(std::log(top / kLowestBandHz) / 4);
@@ -36,7 +71,6 @@ void Equalizer::Init(const ChainFormat& format, const Settings& settings) {
     // give coefficients that are not finite: such a band would only blow up.
     band.SetEnabled(f > 0 && f < sr / 2 && band.IsStable());
   }
-  Reset();
 }
 
 void Equalizer::Reset() {
@@ -46,6 +80,11 @@ void Equalizer::Reset() {
 
 // Where the processor has them, the four lanes of a step take one instruction each.
 void Equalizer::Process(const ChainBlock& block) {
+  if (changing_) {
+    ProcessChange(block);
+    changing_ = false;
+    return;
+  }
   if (channels_ == 2) {
     const auto lone = [this](std::size_t channel, std::int16_t s) { return Sample(channel, s); };
     const auto whole = [this](std::span<std::int16_t> frames) CORBELLE_DSP_INLINE {
@@ -62,6 +101,29 @@ void Equalizer::Process(const ChainBlock& block) {
       auto unchanged = [](std::int16_t s) CORBELLE_DSP_INLINE { return s; };
       ProcessFrom(StridedBlock::Channel(block, c, channels_), c, unchanged);
     });
+}
+
+// The block after a change, band after band and one sample after another, each sample with the
+// coefficients of its place on the way from the old design to the new one.
+void Equalizer::ProcessChange(const ChainBlock& block) {
+  const BlockRamp ramp(block, channels_);
+  for (std::size_t i = 0; i < bands_.size(); ++i) {
+    const bool enabled = bands_[i].Enabled();
+    if (!fromEnabled_[i] && !enabled) continue;
+    if (!fromEnabled_[i]) states_[i].fill(BiquadState{}); // its memory is from before it passed
+    const BiquadCoefficients& from = from_[i];
+    const BiquadCoefficients to =
+        enabled ? bands_[i].Coefficients() : BiquadCoefficients::Identity();
+    // A slider moves one band: the others keep their design, and need no way there.
+    const bool same = from.b0 == to.b0 && from.b1 == to.b1 && from.b2 == to.b2 &&
+                      from.a1 == to.a1 && from.a2 == to.a2;
+    for (std::size_t c = 0; c < channels_; ++c) {
+      const StridedBlock samples = StridedBlock::Channel(block, c, channels_);
+      BiquadState& state = states_[i][c];
+      for (std::size_t j = 0; j < samples.size(); ++j)
+        samples[j] = state.Sample16(same ? to : Between(from, to, ramp.At(c, j)), samples[j]);
+    }
+  }
 }
 
 } // namespace corbelle

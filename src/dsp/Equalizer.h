@@ -17,9 +17,13 @@ namespace corbelle {
 // A row of peaking bands spread geometrically from 80 Hz to a third of the rate, each bandwidth
 // ln(top / 80) / 4 octaves, run one after another over the block, each limiting its output to
 // the sample range. Each channel has its own memory in every band; the channels share the
-// designs. Init designs every band, which clears their memory. A band that cannot be
-// designed as a stable filter at the rate (beyond half the rate below 240 Hz, absurd gains)
-// passes the block unchanged; a single band sits at 80 Hz.
+// designs. Init designs every band, which clears their memory. Change designs them anew and keeps
+// their memory, and over the next block each band's coefficients move in a straight line from
+// the old design to the new one, so that a new gain does not step the sound: stable designs have
+// only stable designs between them. A band that cannot be designed as a stable filter at the
+// rate (beyond half the rate below 240 Hz, absurd gains) passes the block unchanged, and moves
+// from or to passing it as from or to the identity; one that starts to act again starts from
+// rest. A single band sits at 80 Hz.
 class Equalizer {
 public:
   static constexpr std::size_t kMaxBands = BiquadCascade::kMaxFilters;
@@ -35,8 +39,12 @@ public:
   float BandFrequency(std::size_t band) const { return bands_[band].Frequency(); }
 
   void Init(const ChainFormat& format, const Settings& settings);
+  void Change(const ChainFormat& format, const Settings& settings);
   void Process(const ChainBlock& block);
   void Reset();
+
+  // True from a change until the block that moves to it.
+  bool Changing() const { return changing_; }
 
   std::size_t Channels() const { return channels_; }
 
@@ -71,8 +79,17 @@ private:
     cascade.RunWith(samples, source);
   }
 
+  void Design(const ChainFormat& format, const Settings& settings);
+  void ProcessChange(const ChainBlock& block);
+
   // Each band's design lives in an IIRFilter; the memory the chain runs on lives beside it.
   std::vector<IIRFilter> bands_;
+  // The designs the last block ran on, while a change is on its way; a band that passed the
+  // block unchanged has the identity.
+  std::vector<BiquadCoefficients> from_;
+  std::vector<bool> fromEnabled_;
+  bool changing_ = false;
+  bool designed_ = false;
   static constexpr std::size_t kMaxChannels = 2;
 
   std::vector<std::array<BiquadState, kMaxChannels>> states_; // per band, per channel

@@ -24,6 +24,11 @@ public:
 
   PhaseShiftKernel(const State& state, const Settings& settings);
 
+  // The sweep's step on its way down: 1 / factor, kept as a float.
+  static float DownStep(float factor) {
+    return static_cast<float>(1.0 / static_cast<double>(factor));
+  }
+
   State Finish() const;
 
   CORBELLE_DSP_INLINE std::int16_t Next(std::int16_t s) {

@@ -18,7 +18,12 @@ namespace corbelle {
 // together at the speed the rate gives.
 //
 // Init restarts the sweep at wmin going up and keeps the stages' memory, except at a frequency of
-// 0, where the stages start from rest. A frequency below 0 (or not a number) acts as 0. Stages
+// 0, where the stages start from rest. A frequency below 0 (or not a number) acts as 0. Change
+// keeps the sweep where it is and going the way it goes (a sweep held at 0 Hz goes on from the
+// new wmin, one outside the new range from its nearer end) and keeps the stages,
+// or starts them from rest at 0 Hz: over the next block the output fades from the shifter as it
+// was to the shifter as it is now, both running from the same past, so that no setting steps the
+// sound. Stages
 // driven out of the finite range (feedback beyond +-1, a sweep pushed past the float range) would
 // stay at infinity or NaN for good, as nothing else clears them: a block that leaves them so is the
 // last one they spoil, as every channel starts again from rest.
@@ -32,10 +37,24 @@ public:
   };
 
   void Init(const ChainFormat& format, const Settings& settings);
+  void Change(const ChainFormat& format, const Settings& settings);
   void Process(const ChainBlock& block);
   void Reset();
 
+  // True from a change until the block that fades to it.
+  bool Changing() const { return changing_; }
+
 private:
+  // What the kernel runs on for a format and settings; at0Hz when the stages start from rest.
+  struct Design {
+    PhaseShiftKernel::Settings kernel;
+    bool at0Hz = false;
+  };
+  static Design DesignFor(const ChainFormat& format, const Settings& settings);
+  // Where a channel of the changed shifter starts from: its present state, set on its way.
+  PhaseShiftKernel::State Continued(const PhaseShiftKernel::State& state) const;
+  void ProcessChange(const ChainBlock& block);
+
   // The one loop besides Process that runs the shifter, beside the bands.
   friend class PhaseShiftEqualizerPass;
 
@@ -55,6 +74,10 @@ private:
   void ProcessStereo(const ChainBlock& block);
 
   PhaseShiftKernel::Settings settings_;
+  bool at0Hz_ = false; // of the settings in force
+  Design next_;        // the one set last, faded to in the next block
+  bool changing_ = false;
+  bool designed_ = false;
   std::array<PhaseShiftKernel::State, kMaxChannels> states_;
   std::size_t channels_ = 1;
 };

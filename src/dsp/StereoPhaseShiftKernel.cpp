@@ -12,8 +12,8 @@ StereoPhaseShiftKernel::StereoPhaseShiftKernel(const State& left, const State& r
                                                const Settings& settings)
     : feedback_(Both(settings.feedback)), wet_(Both(settings.wet)), dry_(Both(settings.dry)),
       wmin_(Both(settings.wmin)), wmax_(Both(settings.wmax)), up_(Both(settings.factor)),
-      down_(Both(static_cast<float>(1.0 / static_cast<double>(settings.factor)))),
-      w_{left.w, right.w}, step_{left.step, right.step} {
+      down_(Both(PhaseShiftKernel::DownStep(settings.factor))), w_{left.w, right.w},
+      step_{left.step, right.step} {
   for (int k = 0; k < 4; ++k) {
     x_[k] = dsp::Doubles2{left.x[k], right.x[k]};
     y_[k] = dsp::Doubles2{left.y[k], right.y[k]};

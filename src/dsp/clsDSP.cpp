@@ -36,47 +36,47 @@ void clsDSP::SetChannels(std::int16_t channels) {
 
 void clsDSP::SetAmplifyDB(std::int32_t db) {
   amplifyDb_ = db;
-  amplifier_.Init(Format(), {static_cast<float>(db)});
+  amplifier_.Change(Format(), {static_cast<float>(db)});
 }
 
 void clsDSP::SetEchoLength(std::int32_t ms) {
   echoLength_ = ms;
-  InitEcho();
+  echo_.Change(Format(), EchoSettings());
 }
 
 void clsDSP::SetEchoAmp(float factor) {
   echoAmp_ = factor > kMaxEchoAmp ? kMaxEchoAmp : factor;
-  InitEcho();
+  echo_.Change(Format(), EchoSettings());
 }
 
 void clsDSP::SetPhaseShiftWet(float v) {
   phaseWet_ = v;
-  InitPhaseShift();
+  phaseShifter_.Change(Format(), PhaseShiftSettings());
 }
 
 void clsDSP::SetPhaseShiftDry(float v) {
   phaseDry_ = v;
-  InitPhaseShift();
+  phaseShifter_.Change(Format(), PhaseShiftSettings());
 }
 
 void clsDSP::SetPhaseShiftFeedback(float v) {
   phaseFeedback_ = v;
-  InitPhaseShift();
+  phaseShifter_.Change(Format(), PhaseShiftSettings());
 }
 
 void clsDSP::SetPhaseShiftSweepRate(float v) {
   sweepRate_ = v;
-  InitPhaseShift();
+  phaseShifter_.Change(Format(), PhaseShiftSettings());
 }
 
 void clsDSP::SetPhaseShiftSweepRange(float v) {
   sweepRange_ = v;
-  InitPhaseShift();
+  phaseShifter_.Change(Format(), PhaseShiftSettings());
 }
 
 void clsDSP::SetPhaseShiftFrequency(float v) {
   phaseFrequency_ = v;
-  InitPhaseShift();
+  phaseShifter_.Change(Format(), PhaseShiftSettings());
 }
 
 std::size_t clsDSP::CheckedBand(std::int32_t Index) const {
@@ -94,7 +94,7 @@ float clsDSP::EqualizerBandGainDB(std::int32_t Index) const {
 
 void clsDSP::SetEqualizerBandGainDB(std::int32_t Index, float gain_db) {
   bandGains_[CheckedBand(Index)] = gain_db;
-  InitEqualizer();
+  equalizer_.Change(Format(), EqualizerSettings());
 }
 
 void clsDSP::SetEqualizerBands(std::int32_t lngBands) {
@@ -108,19 +108,21 @@ void clsDSP::SetEqualizerBands(std::int32_t lngBands) {
 void clsDSP::ReinitEffects() {
   if (!Ready()) return;
   nextChannel_ = 0;
+  amplifier_.Init(Format(), {static_cast<float>(amplifyDb_)});
   InitEcho();
   InitPhaseShift();
   InitEqualizer();
 }
 
-void clsDSP::InitEcho() { echo_.Init(Format(), {echoLength_, echoAmp_}); }
-
-void clsDSP::InitPhaseShift() {
-  phaseShifter_.Init(
-      Format(), {phaseWet_, phaseDry_, phaseFeedback_, sweepRate_, sweepRange_, phaseFrequency_});
+PhaseShifter::Settings clsDSP::PhaseShiftSettings() const {
+  return {phaseWet_, phaseDry_, phaseFeedback_, sweepRate_, sweepRange_, phaseFrequency_};
 }
 
-void clsDSP::InitEqualizer() { equalizer_.Init(Format(), {bandGains_}); }
+void clsDSP::InitEcho() { echo_.Init(Format(), EchoSettings()); }
+
+void clsDSP::InitPhaseShift() { phaseShifter_.Init(Format(), PhaseShiftSettings()); }
+
+void clsDSP::InitEqualizer() { equalizer_.Init(Format(), EqualizerSettings()); }
 
 void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
   if (!Ready()) return;
@@ -131,13 +133,14 @@ void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
   if (effectsUsed_ & EffectEcho) echo_.Process(block);
   const bool phaseShift = (effectsUsed_ & EffectPhaseShift) != 0;
   const bool equalizer = (effectsUsed_ & EffectEqualizer) != 0;
-  // With nothing between them, the phase shift and the bands share one loop, for speed.
-  if (phaseShift && equalizer)
+  // With nothing between them, the phase shift and the bands share one loop, for speed; the
+  // block after a change of either runs them one after the other, which gives the same.
+  if (phaseShift && equalizer && !phaseShifter_.Changing() && !equalizer_.Changing()) {
     PhaseShiftEqualizerPass(phaseShifter_, equalizer_).Process(block);
-  else if (phaseShift)
-    phaseShifter_.Process(block);
-  else if (equalizer)
-    equalizer_.Process(block);
+    return;
+  }
+  if (phaseShift) phaseShifter_.Process(block);
+  if (equalizer) equalizer_.Process(block);
 }
 
 } // namespace corbelle

@@ -32,9 +32,14 @@ namespace corbelle {
 // designed as a stable filter at the rate (below 240 Hz, absurd gains) passes the block
 // unchanged, and a phase shifter driven out of the finite range starts again from rest.
 //
-// Each effect has the shape of ChainEffect: the setters store a property and run the effect's
-// Init (InitEcho, InitPhaseShift, InitEqualizer); ProcessSamples allocates nothing and computes
-// no coefficients.
+// Setting samplerate or Channels, as the start of a recording does, starts every effect over:
+// the echo's line is cleared, the sweep restarts, the bands' memory is cleared (InitEcho,
+// InitPhaseShift, InitEqualizer). Every other setter can come while the sound goes on, as the
+// settings window's do, and never steps the sound: the effect keeps its memory and moves to the
+// new value over the next block (the amplifier's gain, the echo's factor and the band
+// coefficients in a straight line, the echo's length and the phase shifter by a fade); see
+// ChainEffect. ProcessSamples allocates nothing and computes no coefficients, and takes a plainer,
+// slower way only in the block after a change.
 class clsDSP {
 public:
   static constexpr std::int32_t EffectEcho = 1;
@@ -92,6 +97,10 @@ private:
   void InitPhaseShift();
   void InitEcho();
   void InitEqualizer();
+
+  Echo::Settings EchoSettings() const { return {echoLength_, echoAmp_}; }
+  PhaseShifter::Settings PhaseShiftSettings() const;
+  Equalizer::Settings EqualizerSettings() const { return {bandGains_}; }
 
   ChainFormat Format() const { return {samplerate_, channels_}; }
   bool Ready() const { return samplerate_ != 0 && channels_ != 0; }

@@ -55,23 +55,32 @@ std::int32_t EncoderWAV::Encoder_EncoderInit(const WaveFormat& input, const std:
   if (std::uint64_t{2} * input.channels * input.samplesPerSec >
       static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
     return ENC_INITFAILED;
+  lastReason_.clear();
   wfxIn_ = input;
   if (OpenStream() != ENC_OK) return ENC_INITFAILED;
 
-  file_ = files_->CreateAlways(name);
+  std::string reason;
+  fileName_ = name;
+  file_ = files_->CreateAlways(name, reason);
   if (!file_) {
+    lastReason_ = reason;
     ReleaseStream();
     return ENC_NOFILE;
   }
-  fileName_ = name;
   fileBytes_ = 0;
   pending_ = 0;
   sinceRefresh_ = 0;
   if (!writeHeader_) return ENC_OK;
-  // Room for the header, written at the close; a failure shows in the first block's write.
+  // Room for the header, written at the close. A disk that takes not even that gets no file.
   const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(HeaderBytes()), 0);
-  const std::int64_t written = file_->Write(zeros.data(), HeaderBytes());
-  fileBytes_ = static_cast<std::uint64_t>(std::max<std::int64_t>(written, 0));
+  if (file_->Write(zeros.data(), HeaderBytes()) != HeaderBytes()) {
+    lastReason_ = file_->Error();
+    ReleaseStream();
+    files_->Remove(name); // while still held, so no other recorder has opened it meanwhile
+    file_.reset();
+    return ENC_WRITEERROR;
+  }
+  fileBytes_ = static_cast<std::uint64_t>(HeaderBytes());
   return ENC_OK;
 }
 
@@ -91,6 +100,7 @@ std::int32_t EncoderWAV::OpenStream() {
     return ENC_INITFAILED;
   }
   lngDstSize_ = static_cast<std::uint32_t>(destinationSize);
+  outputAlign_ = std::max<std::uint16_t>(destination->blockAlign, 1);
   btSrc_.assign(lngSrcSize_, 0);
   btDst_.assign(lngDstSize_, 0);
   hdrStream_ = {};
@@ -181,7 +191,9 @@ std::int32_t EncoderWAV::WriteOutput(std::uint32_t count) {
   if (count == 0) return ENC_OK;
   const std::int64_t written = file_->Write(btDst_.data(), count);
   if (written > 0) fileBytes_ += static_cast<std::uint64_t>(written);
-  return written == count ? ENC_OK : ENC_WRITEERROR;
+  if (written == count) return ENC_OK;
+  lastReason_ = file_->Error();
+  return ENC_WRITEERROR;
 }
 
 std::int32_t EncoderWAV::Encoder_EncoderClose() {
@@ -189,12 +201,29 @@ std::int32_t EncoderWAV::Encoder_EncoderClose() {
   // Each step runs whatever the one before it did, so the file keeps what it can; the first
   // failure is what the caller hears of.
   std::int32_t result = Flush();
-  if (writeHeader_ && !WriteWavHeader(file_->Size()) && result == ENC_OK) result = ENC_WRITEERROR;
+  const std::int64_t size = CutToWholeBlocks();
+  if (size < 0 && result == ENC_OK) result = ENC_WRITEERROR;
+  if (writeHeader_ && !WriteWavHeader(size) && result == ENC_OK) result = ENC_WRITEERROR;
   ReleaseStream();
   if (!file_->Close() && result == ENC_OK) result = ENC_WRITEERROR;
   file_.reset();
   fileName_.clear();
   return result;
+}
+
+// The file's size once a block the disk took only part of is cut off; -1 when it cannot be read
+// or cut.
+std::int64_t EncoderWAV::CutToWholeBlocks() {
+  const std::int64_t size = file_->Size();
+  const std::int64_t start = writeHeader_ ? HeaderBytes() : 0;
+  if (size <= start) return size;
+  const std::int64_t whole = size - (size - start) % outputAlign_;
+  if (whole == size) return size;
+  if (!file_->Truncate(whole)) {
+    lastReason_ = file_->Error();
+    return -1;
+  }
+  return whole;
 }
 
 std::int32_t EncoderWAV::Flush() {

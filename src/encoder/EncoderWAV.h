@@ -33,12 +33,19 @@ public:
   EncoderWAV& operator=(const EncoderWAV&) = delete;
 
   // Opens the file for 16-bit PCM input of that format; the output format is the chosen one.
+  // The file is held against every other Corbelle program until the close (see FileSystem): one
+  // that another holds is refused with ENC_NOFILE and left as it is. A file whose header space
+  // cannot be written is removed again (ENC_WRITEERROR), so a full disk leaves no empty file.
   std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name) override;
   std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) override;
   // ENC_OK when the file is complete; ENC_CONVERTFAILED when the rest could not be converted,
   // ENC_WRITEERROR when the rest, the header or the close did not reach the disk. The encoder is
-  // closed in every case.
+  // closed in every case. A block the disk took only part of is cut off, so the data is whole
+  // blocks of the output format (whole frames for PCM) and the header says as much.
   std::int32_t Encoder_EncoderClose() override;
+  // The system's reason for the last failure to open or write the file ("No space left on
+  // device", or that another Corbelle program holds it); "" when the last failure had none.
+  const std::string& LastReason() const override { return lastReason_; }
   std::int32_t Encoder_EncoderMetrics(std::int32_t which) const;
   std::string Encoder_Description() const override { return "Wave ACM Encoder"; }
   std::string Encoder_Extension() const override { return "wav"; }
@@ -88,6 +95,7 @@ private:
   std::int32_t Flush();
   std::int32_t RefreshHeader();
   bool WriteWavHeader(std::int64_t size);
+  std::int64_t CutToWholeBlocks();
 
   std::shared_ptr<platform::FileSystem> files_;
   std::shared_ptr<platform::Acm> acm_;
@@ -105,6 +113,7 @@ private:
   std::vector<std::uint8_t> btDst_;
   std::uint32_t lngSrcSize_ = 0;
   std::uint32_t lngDstSize_ = 0;
+  std::uint16_t outputAlign_ = 1; // bytes of one output block (one frame for PCM)
   // Source bytes at the start of btSrc_ that the block-aligned conversion left for the next block.
   std::uint32_t pending_ = 0;
   platform::AcmStreamHeader hdrStream_;
@@ -118,6 +127,7 @@ private:
   // Source bytes taken since the header's sizes were last written.
   std::uint64_t sinceRefresh_ = 0;
   bool writeHeader_ = true;
+  std::string lastReason_;
 };
 
 } // namespace corbelle

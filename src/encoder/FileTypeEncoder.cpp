@@ -41,6 +41,10 @@ std::string FileTypeEncoder::Misfit(const WaveFormat& capture) const {
   return chosen_.IsWav() ? wav_->Misfit(capture) : sound_->Misfit(capture);
 }
 
+const std::string& FileTypeEncoder::LastReason() const {
+  return chosen_.IsWav() ? wav_->LastReason() : sound_->LastReason();
+}
+
 std::int32_t FileTypeEncoder::SelectFormat(std::int32_t rate, std::int16_t channels,
                                            std::uintptr_t owner, const std::string& title) {
   return Chosen().SelectFormat(rate, channels, owner, title);

@@ -38,6 +38,7 @@ public:
   std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) override;
   std::int32_t Encoder_EncoderClose() override;
   std::string Misfit(const WaveFormat& capture) const override;
+  const std::string& LastReason() const override;
 
   std::string Encoder_Description() const override { return Chosen().Encoder_Description(); }
   std::string Encoder_Extension() const override { return Chosen().Encoder_Extension(); }

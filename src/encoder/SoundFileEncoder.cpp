@@ -68,7 +68,8 @@ std::int32_t SoundFileEncoder::Encoder_EncoderInit(const WaveFormat& input,
   resampling_ = rate != input.samplesPerSec;
   if (resampling_ && !resampler_.Open(*acm_, input, WaveFormat::MakePcm(rate, input.channels, 16)))
     return ENC_INITFAILED;
-  auto file = files_->CreateAlways(name);
+  lastReason_.clear();
+  auto file = files_->CreateAlways(name, lastReason_);
   if (!file) {
     resampler_.Close();
     return ENC_NOFILE;
@@ -82,6 +83,9 @@ std::int32_t SoundFileEncoder::Encoder_EncoderInit(const WaveFormat& input,
       {title_.empty() ? TitleOf(name) : title_, IsoDate(clock_()), kEncoderTag}};
   title_.clear();
   if (writer_->Open(std::move(file), setup) != SoundFileWriter::kOk) {
+    // The stream never began, so what is there is no take (a codec missing, a full disk).
+    writer_->Close();
+    files_->Remove(name);
     resampler_.Close();
     return ENC_INITFAILED;
   }

@@ -53,6 +53,8 @@ public:
   std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) override;
   std::int32_t Encoder_EncoderClose() override;
   std::string Misfit(const WaveFormat& capture) const override;
+  // The reason the file could not be created; the writer's failures have none.
+  const std::string& LastReason() const override { return lastReason_; }
 
   std::string Encoder_Description() const override { return FileType::Of(type_).name; }
   std::string Encoder_Extension() const override { return FileType::Of(type_).extension; }
@@ -91,6 +93,7 @@ private:
   WaveFormat capture_ = WaveFormat::MakePcm(44100, 2, 16);
   PcmResampler resampler_;
   std::string title_;
+  std::string lastReason_;
   bool resampling_ = false;
   std::uint16_t channels_ = 2;
 };

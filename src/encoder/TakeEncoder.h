@@ -29,6 +29,9 @@ public:
                                       std::int32_t& used) = 0;
   // ENC_OK when the file is complete; the encoder is closed in every case.
   virtual std::int32_t Encoder_EncoderClose() = 0;
+  // The system's reason for the last failure to open or write the file ("No space left on
+  // device", or that another Corbelle program holds it); "" when the last failure had none.
+  virtual const std::string& LastReason() const = 0;
   // "" when the output can be made from capture; otherwise a sentence that says so, for the
   // warning of a refused start.
   virtual std::string Misfit(const WaveFormat& capture) const = 0;

@@ -90,10 +90,11 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
   const WaveFormat capture =
       WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), stereo ? 2 : 1, kCaptureBits);
   lngBytesPerSec_ = static_cast<std::int32_t>(capture.avgBytesPerSec);
+  fileName_ = fileName;
   if (encoder_.Encoder_EncoderInit(capture, fileName) != TakeEncoder::ENC_OK) {
     // A format chosen for another rate is the one cause the user can mend; it is named.
     const std::string misfit = encoder_.Misfit(capture);
-    return misfit.empty() ? kEncoderInitFailed : kEncoderInitFailed + (" " + misfit);
+    return misfit.empty() ? WithReason(kEncoderInitFailed) : kEncoderInitFailed + (" " + misfit);
   }
   // Every recording starts with a cleared echo, a restarted sweep and cleared band filters.
   if (auto refusal = FollowFormat(*rate, static_cast<std::int16_t>(capture.channels));
@@ -102,6 +103,7 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
     return refusal;
   }
   bytesRecorded_ = 0;
+  frameBytes_ = capture.blockAlign;
   lostRate_ = *rate;
   if (!recorder_.StartRecord(capture)) {
     // Finish the file now so it is a valid, empty WAV rather than a zero header left open.
@@ -155,9 +157,20 @@ void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::i
   }
   // The driver never reports more than the buffer holds; never hand the encoder more than that.
   const auto capacity = static_cast<std::int64_t>(intBuffer.size_bytes());
-  const auto bytes = static_cast<std::int32_t>(std::clamp<std::int64_t>(lngLen, 0, capacity));
+  const auto bytes =
+      BytesBelowLimit(static_cast<std::int32_t>(std::clamp<std::int64_t>(lngLen, 0, capacity)));
   CountBlock(bytes);
   EncodeBlock(intBuffer, bytes);
+  if (state_ == RecordingState::Recording && frameLimit_ > 0 &&
+      bytesRecorded_ >= frameLimit_ * frameBytes_)
+    StopWith({});
+}
+
+// The part of a block that the frame limit lets into the file: whole frames up to the limit.
+std::int32_t RecordingController::BytesBelowLimit(std::int32_t bytes) const {
+  if (frameLimit_ <= 0) return bytes;
+  const std::int64_t left = frameLimit_ * frameBytes_ - bytesRecorded_;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(left, 0, bytes));
 }
 
 void RecordingController::DeviceLost() {
@@ -178,7 +191,7 @@ void RecordingController::DeviceLost() {
 void RecordingController::EncoderRefused(EncoderRefusal cause) {
   switch (state_) {
   case RecordingState::Recording:
-    StopWith(RefusalWarning(cause));
+    StopWith(WithReason(RefusalWarning(cause)));
     return;
   case RecordingState::Idle:
   case RecordingState::Starting:
@@ -196,12 +209,23 @@ void RecordingController::StopWith(std::string warning) {
   const bool stopped = recorder_.StopRecord();
   LogLostFrames();
   const bool closed = encoder_.Encoder_EncoderClose() == TakeEncoder::ENC_OK;
-  if (warning.empty() && !closed) warning = kWriteError;
+  if (warning.empty() && !closed) warning = WithReason(kWriteError);
   if (warning.empty() && !stopped) warning = kStopFailed;
+  // The frames recorded stay readable until the next Start; the shown length goes back to 0.
   lngRecordedMs_ = 0;
   lngBytesPerSec_ = 0;
-  bytesRecorded_ = 0;
   Enter(RecordingState::Idle, warning);
+}
+
+// The warning, and on a line of its own the file and the system's reason when the encoder's
+// last failure had one ("Read-only file system"), so the user knows what to change.
+std::string RecordingController::WithReason(const char* warning) const {
+  const std::string& reason = encoder_.LastReason();
+  if (reason.empty()) return warning;
+  std::string text = warning;
+  text += '\n';
+  text += fileName_ + ": " + reason;
+  return text;
 }
 
 void RecordingController::Enter(RecordingState state, const std::string& warning) {

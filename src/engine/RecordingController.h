@@ -77,15 +77,24 @@ public:
   std::int32_t lngRecordedMs() const { return lngRecordedMs_; }
   std::int32_t lngBytesPerSec() const { return lngBytesPerSec_; }
 
+  // Ends the recordings started from now on by themselves once they hold that many frames, as
+  // if Stop had been pressed: the block that reaches the limit is cut there, so the file holds
+  // exactly that many. 0 (the default) records until Stop.
+  void LimitFrames(std::int64_t frames) { frameLimit_ = frames > 0 ? frames : 0; }
+  // Frames of the running recording, or of the last one until the next Start.
+  std::int64_t FramesRecorded() const { return frameBytes_ > 0 ? bytesRecorded_ / frameBytes_ : 0; }
+
 private:
   std::optional<std::string> Open(const std::string& fileName, bool deviceSelected,
                                   const std::string& rateText, bool stereo);
   void EncoderRefused(EncoderRefusal cause);
   void LogLostFrames() const;
   void StopWith(std::string warning);
+  std::string WithReason(const char* warning) const;
   void Enter(RecordingState state, const std::string& warning = {});
   void Unexpected(const char* input) const;
   void Impossible(const char* input) const;
+  std::int32_t BytesBelowLimit(std::int32_t bytes) const;
   void CountBlock(std::int32_t bytes);
   void EncodeBlock(std::span<const std::int16_t> block, std::int32_t bytes);
 
@@ -102,6 +111,9 @@ private:
   std::int32_t lngBytesPerSec_ = 0;
   std::int32_t lostRate_ = 0;
   std::int64_t bytesRecorded_ = 0; // the length is derived from the total so it cannot drift
+  std::int32_t frameBytes_ = 0;
+  std::int64_t frameLimit_ = 0;
+  std::string fileName_; // the file being written, named in the encoder's refusals
 };
 
 } // namespace corbelle

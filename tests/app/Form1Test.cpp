@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "platform/file/PosixFileSystem.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 
 namespace corbelle::testing {
 namespace {
@@ -110,7 +113,9 @@ TEST_F(MainWindow, StartWarnsInOrderAndStaysIdle) {
   ClickDo();
   EXPECT_EQ(Warnings(), (std::vector<std::string>{
                             "Output file missing!", "No device selected!", "Invalid sample rate!",
-                            "Could not init the encoder!", "Could not start recording!"}));
+                            "Could not init the encoder!\n" + In("no/such/folder/take.wav") +
+                                ": No such file or directory",
+                            "Could not start recording!"}));
   EXPECT_EQ(Caption(), "Start Record");
   EXPECT_TRUE(FramesEnabled());
 }
@@ -164,8 +169,26 @@ TEST_F(MainWindow, RecordsAFlacTakeThroughTheSoundFileWriter) {
   EXPECT_TRUE(std::equal(block.begin(), block.end(), soundWriter_->Samples().end() - 5120));
 }
 
+// The file size limit stands for a disk that fills: it takes the header and part of the first
+// block, whose last frame it cuts.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    platform::PosixFileSystem::FailWritesPastSizeLimit();
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    const rlimit limit{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+  rlimit saved_{};
+};
+
 TEST_F(MainWindow, AWriteErrorStopsTheRecordingBeforeItsWarning) {
-  ChooseFile("/dev/full");
+  ChooseFile(In("take.wav"));
   ChooseDevice(0);
   ClickDo();
   ASSERT_EQ(Caption(), "Stop recording");
@@ -175,8 +198,16 @@ TEST_F(MainWindow, AWriteErrorStopsTheRecordingBeforeItsWarning) {
     recordingAtWarning = form_->Engine().Recording().IsRecording();
     captionAtWarning = Caption();
   });
-  Deliver(2, Ramp(5120));
-  EXPECT_EQ(Warnings(), std::vector<std::string>{"Write error (no disk space left?)!"});
+  {
+    const FileSizeLimit full(46 + 102);
+    Deliver(2, Ramp(5120));
+  }
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Write error (no disk space left?)!\n" +
+                                                 In("take.wav") + ": File too large"});
+  // The header and the data agree on the 25 whole frames that reached the disk.
+  const auto bytes = ReadFile(In("take.wav"));
+  ASSERT_EQ(bytes.size(), 46u + 100u);
+  EXPECT_EQ(bytes[42] | bytes[43] << 8, 100);
   EXPECT_FALSE(recordingAtWarning);
   EXPECT_EQ(captionAtWarning, "Start recording");
   EXPECT_TRUE(FramesEnabled());

@@ -84,8 +84,8 @@ TEST_F(SettingsFromTheMainWindow, TheEchoLengthSetWhileRecordingChangesTheEchoFr
   for (std::size_t i = 0; i < written.size(); ++i)
     written[i] = static_cast<std::int16_t>(bytes[46 + 2 * i] | bytes[47 + 2 * i] << 8);
   EXPECT_EQ(written, expected);
-  // The first block still echoes at 100 ms, the second at 10 ms: its first repeat comes within
-  // 882 samples (10 ms of two channels), where the 100 ms echo has nothing.
+  // The first block still echoes at 100 ms, the second fades to 10 ms: its first repeat comes
+  // within 882 samples (10 ms of two channels), where the 100 ms echo has nothing.
   EXPECT_TRUE(std::equal(written.begin(), written.begin() + 5120, unchanged.begin()));
   const auto firstEcho = [](auto from, auto to) {
     return std::find_if(from + 1, to, [](auto s) { return s != 0; }) - from;

@@ -17,10 +17,12 @@ using platform::FakeFileSystem;
 using platform::FakeMessageBox;
 using platform::MessageBox;
 
-// The files the dialogs ask about live in a fake file system: /music and /music/songs exist.
+// The files the dialogs ask about live in a fake file system: /tmp, /music and /music/songs
+// exist.
 class SaveDialog : public ::testing::Test {
 protected:
   void SetUp() override {
+    files_->AddFolder("/tmp");
     files_->AddFolder("/music");
     files_->AddFolder(In("songs"));
   }
@@ -102,6 +104,25 @@ TEST_F(SaveDialog, ReplacingAnExistingFileIsAskedAndNoReturnsToTheDialog) {
   EXPECT_EQ(boxes_->Log()[0].text,
             In("songs/old.wav") + " already exists.\nDo you want to replace it?");
   EXPECT_EQ(dialog_->Requests().size(), 2u);
+}
+
+// A new file in a folder that takes none is refused with the system's reason, and the user
+// chooses again; an existing file there is written where it is, so it is taken.
+TEST_F(SaveDialog, AFolderThatTakesNoNewFileIsRefusedWithTheReason) {
+  files_->AddReadOnlyFolder("/media/cd");
+  files_->AddFile("/media/cd/old.wav");
+  dialog_->QueueName("/media/cd/take.wav");
+  dialog_->QueueName(In("gone/take.wav"));
+  dialog_->QueueName("/media/cd/old.wav");
+  boxes_->QueueAnswer(MessageBox::kAnswerYes); // replace old.wav
+  EXPECT_TRUE(common_.ShowSave());
+  EXPECT_EQ(common_.FileName(), "/media/cd/old.wav");
+  ASSERT_EQ(boxes_->Log().size(), 3u);
+  EXPECT_EQ(boxes_->Log()[0].text, "A file cannot be created in /media/cd:\nRead-only file "
+                                   "system\nChoose another folder.");
+  EXPECT_EQ(boxes_->Log()[1].text, "A file cannot be created in " + In("gone") +
+                                       ":\nNo such file or directory\nChoose another folder.");
+  EXPECT_EQ(dialog_->Requests().size(), 3u);
 }
 
 TEST_F(SaveDialog, ReplacingConfirmedWithYesIsTaken) {

@@ -126,9 +126,8 @@ constexpr std::int32_t kRates[] = {8000, 11025, 22050, 44100};
 constexpr std::size_t kBlockLengths[] = {5120, 5120, 333,  5120, 1,    5120, 5120, 4097, 5120,
                                          5120, 5120, 5120, 2,    5120, 5120, 5120, 5120, 5120};
 
-clsDSP MakeChain(const ChainSettings& s, std::int32_t rate, std::int16_t channels) {
-  clsDSP fx;
-  fx.SetEqualizerBands(s.bands);
+// Every setting of the settings window, as its sliders set them.
+void SetParameters(clsDSP& fx, const ChainSettings& s) {
   for (std::int32_t i = 0; i < s.bands; ++i)
     fx.SetEqualizerBandGainDB(i, s.gains[static_cast<std::size_t>(i)]);
   fx.SetAmplifyDB(s.amplifyDb);
@@ -140,6 +139,12 @@ clsDSP MakeChain(const ChainSettings& s, std::int32_t rate, std::int16_t channel
   fx.SetPhaseShiftSweepRate(s.phase[3]);
   fx.SetPhaseShiftSweepRange(s.phase[4]);
   fx.SetPhaseShiftFrequency(s.phase[5]);
+}
+
+clsDSP MakeChain(const ChainSettings& s, std::int32_t rate, std::int16_t channels) {
+  clsDSP fx;
+  fx.SetEqualizerBands(s.bands);
+  SetParameters(fx, s);
   fx.Setsamplerate(rate);
   fx.SetChannels(channels);
   fx.SetEffectsUsed(s.effects);
@@ -179,56 +184,105 @@ void ForEachInputBlock(const ChainSettings& s, std::int32_t rate, std::int16_t c
   }
 }
 
-std::uint64_t ChainFingerprint(const ChainSettings& s, std::int32_t rate, std::int16_t channels) {
+// Where a run with changes moves the settings while the sound goes on: before a block of 333
+// samples (so that the next one starts inside a stereo frame), of one sample, and of 5120. The
+// k-th change moves every setting of the settings window to those of the row k + 1 places further
+// on in kSettings, keeping the row's effects and band count: gains up and down, echoes longer and
+// shorter, the phase shift's frequency to 0 Hz and back, feedback turned over.
+constexpr std::size_t kChangeBefore[] = {2, 4, 8};
+
+ChainSettings Moved(std::size_t row, std::size_t change) {
+  const ChainSettings& s = kSettings[row];
+  ChainSettings moved = kSettings[(row + change + 1) % std::size(kSettings)];
+  moved.effects = s.effects;
+  moved.bands = s.bands;
+  return moved;
+}
+
+// The row's input through the chain block after block, with the changes when moving; each block
+// is handed to each, as it came and as processed, with the settings moved to before it if they
+// were.
+template <class Each>
+void RunRow(std::size_t row, std::int32_t rate, std::int16_t channels, bool moving, Each each) {
+  const ChainSettings& s = kSettings[row];
   clsDSP fx = MakeChain(s, rate, channels);
-  Fnv64 hash;
+  std::size_t b = 0, changes = 0;
   ForEachInputBlock(s, rate, channels, [&](std::vector<std::int16_t>& block) {
+    ChainSettings moved;
+    const bool change = moving && changes < std::size(kChangeBefore) && kChangeBefore[changes] == b;
+    ++b;
+    if (change) {
+      moved = Moved(row, changes++);
+      SetParameters(fx, moved);
+    }
+    const std::vector<std::int16_t> input = block;
     fx.ProcessSamples(block);
-    hash.Add(std::span<const std::int16_t>(block));
+    each(input, block, change ? &moved : nullptr);
   });
+}
+
+std::uint64_t ChainFingerprint(std::size_t row, std::int32_t rate, std::int16_t channels,
+                               bool moving) {
+  Fnv64 hash;
+  RunRow(row, rate, channels, moving,
+         [&](const std::vector<std::int16_t>&, const std::vector<std::int16_t>& out,
+             const ChainSettings*) { hash.Add(std::span<const std::int16_t>(out)); });
   return hash.Value();
 }
 
-// One row per settings of kSettings, in its order; in a row, rate after rate of kRates, each mono
-// then stereo. The mono ones were recorded from the chain before any tuning; the stereo ones from
-// the plain reference once each channel had its own state.
-const std::uint64_t kChainHashes[][2 * std::size(kRates)] = {
-    {0xf2585d3c2e64bb9a, 0xef943874cebc4bc5, 0x1459efa1c37117de, 0x2d6956f63432e2a2,
-     0xa179b47b0781beb8, 0x1230aa612bbbe41f, 0xf7f65ede1c8410d1, 0x8d8d6c80ad3f43e8},
-    {0x5d22c7bb62932ba4, 0x4daaaf42fe54412e, 0xc1ca4f48d8e07893, 0xbaa8f778d58b2459,
-     0xbc31e509c15c0296, 0xffe9b5d07a7001bd, 0xb54b15ac3e72d0ee, 0xff2f7047b89b9df3},
-    {0xddfff9ad6f6a32ef, 0xcb44008e4748d956, 0xe0ab3e8a7699b8bb, 0x5f97a656c456ce55,
-     0xcf1bb522d0d42eaf, 0x1d9ea309b11188fd, 0xcc284ec28152204d, 0x7f1a5aeb2e31d69b},
-    {0xfe29388fd2e89b0e, 0x3eeea92dfc9ad162, 0xb06c59bcb3839d04, 0x1459818fdb3c440d,
-     0x9acd89bfa5ab9a0e, 0x4d77a2b886b93ab4, 0x5e9d952ba825162e, 0x1705e2b48bb1e4b1},
+// One row per settings of kSettings, in its order: the run as it is, then the same run with the
+// settings moved three times while the sound goes on (see kChangeBefore); in each, rate after rate
+// of kRates, each mono then stereo. Of the runs as they are, the mono ones were recorded from the
+// chain before any tuning, the stereo ones from the plain reference once each channel had its own
+// state; the moved ones once the chain matched its reference with changes.
+const std::uint64_t kChainHashes[][2][2 * std::size(kRates)] = {
+    {{0xf2585d3c2e64bb9a, 0xef943874cebc4bc5, 0x1459efa1c37117de, 0x2d6956f63432e2a2,
+      0xa179b47b0781beb8, 0x1230aa612bbbe41f, 0xf7f65ede1c8410d1, 0x8d8d6c80ad3f43e8},
+     {0xd14859b4fafbcc78, 0xa34f371e64942e34, 0xe4887d0daeca5245, 0x30e851bc0fd61449,
+      0xd4c1c4325534b8ad, 0xf98534f78f39e1e4, 0x23df8048ff7eabf1, 0xaf240747c0fa272d}},
+    {{0x5d22c7bb62932ba4, 0x4daaaf42fe54412e, 0xc1ca4f48d8e07893, 0xbaa8f778d58b2459,
+      0xbc31e509c15c0296, 0xffe9b5d07a7001bd, 0xb54b15ac3e72d0ee, 0xff2f7047b89b9df3},
+     {0x74f7e66e3d2ff99, 0x49625aeb7b507271, 0x9406b4b33e819932, 0xa26b934b5a03ffd0,
+      0xa603548decf2918b, 0x2bb927591079c3d8, 0xd9a14a9063a78d5e, 0x1ab888b59e7fb653}},
+    {{0xddfff9ad6f6a32ef, 0xcb44008e4748d956, 0xe0ab3e8a7699b8bb, 0x5f97a656c456ce55,
+      0xcf1bb522d0d42eaf, 0x1d9ea309b11188fd, 0xcc284ec28152204d, 0x7f1a5aeb2e31d69b},
+     {0xf43adeaa8aad084d, 0xd5b05a28533dabba, 0x199352f9cf20700f, 0x4c4aa204ef3f6daf,
+      0xc6d53e9b91e8f188, 0xf1bfa926f0c4f374, 0x1f8cf938f93dac0d, 0x8b2491b90f45b8f4}},
+    {{0xfe29388fd2e89b0e, 0x3eeea92dfc9ad162, 0xb06c59bcb3839d04, 0x1459818fdb3c440d,
+      0x9acd89bfa5ab9a0e, 0x4d77a2b886b93ab4, 0x5e9d952ba825162e, 0x1705e2b48bb1e4b1},
+     {0x890b032162990fef, 0x9f9419f2cc92a6f0, 0x435cd9d57449d352, 0x938eea50147cf069,
+      0x7adad294123a88de, 0xaf4fe55057c5d32f, 0xda5a07a92ffe8d43, 0x10a91fd6d3fbd3b0}},
 };
 
-// The chain and its plain reference over the same input, every sample compared; a difference
-// names the first sample that differs.
+// The chain and its plain reference over the same input, every sample compared, with the
+// settings moved while the sound goes on; a difference names the first sample that differs.
 TEST(ChainGolden, EverySampleEqualsThePlainReference) {
-  for (const ChainSettings& s : kSettings) {
+  for (std::size_t row = 0; row < std::size(kSettings); ++row) {
+    const ChainSettings& s = kSettings[row];
     for (const std::int32_t rate : kRates) {
       for (const std::int16_t channels : {1, 2}) {
-        clsDSP fx = MakeChain(s, rate, channels);
         test::ReferenceChain reference(ReferenceOf(s, rate, channels));
         std::size_t done = 0; // samples of the earlier blocks
         bool same = true;
-        ForEachInputBlock(s, rate, channels, [&](std::vector<std::int16_t>& block) {
-          if (!same) return;
-          std::vector<std::int16_t> expected = block;
-          reference.Process(expected);
-          fx.ProcessSamples(block);
-          const auto [want, got] = std::mismatch(expected.begin(), expected.end(), block.begin());
-          if (want != expected.end()) {
-            const auto at = done + static_cast<std::size_t>(want - expected.begin());
-            ADD_FAILURE() << s.name << " at " << rate << " Hz, " << channels
-                          << " channel(s): sample " << at << " (frame " << at / channels
-                          << ", channel " << at % channels << ") expected " << *want << ", got "
-                          << *got;
-            same = false;
-          }
-          done += block.size();
-        });
+        RunRow(row, rate, channels, true,
+               [&](const std::vector<std::int16_t>& input, const std::vector<std::int16_t>& got,
+                   const ChainSettings* moved) {
+                 if (!same) return;
+                 if (moved != nullptr) reference.Change(ReferenceOf(*moved, rate, channels));
+                 std::vector<std::int16_t> expected = input;
+                 reference.Process(expected);
+                 const auto [want, at] =
+                     std::mismatch(expected.begin(), expected.end(), got.begin());
+                 if (want != expected.end()) {
+                   const auto sample = done + static_cast<std::size_t>(want - expected.begin());
+                   ADD_FAILURE() << s.name << " at " << rate << " Hz, " << channels
+                                 << " channel(s): sample " << sample << " (frame "
+                                 << sample / channels << ", channel " << sample % channels
+                                 << ") expected " << *want << ", got " << *at;
+                   same = false;
+                 }
+                 done += got.size();
+               });
       }
     }
   }
@@ -239,10 +293,13 @@ TEST(ChainGolden, EveryOutputSampleIsAsRecorded) {
   for (std::size_t i = 0; i < std::size(kSettings); ++i) {
     for (std::size_t r = 0; r < std::size(kRates); ++r) {
       for (const std::int16_t channels : {1, 2}) {
-        const std::uint64_t got = ChainFingerprint(kSettings[i], kRates[r], channels);
-        EXPECT_EQ(got, kChainHashes[i][2 * r + static_cast<std::size_t>(channels - 1)])
-            << kSettings[i].name << " at " << kRates[r] << " Hz, " << channels << " channel(s): 0x"
-            << std::hex << got;
+        const std::size_t column = 2 * r + static_cast<std::size_t>(channels - 1);
+        for (const bool moving : {false, true}) {
+          const std::uint64_t got = ChainFingerprint(i, kRates[r], channels, moving);
+          EXPECT_EQ(got, kChainHashes[i][moving ? 1 : 0][column])
+              << kSettings[i].name << (moving ? ", moved," : "") << " at " << kRates[r] << " Hz, "
+              << channels << " channel(s): 0x" << std::hex << got;
+        }
       }
     }
   }

@@ -141,14 +141,24 @@ TEST(clsDSP, AmplifierAtThreeDb) {
   Start(fx, 44100, 2, clsDSP::EffectAmplify);
   EXPECT_EQ(Processed(fx, {10000, 20000, 23197, 23198, -23198, 0, -1}),
             (Block{14125, 28251, 32767, 32767, -32768, 0, -1}));
+}
+
+// A new gain while the sound goes on: over the next block the factor moves from 1.4125376 (3 dB)
+// to 0.25118864 (-12 dB) in a straight line, frame by frame, both channels of a frame alike; the
+// block after that is at the new gain.
+TEST(clsDSP, AmplifierMovesToANewGainOverOneBlock) {
+  clsDSP fx;
+  Start(fx, 44100, 2, clsDSP::EffectAmplify);
   fx.SetAmplifyDB(-12);
+  EXPECT_EQ(Processed(fx, {10000, -10000, 10000, -10000, 10000, -10000, 10000, -10000}),
+            (Block{11222, -11222, 8319, -8319, 5415, -5415, 2512, -2512}));
   EXPECT_EQ(Processed(fx, {10000, -32768}), (Block{2512, -8231}));
 }
 
 TEST(clsDSP, EchoIsADecayingImpulseTrainWithTiesToEven) {
   clsDSP fx;
-  Start(fx, 8000, 1, clsDSP::EffectEcho);
   fx.SetEchoLength(1); // 8 samples
+  Start(fx, 8000, 1, clsDSP::EffectEcho);
   Block expected(80, 0);
   const std::int16_t train[] = {1000, 400, 160, 64, 26, 10, 4, 2, 1};
   for (std::size_t k = 0; k < std::size(train); ++k)
@@ -156,13 +166,14 @@ TEST(clsDSP, EchoIsADecayingImpulseTrainWithTiesToEven) {
   EXPECT_EQ(Processed(fx, Impulse(80, 1000)), expected);
 
   // The same impulse cut into blocks of 5: the train goes on across block boundaries.
-  fx.SetEchoLength(1);
+  Start(fx, 8000, 1, clsDSP::EffectEcho);
   Block pieces = Impulse(80, 1000);
   for (std::size_t at = 0; at < pieces.size(); at += 5)
     fx.ProcessSamples(std::span(pieces).subspan(at, 5));
   EXPECT_EQ(pieces, expected);
 
   fx.SetEchoAmp(0.5f);
+  Processed(fx, Block(8, 0)); // on its way to 0.5
   Block ties = Impulse(17, 5);
   ties[1] = 7;
   ties = Processed(fx, ties);
@@ -172,9 +183,9 @@ TEST(clsDSP, EchoIsADecayingImpulseTrainWithTiesToEven) {
 
 TEST(clsDSP, EchoMeetingALoudSampleIsLimited) {
   clsDSP fx;
-  Start(fx, 8000, 1, clsDSP::EffectEcho);
   fx.SetEchoLength(1);
   fx.SetEchoAmp(0.9f);
+  Start(fx, 8000, 1, clsDSP::EffectEcho);
   Block block = Impulse(17, 22222); // stores 20000
   block[8] = 30000;
   block = Processed(fx, block);
@@ -190,26 +201,34 @@ TEST(clsDSP, EchoAmpIsLimitedToNineTenths) {
   EXPECT_EQ(fx.EchoAmp(), -0.3f);
 }
 
-TEST(clsDSP, SettingTheEchoOrTheRateCutsASoundingEchoOff) {
-  const std::function<void(clsDSP&)> resets[] = {
-      [](clsDSP& fx) { fx.SetEchoLength(1); }, [](clsDSP& fx) { fx.SetEchoAmp(0.4f); },
-      [](clsDSP& fx) { fx.Setsamplerate(8000); }, [](clsDSP& fx) { fx.SetChannels(1); }};
-  for (const auto& reset : resets) {
+// The start of a recording (the rate and the channels set) cuts a sounding echo off; a new length
+// or factor lets it sound on, and so does switching the effect off and on again, which resumes
+// what the line held.
+TEST(clsDSP, OnlyTheStartOfARecordingCutsASoundingEchoOff) {
+  const auto sounding = [](const std::function<void(clsDSP&)>& then) {
     clsDSP fx;
-    Start(fx, 8000, 1, clsDSP::EffectEcho);
     fx.SetEchoLength(1);
+    Start(fx, 8000, 1, clsDSP::EffectEcho);
     Processed(fx, Impulse(4, 1000));
-    reset(fx);
-    EXPECT_EQ(Processed(fx, Block(40, 0)), Block(40, 0));
-  }
-  // Switching the effect off and on again resumes what the line held.
-  clsDSP fx;
-  Start(fx, 8000, 1, clsDSP::EffectEcho);
-  fx.SetEchoLength(1);
-  Processed(fx, Impulse(4, 1000));
-  fx.SetEffectsUsed(0);
-  fx.SetEffectsUsed(clsDSP::EffectEcho);
-  EXPECT_EQ(Processed(fx, Block(5, 0))[4], 400);
+    then(fx);
+    return Processed(fx, Block(40, 0));
+  };
+  const std::function<void(clsDSP&)> starts[] = {[](clsDSP& fx) { fx.Setsamplerate(8000); },
+                                                 [](clsDSP& fx) { fx.SetChannels(1); }};
+  for (const auto& start : starts)
+    EXPECT_EQ(sounding(start), Block(40, 0));
+  const std::function<void(clsDSP&)> changes[] = {[](clsDSP& fx) { fx.SetEchoLength(2); },
+                                                  [](clsDSP& fx) { fx.SetEchoAmp(0.8f); },
+                                                  [](clsDSP& fx) { fx.SetEchoLength(1000); }};
+  for (std::size_t k = 0; k < std::size(changes); ++k)
+    EXPECT_NE(sounding(changes[k]), Block(40, 0)) << "change " << k;
+  // The same length again changes nothing; nor does switching the effect off and on.
+  EXPECT_EQ(sounding([](clsDSP& fx) { fx.SetEchoLength(1); })[4], 400);
+  EXPECT_EQ(sounding([](clsDSP& fx) {
+              fx.SetEffectsUsed(0);
+              fx.SetEffectsUsed(clsDSP::EffectEcho);
+            })[4],
+            400);
 }
 
 // A click in one channel echoes in that channel only, one delay of frames later: also when the
@@ -222,8 +241,8 @@ TEST(clsDSP, StereoEchoStaysInItsChannelADelayOfFramesLater) {
   for (const auto& c : cases) {
     for (const std::size_t channel : {0u, 1u}) {
       clsDSP fx;
-      Start(fx, c.rate, 2, clsDSP::EffectEcho);
       fx.SetEchoLength(c.ms);
+      Start(fx, c.rate, 2, clsDSP::EffectEcho);
       Block click(2 * (2 * c.frames + 10), 0);
       click[channel] = 10000;
       Block expected(click.size(), 0);
@@ -244,9 +263,9 @@ TEST(clsDSP, StereoEchoStaysInItsChannelADelayOfFramesLater) {
 TEST(clsDSP, IdenticalChannelsComeOutAsMono) {
   clsDSP fx, mono;
   for (auto* chain : {&fx, &mono}) {
-    Start(*chain, 44100, chain == &fx ? 2 : 1, kAll);
     chain->SetEchoLength(7);
     chain->SetEqualizerBandGainDB(2, 9);
+    Start(*chain, 44100, chain == &fx ? 2 : 1, kAll);
   }
   const Block signal = Noise(6000, 8, 12000);
   Block stereo(2 * signal.size());
@@ -301,8 +320,8 @@ TEST(clsDSP, EqualizerAtZeroDbReturnsEveryBlockUnchanged) {
 
 TEST(clsDSP, EqualizerBand3At44100BoostsTheFirstSample) {
   clsDSP fx;
-  Start(fx, 44100, 2, clsDSP::EffectEqualizer);
   fx.SetEqualizerBandGainDB(3, 12);
+  Start(fx, 44100, 2, clsDSP::EffectEqualizer);
   EXPECT_EQ(Processed(fx, Impulse(64, 10000))[0], 11041);
 }
 
@@ -327,17 +346,19 @@ TEST(clsDSP, BandCentresFollowTheRate) {
   EXPECT_EQ(fx.EqualizerBandFrequency(6), 32000);
 }
 
-TEST(clsDSP, SettingABandGainClearsEveryBandsMemory) {
-  clsDSP played, fresh;
-  for (auto* fx : {&played, &fresh}) {
-    Start(*fx, 44100, 2, clsDSP::EffectEqualizer);
+// A slider reports the same position more than once; a gain set again must leave the bands as
+// they were, memory and all.
+TEST(clsDSP, SettingABandToTheGainItHasChangesNothing) {
+  clsDSP played, untouched;
+  for (auto* fx : {&played, &untouched}) {
     fx->SetEqualizerBandGainDB(1, 6);
     fx->SetEqualizerBandGainDB(4, -6);
+    Start(*fx, 44100, 2, clsDSP::EffectEqualizer);
+    Processed(*fx, Noise(5120, 3));
   }
-  Processed(played, Noise(5120, 3));
   played.SetEqualizerBandGainDB(4, -6);
   const Block next = Noise(5120, 4);
-  EXPECT_EQ(Processed(played, next), Processed(fresh, next));
+  EXPECT_EQ(Processed(played, next), Processed(untouched, next));
 }
 
 TEST(clsDSP, BandCountRebuildsGainsAndFilters) {
@@ -356,8 +377,8 @@ TEST(clsDSP, BandCountRebuildsGainsAndFilters) {
 TEST(clsDSP, EchoLengthThatRoundsToNothingStillEchoes) {
   for (const std::int32_t length : {0, -50}) {
     clsDSP fx;
-    Start(fx, 8000, 1, clsDSP::EffectEcho);
     fx.SetEchoLength(length);
+    Start(fx, 8000, 1, clsDSP::EffectEcho);
     EXPECT_EQ(fx.EchoLength(), length);
     EXPECT_EQ(Processed(fx, Impulse(3, 1000)), (Block{1000, 400, 160})) << length;
   }
@@ -421,8 +442,9 @@ TEST(clsDSP, BandsThatCannotBeDesignedAtVeryLowRatesPassTheBlock) {
   }
 }
 
-// A chain pushed to absurd values and then set back to sane ones must sound like a chain that
-// never saw them: no state left at infinity or NaN, no silence, no stuck full scale. The phase
+// A chain pushed to absurd values, while it runs and through the start of a recording, and then
+// set back to sane ones must sound like a chain that never saw them: no state left at infinity or
+// NaN, no silence, no stuck full scale. The phase
 // shifter keeps its stages across setters, so a different past leaves differences of a few units
 // that the equalizer's long low bands carry on for a while; damage would show as thousands.
 TEST(clsDSP, ExtremeValuesLeaveNoLastingDamage) {
@@ -457,8 +479,9 @@ TEST(clsDSP, ExtremeValuesLeaveNoLastingDamage) {
       [](clsDSP& fx) { fx.Setsamplerate(150); },
       [](clsDSP& fx) { fx.SetEqualizerBands(10); },
   };
+  // Set before the start of a recording, which restarts the sweep: the sweep goes on from where it
+  // was across every other setting, so only a start puts it in step with a fresh chain's.
   const auto sane = [](clsDSP& fx) {
-    Start(fx, 44100, 2, kAll);
     fx.SetEchoLength(30);
     fx.SetEchoAmp(0.4f);
     fx.SetAmplifyDB(3);
@@ -471,14 +494,17 @@ TEST(clsDSP, ExtremeValuesLeaveNoLastingDamage) {
     if (fx.EqualizerBands() != 7) fx.SetEqualizerBands(7);
     for (std::int32_t i = 0; i < 7; ++i)
       fx.SetEqualizerBandGainDB(i, static_cast<float>(i - 3));
+    Start(fx, 44100, 2, kAll);
   };
   const Block sine = Sine(5120, 997, 44100, 6000);
   for (std::size_t k = 0; k < std::size(extremes); ++k) {
     clsDSP fx;
     sane(fx);
     extremes[k](fx);
-    for (unsigned b = 0; b < 8; ++b)
+    for (unsigned b = 0; b < 8; ++b) {
+      if (b == 4) fx.SetChannels(2);
       Processed(fx, Noise(5120, b));
+    }
 
     sane(fx);
     clsDSP fresh;
@@ -506,6 +532,16 @@ TEST(clsDSP, ProcessingAllocatesNothing) {
   for (int i = 0; i < 10; ++i)
     fx.ProcessSamples(block);
   EXPECT_EQ(g_allocations.load(), before);
+  // Nor does the block after a change of every effect, which takes its own way there.
+  fx.SetAmplifyDB(-3);
+  fx.SetEchoLength(700);
+  fx.SetEchoAmp(0.7f);
+  fx.SetPhaseShiftFeedback(-0.5f);
+  fx.SetPhaseShiftFrequency(0);
+  fx.SetEqualizerBandGainDB(3, -12);
+  const long changed = g_allocations.load();
+  fx.ProcessSamples(block);
+  EXPECT_EQ(g_allocations.load(), changed);
 }
 
 } // namespace

@@ -140,32 +140,57 @@ TEST(EncoderWAVFileFailureTest, FileThatCannotBeCreatedGivesNoFile) {
   DiskEncoder encoder;
   EXPECT_EQ(EncoderWAV::ENC_NOFILE,
             encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), dir.File("missing/take.wav")));
+  EXPECT_EQ(encoder.LastReason(), "No such file or directory");
   EXPECT_FALSE(encoder.IsOpen());
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
   EXPECT_TRUE(RunUnprivileged([&] {
     DiskEncoder inChild;
     return inChild.Encoder_EncoderInit(test::Pcm16(44100, 2), readOnly) == EncoderWAV::ENC_NOFILE &&
-           !inChild.IsOpen();
+           !inChild.IsOpen() && inChild.LastReason() == "Permission denied";
   }));
   EXPECT_EQ(3u, ReadBytes(readOnly).size());
 }
 
-TEST(EncoderWAVFileFailureTest, FullDiskIsAWriteErrorAndTheCloseSaysSoToo) {
+// A disk that takes not even the header refuses the start with its reason; the device the
+// name stands for is left where it is, and the encoder takes the next file.
+TEST(EncoderWAVFileFailureTest, AFullDiskRefusesTheStartWithItsReason) {
   DiskEncoder encoder;
-  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), "/dev/full"));
-  const auto block = test::SineBytes(2560, 2, 44100);
-  std::int32_t used = 0;
-  EXPECT_EQ(EncoderWAV::ENC_WRITEERROR, encoder.Encoder_Encode(block.data(), 10240, used));
-  EXPECT_EQ(10240, used);
-  EXPECT_EQ(EncoderWAV::ENC_WRITEERROR, encoder.Encoder_EncoderClose());
+  EXPECT_EQ(EncoderWAV::ENC_WRITEERROR,
+            encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), "/dev/full"));
+  EXPECT_EQ(encoder.LastReason(), "No space left on device");
   EXPECT_FALSE(encoder.IsOpen());
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 
   test::TempDir dir;
+  const auto block = test::SineBytes(2560, 2, 44100);
+  std::int32_t used = 0;
   EXPECT_EQ(EncoderWAV::ENC_OK,
             encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), dir.File("next.wav")));
   EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_Encode(block.data(), 10240, used));
   EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
   EXPECT_EQ(10240u + 46, ReadBytes(dir.File("next.wav")).size());
+}
+
+// Two recorders on one file through the file system's own lock: the second is refused with the
+// reason before it empties anything, and the first one's take is whole.
+TEST(EncoderWAVFileTest, ASecondRecorderOnTheSameFileIsRefusedAndTheFirstTakeStaysWhole) {
+  test::TempDir dir;
+  const std::string path = dir.File("take.wav");
+  const auto block = test::SineBytes(2560, 2, 44100);
+  DiskEncoder first, second;
+  ASSERT_EQ(EncoderWAV::ENC_OK, first.Encoder_EncoderInit(test::Pcm16(44100, 2), path));
+  EncodeInBlocks(first, block, block.size());
+
+  EXPECT_EQ(EncoderWAV::ENC_NOFILE, second.Encoder_EncoderInit(test::Pcm16(44100, 2), path));
+  EXPECT_EQ(second.LastReason(), platform::FileSystem::kHeldByAnother);
+  EXPECT_EQ(46 + block.size(), ReadBytes(path).size());
+
+  EncodeInBlocks(first, block, block.size());
+  ASSERT_EQ(EncoderWAV::ENC_OK, first.Encoder_EncoderClose());
+  const auto bytes = ReadBytes(path);
+  ASSERT_EQ(46 + 2 * block.size(), bytes.size());
+  EXPECT_EQ(test::Le32(bytes, 42), 2 * block.size());
+  EXPECT_TRUE(std::equal(block.begin(), block.end(), bytes.begin() + 46 + block.size()));
 }
 
 TEST(EncoderWAVFileTest, InitReplacesAnExistingFile) {

@@ -88,9 +88,52 @@ TEST_F(EncoderWAVTest, StreamRefusalFailsInitWithTheStreamClosedAndNoFile) {
 TEST_F(EncoderWAVTest, FileNotCreatedGivesNoFileAndReleasesTheStream) {
   files_->FailAt(platform::FakeFileSystem::Call::Create);
   EXPECT_EQ(EncoderWAV::ENC_NOFILE, Open());
+  EXPECT_EQ(encoder_.LastReason(), "Permission denied");
   EXPECT_FALSE(encoder_.IsOpen());
   EXPECT_EQ(0, acm_->OpenStreams());
   EXPECT_THAT(acm_->Log(), ElementsAre("open", "size 176400", "prepare", "unprepare", "close"));
+}
+
+// A second recorder on the file another holds is refused before it changes a byte, and the
+// first one's take is finished whole.
+TEST_F(EncoderWAVTest, ASecondEncoderOnAHeldFileIsRefusedAndTheFirstTakeStaysWhole) {
+  ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+  const auto block = test::SineBytes(kBlock / 4, 2, 44100);
+  ASSERT_EQ(EncoderWAV::ENC_OK, Encode(block));
+  const auto before = File();
+
+  EncoderWAV second(files_, acm_);
+  EXPECT_EQ(EncoderWAV::ENC_NOFILE, second.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
+  EXPECT_EQ(second.LastReason(), platform::FileSystem::kHeldByAnother);
+  EXPECT_FALSE(second.IsOpen());
+  EXPECT_EQ(File(), before);
+
+  ASSERT_EQ(EncoderWAV::ENC_OK, Encode(block));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+  auto expected = block;
+  expected.insert(expected.end(), block.begin(), block.end());
+  EXPECT_EQ(Audio(), expected);
+  EXPECT_EQ(Le32(File(), kHeader - 4), expected.size());
+  // Once the first has finished, the file is free again.
+  EXPECT_EQ(EncoderWAV::ENC_OK, second.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
+}
+
+// A disk too full for even the header gets no file: neither a new one nor an emptied old one.
+TEST_F(EncoderWAVTest, ADiskThatTakesNotEvenTheHeaderIsLeftWithoutAFile) {
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "an old file" : "a new file");
+    files_ = std::make_shared<platform::FakeFileSystem>();
+    if (existed) files_->AddFile(kName);
+    files_->LimitBytes(kHeader - 1);
+    EncoderWAV encoder(files_, acm_);
+    EXPECT_EQ(EncoderWAV::ENC_WRITEERROR,
+              encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
+    EXPECT_EQ(encoder.LastReason(), "No space left on device");
+    EXPECT_FALSE(encoder.IsOpen());
+    EXPECT_FALSE(files_->Exists(kName));
+    EXPECT_EQ(0, files_->OpenFiles());
+    EXPECT_EQ(0, acm_->OpenStreams());
+  }
 }
 
 TEST_F(EncoderWAVTest, OutputFormatWithoutConversionFailsInit) {
@@ -286,18 +329,21 @@ TEST_F(EncoderWAVTest, FailedConversionWritesNothingAndTheEncoderGoesOn) {
   EXPECT_EQ(expected, Audio());
 }
 
-TEST_F(EncoderWAVTest, ShortOrFailedWriteIsAWriteError) {
+// The recording stops at the first write the disk does not take whole; the close then cuts a
+// frame the disk took only part of, so the header and the data agree on whole frames.
+TEST_F(EncoderWAVTest, ShortOrFailedWriteIsAWriteErrorAndTheFileEndsInWholeFrames) {
   struct Case {
     const char* name;
     void (*arrange)(platform::FakeFileSystem&);
-    std::int32_t close; // a full disk takes no header either
+    const char* reason;
   };
   const Case cases[] = {
       {"write fails",
        [](platform::FakeFileSystem& f) { f.FailAt(platform::FakeFileSystem::Call::Write, 3); },
-       EncoderWAV::ENC_OK},
-      {"disk fills", [](platform::FakeFileSystem& f) { f.LimitBytes(kHeader + kBlock + 100); },
-       EncoderWAV::ENC_WRITEERROR},
+       "Input/output error"},
+      {"disk fills inside a frame",
+       [](platform::FakeFileSystem& f) { f.LimitBytes(kHeader + kBlock + 103); },
+       "No space left on device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,11 +357,18 @@ TEST_F(EncoderWAVTest, ShortOrFailedWriteIsAWriteError) {
     EXPECT_EQ(EncoderWAV::ENC_WRITEERROR, encoder.Encoder_Encode(block.data(), kBlock, used));
     EXPECT_EQ(kBlock, used);
     EXPECT_TRUE(encoder.IsOpen());
+    EXPECT_EQ(encoder.LastReason(), c.reason);
     // The count the status bar shows is what the file holds, a short write included.
     EXPECT_EQ(files_->Contents(kName).size(), encoder.FileBytes());
-    EXPECT_EQ(c.close, encoder.Encoder_EncoderClose());
+    EXPECT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
     EXPECT_EQ(0, files_->OpenFiles());
     EXPECT_EQ(0u, encoder.FileBytes());
+    const auto& file = files_->Contents(kName);
+    const std::uint32_t data = Le32(file, kHeader - 4);
+    EXPECT_EQ(data % 4, 0u);
+    EXPECT_EQ(file.size(), kHeader + data);
+    EXPECT_EQ(Le32(file, 4) + 8, file.size());
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), file.begin() + kHeader));
   }
 }
 

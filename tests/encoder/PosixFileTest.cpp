@@ -45,8 +45,9 @@ TEST(PosixFileTest, WritesSeeksAndMeasuresWithSixtyFourBitOffsets) {
   const std::string path = dir.File("f.bin");
   test::WriteBytes(path, std::vector<std::uint8_t>(10, 0xFF));
   PosixFileSystem files;
-  auto file = files.CreateAlways(path);
-  ASSERT_NE(nullptr, file);
+  std::string reason;
+  auto file = files.CreateAlways(path, reason);
+  ASSERT_NE(nullptr, file) << reason;
   EXPECT_EQ(0, file->Size()); // emptied
 
   const std::uint8_t bytes[] = {1, 2, 3, 4};
@@ -62,6 +63,11 @@ TEST(PosixFileTest, WritesSeeksAndMeasuresWithSixtyFourBitOffsets) {
   EXPECT_EQ(1, file->Write(bytes, 1));
   EXPECT_EQ(kFiveGiB + 1, file->Size());
   EXPECT_EQ(kFiveGiB + 1, file->Position());
+  // Cut back to what was written first; the position stays.
+  EXPECT_TRUE(file->Truncate(4));
+  EXPECT_EQ(4, file->Size());
+  EXPECT_EQ(kFiveGiB + 1, file->Position());
+  EXPECT_EQ("", file->Error());
   EXPECT_TRUE(file->Close());
 
   EXPECT_FALSE(file->Close());
@@ -74,17 +80,61 @@ TEST(PosixFileTest, WritesSeeksAndMeasuresWithSixtyFourBitOffsets) {
   EXPECT_EQ(std::string("\x01\x01\x02\x04", 4), std::string(head, 4));
 }
 
-TEST(PosixFileTest, RefusedCreateAndFailedWrite) {
+TEST(PosixFileTest, RefusalsAndFailedWritesSayTheSystemsReason) {
   test::TempDir dir;
+  test::WriteBytes(dir.File("plain"), {1});
   PosixFileSystem files;
-  EXPECT_EQ(nullptr, files.CreateAlways(dir.File("no/such/folder.wav")));
-  EXPECT_EQ(nullptr, files.CreateAlways(dir.Path())); // a folder
+  const struct {
+    std::string name;
+    const char* reason;
+  } refused[] = {
+      {dir.File("no/such/folder.wav"), "No such file or directory"},
+      {dir.Path(), "Is a directory"},
+  };
+  for (const auto& c : refused) {
+    std::string reason;
+    EXPECT_EQ(nullptr, files.CreateAlways(c.name, reason)) << c.name;
+    EXPECT_EQ(reason, c.reason) << c.name;
+  }
+  EXPECT_EQ(files.WhyNotCreateIn(dir.File("missing")), "No such file or directory");
+  EXPECT_EQ(files.WhyNotCreateIn(dir.File("plain")), "Not a directory");
+  EXPECT_EQ(files.WhyNotCreateIn(dir.Path()), "");
 
-  auto full = files.CreateAlways("/dev/full");
-  ASSERT_NE(nullptr, full);
+  // A device has no length to empty; its writes fail with the reason.
+  std::string reason;
+  auto full = files.CreateAlways("/dev/full", reason);
+  ASSERT_NE(nullptr, full) << reason;
   const std::uint8_t bytes[] = {1, 2};
   EXPECT_EQ(-1, full->Write(bytes, 2));
+  EXPECT_EQ("No space left on device", full->Error());
   EXPECT_EQ(0, full->Write(bytes, 0));
+}
+
+// The lock belongs to the open file, so a second open refuses even in the same process, and the
+// file it refuses is left as the first writer has it until that one closes it.
+TEST(PosixFileTest, AHeldFileIsRefusedUnchangedUntilItsWriterClosesIt) {
+  test::TempDir dir;
+  const std::string path = dir.File("take.wav");
+  PosixFileSystem files;
+  std::string reason;
+  auto first = files.CreateAlways(path, reason);
+  ASSERT_NE(nullptr, first) << reason;
+  const std::uint8_t bytes[] = {1, 2, 3};
+  ASSERT_EQ(3, first->Write(bytes, 3));
+
+  bool created = true;
+  EXPECT_EQ(nullptr, files.OpenHeld(path, created, reason));
+  EXPECT_EQ(reason, FileSystem::kHeldByAnother);
+  reason.clear();
+  EXPECT_EQ(nullptr, files.CreateAlways(path, reason));
+  EXPECT_EQ(reason, FileSystem::kHeldByAnother);
+  EXPECT_EQ(test::ReadBytes(path), std::vector<std::uint8_t>({1, 2, 3}));
+
+  ASSERT_TRUE(first->Close());
+  auto second = files.OpenHeld(path, created, reason);
+  ASSERT_NE(nullptr, second) << reason;
+  EXPECT_FALSE(created);
+  EXPECT_EQ(3, second->Size()); // held, not emptied
 }
 
 } // namespace

@@ -23,9 +23,18 @@ TEST_F(Controller, StartChecksInTheWindowsOrderAndCreatesNothingOnARefusal) {
   EXPECT_FALSE(files_->Exists(kTake));
   files_->FailAt(platform::FakeFileSystem::Call::Create);
   Recording().Start(kTake, true, "44100", true);
-  EXPECT_EQ(warnings_, (std::vector<std::string>{"Output file missing!", "No device selected!",
-                                                 "Invalid sample rate!", "Invalid sample rate!",
-                                                 "Could not init the encoder!"}));
+  // A file another recorder holds is refused, named, and left as that one writes it.
+  files_->AddFile(kTake);
+  files_->HoldElsewhere(kTake);
+  Recording().Start(kTake, true, "44100", true);
+  EXPECT_EQ(warnings_,
+            (std::vector<std::string>{
+                "Output file missing!", "No device selected!", "Invalid sample rate!",
+                "Invalid sample rate!",
+                "Could not init the encoder!\n/home/user/take.wav: Permission denied",
+                "Could not init the encoder!\n/home/user/take.wav: another Corbelle program is "
+                "recording into this file"}));
+  EXPECT_EQ(files_->Log().back(), "create /home/user/take.wav"); // nothing written or emptied
   EXPECT_FALSE(fakes_.waveIn->IsOpen());
   EXPECT_EQ(Recording().State(), State::Idle);
 }
@@ -71,9 +80,9 @@ TEST_F(Controller, TheChainProcessesEveryBlockAndTheFileHoldsItsOutput) {
   Deliver(1, block); // a block that arrives after the stop is shown, not written
 
   clsDSP reference;
+  reference.SetAmplifyDB(-6);
   reference.Setsamplerate(22050);
   reference.SetChannels(1);
-  reference.SetAmplifyDB(-6);
   reference.SetEffectsUsed(kAmplifier);
   std::vector<std::int16_t> expected = block;
   reference.ProcessSamples(expected);
@@ -98,6 +107,46 @@ TEST_F(Controller, ReachingTheWavSizeLimitStopsBeforeTheWarning) {
   EXPECT_NE(warnings_[0].find("size"), std::string::npos);
   EXPECT_FALSE(recordingAtWarning);
   EXPECT_EQ(Contents(kTake).size(), 46u + 2 * 10240u);
+}
+
+// A frame limit ends the take by itself with exactly that many frames in the file, whether it
+// falls inside a block or on a block's end; the blocks after it are not written.
+TEST_F(Controller, AFrameLimitCutsTheBlockThatReachesItAndStops) {
+  struct Case {
+    std::int64_t limit;
+    bool stereo;
+  };
+  // Blocks hold 5120 samples: 2560 stereo frames or 5120 mono ones.
+  for (const Case c : {Case{6000, true}, Case{5120, true}, Case{7000, false}, Case{1, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.limit << (c.stereo ? " stereo" : " mono"));
+    notified_.clear();
+    Recording().LimitFrames(c.limit);
+    Start(kTake, "44100", c.stereo);
+    ASSERT_EQ(Recording().State(), State::Recording);
+    const auto block = Ramp(5120, -2560);
+    for (int i = 0; i < 4 && Recording().IsRecording(); ++i)
+      Deliver(1, block);
+    Deliver(1, block); // one more after the stop is not written
+    EXPECT_EQ(Recording().State(), State::Idle);
+    EXPECT_EQ(notified_.back(), State::Idle);
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_FALSE(fakes_.waveIn->IsOpen());
+    EXPECT_EQ(Recording().FramesRecorded(), c.limit);
+    const std::size_t dataBytes = static_cast<std::size_t>(c.limit) * (c.stereo ? 4u : 2u);
+    const auto& bytes = Contents(kTake);
+    ASSERT_EQ(bytes.size(), 46u + dataBytes);
+    EXPECT_EQ(bytes[42] | bytes[43] << 8 | bytes[44] << 16 | bytes[45] << 24,
+              static_cast<int>(dataBytes));
+    std::vector<std::int16_t> written(dataBytes / 2);
+    std::memcpy(written.data(), bytes.data() + 46, dataBytes);
+    for (std::size_t i = 0; i < written.size(); ++i)
+      ASSERT_EQ(written[i], block[i % block.size()]) << "sample " << i;
+  }
+  Recording().LimitFrames(0); // the next take runs until Stop
+  Start(kTake);
+  Deliver(4, Ramp(5120));
+  EXPECT_TRUE(Recording().IsRecording());
+  EXPECT_EQ(Recording().FramesRecorded(), 4 * 2560);
 }
 
 // ---- the whole table: every state and every input --------------------------------------------
@@ -155,7 +204,7 @@ const Cell kTable[] = {
      State::Idle,
      kStopCalls,
      {State::Stopping, State::Idle},
-     kWriteError,
+     kWriteError + "\n/home/user/take.wav: No space left on device",
      false,
      true},
     {State::Recording,

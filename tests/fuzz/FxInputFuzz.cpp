@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   std::ostringstream messages;
-  corbelle::EncoderWAV encoder(std::make_shared<corbelle::platform::PosixFileSystem>(),
-                               corbelle::platform::MakeSystemAcm());
-  corbelle::fx::FxProcessor(messages, encoder).Run(*options);
+  const auto files = std::make_shared<corbelle::platform::PosixFileSystem>();
+  corbelle::EncoderWAV encoder(files, corbelle::platform::MakeSystemAcm());
+  corbelle::fx::FxProcessor(messages, encoder, *files).Run(*options);
   std::filesystem::remove(output);
   return 0;
 }

@@ -8,9 +8,11 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,7 +20,9 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -39,15 +43,22 @@ std::string Slurp(const fs::path& p) {
   return s.str();
 }
 
-// Runs the program with the arguments; a file size limit in bytes makes every write beyond it
+// A program started and not yet waited for; its output goes to files named after its tag.
+struct Child {
+  pid_t pid = -1;
+  fs::path out, err;
+};
+
+// Starts the program with the arguments; a file size limit in bytes makes every write beyond it
 // fail, as on a full disk. Variables of env ("NAME=value") are added to its environment.
-Outcome Run(const std::vector<std::string>& args, const fs::path& dir,
+Child Spawn(const std::vector<std::string>& args, const fs::path& dir,
             std::optional<rlim_t> fileSizeLimit = std::nullopt,
-            const std::vector<std::string>& env = {}) {
-  const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr))
+            const std::vector<std::string>& env = {}, const std::string& tag = "") {
+  Child child{-1, dir / (tag + "stdout.txt"), dir / (tag + "stderr.txt")};
+  child.pid = fork();
+  if (child.pid == 0) {
+    if (!std::freopen(child.out.c_str(), "w", stdout) ||
+        !std::freopen(child.err.c_str(), "w", stderr))
       _exit(127);
     for (const auto& variable : env)
       putenv(const_cast<char*>(variable.c_str()));
@@ -63,15 +74,25 @@ Outcome Run(const std::vector<std::string>& args, const fs::path& dir,
     execv(argv[0], argv.data());
     _exit(127);
   }
+  return child;
+}
+
+Outcome Wait(const Child& child) {
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(child.pid, &status, 0);
   Outcome o;
   o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.out = Slurp(outFile);
-  o.err = Slurp(errFile);
-  fs::remove(outFile);
-  fs::remove(errFile);
+  o.out = Slurp(child.out);
+  o.err = Slurp(child.err);
+  fs::remove(child.out);
+  fs::remove(child.err);
   return o;
+}
+
+Outcome Run(const std::vector<std::string>& args, const fs::path& dir,
+            std::optional<rlim_t> fileSizeLimit = std::nullopt,
+            const std::vector<std::string>& env = {}) {
+  return Wait(Spawn(args, dir, fileSizeLimit, env));
 }
 
 Outcome Fx(const fs::path& dir, std::vector<std::string> args,
@@ -164,11 +185,21 @@ TEST_F(CorbelleFx, BadCommandLinesAreUsageErrors) {
       {in, dir_ / "out.wav", "--format", "mp3:fast"},
       {in, dir_ / "out.wav", "--rate", "0"},
       {in, dir_ / "out.wav", "--rate"},
+      // Each refused before the input is read: an echo that once reserved gigabytes, values no
+      // effect takes, options that contradict each other.
+      {in, dir_ / "out.wav", "--echo", "100000000:0.5"},
+      {in, dir_ / "out.wav", "--echo", "-100:0.5"},
+      {in, dir_ / "out.wav", "--echo", "100:0.95"},
+      {in, dir_ / "out.wav", "--amplify", "nan"},
+      {in, dir_ / "out.wav", "--eq", "0,0,inf,0,0,0,0"},
+      {in, dir_ / "out.wav", "--mono", "--stereo"},
+      {in, dir_ / "out.wav", "--format", "mp3:7"},
   };
   for (const auto& args : cases) {
     const Outcome o = Fx(dir_, args);
     EXPECT_EQ(o.status, 2) << args.back();
-    EXPECT_NE(o.err.find("corbelle-fx: "), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.rfind("corbelle-fx: ", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find("Usage: corbelle-fx INPUT OUTPUT.wav"), std::string::npos) << o.err;
   }
   EXPECT_EQ(Entries(), std::vector<std::string>{"in.wav"});
 }
@@ -182,10 +213,10 @@ TEST_F(CorbelleFx, InputThatCannotBeUsedIsRefusedAndNothingIsWritten) {
       {"missing.wav", [](const fs::path&) {}, "No such file"},
       {"text.wav", [](const fs::path& p) { std::ofstream(p) << "not a sound at all\n"; },
        "cannot read"},
-      {"three.wav", [](const fs::path& p) { WriteWav(p, 8000, 3, Samples(90)); },
-       "invalid channels"},
+      {"six.wav", [](const fs::path& p) { WriteWav(p, 8000, 6, Samples(90)); },
+       "6 channels: corbelle-fx takes mono or stereo input"},
       {"fast.wav", [](const fs::path& p) { WriteWav(p, 192000, 1, Samples(90)); },
-       "invalid samplerate"},
+       "192000 Hz: corbelle-fx takes input at 1 to 96000 Hz"},
   };
   for (const auto& c : cases) {
     const fs::path in = dir_ / c.name;
@@ -211,7 +242,7 @@ TEST_F(CorbelleFx, OutputThatCannotBeWrittenLeavesNoPartialFile) {
   } cases[] = {
       {dir_ / "missing" / "out.wav", std::nullopt, "No such file"},
       {dir_ / "adir", std::nullopt, "Is a directory"},
-      {dir_ / "full.wav", rlim_t{256 * 1024}, "write error"},
+      {dir_ / "full.wav", rlim_t{256 * 1024}, "File too large"},
   };
   for (const auto& c : cases) {
     const auto before = Entries();
@@ -226,6 +257,143 @@ TEST_F(CorbelleFx, OutputThatCannotBeWrittenLeavesNoPartialFile) {
   std::ofstream(dir_ / "full.wav") << "earlier";
   EXPECT_EQ(Fx(dir_, {in, dir_ / "full.wav"}, rlim_t{256 * 1024}).status, 1);
   EXPECT_EQ(Slurp(dir_ / "full.wav"), "earlier");
+}
+
+// A file whose sound ends inside a frame (a take cut short, a copy broken off) gives its whole
+// frames, and the tool says how many bytes it left out.
+TEST_F(CorbelleFx, AnInputCutInsideItsLastFrameGivesItsWholeFrames) {
+  const Samples noise = Noise(2 * 1000, 2, 8000);
+  const struct {
+    int format;
+    int frameBytes;
+    int cut; // bytes taken off the file's end
+  } cases[] = {
+      {SF_FORMAT_PCM_16, 4, 1}, // a lone byte of the last sample
+      {SF_FORMAT_PCM_16, 4, 3},
+      {SF_FORMAT_PCM_U8, 2, 1},
+      {SF_FORMAT_PCM_24, 6, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frameBytes * 100 + c.cut);
+    const fs::path in = dir_ / "in.wav";
+    WriteSound(in, SF_FORMAT_WAV | c.format, 8000, 2, noise);
+    fs::resize_file(in, fs::file_size(in) - static_cast<std::uintmax_t>(c.cut));
+    const Outcome o = Fx(dir_, {in, dir_ / "out.wav"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const int left = c.frameBytes - c.cut;
+    EXPECT_NE(o.err.find("ends inside its last frame; " + std::to_string(left) +
+                         (left == 1 ? " byte" : " bytes") + " left out"),
+              std::string::npos)
+        << o.err;
+    const Sound out = ReadWav(dir_ / "out.wav");
+    EXPECT_EQ(out.samples.size(), noise.size() - 2);
+    EXPECT_EQ(out.samples, ReadWav(in).samples);
+  }
+}
+
+// The output is written to the file a symbolic link leads to, the link kept; a file with a
+// second name is refused, since a new file in its place would part the names.
+TEST_F(CorbelleFx, WritesThroughASymbolicLinkAndRefusesToPartHardLinks) {
+  const Samples noise = Noise(2 * 500, 2, 8000);
+  WriteWav(dir_ / "in.wav", 8000, 2, noise);
+  fs::create_directory(dir_ / "takes");
+  WriteWav(dir_ / "takes" / "real.wav", 8000, 1, Samples(10, 1));
+  fs::create_symlink("takes/real.wav", dir_ / "link.wav");
+  Outcome o = Fx(dir_, {dir_ / "in.wav", dir_ / "link.wav"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.wav"));
+  EXPECT_EQ(ReadWav(dir_ / "takes" / "real.wav").samples, noise);
+  EXPECT_EQ(fs::directory_iterator(dir_ / "takes")->path().filename(), "real.wav");
+
+  fs::create_hard_link(dir_ / "takes" / "real.wav", dir_ / "second.wav");
+  o = Fx(dir_, {dir_ / "in.wav", dir_ / "second.wav", "--amplify", "6"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find(Quoted(dir_ / "second.wav") + ": the file has 2 names (hard links)"),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(fs::hard_link_count(dir_ / "second.wav"), 2u);
+  EXPECT_EQ(ReadWav(dir_ / "second.wav").samples, noise);
+}
+
+// corbelle-fx writing out.wav from a pipe: it holds its output while it waits for the rest of
+// its input, which the test feeds when it wishes.
+class PipedFx {
+public:
+  PipedFx(const fs::path& dir, const std::string& sound) : dir_(dir), sound_(sound) {
+    const fs::path pipe = dir / "pipe";
+    if (mkfifo(pipe.c_str(), 0600) != 0) ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+    child_ = Spawn({CORBELLE_FX_PATH, pipe, Out()}, dir, std::nullopt, {}, "piped-");
+    feed_.open(pipe, std::ios::binary); // opens once the program reads
+    feed_.write(sound.data(), kHead).flush();
+  }
+
+  fs::path Out() const { return dir_ / "out.wav"; }
+
+  // Whether the program writes its output: it holds the file, then writes the header's room
+  // into a temporary file beside it.
+  bool WaitUntilWriting() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().rfind(".out.wav.", 0) == 0 && e.file_size() > 0)
+          return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  Outcome Finish() {
+    feed_.write(sound_.data() + kHead, static_cast<std::streamsize>(sound_.size() - kHead));
+    feed_.close();
+    return Wait(child_);
+  }
+  Outcome Interrupt(int signal) {
+    kill(child_.pid, signal);
+    const Outcome o = Wait(child_);
+    feed_.close();
+    fs::remove(dir_ / "pipe");
+    return o;
+  }
+
+private:
+  static constexpr std::size_t kHead = 4096;
+  fs::path dir_;
+  std::string sound_;
+  Child child_;
+  std::ofstream feed_;
+};
+
+// Two programs on one output: the second is refused with the file's name and leaves it alone,
+// and the first one's output is whole.
+TEST_F(CorbelleFx, ASecondProgramOnAnOutputBeingWrittenIsRefusedAndTheFirstFinishesWhole) {
+  const Samples noise = Noise(2 * 8000, 2, 8000);
+  WriteWav(dir_ / "source.wav", 8000, 2, noise);
+  WriteWav(dir_ / "other.wav", 8000, 1, Samples(100, 0));
+  PipedFx first(dir_, Slurp(dir_ / "source.wav"));
+  ASSERT_TRUE(first.WaitUntilWriting()) << "the first program never began its output";
+
+  const Outcome second = Fx(dir_, {dir_ / "other.wav", first.Out()});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find(Quoted(first.Out()) +
+                            ": another Corbelle program is recording into this file"),
+            std::string::npos)
+      << second.err;
+
+  const Outcome done = first.Finish();
+  ASSERT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(ReadWav(first.Out()).samples, noise);
+}
+
+// Interrupted while it writes a new file, the tool leaves neither the file nor its temporary
+// one behind.
+TEST_F(CorbelleFx, AnInterruptedRunLeavesNoFileBehind) {
+  WriteWav(dir_ / "source.wav", 8000, 2, Noise(2 * 8000, 2, 8000));
+  for (const int signal : {SIGINT, SIGTERM}) {
+    PipedFx fx(dir_, Slurp(dir_ / "source.wav"));
+    ASSERT_TRUE(fx.WaitUntilWriting()) << "the program never began its output";
+    EXPECT_EQ(fx.Interrupt(signal).status, -1);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"source.wav"}) << strsignal(signal);
+  }
 }
 
 TEST_F(CorbelleFx, WithoutEffectsEverySampleArrivesUnchanged) {
@@ -304,7 +472,7 @@ TEST_F(CorbelleFx, WritesTheChosenFormatRateAndChannels) {
   fs::remove(dir_ / "out.wav");
   for (const auto& options :
        std::vector<std::vector<std::string>>{{"--format", "ima-adpcm", "--rate", "8000"},
-                                             {"--format", "mp3:100"},
+                                             {"--format", "mp3:144"},
                                              {"--format", "gsm", "--stereo"}}) {
     std::vector<std::string> args = {dir_ / "in.wav", dir_ / "out.wav"};
     args.insert(args.end(), options.begin(), options.end());

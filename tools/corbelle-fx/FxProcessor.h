@@ -1,17 +1,16 @@
 #pragma once
 
+#include "common/WaveFormat.h"
 #include "corbelle-fx/FxOptions.h"
 #include "dsp/clsDSP.h"
+#include "encoder/FileType.h"
+#include "encoder/FileTypeEncoder.h"
+#include "platform/file/FileSystem.h"
 
 #include <cstdint>
 #include <iosfwd>
-#include <string>
-
-#include "common/WaveFormat.h"
-#include "encoder/FileType.h"
-#include "encoder/FileTypeEncoder.h"
-
 #include <optional>
+#include <string>
 
 namespace corbelle::fx {
 
@@ -33,10 +32,13 @@ public:
   static constexpr std::size_t kBlockSamples = 5120;
   static constexpr std::size_t kChunkBlocks = 16;
 
-  // The encoder is the tool's one writer of every file type; each run opens and closes it.
-  FxProcessor(std::ostream& err, FileTypeEncoder& encoder) : err_(err), encoder_(encoder) {}
+  // The encoder is the tool's one WAV writer, on the same file system; each run opens and
+  // closes it.
+  FxProcessor(std::ostream& err, FileTypeEncoder& encoder, platform::FileSystem& files)
+      : err_(err), encoder_(encoder), files_(files) {}
 
-  // 0 when the output is complete; 1 after a message on err naming the file and the reason.
+  // 0 when the output is complete (a note on err when the input ended inside a frame); 1 after
+  // a message on err naming the file and the reason.
   int Run(const FxOptions& options);
   const FxStats& Stats() const { return stats_; }
 
@@ -48,9 +50,11 @@ private:
   bool Encode(SoundFileReader& reader, TakeEncoder& encoder, const FxOptions& options);
   bool Verify(const std::string& written, const FxOptions& options);
   int Fail(const char* action, const std::string& file, const std::string& reason);
+  std::string EncoderReason(std::int32_t result) const;
 
   std::ostream& err_;
   FileTypeEncoder& encoder_;
+  platform::FileSystem& files_;
   clsDSP chain_;
   FxStats stats_;
 };

@@ -2,7 +2,67 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 namespace corbelle::fx {
+
+namespace {
+
+// Bytes of one sample in the file for the formats whose samples all have one size.
+std::optional<std::int64_t> SampleBytes(int format) {
+  switch (format & SF_FORMAT_SUBMASK) {
+  case SF_FORMAT_PCM_S8:
+  case SF_FORMAT_PCM_U8:
+  case SF_FORMAT_ULAW:
+  case SF_FORMAT_ALAW:
+    return 1;
+  case SF_FORMAT_PCM_16:
+    return 2;
+  case SF_FORMAT_PCM_24:
+    return 3;
+  case SF_FORMAT_PCM_32:
+  case SF_FORMAT_FLOAT:
+    return 4;
+  case SF_FORMAT_DOUBLE:
+    return 8;
+  default:
+    return std::nullopt;
+  }
+}
+
+std::uint32_t Little32(const char* bytes) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i)
+    value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  return value;
+}
+
+// The sound bytes a RIFF WAV file holds: its data chunk as far as the file reaches. libsndfile
+// leaves out a last sample cut in the middle without a word; this counts it.
+std::optional<std::int64_t> WavDataBytes(const std::string& path) {
+  // A pipe cannot be read twice; opening it again would wait for a writer for ever.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::int64_t size = in.tellg();
+  std::array<char, 12> riff{};
+  if (!in.seekg(0).read(riff.data(), riff.size()) || std::memcmp(riff.data(), "RIFF", 4) != 0)
+    return std::nullopt;
+  std::array<char, 8> chunk{};
+  for (std::int64_t at = 12; in.seekg(at).read(chunk.data(), chunk.size());) {
+    const std::int64_t length = Little32(chunk.data() + 4);
+    if (std::memcmp(chunk.data(), "data", 4) == 0) return std::min(length, size - at - 8);
+    at += 8 + length + (length & 1);
+  }
+  return std::nullopt;
+}
+
+} // namespace
 
 SoundFileReader::~SoundFileReader() {
   if (file_ != nullptr) sf_close(file_);
@@ -18,8 +78,10 @@ bool SoundFileReader::Open(const std::string& path, std::string& error) {
   // Every sample format is read as 16-bit samples; floating-point sound past full scale is
   // clipped rather than wrapped round.
   sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  path_ = path;
   rate_ = info.samplerate;
   channels_ = info.channels;
+  format_ = info.format;
   frames_ = info.frames;
   return true;
 }
@@ -31,7 +93,21 @@ std::int64_t SoundFileReader::Read(std::span<std::int16_t> samples, std::string&
     error = sf_strerror(file_);
     return -1;
   }
-  return got;
+  // Only the last read can end inside a frame: the file ends there.
+  const std::int64_t whole = channels_ > 0 ? got - got % channels_ : 0;
+  framesRead_ += channels_ > 0 ? whole / channels_ : 0;
+  if (whole < got || (got == 0 && bytesLeftOut_ == 0)) bytesLeftOut_ = CountLeftOut(got - whole);
+  return whole;
+}
+
+std::int64_t SoundFileReader::CountLeftOut(std::int64_t samples) const {
+  const auto sampleBytes = SampleBytes(format_);
+  if (!sampleBytes) return 0; // compressed sound ends in whole frames of its own
+  const int type = format_ & SF_FORMAT_TYPEMASK;
+  if (type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX)
+    if (const auto data = WavDataBytes(path_))
+      return std::max<std::int64_t>(*data - framesRead_ * channels_ * *sampleBytes, 0);
+  return samples * *sampleBytes;
 }
 
 } // namespace corbelle::fx

@@ -8,7 +8,7 @@ struct sf_private_tag;
 
 namespace corbelle::fx {
 
-// A sound file of any format libsndfile reads, read as 16-bit samples.
+// A sound file of any format libsndfile reads, read as 16-bit samples in whole frames.
 class SoundFileReader {
 public:
   SoundFileReader() = default;
@@ -23,15 +23,24 @@ public:
   std::int32_t Channels() const { return channels_; }
   std::int64_t Frames() const { return frames_; }
 
-  // Reads up to samples.size() samples (whole frames); returns how many were read, or -1 on a
-  // read error with error set.
+  // Reads up to samples.size() samples, a whole number of frames when samples.size() is; returns
+  // how many were read, 0 at the end, or -1 on a read error with error set. The samples of a last
+  // frame the file ends in the middle of are not handed out.
   std::int64_t Read(std::span<std::int16_t> samples, std::string& error);
+  // At the end: the bytes of the file's sound that formed no whole frame and were left out.
+  std::int64_t BytesLeftOut() const { return bytesLeftOut_; }
 
 private:
+  std::int64_t CountLeftOut(std::int64_t samples) const;
+
   sf_private_tag* file_ = nullptr;
+  std::string path_;
   std::int32_t rate_ = 0;
   std::int32_t channels_ = 0;
+  std::int32_t format_ = 0;
   std::int64_t frames_ = 0;
+  std::int64_t framesRead_ = 0;
+  std::int64_t bytesLeftOut_ = 0;
 };
 
 } // namespace corbelle::fx

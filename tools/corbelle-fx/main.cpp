@@ -1,7 +1,9 @@
 // corbelle-fx INPUT.wav OUTPUT.wav [options]: the recorder's live effects, offline.
 #include "corbelle-fx/FxOptions.h"
 #include "corbelle-fx/FxProcessor.h"
+#include "corbelle-fx/PendingOutput.h"
 #include "encoder/FileTypeEncoder.h"
+#include "options/CommandLine.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/file/PosixFileSystem.h"
 #include "platform/soundfile/SoundFileWriters.h"
@@ -12,13 +14,14 @@
 int main(int argc, char** argv) {
   // A file size limit then makes the output's write fail with a message, not end the tool.
   corbelle::platform::PosixFileSystem::FailWritesPastSizeLimit();
+  corbelle::fx::PendingOutput::CleanUpOnInterrupt();
   using corbelle::fx::FxOptions;
   std::string error;
   const auto options = FxOptions::Parse(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), error);
   if (!options) {
-    std::cerr << "corbelle-fx: " << error << "\nTry 'corbelle-fx --help'.\n";
-    return 2;
+    std::cerr << FxOptions::UsageMessage(error);
+    return corbelle::options::CommandLine::kUsageExit;
   }
   if (options->help) {
     std::cout << FxOptions::HelpText();
@@ -30,7 +33,7 @@ int main(int argc, char** argv) {
   corbelle::FileTypeEncoder encoder(std::make_unique<corbelle::EncoderWAV>(files, acm),
                                     std::make_unique<corbelle::SoundFileEncoder>(
                                         files, acm, corbelle::platform::MakeSoundFileWriter(acm)));
-  corbelle::fx::FxProcessor processor(std::cerr, encoder);
+  corbelle::fx::FxProcessor processor(std::cerr, encoder, *files);
   const int status = processor.Run(*options);
   if (status == 0 && options->stats) {
     const auto& s = processor.Stats();

@@ -10,21 +10,33 @@ FakeFile::FakeFile(std::shared_ptr<FakeFileSystem::State> state, std::string nam
   ++state_->openFiles;
 }
 
-FakeFile::~FakeFile() {
-  if (open_) --state_->openFiles;
+FakeFile::~FakeFile() { Release(); }
+
+void FakeFile::Release() {
+  if (!open_) return;
+  open_ = false;
+  --state_->openFiles;
+  state_->held.erase(name_);
 }
 
+// Bytes written over the file's own bytes take no new room, as on a disk.
 std::int64_t FakeFile::Accepted(std::int64_t count) {
   if (state_->byteBudget < 0) return count;
-  const std::int64_t taken = std::min(count, state_->byteBudget);
-  state_->byteBudget -= taken;
+  const std::int64_t inside =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(Bytes().size()) - position_, 0, count);
+  const std::int64_t taken = inside + std::min(count - inside, state_->byteBudget);
+  state_->byteBudget -= taken - inside;
   return taken;
 }
 
 std::int64_t FakeFile::Write(const void* data, std::int64_t count) {
   state_->log.push_back("write " + std::to_string(count));
-  if (state_->failures.Called(FakeFileSystem::Call::Write) || !open_ || count < 0) return -1;
+  if (state_->failures.Called(FakeFileSystem::Call::Write) || !open_ || count < 0) {
+    error_ = "Input/output error";
+    return -1;
+  }
   const std::int64_t taken = Accepted(count);
+  if (taken < count) error_ = "No space left on device";
   if (taken == 0 && count > 0) return -1;
   auto& bytes = Bytes();
   const auto end = static_cast<std::size_t>(position_ + taken);
@@ -57,11 +69,17 @@ std::int64_t FakeFile::Size() {
   return open_ ? static_cast<std::int64_t>(Bytes().size()) : -1;
 }
 
+bool FakeFile::Truncate(std::int64_t size) {
+  state_->log.push_back("truncate " + std::to_string(size));
+  if (!open_ || size < 0) return false;
+  Bytes().resize(static_cast<std::size_t>(size));
+  return true;
+}
+
 bool FakeFile::Close() {
   state_->log.push_back("close");
   if (!open_) return false;
-  open_ = false;
-  --state_->openFiles;
+  Release();
   return true;
 }
 

@@ -14,16 +14,20 @@ public:
   std::int64_t Seek(std::int64_t distance, Origin origin) override;
   std::int64_t Position() override;
   std::int64_t Size() override;
+  bool Truncate(std::int64_t size) override;
   bool Close() override;
+  std::string Error() const override { return error_; }
 
 private:
   std::vector<std::uint8_t>& Bytes() { return state_->files[name_]; }
   std::int64_t Accepted(std::int64_t count);
+  void Release();
 
   std::shared_ptr<FakeFileSystem::State> state_;
   std::string name_;
   std::int64_t position_ = 0;
   bool open_ = true;
+  std::string error_;
 };
 
 } // namespace corbelle::platform

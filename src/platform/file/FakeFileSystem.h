@@ -13,7 +13,8 @@
 namespace corbelle::platform {
 
 // Files held in memory, for tests: a log of every call, and failures forced where a test needs
-// them (no file created, the n-th write failing, a disk that takes only so many bytes).
+// them (no file created, the n-th write failing, a disk that takes only so many bytes, a file
+// another program holds). A file is held from OpenHeld to its close, as the real one's lock.
 class FakeFileSystem final : public FileSystem {
 public:
   enum class Call { Create, Write };
@@ -22,6 +23,7 @@ public:
     std::map<std::string, std::vector<std::uint8_t>> files;
     std::set<std::string> folders;
     std::set<std::string> readOnlyFolders;
+    std::set<std::string> held; // open files and those HoldElsewhere named
     std::vector<std::string> log;
     FailurePlan<Call> failures;
     std::int64_t byteBudget = -1; // bytes the disk still takes; -1 = no end
@@ -30,10 +32,12 @@ public:
 
   FakeFileSystem() : state_(std::make_shared<State>()) {}
 
-  std::unique_ptr<File> CreateAlways(const std::string& name) override;
+  std::unique_ptr<File> OpenHeld(const std::string& name, bool& created,
+                                 std::string& reason) override;
+  bool Remove(const std::string& name) override;
   bool Exists(const std::string& name) const override;
   bool IsFolder(const std::string& name) const override;
-  bool CanCreateIn(const std::string& folder) const override;
+  std::string WhyNotCreateIn(const std::string& folder) const override;
 
   // Makes a file (empty) or a folder exist without a call of the recorder.
   void AddFile(const std::string& name) { state_->files[name]; }
@@ -43,13 +47,18 @@ public:
     AddFolder(name);
     state_->readOnlyFolders.insert(name);
   }
+  // Another program holds the file, as a second recorder finds it.
+  void HoldElsewhere(const std::string& name) { state_->held.insert(name); }
+  bool IsHeld(const std::string& name) const { return state_->held.count(name) != 0; }
   // The occurrence-th call of that kind from now on (1 = the next) fails: no file is created, the
   // write (counted over all files) writes nothing and reports an error.
   void FailAt(Call call, int occurrence = 1) { state_->failures.FailAt(call, occurrence); }
-  // The writes after this many further bytes come back short, then fail.
+  // The writes after this many further bytes come back short, then fail with "No space left on
+  // device"; bytes written over a file's own take no new room.
   void LimitBytes(std::int64_t bytes) { state_->byteBudget = bytes; }
 
   const std::vector<std::string>& Log() const { return state_->log; }
+  bool HasFile(const std::string& name) const { return state_->files.count(name) != 0; }
   const std::vector<std::uint8_t>& Contents(const std::string& name) const {
     return state_->files.at(name);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace corbelle::platform {
 
@@ -22,8 +23,13 @@ public:
   virtual std::int64_t Position() = 0;
   // The file's length in bytes, -1 when it cannot be read.
   virtual std::int64_t Size() = 0;
+  // Cuts the file (or extends it with zeros) to size bytes; the position stays where it was.
+  virtual bool Truncate(std::int64_t size) = 0;
   // Gives the file back; later calls fail. Destruction closes a file still open.
   virtual bool Close() = 0;
+  // The system's reason for the last call that failed or fell short ("No space left on
+  // device"); empty while none has.
+  virtual std::string Error() const = 0;
 };
 
 } // namespace corbelle::platform

@@ -1,6 +1,7 @@
 #include "platform/file/PosixFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,11 @@ static_assert(sizeof(off_t) == 8, "files beyond 2 GiB need 64-bit offsets");
 
 PosixFile::~PosixFile() { Close(); }
 
+template <typename T> T PosixFile::Kept(T result) {
+  if (result < 0) error_ = errno;
+  return result;
+}
+
 std::int64_t PosixFile::Write(const void* data, std::int64_t count) {
   if (fd_ < 0 || count < 0) return -1;
   const auto* bytes = static_cast<const unsigned char*>(data);
@@ -18,7 +24,11 @@ std::int64_t PosixFile::Write(const void* data, std::int64_t count) {
   while (done < count) {
     const ssize_t n = ::write(fd_, bytes + done, static_cast<std::size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      // A write that takes nothing without an error would loop for ever; the disk is full.
+      error_ = n < 0 ? errno : ENOSPC;
+      break;
+    }
     done += n;
   }
   return done > 0 || count == 0 ? done : -1;
@@ -29,15 +39,26 @@ std::int64_t PosixFile::Seek(std::int64_t distance, Origin origin) {
   int whence = SEEK_SET;
   if (origin == Origin::Current) whence = SEEK_CUR;
   if (origin == Origin::End) whence = SEEK_END;
-  return ::lseek(fd_, distance, whence);
+  return Kept(::lseek(fd_, distance, whence));
 }
 
 std::int64_t PosixFile::Position() { return Seek(0, Origin::Current); }
 
 std::int64_t PosixFile::Size() {
   struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  if (fd_ < 0 || Kept(::fstat(fd_, &st)) != 0) return -1;
   return st.st_size;
+}
+
+bool PosixFile::Truncate(std::int64_t size) {
+  int result = -1;
+  do {
+    result = ::ftruncate(fd_, size);
+  } while (result < 0 && errno == EINTR);
+  // A device or a pipe has no length to cut, as opening it with O_TRUNC leaves it as it is.
+  struct stat st {};
+  if (result < 0 && errno == EINVAL && ::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) return true;
+  return Kept(result) == 0;
 }
 
 bool PosixFile::Close() {
@@ -45,7 +66,9 @@ bool PosixFile::Close() {
   const int fd = fd_;
   fd_ = -1;
   // After EINTR the descriptor is already released on Linux; retrying could close another one.
-  return ::close(fd) == 0 || errno == EINTR;
+  return Kept(::close(fd)) == 0 || errno == EINTR;
 }
+
+std::string PosixFile::Error() const { return error_ == 0 ? std::string() : std::strerror(error_); }
 
 } // namespace corbelle::platform

@@ -14,10 +14,16 @@ public:
   std::int64_t Seek(std::int64_t distance, Origin origin) override;
   std::int64_t Position() override;
   std::int64_t Size() override;
+  bool Truncate(std::int64_t size) override;
   bool Close() override;
+  std::string Error() const override;
 
 private:
+  // The call's result, with errno kept as the reason when it failed.
+  template <typename T> T Kept(T result);
+
   int fd_;
+  int error_ = 0;
 };
 
 } // namespace corbelle::platform

@@ -4,13 +4,18 @@
 
 namespace corbelle::platform {
 
-// Files of the local file system, 64-bit offsets, mode 0644 for new files.
+// Files of the local file system, 64-bit offsets, mode 0644 for new files. A file is held by an
+// open file description lock (F_OFD_SETLK) on its whole length: it belongs to the open file, not
+// to the process, so even two opens in one process exclude each other, and it ends with the
+// close. A file system that keeps no locks still takes the recording, unguarded.
 class PosixFileSystem final : public FileSystem {
 public:
-  std::unique_ptr<File> CreateAlways(const std::string& name) override;
+  std::unique_ptr<File> OpenHeld(const std::string& name, bool& created,
+                                 std::string& reason) override;
+  bool Remove(const std::string& name) override;
   bool Exists(const std::string& name) const override;
   bool IsFolder(const std::string& name) const override;
-  bool CanCreateIn(const std::string& folder) const override;
+  std::string WhyNotCreateIn(const std::string& folder) const override;
 
   // Under a file size limit the kernel ends the process at the first write past it, before any
   // caller can keep what was written; ignoring that signal makes such a write fail instead.

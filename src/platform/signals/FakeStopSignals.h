@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/signals/StopSignals.h"
+
+namespace corbelle::platform {
+
+// Hands a test's requests to the handler at once, as the event loop would on its next turn.
+class FakeStopSignals final : public StopSignals {
+public:
+  bool Watch(Handler handler) override {
+    handler_ = std::move(handler);
+    return !refuse_;
+  }
+  // Makes the next Watch fail, as when the system refuses the pipe.
+  void RefuseWatch() { refuse_ = true; }
+  bool Watched() const { return static_cast<bool>(handler_); }
+  void Raise(Kind kind) {
+    if (handler_) handler_(kind);
+  }
+
+private:
+  Handler handler_;
+  bool refuse_ = false;
+};
+
+} // namespace corbelle::platform

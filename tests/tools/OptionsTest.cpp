@@ -1,0 +1,136 @@
+// The options every recording program shares, parsed as a program with options of its own
+// parses them: values at the ends of their ranges are taken, anything past them is refused
+// with a message that names the option and the range --help writes.
+#include "options/CommandLine.h"
+#include "options/EffectOptions.h"
+#include "options/EffectRanges.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using corbelle::options::CommandLine;
+using corbelle::options::EffectOptions;
+using corbelle::options::EffectRanges;
+
+// A program like the command-line recorder: the shared options and a --device of its own.
+struct Program {
+  EffectOptions effects;
+  std::string device;
+  CommandLine line{"corbelle-rec", "OUTPUT.wav [options]"};
+
+  Program() {
+    effects.Declare(line);
+    line.Value({"--device"}, "NAME", "the device to record from",
+               [this](std::string_view, std::string_view value) {
+                 device = value;
+                 return std::string();
+               });
+  }
+
+  std::optional<std::vector<std::string>> Parse(std::vector<const char*> args, std::string& error) {
+    return line.Parse(args, error);
+  }
+};
+
+TEST(EffectOptions, TakesTheEndsOfEveryRangeBesideTheProgramsOwnOptions) {
+  Program p;
+  std::string error;
+  const auto files =
+      p.Parse({"--amplify", "-60", "--echo=10000:0.9", "--phase-shift", "-1:1:-0.9:0.1:6:150",
+               "--eq", "-12,12,0,+1.5,0,0,-12", "--format", "mp3:320", "--rate", "96000",
+               "--device", "hw:1", "--mono", "--mono", "out.wav"},
+              error);
+  ASSERT_TRUE(files) << error;
+  EXPECT_EQ(*files, std::vector<std::string>{"out.wav"});
+  EXPECT_EQ(p.device, "hw:1");
+  const auto& e = p.effects;
+  EXPECT_EQ(e.amplifyDb, -60);
+  ASSERT_TRUE(e.echo);
+  EXPECT_EQ(e.echo->lengthMs, 10000);
+  EXPECT_FLOAT_EQ(e.echo->factor, 0.9f);
+  ASSERT_TRUE(e.phaseShift && e.phaseShiftValues);
+  EXPECT_FLOAT_EQ(e.phaseShiftValues->feedback, -0.9f);
+  EXPECT_FLOAT_EQ(e.phaseShiftValues->frequency, 150);
+  ASSERT_TRUE(e.equalizerGains);
+  EXPECT_FLOAT_EQ((*e.equalizerGains)[3], 1.5f);
+  EXPECT_EQ(e.format.codec, corbelle::platform::OutputCodec::Mp3);
+  EXPECT_EQ(e.format.kbps, 320u);
+  EXPECT_EQ(e.rate, 96000);
+  EXPECT_EQ(e.channels, 1);
+}
+
+TEST(EffectOptions, ABarePhaseShiftLeavesTheNextArgumentAFile) {
+  Program p;
+  std::string error;
+  const auto files = p.Parse({"--phase-shift", "out.wav", "--", "--amplify"}, error);
+  ASSERT_TRUE(files) << error;
+  EXPECT_EQ(*files, (std::vector<std::string>{"out.wav", "--amplify"}));
+  EXPECT_TRUE(p.effects.phaseShift);
+  EXPECT_FALSE(p.effects.phaseShiftValues);
+  EXPECT_FALSE(p.effects.amplifyDb);
+}
+
+TEST(EffectOptions, RefusesWhatItsRangesDoNotHoldWithAMessageThatSaysWhy) {
+  const struct {
+    std::vector<const char*> args;
+    const char* message;
+  } cases[] = {
+      {{"--echo", "100000000:0.5"}, "the delay takes a whole number from 1 to 10000 ms"},
+      {{"--echo", "-5:0.5"}, "the delay takes a whole number from 1 to 10000 ms"},
+      {{"--echo", "100:0.95"}, "the factor takes a number from 0 to 0.9"},
+      {{"--echo", "100:nan"}, "the factor takes"},
+      {{"--echo", "100"}, "takes MS:FACTOR"},
+      {{"--amplify", "inf"}, "bad value 'inf' for --amplify: takes a whole number from -60 to 60"},
+      {{"--amplify", "3.5"}, "whole number"},
+      {{"--amplify", "61"}, "from -60 to 60 dB"},
+      {{"--eq", "0,0,0,0,0,0,-infinity"}, "band 6 takes a number from -12 to 12 dB"},
+      {{"--eq", "1,2,3"}, "takes seven gains"},
+      {{"--phase-shift=1:1:0.5:1:4:nan"}, "frequency takes a number from 0 to 150 Hz"},
+      {{"--phase-shift=1:1:1:1:4:100"}, "feedback takes a number from -0.9 to 0.9"},
+      {{"--phase-shift=1:1:0.5"}, "takes DRY:WET:FEEDBACK:RATE:RANGE:FREQ"},
+      {{"--rate", "96001"}, "from 1 to 96000 Hz"},
+      {{"--rate", "0x100"}, "from 1 to 96000 Hz"},
+      {{"--format", "mp3:7"}, "mp3 takes a bit rate of 8, 16, 24"},
+      {{"--format", "mp3:"}, "mp3 takes a bit rate"},
+      {{"--format", "gsm:13"}, "only mp3 takes a bit rate"},
+      {{"--format", "ogg"}, "takes one of pcm8, pcm16"},
+      {{"--mono", "--stereo"}, "--stereo cannot be given with --mono"},
+      {{"--stereo", "--mono"}, "--mono cannot be given with --stereo"},
+      {{"--mono=1"}, "--mono takes no value"},
+      {{"--rate"}, "--rate needs a value (HZ)"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+  };
+  for (const auto& c : cases) {
+    Program p;
+    std::string error;
+    EXPECT_FALSE(p.Parse(c.args, error)) << c.args[0];
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.args[0] << ": " << error;
+  }
+}
+
+// The one table: every range --help writes is the one the parser holds values to.
+TEST(EffectOptions, HelpWritesEveryRangeOfTheTable) {
+  Program p;
+  // The help is wrapped; the ranges are looked for in its words joined by single spaces.
+  std::istringstream words(p.line.OptionsHelp());
+  std::string help;
+  for (std::string word; words >> word;)
+    help += word + ' ';
+  for (const auto& range :
+       {EffectRanges::kAmplifyDb, EffectRanges::kEchoMs, EffectRanges::kEchoFactor,
+        EffectRanges::kPhaseDry, EffectRanges::kPhaseFeedback, EffectRanges::kSweepRate,
+        EffectRanges::kSweepRange, EffectRanges::kPhaseFrequency, EffectRanges::kBandGainDb,
+        EffectRanges::kRateHz})
+    EXPECT_NE(help.find(range.Text()), std::string::npos) << range.Text() << " in\n" << help;
+  EXPECT_NE(help.find("--device NAME"), std::string::npos);
+  EXPECT_NE(p.line.UsageMessage("x").find("Usage: corbelle-rec OUTPUT.wav [options]"),
+            std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+// corbelle-rec as a user runs it over ssh or from cron: the real program with no display,
+// recording a tone from a private sound server; its files read back by libsndfile.
+#include "support/Eventually.h"
+#include "support/PrivatePulse.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace corbelle::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uintmax_t kHeader = 46;
+constexpr std::uintmax_t kSecond = 44100 * 4; // bytes of 16-bit stereo at 44100 Hz
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Take {
+  sf_count_t frames = -1;
+  int rate = 0, channels = 0;
+  int peak = 0;
+};
+
+Take ReadTake(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) {
+    ADD_FAILURE() << path << ": " << sf_strerror(nullptr);
+    return {};
+  }
+  std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
+  sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
+  Take take{info.frames, info.samplerate, info.channels, 0};
+  for (const short s : samples)
+    take.peak = std::max(take.peak, std::abs(static_cast<int>(s)));
+  return take;
+}
+
+// The program in the test's environment (the private server's address) without a display, its
+// output kept in files beside the take.
+class Rec : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(pulse_.Start(&error)) << error;
+  }
+
+  pid_t Spawn(std::vector<std::string> args) {
+    args.insert(args.begin(), CORBELLE_REC_PATH);
+    std::vector<char*> argv;
+    for (auto& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string_view entry = *e;
+      if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
+          !entry.starts_with("QT_QPA_PLATFORM="))
+        env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&files);
+    EXPECT_EQ(failed, 0) << argv[0];
+    return failed == 0 ? pid : -1;
+  }
+
+  // The exit status; -1 when the program did not end within the time (it is killed then).
+  static int Wait(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    int status = 0;
+    if (!Eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  int Run(std::vector<std::string> args) { return Wait(Spawn(std::move(args))); }
+  // Whether the take's data reach that many bytes while the test waits.
+  bool Grows(std::uintmax_t dataBytes) const {
+    return Eventually(
+        [&] {
+          std::error_code ec;
+          const auto size = fs::file_size(take_, ec);
+          return !ec && size >= kHeader + dataBytes;
+        },
+        std::chrono::seconds(30));
+  }
+  std::string Out() const { return Contents(out_); }
+  std::string Err() const { return Contents(err_); }
+
+  PrivatePulse pulse_;
+  TempDir dir_;
+  std::string take_ = dir_.File("take.wav");
+  std::string out_ = dir_.File("stdout.txt");
+  std::string err_ = dir_.File("stderr.txt");
+};
+
+TEST_F(Rec, ADurationRecordsExactlyItsFramesOfTheTone) {
+  ASSERT_EQ(Run({take_, "--duration", "3"}), 0) << Err();
+  const Take take = ReadTake(take_);
+  EXPECT_EQ(take.frames, 132300);
+  EXPECT_EQ(take.rate, 44100);
+  EXPECT_EQ(take.channels, 2);
+  EXPECT_GT(take.peak, 8000) << "the tone did not reach the file";
+  // Not on a terminal: nothing but errors, and there were none.
+  EXPECT_EQ(Out() + Err(), "");
+}
+
+// The sound server delivers the tone in bursts of about two seconds, so a file that has grown
+// past two seconds may get one burst more before the stop takes effect.
+TEST_F(Rec, SigintStopsWithACompleteFileAndAQuietSecondSigint) {
+  const pid_t rec = Spawn({take_});
+  ASSERT_GT(rec, 0);
+  ASSERT_TRUE(Grows(2 * kSecond)) << "the file did not grow to two seconds; " << Err();
+  // The event loop alone: Qt's GUI library, and so a platform plugin, never loaded.
+  const std::string maps = Contents("/proc/" + std::to_string(rec) + "/maps");
+  EXPECT_NE(maps.find("libQt6Core"), std::string::npos);
+  EXPECT_EQ(maps.find("libQt6Gui"), std::string::npos);
+  EXPECT_EQ(maps.find("/platforms/"), std::string::npos);
+  kill(rec, SIGINT);
+  kill(rec, SIGINT);
+  ASSERT_EQ(Wait(rec), 0) << Err();
+  const Take take = ReadTake(take_);
+  EXPECT_GE(take.frames, 2 * 44100);
+  EXPECT_LE(take.frames, 44100 * 9 / 2);
+  EXPECT_EQ(static_cast<std::uintmax_t>(take.frames) * 4 + kHeader, fs::file_size(take_));
+}
+
+// One recorder per file: the second is refused before it empties the file, and the first take
+// goes on to a complete file.
+TEST_F(Rec, ASecondRecorderOnTheSameFileIsRefusedAndTheFirstTakeStaysWhole) {
+  const pid_t first = Spawn({take_});
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(Grows(kSecond)) << "the first take did not reach one second; " << Err();
+  const std::string firstErr = err_;
+  err_ = dir_.File("second.txt");
+  EXPECT_EQ(Run({take_, "--duration", "1"}), 1);
+  EXPECT_NE(Err().find("another Corbelle program is recording into this file"), std::string::npos)
+      << Err();
+  EXPECT_NE(Err().find(take_), std::string::npos) << Err();
+  EXPECT_GE(fs::file_size(take_), kHeader + kSecond) << "the second recorder emptied the file";
+  kill(first, SIGINT);
+  err_ = firstErr;
+  ASSERT_EQ(Wait(first), 0) << Err();
+  const Take take = ReadTake(take_);
+  EXPECT_GE(take.frames, 44100);
+  EXPECT_EQ(static_cast<std::uintmax_t>(take.frames) * 4 + kHeader, fs::file_size(take_));
+}
+
+TEST_F(Rec, TheDeviceIsChosenByIndexOrByAPartOfItsName) {
+  for (const char* device : {"1", "sound server", "Default device"}) {
+    SCOPED_TRACE(device);
+    ASSERT_EQ(Run({take_, "--device", device, "--duration", "0.5", "--mono"}), 0) << Err();
+    const Take take = ReadTake(take_);
+    EXPECT_EQ(take.frames, 22050);
+    EXPECT_EQ(take.channels, 1);
+  }
+}
+
+TEST_F(Rec, TheListShowsTheDevicesAndTheirLinesWithTheMonitor) {
+  ASSERT_EQ(Run({"--list-devices"}), 0) << Err();
+  const std::string list = Out();
+  EXPECT_EQ(list.rfind("0  Default device\n", 0), 0u) << list;
+  EXPECT_NE(list.find("\n1  PulseAudio Sound Server\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("     Monitor of Null Output\n"), std::string::npos) << list;
+}
+
+TEST_F(Rec, RefusalsHaveTheirStatusAndMessageAndLeaveNoFile) {
+  const std::string noFolder = dir_.File("missing/take.wav");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{take_, "--rate", "0"}, 2, "bad value '0' for --rate", take_},
+      {{take_, "--duration", "-1"}, 2, "bad value '-1' for --duration", take_},
+      {{take_, "--device", "Nothing"}, 1, "no device named 'Nothing'", take_},
+      {{noFolder}, 1, noFolder + ": No such file or directory", noFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(Run(c.args), c.status);
+    EXPECT_NE(Err().find(c.message), std::string::npos) << Err();
+    if (c.status == 2) {
+      EXPECT_NE(Err().find("Usage: corbelle-rec OUTPUT"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(c.file));
+  }
+}
+
+} // namespace
+} // namespace corbelle::test

@@ -1,0 +1,194 @@
+// One take of corbelle-rec through the recording engine, with a scripted device, files in
+// memory, test signals and a terminal that keeps what it is shown.
+#include "corbelle-rec/RecSession.h"
+#include "EngineFixture.h"
+#include "corbelle-rec/InputSelection.h"
+#include "platform/acm/StreamRegistry.h"
+#include "platform/mixer/Mixer.h"
+#include "platform/signals/FakeStopSignals.h"
+#include "platform/terminal/FakeTerminal.h"
+
+#include <memory>
+#include <optional>
+
+namespace corbelle::testing {
+namespace {
+
+using platform::Mixer;
+using rec::RecSession;
+using rec::RecSettings;
+using Kind = platform::StopSignals::Kind;
+
+constexpr char kTake[] = "/home/user/take.wav";
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class Session : public EngineFixture {
+protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    for (std::int32_t device = 0; device < 2; ++device) {
+      fakes_.mixer->Topology(device).AddSource("Microphone", Mixer::kSrcMicrophone);
+      fakes_.mixer->Topology(device).AddSource("Line In", Mixer::kSrcLine);
+    }
+  }
+
+  // Starts the take; the exit status when it is over before it recorded anything.
+  std::optional<int> Begin(RecSettings settings, bool isTerminal = true) {
+    settings.output = kTake;
+    encoder_->SetPCMFormat(settings.rate, settings.channels, "", "");
+    terminal_ = platform::FakeTerminal(isTerminal, 120);
+    session_ = std::make_unique<RecSession>(*engine_, signals_, terminal_);
+    session_->OnFinished([this](int status) {
+      EXPECT_FALSE(status_) << "the take ended twice";
+      status_ = status;
+    });
+    return session_->Begin(settings);
+  }
+
+  std::size_t DataBytes() const { return Contents(kTake).size() - 46; }
+
+  platform::FakeStopSignals signals_;
+  platform::FakeTerminal terminal_;
+  std::unique_ptr<RecSession> session_;
+  std::optional<int> status_;
+};
+
+TEST_F(Session, ADurationEndsTheTakeWithExactlyItsFramesThenTheSummary) {
+  RecSettings settings;
+  settings.seconds = 0.1; // 4410 frames: one block of 2560 and a cut one
+  ASSERT_EQ(Begin(settings), std::nullopt);
+  ASSERT_TRUE(Recording().IsRecording());
+  Deliver(1, Ramp(5120));
+  session_->Tick();
+  // The ramp peaks at 5119 of 32768: three of the bars' twenty steps.
+  EXPECT_EQ(terminal_.LastLine(), "0:00.0  10 KB  L [###                 ] R "
+                                  "[###                 ]  lost 0");
+  Deliver(2, Ramp(5120));
+  EXPECT_EQ(status_, RecSession::kDone);
+  EXPECT_EQ(DataBytes(), 4410u * 4u);
+  EXPECT_EQ(terminal_.LastLine(),
+            "/home/user/take.wav: 0:00.1, 4410 frames at 44100 Hz, 17 KB, 0 frames lost");
+}
+
+// The self-pipe hands the requests over one at a time, so a second Ctrl+C (or a SIGTERM) comes
+// only after the first stop has finished the file, and finds nothing to stop.
+TEST_F(Session, ASignalStopsLikeTheStopButtonAndMoreOfThemChangeNothing) {
+  RecSettings settings;
+  settings.rate = 22050;
+  settings.channels = 1;
+  ASSERT_EQ(Begin(settings), std::nullopt);
+  ASSERT_TRUE(signals_.Watched());
+  Deliver(3, Ramp(5120));
+  signals_.Raise(Kind::Interrupt);
+  signals_.Raise(Kind::Interrupt);
+  signals_.Raise(Kind::Terminate);
+  EXPECT_EQ(status_, RecSession::kDone);
+  EXPECT_FALSE(fakes_.waveIn->IsOpen());
+  EXPECT_EQ(DataBytes(), 3u * 10240u);
+  EXPECT_TRUE(Has(terminal_.LastLine(), "15360 frames at 22050 Hz"));
+}
+
+TEST_F(Session, WhenQuietOrNotOnATerminalOnlyErrorsAreWritten) {
+  for (const bool quiet : {true, false}) {
+    SCOPED_TRACE(quiet ? "quiet" : "not a terminal");
+    status_.reset();
+    RecSettings settings;
+    settings.quiet = quiet;
+    ASSERT_EQ(Begin(settings, /*isTerminal=*/quiet), std::nullopt);
+    Deliver(2, Ramp(5120));
+    session_->Tick();
+    signals_.Raise(Kind::HangUp);
+    EXPECT_EQ(status_, RecSession::kDone);
+    EXPECT_EQ(terminal_.Written(), "");
+  }
+}
+
+TEST_F(Session, EachFailureHasItsStatusAndAMessageNamingFileAndDevice) {
+  struct Case {
+    const char* name;
+    std::function<void(test::RecorderFakes&, platform::FakeFileSystem&)> fail;
+    int status;
+    const char* message;
+    bool fileLeft;
+  };
+  using platform::FakeWaveIn;
+  const Case cases[] = {
+      {"file not created",
+       [](auto&, auto& files) { files.FailAt(platform::FakeFileSystem::Call::Create); },
+       RecSession::kNothingRecorded, "to '/home/user/take.wav': Could not init", false},
+      {"device does not open",
+       [](auto& fakes, auto&) { fakes.waveIn->FailAt(FakeWaveIn::Call::Open, 1, 4); },
+       RecSession::kNothingRecorded, "recording from 'Line In'", true},
+      {"disk full", [](auto&, auto& files) { files.FailAt(platform::FakeFileSystem::Call::Write); },
+       RecSession::kCutShort, "to '/home/user/take.wav': Write error", true},
+      {"device lost", [](auto& fakes, auto&) { fakes.waveIn->FailForGood(); },
+       RecSession::kCutShort, "The recording device stopped", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files_ = std::make_shared<platform::FakeFileSystem>();
+    MakeEngine(platform::MakeSystemAcm());
+    status_.reset();
+    const bool beforeStart = c.status == RecSession::kNothingRecorded;
+    if (beforeStart) c.fail(fakes_, *files_);
+    auto early = Begin(RecSettings{});
+    if (!beforeStart) {
+      ASSERT_EQ(early, std::nullopt);
+      Deliver(1, Ramp(5120));
+      c.fail(fakes_, *files_);
+      Deliver(2, Ramp(5120));
+      fakes_.windows->Pump();
+      early = status_;
+    }
+    EXPECT_EQ(early, c.status);
+    EXPECT_TRUE(Has(terminal_.Written(), c.message)) << terminal_.Written();
+    EXPECT_EQ(files_->Exists(kTake), c.fileLeft);
+  }
+}
+
+TEST_F(Session, DeviceAndLineAreFoundByIndexOrNameAndTheVolumeSet) {
+  RecSettings settings;
+  settings.device = "usb";
+  settings.line = "mic";
+  settings.volumePercent = 50;
+  ASSERT_EQ(Begin(settings), std::nullopt);
+  EXPECT_EQ(engine_->Input().SelectedDevice(), 1);
+  EXPECT_EQ(fakes_.waveIn->OpenedDevice(), 1);
+  EXPECT_EQ(rec::InputSelection(engine_->Input())
+                .LineNames()[static_cast<std::size_t>(engine_->Input().SelectedMixerLine())],
+            "Microphone");
+  EXPECT_EQ(engine_->Input().MixerLineVolume(), 32768);
+
+  // Refused before anything is opened or created: the file stays untouched.
+  const std::pair<const char*, const char*> unknown[] = {
+      {"7", "no device 7 (the devices are 0 to 1)"},
+      {"Radio", "no device named 'Radio'"},
+      {"n", "'n' fits more than one device: 'Line In' 'USB Microphone'"}};
+  for (const auto& [device, message] : unknown) {
+    files_ = std::make_shared<platform::FakeFileSystem>();
+    MakeEngine(platform::MakeSystemAcm());
+    settings.device = device;
+    EXPECT_EQ(Begin(settings), RecSession::kNothingRecorded) << device;
+    EXPECT_TRUE(Has(terminal_.Written(), message)) << terminal_.Written();
+    EXPECT_FALSE(files_->Exists(kTake));
+  }
+}
+
+TEST_F(Session, TheListShowsEachDeviceWithItsLinesAndTheOneRecordedFrom) {
+  rec::InputSelection selection(engine_->Input());
+  selection.Refresh();
+  ASSERT_TRUE(engine_->Input().SelectDevice(1));
+  ASSERT_TRUE(engine_->Input().SelectMixerLine(0));
+  EXPECT_EQ(selection.List(), "0  Line In\n"
+                              "     Microphone\n"
+                              "   * Line In\n"
+                              "1  USB Microphone\n"
+                              "   * Microphone\n"
+                              "     Line In\n");
+}
+
+} // namespace
+} // namespace corbelle::testing

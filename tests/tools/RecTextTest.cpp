@@ -1,0 +1,124 @@
+// corbelle-rec's texts: the times a user writes, its command line, and the status line.
+#include "corbelle-rec/RecOptions.h"
+#include "corbelle-rec/StatusLine.h"
+#include "corbelle-rec/TimeText.h"
+#include "dsp/clsDSP.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corbelle::rec {
+namespace {
+
+TEST(TimeText, ReadsSecondsAndUnitsInTheirOrder) {
+  const std::pair<const char*, double> good[] = {
+      {"90", 90},   {"1.5", 1.5},    {".5", 0.5},        {"1.5s", 1.5},     {"10m", 600},
+      {"2h", 7200}, {"1h30m", 5400}, {"1h30m15s", 5415}, {"2m0.5s", 120.5}, {"0.001", 0.001}};
+  for (const auto& [text, seconds] : good)
+    EXPECT_EQ(ParseSeconds(text), seconds) << text;
+  // Signs, a number without its unit after a unit, units out of order or twice, no number, no
+  // time at all, words, infinities.
+  for (const char* text : {"", "-1", "+5", "0", "0s", "0m0s", "1h30", "30m1h", "1m1m", "s", "1.5x",
+                           "1 s", "inf", "nan", "1e3", "1h-5m", "300000h"})
+    EXPECT_EQ(ParseSeconds(text), std::nullopt) << "'" << text << "'";
+}
+
+std::optional<RecOptions> Parse(std::vector<const char*> args, std::string& error) {
+  return RecOptions::Parse(args, error);
+}
+
+TEST(RecOptionsTest, ReadsATakesSettings) {
+  std::string error;
+  const auto options = Parse({"take.wav", "--device", "USB", "--line=Mic", "--volume", "62.5",
+                              "--rate", "22050", "--mono", "--duration", "1m30s", "--quiet"},
+                             error);
+  ASSERT_TRUE(options) << error;
+  const RecSettings& s = options->settings;
+  EXPECT_EQ(options->command, RecOptions::Command::Record);
+  EXPECT_EQ(s.output, "take.wav");
+  EXPECT_EQ(s.device, "USB");
+  EXPECT_EQ(s.line, "Mic");
+  EXPECT_EQ(s.volumePercent, 62.5);
+  EXPECT_EQ(s.rate, 22050);
+  EXPECT_EQ(s.channels, 1);
+  EXPECT_EQ(s.seconds, 90.0);
+  EXPECT_TRUE(s.quiet);
+
+  // The window's defaults: the default device, 44100 Hz stereo, until stopped.
+  const auto plain = Parse({"--", "-take.wav"}, error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_EQ(plain->settings.output, "-take.wav");
+  EXPECT_EQ(plain->settings.device, "");
+  EXPECT_EQ(plain->settings.rate, 44100);
+  EXPECT_EQ(plain->settings.channels, 2);
+  EXPECT_EQ(plain->settings.seconds, std::nullopt);
+
+  // The take is recorded in the file's rate and channels; the shared effect options reach the
+  // chain.
+  const auto gsm = Parse({"t.wav", "--format", "gsm", "--echo", "100:0.5"}, error);
+  ASSERT_TRUE(gsm) << error;
+  EXPECT_EQ(gsm->output.codec, platform::OutputCodec::Gsm);
+  EXPECT_EQ(gsm->settings.rate, 8000);
+  EXPECT_EQ(gsm->settings.channels, 1);
+  clsDSP chain;
+  chain.Setsamplerate(8000);
+  chain.SetChannels(1);
+  gsm->settings.effects(chain);
+  EXPECT_EQ(chain.EffectsUsed(), clsDSP::EffectEcho);
+  EXPECT_EQ(chain.EchoLength(), 100);
+
+  for (const char* command : {"--list-devices", "--help", "--version"})
+    EXPECT_TRUE(Parse({command}, error)) << command << ": needs no OUTPUT";
+}
+
+TEST(RecOptionsTest, RefusesWhatCannotBeRecordedNamingTheOption) {
+  const std::pair<std::vector<const char*>, const char*> bad[] = {
+      {{}, "OUTPUT is missing"},
+      {{"a.wav", "b.wav"}, "one OUTPUT"},
+      {{"a.wav", "--rate", "0"}, "--rate"},
+      {{"a.wav", "--rate", "96001"}, "--rate"},
+      {{"a.wav", "--rate", "44100.5"}, "--rate"},
+      {{"a.wav", "--duration", "-1"}, "--duration"},
+      {{"a.wav", "--duration"}, "--duration needs a value"},
+      {{"a.wav", "--format", "gsm", "--stereo"}, "no conversion from 16-bit PCM into gsm"},
+      {{"a.wav", "--mono", "--stereo"}, "--stereo cannot be given with --mono"},
+      {{"a.wav", "--volume", "101"}, "--volume"},
+      {{"a.wav", "--volume", "nan"}, "--volume"},
+      {{"a.wav", "--device="}, "--device"},
+      {{"a.wav", "--loud"}, "unknown option '--loud'"},
+  };
+  for (const auto& [args, expected] : bad) {
+    std::string error;
+    EXPECT_FALSE(Parse(args, error));
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+}
+
+TEST(StatusLineTest, ShowsTimeSizeLevelsAndLossesWithinTheTerminal) {
+  StatusLine::Reading r;
+  r.frames = 110250; // 2.5 s
+  r.rate = 44100;
+  r.fileBytes = 441046;
+  r.peaks = {16384, 32768};
+  r.lostFrames = 441;
+  EXPECT_EQ(StatusLine::Live(r, 200), "0:02.5  431 KB  L [##########          ] R "
+                                      "[####################]  lost 441");
+  EXPECT_EQ(StatusLine::Live(r, 20), "0:02.5  431 KB  L [");
+  r.frames = 44099 + 3600 * 44100; // cut, not rounded: never ahead of the frames
+  r.peaks = {0};
+  EXPECT_EQ(StatusLine::Live(r, 200), "60:00.9  431 KB  M [                    ]  lost 441");
+  EXPECT_EQ(StatusLine::Summary("take.wav", r),
+            "take.wav: 60:00.9, 158804099 frames at 44100 Hz, 431 KB, 441 frames lost");
+}
+
+TEST(StatusLineTest, PeaksAreTakenPerChannel) {
+  const std::vector<std::int16_t> stereo = {100, -32768, -300, 5, 200, 7};
+  EXPECT_EQ(StatusLine::Peaks(stereo, 2), (std::vector<std::int32_t>{300, 32768}));
+  EXPECT_EQ(StatusLine::Peaks(stereo, 1), (std::vector<std::int32_t>{32768}));
+}
+
+} // namespace
+} // namespace corbelle::rec

@@ -1,0 +1,162 @@
+#include "corbelle-rec/RecSession.h"
+
+#include "common/RaisedError.h"
+#include "corbelle-rec/InputSelection.h"
+
+#include <cmath>
+
+namespace corbelle::rec {
+
+namespace {
+
+constexpr char kWipe[] = "\r\x1b[K";
+constexpr std::int32_t kFullVolume = 65535;
+
+// The text written over the terminal's last line, the rest of that line cleared after it. Built
+// by appending: GCC 12 at -O3 takes "\r" + text for an overlapping copy.
+std::string OverLine(const std::string& text) {
+  std::string line(1, '\r');
+  line.append(text).append("\x1b[K");
+  return line;
+}
+
+} // namespace
+
+RecSession::RecSession(RecordingEngine& engine, platform::StopSignals& stopSignals,
+                       platform::Terminal& terminal)
+    : engine_(engine), signals_(stopSignals), terminal_(terminal) {}
+
+std::optional<int> RecSession::Begin(const RecSettings& settings) {
+  settings_ = settings;
+  if (auto status = ChooseInput()) return status;
+  if (auto status = PrepareChain()) return status;
+  if (auto status = LimitFrames()) return status;
+  // Without the watch a signal ends the program at once; the header's refreshes then keep what
+  // was written up to the last second readable.
+  signals_.Watch([this](platform::StopSignals::Kind kind) { StopRequested(kind); });
+  RecordingController& recording = engine_.Recording();
+  recording.OnStateChanged(
+      [this](RecordingState state, const std::string& warning) { StateChanged(state, warning); });
+  recording.Start(settings_.output, true, std::to_string(settings_.rate), settings_.channels == 2);
+  return status_;
+}
+
+std::optional<int> RecSession::ChooseInput() {
+  InputSelection selection(engine_.Input());
+  selection.Refresh();
+  if (engine_.Input().DeviceCount() == 0)
+    return Fail(kNothingRecorded, "no recording device found");
+  std::string error;
+  const auto device = settings_.device.empty() ? std::optional<std::int32_t>(0)
+                                               : selection.FindDevice(settings_.device, error);
+  if (!device) return Fail(kNothingRecorded, error);
+  deviceName_ = engine_.Input().DeviceName(*device);
+  if (!engine_.Input().SelectDevice(*device))
+    return Fail(kNothingRecorded, "device '" + deviceName_ + "' cannot be opened");
+  return ChooseLine(selection);
+}
+
+// The line and its volume stay as the device has them unless the options name them.
+std::optional<int> RecSession::ChooseLine(const InputSelection& selection) {
+  if (!settings_.line.empty()) {
+    std::string error;
+    const auto line = selection.FindLine(settings_.line, error);
+    if (!line) return Fail(kNothingRecorded, "device '" + deviceName_ + "': " + error);
+    if (!engine_.Input().SelectMixerLine(*line))
+      return Fail(kNothingRecorded,
+                  "device '" + deviceName_ + "': line '" + settings_.line + "' cannot be chosen");
+  }
+  if (settings_.volumePercent)
+    engine_.Input().SetMixerLineVolume(
+        static_cast<std::int32_t>(std::lround(*settings_.volumePercent / 100.0 * kFullVolume)));
+  return std::nullopt;
+}
+
+// The chain follows the take's format before the effects' values are set, as it will at the
+// start; the values stay for the take.
+std::optional<int> RecSession::PrepareChain() {
+  const std::string refusal = engine_.Recording().FollowFormat(settings_.rate, settings_.channels);
+  if (!refusal.empty()) return Fail(kUsage, refusal);
+  if (!settings_.effects) return std::nullopt;
+  try {
+    settings_.effects(engine_.Effects());
+  } catch (const RaisedError& e) {
+    return Fail(kUsage, "the effect chain refused a value: " + e.Description());
+  }
+  return std::nullopt;
+}
+
+std::optional<int> RecSession::LimitFrames() {
+  if (!settings_.seconds) return std::nullopt;
+  const auto frames = std::llround(*settings_.seconds * settings_.rate);
+  if (frames < 1)
+    return Fail(kUsage, "--duration is shorter than one frame at " +
+                            std::to_string(settings_.rate) + " Hz");
+  engine_.Recording().LimitFrames(frames);
+  return std::nullopt;
+}
+
+void RecSession::StateChanged(RecordingState state, const std::string& warning) {
+  switch (state) {
+  case RecordingState::Recording:
+    started_ = true;
+    return;
+  case RecordingState::Stopping:
+    // The file is closed next; its size is read while it is still open.
+    lastFileBytes_ = engine_.Output().FileBytes();
+    return;
+  case RecordingState::Idle:
+    Finish(started_ ? (warning.empty() ? kDone : kCutShort) : kNothingRecorded, warning);
+    return;
+  case RecordingState::Starting:
+    return;
+  }
+}
+
+// Only a running take is stopped; a request while it starts or stops has nothing to add, and a
+// repeated Ctrl+C while the file is being finished must not cut that short.
+void RecSession::StopRequested(platform::StopSignals::Kind) {
+  if (engine_.Recording().State() == RecordingState::Recording) engine_.Recording().Stop();
+}
+
+void RecSession::Finish(int status, const std::string& warning) {
+  if (status_) return;
+  status_ = status;
+  if (status != kDone)
+    Message("recording from '" + deviceName_ + "' to '" + settings_.output +
+            "': " + (warning.empty() ? std::string("nothing was recorded") : warning));
+  // Over the status line, which it replaces.
+  if (started_ && ShowsStatus())
+    terminal_.Write(OverLine(StatusLine::Summary(settings_.output, Read())) + "\n");
+  if (finished_) finished_(status);
+}
+
+StatusLine::Reading RecSession::Read() const {
+  RecordingController& recording = engine_.Recording();
+  StatusLine::Reading reading;
+  reading.frames = recording.FramesRecorded();
+  reading.rate = settings_.rate;
+  reading.fileBytes = recording.IsRecording() ? engine_.Output().FileBytes() : lastFileBytes_;
+  reading.peaks = StatusLine::Peaks(recording.intSamples(), settings_.channels);
+  reading.lostFrames = engine_.Input().FramesLost();
+  return reading;
+}
+
+void RecSession::Tick() {
+  if (!ShowsStatus() || !engine_.Recording().IsRecording()) return;
+  // Written over the last line and then cleared to its end: no blank moment, no flicker.
+  terminal_.Write(OverLine(StatusLine::Live(Read(), terminal_.Columns())));
+}
+
+int RecSession::Fail(int status, const std::string& message) {
+  Message(message);
+  status_ = status;
+  return status;
+}
+
+// A status line in progress is wiped first, so the message stands on a line of its own.
+void RecSession::Message(const std::string& text) {
+  terminal_.Write((ShowsStatus() ? kWipe : "") + std::string("corbelle-rec: ") + text + "\n");
+}
+
+} // namespace corbelle::rec

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "corbelle-rec/StatusLine.h"
+#include "engine/RecordingEngine.h"
+#include "platform/signals/StopSignals.h"
+#include "platform/terminal/Terminal.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace corbelle::rec {
+
+class InputSelection;
+
+// What one take on the command line asks for, its options read and checked.
+struct RecSettings {
+  std::string output;
+  std::string device; // an index or a name; "" for the system's default, the list's first
+  std::string line;   // "" keeps the line the device records from
+  std::optional<double> volumePercent;
+  std::optional<double> seconds; // none: until a stop is asked for
+  bool quiet = false;
+  std::int32_t rate = 44100;
+  std::int16_t channels = 2;
+  // Sets the chosen effects' values and switches them on once the chain follows the take's
+  // rate and channels; throws what the chain's setters throw.
+  std::function<void(clsDSP& chain)> effects;
+};
+
+// One take of corbelle-rec through the recording engine: it chooses the input, sets the effects
+// and the frame limit, starts the take, stops it on SIGINT, SIGTERM or SIGHUP as the Stop button
+// does, keeps the status line up to date on a terminal and tells its owner the exit status once
+// the take is over. Messages go to the terminal (standard error) and name the file or device.
+class RecSession {
+public:
+  static constexpr int kDone = 0;            // the take ended as asked
+  static constexpr int kNothingRecorded = 1; // the device or the file could not be opened
+  static constexpr int kUsage = 2;           // the options ask for what cannot be
+  static constexpr int kCutShort = 3;        // an error ended the take; the file holds what came
+
+  RecSession(RecordingEngine& engine, platform::StopSignals& stopSignals,
+             platform::Terminal& terminal);
+  RecSession(const RecSession&) = delete;
+  RecSession& operator=(const RecSession&) = delete;
+
+  // Runs once, with the exit status, when the take is over.
+  void OnFinished(std::function<void(int status)> handler) { finished_ = std::move(handler); }
+  // Starts the take; the exit status when it is over already (nothing could be started).
+  std::optional<int> Begin(const RecSettings& settings);
+  // Redraws the status line; the owner calls it about ten times a second.
+  void Tick();
+
+private:
+  std::optional<int> ChooseInput();
+  std::optional<int> ChooseLine(const InputSelection& selection);
+  std::optional<int> PrepareChain();
+  std::optional<int> LimitFrames();
+  void StateChanged(RecordingState state, const std::string& warning);
+  void StopRequested(platform::StopSignals::Kind kind);
+  void Finish(int status, const std::string& warning);
+  StatusLine::Reading Read() const;
+  bool ShowsStatus() const { return !settings_.quiet && terminal_.IsTerminal(); }
+  int Fail(int status, const std::string& message);
+  void Message(const std::string& text);
+
+  RecordingEngine& engine_;
+  platform::StopSignals& signals_;
+  platform::Terminal& terminal_;
+  std::function<void(int)> finished_;
+  RecSettings settings_;
+  std::string deviceName_;
+  bool started_ = false;
+  std::optional<int> status_;
+  std::uint64_t lastFileBytes_ = 0;
+};
+
+} // namespace corbelle::rec

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace corbelle::rec {
+
+// The texts a recording shows on a terminal: the line rewritten in place while it runs (elapsed
+// time, file size, a level bar per channel, lost frames) and the one line left at the end.
+class StatusLine {
+public:
+  static constexpr std::size_t kBarWidth = 20;
+
+  struct Reading {
+    std::int64_t frames = 0;
+    std::int32_t rate = 0;
+    std::uint64_t fileBytes = 0;
+    std::vector<std::int32_t> peaks; // per channel, 0 to 32768, as the window's level bars
+    std::uint64_t lostFrames = 0;
+  };
+
+  // The highest absolute sample of each of the channels in interleaved samples.
+  static std::vector<std::int32_t> Peaks(std::span<const std::int16_t> samples, int channels);
+  // "0:02.5  431 KB  L [#########           ] R [#########           ]  lost 0", cut to fit
+  // columns - 1 characters, so that the terminal never wraps it onto a second line.
+  static std::string Live(const Reading& reading, int columns);
+  // "take.wav: 0:03.0, 132300 frames at 44100 Hz, 517 KB, 0 frames lost"
+  static std::string Summary(const std::string& file, const Reading& reading);
+
+private:
+  static std::string Elapsed(const Reading& reading);
+  static std::string Bar(std::int32_t peak);
+};
+
+} // namespace corbelle::rec

@@ -1,0 +1,112 @@
+// corbelle-rec OUTPUT [options]: the recorder on the command line, with no display.
+#include "corbelle-rec/InputSelection.h"
+#include "corbelle-rec/RecOptions.h"
+#include "corbelle-rec/RecSession.h"
+#include "engine/RecordingEngine.h"
+#include "platform/acm/AvStreamKind.h"
+#include "platform/acm/CodecFormats.h"
+#include "platform/alsa/AlsaDeviceList.h"
+#include "platform/eventlog/SyslogEventLog.h"
+#include "platform/file/PosixFileSystem.h"
+#include "platform/mixer/SystemMixer.h"
+#include "platform/msgbox/TerminalMessageBox.h"
+#include "platform/signals/QtStopSignals.h"
+#include "platform/soundfile/SoundFileWriters.h"
+#include "platform/terminal/PosixTerminal.h"
+#include "platform/wavein/AlsaWaveIn.h"
+#include "platform/window/QtWindowSystem.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <iostream>
+#include <optional>
+
+#ifndef CORBELLE_VERSION
+#error "CORBELLE_VERSION comes from the build settings"
+#endif
+
+namespace {
+
+using namespace corbelle;
+
+constexpr int kStatusTicksMs = 100;
+
+// The program's composition root: the window's backends, less everything that draws. Posted
+// messages reach the capture's hidden window through QCoreApplication's event loop; boxes become
+// lines on standard error.
+std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Terminal>& terminal,
+                                             const std::optional<platform::CodecSetup>& output) {
+  auto windows = std::make_shared<platform::QtWindowSystem>();
+  // The wave input and the mixer must number the devices alike: one list serves both.
+  auto devices = std::make_shared<platform::AlsaDeviceList>();
+  auto eventLog = std::make_shared<platform::SyslogEventLog>();
+  const auto files = std::make_shared<platform::PosixFileSystem>();
+  const auto acm = platform::MakeCodecAcm();
+  auto encoder = std::make_unique<EncoderWAV>(files, acm);
+  if (output) {
+    const auto format = platform::CodecFormats::Record(*output).Serialize();
+    encoder->SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "");
+  }
+  return std::make_unique<RecordingEngine>(
+      std::make_unique<WaveInRecorder>(
+          WaveInRecorderPlatform{std::make_shared<platform::AlsaWaveIn>(windows, devices),
+                                 platform::MakeSystemMixer(devices, eventLog), windows, eventLog,
+                                 std::make_shared<platform::TerminalMessageBox>(terminal)}),
+      // The file's extension chooses its type, as in the window.
+      std::make_unique<FileTypeEncoder>(
+          std::move(encoder),
+          std::make_unique<SoundFileEncoder>(files, acm, platform::MakeSoundFileWriter(acm))),
+      eventLog);
+}
+
+int Record(const rec::RecOptions& options) {
+  auto terminal = std::make_shared<platform::PosixTerminal>();
+  platform::QtStopSignals stopSignals;
+  auto engine = BuildEngine(terminal, options.output);
+  rec::RecSession session(*engine, stopSignals, *terminal);
+  session.OnFinished([](int status) { QCoreApplication::exit(status); });
+  if (const auto status = session.Begin(options.settings)) return *status;
+  QTimer status;
+  QObject::connect(&status, &QTimer::timeout, [&session] { session.Tick(); });
+  status.start(kStatusTicksMs);
+  return QCoreApplication::exec();
+}
+
+int ListDevices() {
+  auto terminal = std::make_shared<platform::PosixTerminal>();
+  auto engine = BuildEngine(terminal, std::nullopt);
+  rec::InputSelection selection(engine->Input());
+  selection.Refresh();
+  std::cout << selection.List();
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  // A file size limit then makes a write fail with a message, not end the program.
+  platform::PosixFileSystem::FailWritesPastSizeLimit();
+  std::string error;
+  const auto options = rec::RecOptions::Parse(
+      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), error);
+  if (!options) {
+    std::cerr << rec::RecOptions::UsageMessage(error);
+    return rec::RecSession::kUsage;
+  }
+  using Command = rec::RecOptions::Command;
+  switch (options->command) {
+  case Command::Help:
+    std::cout << rec::RecOptions::HelpText();
+    return 0;
+  case Command::Version:
+    std::cout << "corbelle-rec " CORBELLE_VERSION "\n";
+    return 0;
+  case Command::ListDevices:
+  case Command::Record:
+    break;
+  }
+  // The event loop alone: no display, no platform plugin.
+  QCoreApplication app(argc, argv);
+  return options->command == Command::ListDevices ? ListDevices() : Record(*options);
+}

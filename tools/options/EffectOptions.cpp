@@ -1,0 +1,285 @@
+#include "options/EffectOptions.h"
+
+#include "dsp/clsDSP.h"
+#include "options/CommandLine.h"
+#include "options/EffectRanges.h"
+
+#include <algorithm>
+#include <charconv>
+#include <span>
+#include <utility>
+
+namespace corbelle::options {
+
+namespace {
+
+using platform::OutputCodec;
+
+constexpr std::pair<const char*, OutputCodec> kFormats[] = {
+    {"pcm8", OutputCodec::Pcm8},        {"pcm16", OutputCodec::Pcm16},
+    {"float", OutputCodec::Float},      {"alaw", OutputCodec::Alaw},
+    {"mulaw", OutputCodec::Mulaw},      {"ima-adpcm", OutputCodec::ImaAdpcm},
+    {"ms-adpcm", OutputCodec::MsAdpcm}, {"gsm", OutputCodec::Gsm},
+    {"mp3", OutputCodec::Mp3}};
+constexpr std::uint32_t kDefaultMp3Kbps = 128;
+
+// The codecs of the other file types, each with the range of its setting.
+struct SoundFormat {
+  const char* name;
+  platform::SoundFileType type;
+  std::int32_t lowest, highest;
+  const char* setting;
+};
+constexpr SoundFormat kSoundFormats[] = {
+    {"flac", platform::SoundFileType::Flac, 0, 8, "LEVEL"},
+    {"vorbis", platform::SoundFileType::Vorbis, 0, 10, "QUALITY"},
+    {"opus", platform::SoundFileType::Opus, 6, 512, "KBPS"}};
+
+// A sound file's codec and its setting; "" when read, else why not.
+std::string ReadSoundFormat(const std::vector<std::string_view>& parts, const SoundFormat& known,
+                            EffectOptions::Format& format) {
+  format = {known.name, OutputCodec::Pcm16, 0, known.type, -1};
+  if (parts.size() == 1) return "";
+  const char* end = parts[1].data() + parts[1].size();
+  std::int32_t value = 0;
+  const auto [ptr, ec] = std::from_chars(parts[1].data(), end, value);
+  if (parts.size() > 2 || ec != std::errc{} || ptr != end || value < known.lowest ||
+      value > known.highest)
+    return std::string(known.name) + " takes " + known.setting + " from " +
+           std::to_string(known.lowest) + " to " + std::to_string(known.highest);
+  format.setting = value;
+  return "";
+}
+
+// One field of an option's value and its range, as a refusal names it.
+struct Field {
+  const char* name;
+  const OptionRange& range;
+};
+
+constexpr Field kPhaseFields[] = {
+    {"dry", EffectRanges::kPhaseDry},           {"wet", EffectRanges::kPhaseWet},
+    {"feedback", EffectRanges::kPhaseFeedback}, {"sweep rate", EffectRanges::kSweepRate},
+    {"sweep range", EffectRanges::kSweepRange}, {"frequency", EffectRanges::kPhaseFrequency}};
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const auto at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+// Reads each part into values through its field's range; "" or why the first bad part is
+// refused.
+std::string ReadFields(std::span<const std::string_view> parts, std::span<const Field> fields,
+                       std::span<double> values) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto value = fields[i].range.Read(parts[i]);
+    if (!value) return std::string(fields[i].name) + " takes " + fields[i].range.Expected();
+    values[i] = *value;
+  }
+  return "";
+}
+
+std::string JoinedBitrates() {
+  std::string text;
+  for (const auto kbps : EffectOptions::Mp3Bitrates())
+    text += (text.empty() ? "" : ", ") + std::to_string(kbps);
+  return text;
+}
+
+std::string JoinedFormats() {
+  std::string text;
+  for (const auto& [name, codec] : kFormats)
+    text += (text.empty() ? "" : ", ") + std::string(name);
+  return text;
+}
+
+std::string ReadFormat(std::string_view text, EffectOptions::Format& format) {
+  const auto parts = Split(text, ':');
+  for (const auto& sound : kSoundFormats)
+    if (parts[0] == sound.name) return ReadSoundFormat(parts, sound, format);
+  const auto* known = std::find_if(std::begin(kFormats), std::end(kFormats),
+                                   [&](const auto& f) { return parts[0] == f.first; });
+  if (parts.size() > 2 || known == std::end(kFormats))
+    return "takes one of " + JoinedFormats() + ", mp3 with :KBPS if wished";
+  format = {known->first, known->second, 0, std::nullopt, -1};
+  if (parts.size() == 1) return "";
+  if (format.codec != OutputCodec::Mp3) return "only mp3 takes a bit rate";
+  const auto offered = EffectOptions::Mp3Bitrates();
+  const char* end = parts[1].data() + parts[1].size();
+  const auto [ptr, ec] = std::from_chars(parts[1].data(), end, format.kbps);
+  if (ec != std::errc{} || ptr != end ||
+      std::find(offered.begin(), offered.end(), format.kbps) == offered.end())
+    return "mp3 takes a bit rate of " + JoinedBitrates() + " kbit/s";
+  return "";
+}
+
+// An option whose value is one whole number of range, stored in target.
+CommandLine::Handler WholeNumberInto(const OptionRange& range,
+                                     std::optional<std::int32_t>& target) {
+  return [&range, &target](std::string_view, std::string_view value) -> std::string {
+    const auto read = range.Read(value);
+    if (!read) return "takes " + range.Expected();
+    target = static_cast<std::int32_t>(*read);
+    return "";
+  };
+}
+
+// Whether the argument after a bare --phase-shift is its list of values rather than a file.
+bool IsPhaseShiftList(std::string_view argument) {
+  return Split(argument, ':').size() == std::size(kPhaseFields);
+}
+
+} // namespace
+
+std::vector<std::string> EffectOptions::FormatNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, codec] : kFormats)
+    names.emplace_back(name);
+  return names;
+}
+
+std::vector<std::uint32_t> EffectOptions::Mp3Bitrates() {
+  std::vector<std::uint32_t> all;
+  for (const auto rate : platform::CodecFormats::UsualRates())
+    for (const auto kbps : platform::CodecFormats::Mp3Bitrates(rate))
+      all.push_back(kbps);
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  return all;
+}
+
+void EffectOptions::Declare(CommandLine& line) {
+  using R = EffectRanges;
+  line.Value({"--amplify"}, "DB", "amplifier gain in whole dB, " + R::kAmplifyDb.Text(),
+             WholeNumberInto(R::kAmplifyDb, amplifyDb));
+  line.Value({"--echo"}, "MS:FACTOR",
+             "echo delay, " + R::kEchoMs.Text() + ", and feedback factor, " + R::kEchoFactor.Text(),
+             [this](std::string_view, std::string_view value) -> std::string {
+               const auto parts = Split(value, ':');
+               if (parts.size() != 2) return "takes MS:FACTOR";
+               const Field fields[] = {{"the delay", R::kEchoMs}, {"the factor", R::kEchoFactor}};
+               double v[2] = {};
+               auto why = ReadFields(parts, fields, v);
+               if (why.empty())
+                 echo = Echo{static_cast<std::int32_t>(v[0]), static_cast<float>(v[1])};
+               return why;
+             });
+  line.OptionalValue(
+      {"--phase-shift"}, "DRY:WET:FEEDBACK:RATE:RANGE:FREQ",
+      "phase shifter; without values the defaults 1:1:0.5:1:4:100. Dry and wet " +
+          R::kPhaseDry.Text() + ", feedback " + R::kPhaseFeedback.Text() + ", sweep rate " +
+          R::kSweepRate.Text() + ", sweep range " + R::kSweepRange.Text() + ", lowest frequency " +
+          R::kPhaseFrequency.Text(),
+      [this](std::string_view, std::string_view value) -> std::string {
+        phaseShift = true;
+        if (value.empty()) return "";
+        const auto parts = Split(value, ':');
+        if (parts.size() != std::size(kPhaseFields))
+          return "takes DRY:WET:FEEDBACK:RATE:RANGE:FREQ";
+        double v[std::size(kPhaseFields)] = {};
+        auto why = ReadFields(parts, kPhaseFields, v);
+        if (why.empty())
+          phaseShiftValues = PhaseShift{static_cast<float>(v[0]), static_cast<float>(v[1]),
+                                        static_cast<float>(v[2]), static_cast<float>(v[3]),
+                                        static_cast<float>(v[4]), static_cast<float>(v[5])};
+        return why;
+      },
+      IsPhaseShiftList);
+  line.Value({"--eq"}, "G0,G1,G2,G3,G4,G5,G6",
+             "seven-band equalizer gains, each " + R::kBandGainDb.Text() + ", band 0 (80 Hz) first",
+             [this](std::string_view, std::string_view value) -> std::string {
+               const auto parts = Split(value, ',');
+               if (parts.size() != kBands) return "takes seven gains G0,...,G6";
+               static const std::array<Field, kBands> fields = {{{"band 0", R::kBandGainDb},
+                                                                 {"band 1", R::kBandGainDb},
+                                                                 {"band 2", R::kBandGainDb},
+                                                                 {"band 3", R::kBandGainDb},
+                                                                 {"band 4", R::kBandGainDb},
+                                                                 {"band 5", R::kBandGainDb},
+                                                                 {"band 6", R::kBandGainDb}}};
+               double v[kBands] = {};
+               auto why = ReadFields(parts, fields, v);
+               if (!why.empty()) return why;
+               equalizerGains.emplace();
+               std::transform(std::begin(v), std::end(v), equalizerGains->begin(),
+                              [](double g) { return static_cast<float>(g); });
+               return "";
+             });
+  line.Value(
+      {"--format"}, "NAME[:KBPS]",
+      "output format: " + JoinedFormats() + "; gsm is 8000 Hz mono; mp3 takes " + JoinedBitrates() +
+          " kbit/s as its rate allows (default " + std::to_string(kDefaultMp3Kbps) +
+          "); for the files of their own types flac:LEVEL (0-8, default 5), vorbis:QUALITY (0-10,"
+          " default 5), opus:KBPS (default 96), and mp3:KBPS for an MP3 file",
+      [this](std::string_view, std::string_view value) { return ReadFormat(value, format); });
+  line.Value({"--rate"}, "HZ",
+             "output rate, " + R::kRateHz.Text() +
+                 "; PCM takes 8000, 11025, 16000, 22050, 32000, "
+                 "44100, 48000 or the source's; other formats the source's",
+             WholeNumberInto(R::kRateHz, rate));
+  line.Flag({"--mono", "--stereo"}, "output channels (PCM; other formats keep the source's)",
+            [this](std::string_view name, std::string_view) -> std::string {
+              const std::int32_t asked = name == "--mono" ? 1 : 2;
+              if (channels && *channels != asked)
+                return std::string("cannot be given with ") + (asked == 1 ? "--stereo" : "--mono");
+              channels = asked;
+              return "";
+            });
+}
+
+void EffectOptions::ApplyTo(clsDSP& chain) const {
+  std::int32_t effects = 0;
+  if (amplifyDb) {
+    chain.SetAmplifyDB(*amplifyDb);
+    effects |= clsDSP::EffectAmplify;
+  }
+  if (echo) {
+    chain.SetEchoLength(echo->lengthMs);
+    chain.SetEchoAmp(echo->factor);
+    effects |= clsDSP::EffectEcho;
+  }
+  if (phaseShift) {
+    if (const auto& p = phaseShiftValues) {
+      chain.SetPhaseShiftDry(p->dry);
+      chain.SetPhaseShiftWet(p->wet);
+      chain.SetPhaseShiftFeedback(p->feedback);
+      chain.SetPhaseShiftSweepRate(p->sweepRate);
+      chain.SetPhaseShiftSweepRange(p->sweepRange);
+      chain.SetPhaseShiftFrequency(p->frequency);
+    }
+    effects |= clsDSP::EffectPhaseShift;
+  }
+  if (equalizerGains) {
+    for (std::size_t i = 0; i < kBands; ++i)
+      chain.SetEqualizerBandGainDB(static_cast<std::int32_t>(i), (*equalizerGains)[i]);
+    effects |= clsDSP::EffectEqualizer;
+  }
+  chain.SetEffectsUsed(effects);
+}
+
+platform::CodecSetup EffectOptions::OutputSetup(std::int32_t sourceRate,
+                                                std::int32_t sourceChannels) const {
+  platform::CodecSetup setup;
+  setup.codec = format.codec;
+  const bool gsm = setup.codec == OutputCodec::Gsm;
+  setup.rate = static_cast<std::uint32_t>(rate.value_or(gsm ? 8000 : sourceRate));
+  setup.channels = static_cast<std::uint16_t>(channels.value_or(gsm ? 1 : sourceChannels));
+  if (setup.codec == OutputCodec::Mp3)
+    setup.kbps = format.kbps != 0 ? format.kbps : kDefaultMp3Kbps;
+  return setup;
+}
+
+std::string EffectOptions::Describe(const platform::CodecSetup& setup) const {
+  std::string text = format.name + " at " + std::to_string(setup.rate) + " Hz, " +
+                     std::to_string(setup.channels) +
+                     (setup.channels == 1 ? " channel" : " channels");
+  if (setup.kbps != 0) text += ", " + std::to_string(setup.kbps) + " kbit/s";
+  return text;
+}
+
+} // namespace corbelle::options
