@@ -246,9 +246,12 @@ std::string SoundFileEncoder::IsoDate(std::chrono::system_clock::time_point mome
   localtime_r(&seconds, &local);
   char text[40];
   const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-  std::string date(text, length);
-  // %z gives +0100; ISO 8601's extended form, which the date is in, wants +01:00.
-  if (date.size() >= 5) date.insert(date.size() - 2, ":");
+  // %z gives +0100; ISO 8601's extended form, which the date is in, wants +01:00. The text is
+  // built by appending, which GCC 12 at -O3 does not misread as an overlapping copy.
+  if (length < 5) return std::string(text, length);
+  std::string date(text, length - 2);
+  date += ':';
+  date.append(text + length - 2, 2);
   return date;
 }
 
