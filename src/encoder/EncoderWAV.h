@@ -2,6 +2,7 @@
 
 #include "common/WaveFormat.h"
 #include "encoder/OutputChoice.h"
+#include "encoder/TakeEncoder.h"
 #include "platform/acm/Acm.h"
 #include "platform/acm/FormatChooser.h"
 #include "platform/file/FileSystem.h"
@@ -18,18 +19,8 @@ namespace corbelle {
 // into the output format and is appended to the file. The RIFF header is written at the close,
 // and its sizes are brought up to date after about every second of audio meanwhile, so a file
 // left behind by a crash or a power loss reads as holding what was written up to then.
-class EncoderWAV : public OutputChoice {
+class EncoderWAV : public TakeEncoder, public OutputChoice {
 public:
-  enum Result : std::int32_t {
-    ENC_OK = 0,
-    ENC_NOFILE = 2,
-    ENC_INITFAILED = 7,
-    ENC_CONVERTFAILED = 9,
-    ENC_WRITEERROR = 10,
-    ENC_CANCELLED = 11,
-    ENC_SIZELIMIT = 12 // the data would pass what a WAV file can describe
-  };
-
   // The largest file a RIFF header can describe with its 32-bit sizes, less one byte.
   static constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFull;
 
@@ -45,16 +36,16 @@ public:
   // The file is held against every other Corbelle program until the close (see FileSystem): one
   // that another holds is refused with ENC_NOFILE and left as it is. A file whose header space
   // cannot be written is removed again (ENC_WRITEERROR), so a full disk leaves no empty file.
-  std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name);
-  std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used);
+  std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name) override;
+  std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) override;
   // ENC_OK when the file is complete; ENC_CONVERTFAILED when the rest could not be converted,
   // ENC_WRITEERROR when the rest, the header or the close did not reach the disk. The encoder is
   // closed in every case. A block the disk took only part of is cut off, so the data is whole
   // blocks of the output format (whole frames for PCM) and the header says as much.
-  std::int32_t Encoder_EncoderClose();
+  std::int32_t Encoder_EncoderClose() override;
   // The system's reason for the last failure to open or write the file ("No space left on
   // device", or that another Corbelle program holds it); "" when the last failure had none.
-  const std::string& LastReason() const { return lastReason_; }
+  const std::string& LastReason() const override { return lastReason_; }
   std::int32_t Encoder_EncoderMetrics(std::int32_t which) const;
   std::string Encoder_Description() const override { return "Wave ACM Encoder"; }
   std::string Encoder_Extension() const override { return "wav"; }
@@ -72,7 +63,7 @@ public:
   std::string FollowCapture(std::int32_t rate, std::int16_t channels) override;
   // "" when the output format can be made from capture; otherwise a sentence that says so, for
   // the warning of a refused start.
-  std::string Misfit(const WaveFormat& capture) const;
+  std::string Misfit(const WaveFormat& capture) const override;
   // 16-bit PCM of rate and channels; an empty id or tag is composed ("44.1 16 Bit stereo", "PCM").
   void SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,
                     const std::string& tag) override;

@@ -41,7 +41,7 @@ const char* RefusalWarning(RecordingController::EncoderRefusal cause) {
 
 } // namespace
 
-RecordingController::RecordingController(WaveInRecorder& recorder, EncoderWAV& encoder,
+RecordingController::RecordingController(WaveInRecorder& recorder, TakeEncoder& encoder,
                                          clsDSP& chain,
                                          std::shared_ptr<platform::EventLog> eventLog)
     : recorder_(recorder), encoder_(encoder), chain_(chain), eventLog_(std::move(eventLog)) {
@@ -91,7 +91,7 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
       WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), stereo ? 2 : 1, kCaptureBits);
   lngBytesPerSec_ = static_cast<std::int32_t>(capture.avgBytesPerSec);
   fileName_ = fileName;
-  if (encoder_.Encoder_EncoderInit(capture, fileName) != EncoderWAV::ENC_OK) {
+  if (encoder_.Encoder_EncoderInit(capture, fileName) != TakeEncoder::ENC_OK) {
     // A format chosen for another rate is the one cause the user can mend; it is named.
     const std::string misfit = encoder_.Misfit(capture);
     return misfit.empty() ? WithReason(kEncoderInitFailed) : kEncoderInitFailed + (" " + misfit);
@@ -208,7 +208,7 @@ void RecordingController::StopWith(std::string warning) {
   Enter(RecordingState::Stopping);
   const bool stopped = recorder_.StopRecord();
   LogLostFrames();
-  const bool closed = encoder_.Encoder_EncoderClose() == EncoderWAV::ENC_OK;
+  const bool closed = encoder_.Encoder_EncoderClose() == TakeEncoder::ENC_OK;
   if (warning.empty() && !closed) warning = WithReason(kWriteError);
   if (warning.empty() && !stopped) warning = kStopFailed;
   // The frames recorded stay readable until the next Start; the shown length goes back to 0.
@@ -266,13 +266,13 @@ void RecordingController::CountBlock(std::int32_t bytes) {
 void RecordingController::EncodeBlock(std::span<const std::int16_t> block, std::int32_t bytes) {
   std::int32_t used = 0;
   switch (encoder_.Encoder_Encode(block.data(), bytes, used)) {
-  case EncoderWAV::ENC_WRITEERROR:
+  case TakeEncoder::ENC_WRITEERROR:
     EncoderRefused(EncoderRefusal::WriteError);
     return;
-  case EncoderWAV::ENC_SIZELIMIT:
+  case TakeEncoder::ENC_SIZELIMIT:
     EncoderRefused(EncoderRefusal::SizeLimit);
     return;
-  case EncoderWAV::ENC_CONVERTFAILED:
+  case TakeEncoder::ENC_CONVERTFAILED:
     EncoderRefused(EncoderRefusal::ConversionFailed);
     return;
   default:

@@ -2,7 +2,7 @@
 
 #include "capture/WaveInRecorder.h"
 #include "dsp/clsDSP.h"
-#include "encoder/EncoderWAV.h"
+#include "encoder/TakeEncoder.h"
 #include "engine/RecordingState.h"
 #include "platform/eventlog/EventLog.h"
 
@@ -37,7 +37,7 @@ public:
   };
 
   // The three are owned by the caller and outlive the controller.
-  RecordingController(WaveInRecorder& recorder, EncoderWAV& encoder, clsDSP& chain,
+  RecordingController(WaveInRecorder& recorder, TakeEncoder& encoder, clsDSP& chain,
                       std::shared_ptr<platform::EventLog> eventLog);
   ~RecordingController();
   RecordingController(const RecordingController&) = delete;
@@ -99,7 +99,7 @@ private:
   void EncodeBlock(std::span<const std::int16_t> block, std::int32_t bytes);
 
   WaveInRecorder& recorder_;
-  EncoderWAV& encoder_;
+  TakeEncoder& encoder_;
   clsDSP& chain_;
   std::shared_ptr<platform::EventLog> eventLog_;
   StateHandler stateChanged_;
