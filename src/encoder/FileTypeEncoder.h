@@ -48,6 +48,17 @@ public:
   std::string FormatTag() const override { return Chosen().FormatTag(); }
   std::string FormatID() const override { return Chosen().FormatID(); }
   std::uint64_t FileBytes() const override { return Chosen().FileBytes(); }
+  // The remembered format record is the WAV type's: the sound-file types start from their
+  // default setting.
+  std::vector<std::uint8_t> FormatRecord() const override { return wav_->FormatRecord(); }
+  void SetFormat(const void* record, std::int32_t length, const std::string& id,
+                 const std::string& tag) override {
+    wav_->SetFormat(record, length, id, tag);
+  }
+  void SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,
+                    const std::string& tag) override {
+    wav_->SetPCMFormat(rate, channels, id, tag);
+  }
 
 private:
   const OutputChoice& Chosen() const;

@@ -67,6 +67,11 @@ public:
   // "44.1 kHz 16 Bit Stereo", "96 kbit/s Stereo (48 kHz)", "quality 5 Stereo".
   std::string FormatID() const override;
   std::uint64_t FileBytes() const override { return writer_->IsOpen() ? writer_->Bytes() : 0; }
+  // A sound-file type's setting is not a wave format record: nothing is remembered, and a
+  // remembered WAV record leaves the setting as it is.
+  std::vector<std::uint8_t> FormatRecord() const override { return {}; }
+  void SetFormat(const void*, std::int32_t, const std::string&, const std::string&) override {}
+  void SetPCMFormat(std::int32_t, std::int16_t, const std::string&, const std::string&) override {}
 
   // The title a file of that name gets: the name without its folder and extension.
   static std::string TitleOf(const std::string& name);
