@@ -168,7 +168,12 @@ TEST_P(ServerMixerTest, ABoostReadsAsItIsAndSettingTheVolumeKeepsTheBalance) {
     return shown.find(" 150% ") != std::string::npos;
   })) << shown;
   ASSERT_TRUE(recorder_.SelectMixerLine(monitor));
-  EXPECT_NEAR(recorder_.MixerLineVolume(), 1.5 * 65535, 3);
+  // The server tells its clients of a change a moment after pactl sees it.
+  std::int32_t read = 0;
+  EXPECT_TRUE(test::Eventually([&] {
+    read = recorder_.MixerLineVolume();
+    return std::abs(read - 1.5 * 65535) <= 3;
+  })) << read;
   EXPECT_NE(test::CommandOutput(get).find(" 150% "), std::string::npos) << "nothing written";
 
   recorder_.SetMixerLineVolume(32768);
