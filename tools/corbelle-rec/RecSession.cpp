@@ -4,6 +4,7 @@
 #include "corbelle-rec/InputSelection.h"
 
 #include <cmath>
+#include <ctime>
 
 namespace corbelle::rec {
 
@@ -20,17 +21,36 @@ std::string OverLine(const std::string& text) {
   return line;
 }
 
+// The first moment after from when the local clock shows the time of day.
+platform::Clock::TimePoint NextTimeOfDay(platform::Clock::TimePoint from, int secondOfDay) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(from);
+  std::tm day{};
+  localtime_r(&t, &day);
+  day.tm_hour = secondOfDay / 3600;
+  day.tm_min = secondOfDay / 60 % 60;
+  day.tm_sec = secondOfDay % 60;
+  day.tm_isdst = -1;
+  auto at = std::chrono::system_clock::from_time_t(std::mktime(&day));
+  while (at <= from) {
+    ++day.tm_mday; // mktime brings the date back into range
+    day.tm_isdst = -1;
+    at = std::chrono::system_clock::from_time_t(std::mktime(&day));
+  }
+  return at;
+}
+
 } // namespace
 
 RecSession::RecSession(RecordingEngine& engine, platform::StopSignals& stopSignals,
-                       platform::Terminal& terminal)
-    : engine_(engine), signals_(stopSignals), terminal_(terminal) {}
+                       platform::Terminal& terminal, std::shared_ptr<platform::Clock> clock)
+    : engine_(engine), signals_(stopSignals), terminal_(terminal), clock_(std::move(clock)) {}
 
 std::optional<int> RecSession::Begin(const RecSettings& settings) {
   settings_ = settings;
   if (auto status = ChooseInput()) return status;
   if (auto status = PrepareChain()) return status;
   if (auto status = LimitFrames()) return status;
+  if (auto status = SetTimer()) return status;
   // Without the watch a signal ends the program at once; the header's refreshes then keep what
   // was written up to the last second readable.
   signals_.Watch([this](platform::StopSignals::Kind kind) { StopRequested(kind); });
@@ -96,6 +116,22 @@ std::optional<int> RecSession::LimitFrames() {
   return std::nullopt;
 }
 
+// The times of day become the next moments the clock shows them: the start's after now, the
+// stop's after the start.
+std::optional<int> RecSession::SetTimer() {
+  TakeOptions take = settings_.take;
+  if (settings_.startAt || settings_.stopAt) {
+    if (!clock_) return Fail(kUsage, "no clock to start or stop at a time of day");
+    engine_.Recording().UseClock(clock_);
+    const auto now = clock_->Now();
+    if (settings_.startAt) take.startAt = NextTimeOfDay(now, *settings_.startAt);
+    if (settings_.stopAt)
+      take.stopAt = NextTimeOfDay(take.startAt.value_or(now), *settings_.stopAt);
+  }
+  engine_.Recording().SetTakeOptions(take);
+  return std::nullopt;
+}
+
 void RecSession::StateChanged(RecordingState state, const std::string& warning) {
   switch (state) {
   case RecordingState::Recording:
@@ -103,7 +139,7 @@ void RecSession::StateChanged(RecordingState state, const std::string& warning) 
     return;
   case RecordingState::Stopping:
     // The file is closed next; its size is read while it is still open.
-    lastFileBytes_ = engine_.Output().FileBytes();
+    lastFileBytes_ = engine_.Recording().TakeBytes();
     return;
   case RecordingState::Idle:
     Finish(started_ ? (warning.empty() ? kDone : kCutShort) : kNothingRecorded, warning);
@@ -136,7 +172,13 @@ StatusLine::Reading RecSession::Read() const {
   StatusLine::Reading reading;
   reading.frames = recording.FramesRecorded();
   reading.rate = settings_.rate;
-  reading.fileBytes = recording.IsRecording() ? engine_.Output().FileBytes() : lastFileBytes_;
+  reading.fileBytes = recording.IsRecording() ? recording.TakeBytes() : lastFileBytes_;
+  reading.part = recording.Part();
+  using Phase = RecordingController::Phase;
+  if (recording.IsRecording() && recording.CurrentPhase() == Phase::WaitingForStart)
+    reading.waiting = "waiting for the start time";
+  if (recording.IsRecording() && recording.CurrentPhase() == Phase::WaitingForSound)
+    reading.waiting = "waiting for sound";
   reading.peaks = StatusLine::Peaks(recording.intSamples(), settings_.channels);
   reading.lostFrames = engine_.Input().FramesLost();
   return reading;
