@@ -279,10 +279,12 @@ void RecordingController::TakeBlock(std::span<const std::int16_t> block) {
 void RecordingController::Write(std::span<const std::int16_t> samples) {
   const auto frameSamples = static_cast<std::size_t>(frameBytes_ / 2);
   while (!samples.empty() && state_ == RecordingState::Recording) {
-    if (!NextPartIfFull()) return;
+    // Checked before the next file is opened: a take that ends where a file does leaves no empty
+    // file after it.
     const std::int64_t frames =
         FramesForPiece(static_cast<std::int64_t>(samples.size() / frameSamples));
-    if (frames <= 0) break;
+    if (takeFrameLimit_ > 0 && FramesRecorded() >= takeFrameLimit_) break;
+    if (!NextPartIfFull()) return;
     const auto piece = samples.first(static_cast<std::size_t>(frames) * frameSamples);
     std::int32_t used = 0;
     const auto bytes = static_cast<std::int32_t>(piece.size_bytes());
@@ -314,11 +316,13 @@ void RecordingController::Write(std::span<const std::int16_t> samples) {
                    : "Stopped after " + Duration(options_.stopAfterSeconds));
 }
 
-// The frames of a piece that fit before the take's frame limit and the next split by time.
+// The frames of a piece that fit before the take's frame limit and the next split by time; a
+// full file counts as the next, empty one.
 std::int64_t RecordingController::FramesForPiece(std::int64_t frames) const {
   if (takeFrameLimit_ > 0) frames = std::min(frames, takeFrameLimit_ - FramesRecorded());
+  const std::int64_t inPart = partFull_ ? 0 : partFrames_;
   if (options_.splitSeconds > 0)
-    frames = std::min(frames, ToFrames(options_.splitSeconds) - partFrames_);
+    frames = std::min(frames, ToFrames(options_.splitSeconds) - inPart);
   return frames;
 }
 

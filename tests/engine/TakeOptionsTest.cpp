@@ -278,6 +278,16 @@ TEST_F(Takes, TheTimerStartsAndStopsTheTake) {
   EXPECT_EQ(Data(Contents(kTake)).size(), 11025u * 4);
   EXPECT_EQ(Recording().EndReason(), "Stopped after 00:00:00.250");
 
+  // A take that ends where a file does leaves no empty file after it.
+  options = {};
+  options.stopAfterSeconds = 0.2;
+  options.splitSeconds = 0.1;
+  StartIn(kOutputs[1], options);
+  Deliver(4, block);
+  EXPECT_EQ(Recording().State(), State::Idle);
+  EXPECT_EQ(Data(Contents(PartName(kTake, 2))).size(), 4410u * 4);
+  EXPECT_FALSE(files_->HasFile(PartName(kTake, 3)));
+
   options = {};
   options.maxBytes = 46 + 3 * 10240 + 100;
   options.splitBytes = 46 + 10240 + 100;
