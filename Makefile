@@ -44,7 +44,7 @@ test-release:
 test-tsan:
 	$(CMAKE) -S . -B $(TEST_TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DCORBELLE_TSAN=ON -DCORBELLE_WERROR=ON
 	cmake --build $(TEST_TSAN_DIR) -j $(JOBS) --target tests_capture tests_platform
-	cd $(TEST_TSAN_DIR) && $(CTEST) -L '^(capture|platform)$$'
+	cd $(TEST_TSAN_DIR) && $(CTEST) -L '^(capture|platform)$$' -LE '^dbus$$'
 
 # The quick loop: the unit tests alone, in the sanitizer build of test-debug, whose objects it
 # shares; only the binaries with unit cases are built.
@@ -63,7 +63,8 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCORBELLE_TESTS=OFF -DCORBELLE_SANITIZE=ON -DCORBELLE_FUZZ=ON
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_fx_input fuzz_wave_format fuzz_fx_options
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_fx_input fuzz_wave_format fuzz_fx_options \
+	  fuzz_settings
 	tests/fuzz/run build/fuzz $(FUZZ_SECONDS)
 
 format:

@@ -1,6 +1,6 @@
 # The layering README.md promises, checked at configure time over every target's link
 # dependencies, followed recursively through our own libraries:
-# - the pure layers (common, dsp, capture, encoder, engine, display, dialogs) and every platform
+# - the pure layers (common, dsp, capture, encoder, engine, display, dialogs, settings) and every platform
 #   interface library link no Qt, no system library found through pkg-config (ALSA, FFmpeg...),
 #   no backend and no fake; they build and test without a display or a sound card;
 # - no other library under src/ links Qt, except the app, the settings window and the backends;
@@ -9,7 +9,7 @@
 # A violation stops the configuration and names the chain of libraries that brought it in.
 
 set(CORBELLE_PURE_TARGETS corbelle_common corbelle_dsp corbelle_capture corbelle_encoder
-    corbelle_engine corbelle_display corbelle_dialogs)
+    corbelle_engine corbelle_display corbelle_dialogs corbelle_settings)
 # Programs that run without a display: of Qt they link the core alone, so no platform plugin.
 set(CORBELLE_CORE_ONLY_TARGETS corbelle-rec)
 # Libraries under src/ that may use Qt besides the backends.

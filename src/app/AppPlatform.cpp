@@ -1,6 +1,7 @@
 #include "app/AppPlatform.h"
 
 #include "app/FirstSaveFolder.h"
+#include "platform/acm/AvLibrary.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/acm/QtFormatChooser.h"
 #include "platform/alsa/AlsaDeviceList.h"
@@ -8,15 +9,34 @@
 #include "platform/eventlog/SyslogEventLog.h"
 #include "platform/file/PosixFileSystem.h"
 #include "platform/filedialog/QtFileDialog.h"
+#include "platform/inhibit/DBusInhibitor.h"
 #include "platform/mixer/SystemMixer.h"
 #include "platform/msgbox/QtMessageBox.h"
+#include "platform/settings/QtSettingsStore.h"
 #include "platform/shell/QtShell.h"
 #include "platform/wavein/AlsaWaveIn.h"
 #include "platform/window/QtWindowSystem.h"
 
 #include <QCoreApplication>
 
+#include <alsa/asoundlib.h>
+#include <pulse/version.h>
+
 namespace corbelle {
+
+namespace {
+
+// The libraries of the backends, for the about box: the running ones' versions, and the codec
+// library's it was built for, as that one is opened only when a compressed format is used.
+std::vector<std::string> Libraries() {
+  return {std::string("ALSA ") + snd_asoundlib_version(),
+          std::string("libpulse ") + pa_get_library_version(),
+          "libavcodec " AV_STRINGIFY(LIBAVCODEC_VERSION) ", libswresample " AV_STRINGIFY(
+              LIBSWRESAMPLE_VERSION) " (" +
+              platform::AvLibrary::Compiled().avcodec + ", opened for compressed formats)"};
+}
+
+} // namespace
 
 Form1Services AppPlatform::Build() {
   auto windows = std::make_shared<platform::QtWindowSystem>();
@@ -43,6 +63,14 @@ Form1Services AppPlatform::Build() {
   s.programFolder =
       FirstSaveFolder::ForUser(*files, QCoreApplication::applicationDirPath().toStdString());
   s.quit = [] { QCoreApplication::quit(); };
+  s.settings = std::make_shared<RememberedSettings>(
+      std::make_shared<platform::QtSettingsStore>(platform::QtSettingsStore::UserPath()), eventLog,
+      files);
+  s.musicFolder = FirstSaveFolder::ForUser(*files, "");
+  s.libraries = Libraries();
+  s.inhibitor = std::make_shared<platform::DBusInhibitor>(
+      [] { return QDBusConnection::sessionBus(); }, [] { return QDBusConnection::systemBus(); },
+      eventLog);
   return s;
 }
 

@@ -11,14 +11,18 @@
 
 #include "common/SampleRate.h"
 #include "display/StatusFormat.h"
+#include "settings/TakeName.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -26,6 +30,8 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <ctime>
 
 namespace corbelle {
 
@@ -36,6 +42,43 @@ constexpr int kClientHeightTwips = 3390;
 constexpr int kTimerMs = 25;
 constexpr char kCouldNotSelectDevice[] = "Couldn't select device!";
 constexpr char kCouldNotSelectLine[] = "Couldn't select mixer line!";
+constexpr char kCouldNotOpenFolder[] = "Couldn't open the recordings folder!";
+
+// The controls in the order of the layout, left to right and top to bottom, with the names a
+// screen reader gives them; Tab follows this order through the ones that take the focus.
+struct Described {
+  const char* control;
+  const char* name;
+};
+constexpr Described kDescribed[] = {
+    {"cboDev", "Device"},
+    {"cboRecLine", "Line"},
+    {"sldVol", "Volume"},
+    {"txtFile", "Output file"},
+    {"cmdBrowse", "Choose output file"},
+    {"cboSamplerate", "Sample rate"},
+    {"chkStereo", "Stereo"},
+    {"txtWAVFmt", "Output format"},
+    {"cmdSelFmt", "Choose output format"},
+    {"picFreq", "Spectrum"},
+    {"picAmpl", "Oscilloscope"},
+    {"cmdDo", "Start or stop recording"},
+    {"chkFX0", "Echo"},
+    {"chkFX2", "Amplifier"},
+    {"cmdFXOpts", "Effect settings"},
+    {"chkFX1", "Phase shift"},
+    {"chkFX3", "Equalizer"},
+    {"picVUL", "Left channel level"},
+    {"picVUR", "Right channel level"},
+    {"sbar", "Status"},
+};
+
+QAction* AddEntry(QMenu* menu, const char* name, const char* text, const QKeySequence& key) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(name);
+  action->setShortcut(key);
+  return action;
+}
 
 // A list shows a line's name up to its first NUL.
 QString ShownName(const std::string& padded) {
@@ -86,8 +129,6 @@ void Form1::BuildWindow(const platform::Twips& tw) {
   setWindowTitle(kTitle);
   setFont(platform::DesignFont::Make(platform::DesignFont::kTahoma, 8.25));
   setFixedSize(tw.ToPixels(kClientWidthTwips), tw.ToPixels(kClientHeightTwips));
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
   BuildInputFrame(tw);
   BuildOutputFrame(tw);
   BuildEffectsFrame(tw);
@@ -103,13 +144,67 @@ void Form1::BuildWindow(const platform::Twips& tw) {
   tmrVis_->setObjectName("tmrVis");
   tmrVis_->setInterval(kTimerMs);
   connect(tmrVis_, &QTimer::timeout, this, [this] { tmrVis_Timer(); });
+
+  // The designed controls keep their places in an area below the menu bar; the window grows by
+  // the bar's height.
+  auto* area = Place(new QWidget(this), "designArea", rect());
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child == area) continue;
+    const QRect placed = child->geometry();
+    child->setParent(area);
+    child->setGeometry(placed);
+  }
+  BuildMenu();
+  const int bar = menu_->sizeHint().height();
+  menu_->setGeometry(0, 0, width(), bar);
+  area->move(0, bar);
+  setFixedSize(width(), height() + bar);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  DescribeControls();
+}
+
+void Form1::BuildMenu() {
+  menu_ = new QMenuBar(this);
+  menu_->setObjectName("menuBar");
+  QMenu* file = menu_->addMenu("&File");
+  mnuChooseFile_ = AddEntry(file, "mnuChooseFile", "&Choose output file...", Qt::CTRL | Qt::Key_S);
+  connect(mnuChooseFile_, &QAction::triggered, this, [this] { cmdBrowse_Click(); });
+  connect(AddEntry(file, "mnuOpenFolder", "&Open recordings folder", Qt::CTRL | Qt::Key_O),
+          &QAction::triggered, this, [this] { OpenRecordingsFolder(); });
+  file->addSeparator();
+  connect(AddEntry(file, "mnuQuit", "&Quit", Qt::CTRL | Qt::Key_Q), &QAction::triggered, this,
+          [this] { close(); });
+  // The one key that starts and stops from anywhere in the window, whatever has the focus.
+  mnuStartStop_ = AddEntry(menu_->addMenu("&Record"), "mnuStartStop", "&Start/Stop recording",
+                           Qt::CTRL | Qt::Key_R);
+  connect(mnuStartStop_, &QAction::triggered, this, [this] { cmdDo_Click(); });
+  connect(AddEntry(menu_->addMenu("&Effects"), "mnuFXOpts", "&Settings...", Qt::CTRL | Qt::Key_E),
+          &QAction::triggered, this, [this] { cmdFXOpts_Click(); });
+  connect(AddEntry(menu_->addMenu("&Help"), "mnuAbout", "&About Corbelle", Qt::Key_F1),
+          &QAction::triggered, this, [this] { ShowAbout(); });
+}
+
+void Form1::DescribeControls() {
+  QWidget* previous = nullptr;
+  for (const auto& described : kDescribed) {
+    auto* control = findChild<QWidget*>(described.control);
+    if (control == nullptr) continue; // renamed elsewhere: unnamed, rather than a crash
+    control->setAccessibleName(described.name);
+    if ((control->focusPolicy() & Qt::TabFocus) == 0) continue;
+    if (previous != nullptr) setTabOrder(previous, control);
+    previous = control;
+  }
 }
 
 void Form1::BuildInputFrame(const platform::Twips& tw) {
   frmInp_ = Place(new QGroupBox("Input", this), "frmInp", tw.Rect(120, 150, 5190, 1665));
   MakeLabel(frmInp_, "lblDev", "Device:", tw.Rect(375, 345, 765, 240));
   cboDev_ = Place(new DeviceComboBox(frmInp_), "cboDev", tw.Rect(1125, 300, 3615, 315));
-  connect(cboDev_, &QComboBox::activated, this, [this](int index) { cboDev_Click(index); });
+  connect(cboDev_, &QComboBox::activated, this, [this](int index) {
+    cboDev_Click(index);
+    RememberDevice(index);
+  });
   // Opened while idle, the list shows the devices there are now (a microphone plugged in since
   // the start appears); while recording the frame is disabled and the list cannot open.
   cboDev_->OnBeforePopup([this] {
@@ -129,7 +224,11 @@ void Form1::BuildInputFrame(const platform::Twips& tw) {
   sldVol_->setSingleStep(1);
   sldVol_->setTickPosition(QSlider::NoTicks);
   sldVol_->setValue(0);
-  connect(cboRecLine_, &QComboBox::activated, this, [this](int index) { cboRecLine_Click(index); });
+  connect(cboRecLine_, &QComboBox::activated, this, [this](int index) {
+    cboRecLine_Click(index);
+    remembered_.line = cboRecLine_->itemText(index).toStdString();
+    Remember();
+  });
   connect(sldVol_, &QSlider::valueChanged, this, [this] { sldVol_Change(); });
 }
 
@@ -216,6 +315,11 @@ void Form1::BuildDisplay(const platform::Twips& tw) {
   lblLost_->setPalette(red);
   sbar_->addWidget(lblLost_);
   lblLost_->hide();
+  lblNotice_ = new QLabel(sbar_);
+  lblNotice_->setObjectName("sbarNotice");
+  lblNotice_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  sbar_->addWidget(lblNotice_);
+  lblNotice_->hide();
 }
 
 void Form1::Form_Load() {
@@ -237,12 +341,121 @@ void Form1::Form_Load() {
     Render(state);
     if (!warning.empty()) Warn(warning);
   });
-  cboSamplerate_->setEditText("44100");
-  chkStereo_->setChecked(true); // its handler ignores this: blnLoaded is still false
+  ApplyRemembered();
+}
+
+void Form1::ApplyRemembered() {
+  remembered_ = services_.settings->Load();
+  cboSamplerate_->setEditText(QString::number(remembered_.rate));
+  chkStereo_->setChecked(remembered_.stereo); // its handler ignores this: blnLoaded is still false
+  RestoreFormat();
   blnLoaded_ = true;
   UpdateFormatText();
   FillDeviceList();
-  FollowFormat(44100, 2);
+  RestoreInput();
+  remembered_.effects.ApplyTo(engine_->Effects());
+  for (std::size_t k = 0; k < chkFX_.size(); ++k)
+    chkFX_[k]->setChecked((remembered_.effects.used & (std::int32_t{1} << k)) != 0);
+  FollowFormat(remembered_.rate, ChosenChannels());
+  if (const auto& at = remembered_.windowPosition) {
+    // A position on a screen that is no longer there leaves the window centred.
+    const QPoint position(at->first, at->second);
+    if (QGuiApplication::screenAt(position) != nullptr) move(position);
+  }
+}
+
+// The encoder starts with 16-bit PCM at 44100 Hz in stereo; another rate or mono remembered
+// without a chosen format gets PCM of its own.
+void Form1::RestoreFormat() {
+  OutputChoice& output = engine_->Output();
+  if (!remembered_.format.empty())
+    output.SetFormat(remembered_.format.data(),
+                     static_cast<std::int32_t>(remembered_.format.size()), remembered_.formatId,
+                     remembered_.formatTag);
+  else if (remembered_.rate != 44100 || !remembered_.stereo)
+    output.SetPCMFormat(remembered_.rate, ChosenChannels(), "", "");
+}
+
+// The remembered device by its name and kind; when it is gone, the default device, and the
+// status bar says which one was missing.
+void Form1::RestoreInput() {
+  if (remembered_.deviceName.empty() || cboDev_->count() == 0) return;
+  InputChoice& input = engine_->Input();
+  int found = -1;
+  for (int i = 0; i < cboDev_->count() && found < 0; ++i)
+    if (input.DeviceName(i) == remembered_.deviceName &&
+        Remembered::KindOf(input.DeviceIdentity(i)) == remembered_.deviceKind)
+      found = i;
+  if (found < 0)
+    ShowNotice("Device missing: " + remembered_.deviceName + "; the default device is used");
+  const int index = std::max(found, 0);
+  cboDev_->setCurrentIndex(index);
+  cboDev_Click(index);
+  if (found >= 0) RestoreLine();
+}
+
+void Form1::RestoreLine() {
+  const int line = cboRecLine_->findText(QString::fromStdString(remembered_.line));
+  if (remembered_.line.empty() || line < 0 || line == cboRecLine_->currentIndex()) return;
+  cboRecLine_->setCurrentIndex(line);
+  cboRecLine_Click(line);
+}
+
+void Form1::RememberDevice(int index) {
+  InputChoice& input = engine_->Input();
+  if (input.SelectedDevice() != index) return;
+  ShowNotice("");
+  remembered_.deviceName = input.DeviceName(index);
+  remembered_.deviceKind = Remembered::KindOf(input.DeviceIdentity(index));
+  remembered_.line = cboRecLine_->currentText().toStdString();
+  Remember();
+}
+
+void Form1::RememberOutput() {
+  if (const auto rate = ParseSampleRate(cboSamplerate_->currentText().toStdString()))
+    remembered_.rate = *rate;
+  remembered_.stereo = chkStereo_->isChecked();
+  const OutputChoice& output = engine_->Output();
+  remembered_.format = output.FormatRecord();
+  remembered_.formatId = output.FormatID();
+  remembered_.formatTag = output.FormatTag();
+  Remember();
+}
+
+void Form1::RememberEffects() {
+  remembered_.effects = RememberedEffects::FromChain(engine_->Effects());
+  Remember();
+}
+
+void Form1::Remember() { services_.settings->Save(remembered_); }
+
+std::string Form1::RecordingsFolder() const {
+  return remembered_.folder.empty() ? services_.musicFolder : remembered_.folder;
+}
+
+std::string Form1::NextTakeName() const {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return TakeName::Make(*services_.files, RecordingsFolder(), local, remembered_.fileType);
+}
+
+void Form1::OpenRecordingsFolder() {
+  if (!services_.shell->OpenFolder(RecordingsFolder())) Warn(kCouldNotOpenFolder);
+}
+
+void Form1::ShowAbout() {
+  std::string text = std::string(kTitle) + " " + CORBELLE_VERSION +
+                     "\nA sound recorder for the desktop.\n\nLibraries:\nQt " + qVersion();
+  for (const std::string& library : services_.libraries)
+    text += "\n" + library;
+  services_.messageBox->Show(text, std::string("About ") + kTitle,
+                             platform::MessageBox::kOk | platform::MessageBox::kIconInformation);
+}
+
+void Form1::ShowNotice(const std::string& text) {
+  lblNotice_->setText(QString::fromStdString(text));
+  lblNotice_->setVisible(!text.empty());
 }
 
 // The display ticks from the moment the window is first shown.
@@ -254,10 +467,16 @@ void Form1::showEvent(QShowEvent* event) {
 void Form1::cmdDo_Click() {
   if (engine_->Recording().State() == RecordingState::Recording)
     engine_->Recording().Stop();
-  else
-    engine_->Recording().Start(txtFile_->text().toStdString(), cboDev_->currentIndex() != -1,
+  else {
+    // No file chosen, or the last take's made name: a new take in the recordings folder.
+    std::string file = txtFile_->text().toStdString();
+    takeName_ = file.empty() || autoNamed_ ? NextTakeName() : std::string();
+    if (!takeName_.empty()) file = takeName_;
+    engine_->Recording().Start(file, cboDev_->currentIndex() != -1,
                                cboSamplerate_->currentText().toStdString(),
                                chkStereo_->isChecked());
+    takeName_.clear();
+  }
 }
 
 // Starting and Stopping look like the state they leave: nothing a user sees changes until the
@@ -265,6 +484,7 @@ void Form1::cmdDo_Click() {
 void Form1::Render(RecordingState state) {
   switch (state) {
   case RecordingState::Idle:
+    services_.inhibitor->Release();
     if (stoppedOnce_) cmdDo_->setText("Start recording");
     EnableFrames(true);
     SetStatusTexts(LiveDisplay::IdleTexts());
@@ -272,6 +492,12 @@ void Form1::Render(RecordingState state) {
   case RecordingState::Starting:
     return;
   case RecordingState::Recording:
+    if (!takeName_.empty()) {
+      txtFile_->setText(QString::fromStdString(takeName_));
+      autoNamed_ = true;
+    }
+    RememberOutput();
+    services_.inhibitor->Inhibit("Recording sound");
     fileConfirmed_ = false; // the file now holds this take
     cmdDo_->setText("Stop recording");
     EnableFrames(false);
@@ -286,6 +512,7 @@ void Form1::Render(RecordingState state) {
 void Form1::EnableFrames(bool enabled) {
   frmOut_->setEnabled(enabled);
   frmInp_->setEnabled(enabled);
+  mnuChooseFile_->setEnabled(enabled);
 }
 
 // One scan, then the list in the recorder's order; the chosen device stays chosen wherever the
@@ -368,10 +595,17 @@ void Form1::cmdBrowse_Click() {
 void Form1::TakeFileName(const QString& name) {
   txtFile_->setText(name);
   fileConfirmed_ = true;
+  autoNamed_ = false;
+  // Takes without a chosen name follow into the chosen file's folder, with its type.
+  const QFileInfo chosen(name);
+  remembered_.folder = chosen.absolutePath().toStdString();
+  remembered_.fileType = chosen.suffix().toLower().toStdString();
+  Remember();
 }
 
 void Form1::chkFX_Click(std::size_t k) {
   engine_->SwitchEffects(std::int32_t{1} << k, chkFX_[k]->isChecked());
+  RememberEffects();
 }
 
 // The settings window edits the chain in place and keeps the event loop running while it is open,
@@ -379,10 +613,12 @@ void Form1::chkFX_Click(std::size_t k) {
 void Form1::cmdFXOpts_Click() {
   frmFXOpts form;
   form.ShowEx(engine_->Effects(), this);
+  RememberEffects();
 }
 
 void Form1::cmdSelFmt_Click() {
   if (const auto rate = ChosenRate()) ChooseFormat(*rate);
+  RememberOutput();
 }
 
 // A rate that is no rate would reach the chooser and the chain; it is refused before either.
@@ -418,6 +654,7 @@ void Form1::cboSamplerate_Click() {
   if (!rate) return;
   ChooseFormat(*rate);
   FollowFormat(*rate, ChosenChannels());
+  RememberOutput();
 }
 
 void Form1::chkStereo_Click() {
@@ -425,6 +662,7 @@ void Form1::chkStereo_Click() {
   if (const auto rate = ChosenRate()) ChooseFormat(*rate);
   // The channel count is right whatever the rate box holds, so the chain follows it anyway.
   FollowFormat(std::nullopt, ChosenChannels());
+  RememberOutput();
 }
 
 void Form1::FollowFormat(std::optional<std::int32_t> rate, std::int16_t channels) {
@@ -475,6 +713,8 @@ void Form1::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
+  remembered_.windowPosition = {pos().x(), pos().y()};
+  Remember();
   if (engine_->Recording().State() == RecordingState::Recording) engine_->Recording().Stop();
   const std::string question = "Visit " + services_.siteName + " for more freeware?";
   if (services_.messageBox->Show(question, "Visit", platform::MessageBox::kOkCancel) ==

@@ -7,6 +7,7 @@
 #include "platform/filedialog/FileDialog.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/shell/Shell.h"
+#include "settings/Remembered.h"
 
 #include <QWidget>
 
@@ -16,11 +17,13 @@
 #include <optional>
 #include <string>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QSlider;
 class QStatusBar;
@@ -57,6 +60,9 @@ private:
   void BuildOutputFrame(const platform::Twips& tw);
   void BuildEffectsFrame(const platform::Twips& tw);
   void BuildDisplay(const platform::Twips& tw);
+  void BuildMenu();
+  // Screen readers' names and the Tab order, both in the order of the layout.
+  void DescribeControls();
   void Form_Load();
 
   void cmdDo_Click();
@@ -86,6 +92,22 @@ private:
   bool MayReplace(const std::string& fileName);
   void TakeFileName(const QString& name);
 
+  // What the last run left, checked: the window's choices and the chain's settings.
+  void ApplyRemembered();
+  void RestoreFormat();
+  void RestoreInput();
+  void RestoreLine();
+  void RememberDevice(int index);
+  void RememberOutput();
+  void RememberEffects();
+  void Remember();
+  // The recordings folder, and a fresh take's name in it from the time of the Start.
+  std::string RecordingsFolder() const;
+  std::string NextTakeName() const;
+  void OpenRecordingsFolder();
+  void ShowAbout();
+  void ShowNotice(const std::string& text);
+
   void Render(RecordingState state);
   void EnableFrames(bool enabled);
   void FillDeviceList();
@@ -102,6 +124,10 @@ private:
   // The file box's name was chosen (and, if it existed, replacing it confirmed) since the last
   // Start opened it.
   bool fileConfirmed_ = false;
+  // The file box shows a name the window made, and the next Start makes a new one.
+  bool autoNamed_ = false;
+  std::string takeName_; // the made name handed to the running Start, shown once it records
+  Remembered remembered_;
 
   QGroupBox* frmInp_ = nullptr;
   DeviceComboBox* cboDev_ = nullptr;
@@ -127,6 +153,10 @@ private:
   std::array<QLabel*, 2> sbarPanels_{};
   QLabel* lblLost_ = nullptr; // shown once the device dropped sound, until the next Start
   QTimer* tmrVis_ = nullptr;
+  QMenuBar* menu_ = nullptr;
+  QAction* mnuChooseFile_ = nullptr; // not while recording, as the file's button
+  QAction* mnuStartStop_ = nullptr;
+  QLabel* lblNotice_ = nullptr; // a remembered device that is missing, until a device is chosen
 };
 
 } // namespace corbelle

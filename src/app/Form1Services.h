@@ -4,12 +4,15 @@
 #include "platform/chooser/Chooser.h"
 #include "platform/file/FileSystem.h"
 #include "platform/filedialog/FileDialog.h"
+#include "platform/inhibit/Inhibitor.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/shell/Shell.h"
+#include "settings/RememberedSettings.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace corbelle {
 
@@ -25,6 +28,14 @@ struct Form1Services {
   // Where the save dialog opens before a folder was chosen: the program's folder if writable.
   std::string programFolder;
   std::function<void()> quit;
+  // What the window remembers between runs.
+  std::shared_ptr<RememberedSettings> settings;
+  // Where takes without a chosen name go until the user chooses a file elsewhere.
+  std::string musicFolder;
+  // The libraries the about box names, each with its version ("ALSA 1.2.8").
+  std::vector<std::string> libraries;
+  // Keeps the machine from suspending or going idle while a recording runs.
+  std::shared_ptr<platform::Inhibitor> inhibitor;
   std::string siteName;
   std::string siteUrl;
 };

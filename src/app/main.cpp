@@ -3,6 +3,7 @@
 #include "platform/file/PosixFileSystem.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 
 #ifndef CORBELLE_SITE_NAME
@@ -18,8 +19,19 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon(":/corbelle.svg"));
   // The closing question is the last thing a user sees; the window itself decides when to quit.
   QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setApplicationVersion(CORBELLE_VERSION);
+
+  QCommandLineParser options;
+  options.setApplicationDescription("Records sound from an input of the computer into a file.");
+  options.addHelpOption();
+  options.addVersionOption();
+  const QCommandLineOption reset(
+      "reset-settings", "Start from the default settings, forgetting the remembered ones.");
+  options.addOption(reset);
+  options.process(app);
 
   auto services = corbelle::AppPlatform::Build();
+  if (options.isSet(reset)) services.settings->Reset();
   services.siteName = CORBELLE_SITE_NAME;
   services.siteUrl = CORBELLE_SITE_URL;
   corbelle::Form1 form(std::move(services));

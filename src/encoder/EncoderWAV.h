@@ -68,7 +68,7 @@ public:
   void SetWriteHeader(bool value);
 
   void SetFormat(const void* record, std::int32_t length, const std::string& id,
-                 const std::string& tag);
+                 const std::string& tag) override;
   // The modal chooser, listing what 16-bit PCM of rate and channels converts into; ENC_CANCELLED
   // leaves the format as it was.
   std::int32_t SelectFormat(std::int32_t rate, std::int16_t channels, std::uintptr_t owner,
@@ -79,11 +79,11 @@ public:
   std::string Misfit(const WaveFormat& capture) const;
   // 16-bit PCM of rate and channels; an empty id or tag is composed ("44.1 16 Bit stereo", "PCM").
   void SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,
-                    const std::string& tag);
+                    const std::string& tag) override;
   // The text up to its first NUL, or all of it.
   static std::string TrimAtNull(const std::string& text);
   // The output format record as it will be written: lngFormatLen bytes.
-  std::vector<std::uint8_t> FormatRecord() const {
+  std::vector<std::uint8_t> FormatRecord() const override {
     return {btFormat_.begin(), btFormat_.begin() + lngFormatLen_};
   }
   std::string FormatTag() const override { return formatTag_; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace corbelle {
 
@@ -24,6 +25,13 @@ public:
   virtual std::string FollowCapture(std::int32_t rate, std::int16_t channels) = 0;
   virtual std::string FormatTag() const = 0;
   virtual std::string FormatID() const = 0;
+  // The output format record and its texts as the chooser left them, and set back as they were
+  // (a remembered choice); a PCM format of rate and channels composes its texts when they are "".
+  virtual std::vector<std::uint8_t> FormatRecord() const = 0;
+  virtual void SetFormat(const void* record, std::int32_t length, const std::string& id,
+                         const std::string& tag) = 0;
+  virtual void SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,
+                            const std::string& tag) = 0;
   // What the open file holds so far, header space included; 0 while no file is open.
   virtual std::uint64_t FileBytes() const = 0;
 

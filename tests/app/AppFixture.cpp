@@ -24,6 +24,8 @@ void AppFixture::SetUp() {
   chooser_ = std::make_shared<platform::FakeChooser>();
   formatChooser_ = std::make_shared<platform::FakeFormatChooser>();
   files_ = std::make_shared<platform::PosixFileSystem>();
+  settings_ = std::make_shared<platform::FakeSettings>();
+  inhibitor_ = std::make_shared<platform::FakeInhibitor>();
 }
 
 Form1Services AppFixture::MakeServices() {
@@ -39,6 +41,10 @@ Form1Services AppFixture::MakeServices() {
   s.files = files_;
   s.programFolder = dir_.Path();
   s.quit = [this] { ++quits_; };
+  s.settings = std::make_shared<RememberedSettings>(settings_, eventLog_, files_);
+  s.musicFolder = dir_.Path();
+  s.libraries = {"libexample 1.2"};
+  s.inhibitor = inhibitor_;
   s.siteName = "the Corbelle site";
   s.siteUrl = "https://corbelle.test/";
   return s;

@@ -5,8 +5,10 @@
 #include "platform/chooser/FakeChooser.h"
 #include "platform/eventlog/FakeEventLog.h"
 #include "platform/filedialog/FakeFileDialog.h"
+#include "platform/inhibit/FakeInhibitor.h"
 #include "platform/mixer/FakeMixer.h"
 #include "platform/msgbox/FakeMessageBox.h"
+#include "platform/settings/FakeSettings.h"
 #include "platform/shell/FakeShell.h"
 #include "platform/wavein/FakeWaveIn.h"
 #include "platform/window/FakeWindowSystem.h"
@@ -47,6 +49,9 @@ protected:
   std::shared_ptr<platform::FakeChooser> chooser_;
   std::shared_ptr<platform::FakeFormatChooser> formatChooser_;
   std::shared_ptr<platform::FileSystem> files_;
+  // What the window remembers; a test fills it before the window to play a second run.
+  std::shared_ptr<platform::FakeSettings> settings_;
+  std::shared_ptr<platform::FakeInhibitor> inhibitor_;
   int quits_ = 0;
 };
 

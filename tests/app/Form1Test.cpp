@@ -48,7 +48,9 @@ protected:
 
 TEST_F(MainWindow, StartsUpWithEveryControlInItsFirstState) {
   EXPECT_EQ(form_->windowTitle(), "Corbelle");
-  EXPECT_EQ(form_->size(), QSize(712, 226));
+  // The designed area keeps its size below the menu bar; the window is as much taller.
+  EXPECT_EQ(Control("designArea")->geometry(), QRect(0, Control("menuBar")->height(), 712, 226));
+  EXPECT_EQ(form_->size(), QSize(712, 226 + Control("menuBar")->height()));
   EXPECT_EQ(form_->minimumSize(), form_->maximumSize());
   EXPECT_FALSE(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -98,6 +100,8 @@ TEST_F(MainWindow, ControlsSitWhereTheirTwipsPutThemAt96Dpi) {
     EXPECT_EQ(Control(c.name)->geometry(), c.rect) << c.name;
 }
 
+// With no file chosen the take gets a name of its own, so the first check that can fail is the
+// device's.
 TEST_F(MainWindow, StartWarnsInOrderAndStaysIdle) {
   ClickDo();
   ChooseFile(In("take.wav"));
@@ -112,7 +116,7 @@ TEST_F(MainWindow, StartWarnsInOrderAndStaysIdle) {
   waveIn_->FailAt(platform::FakeWaveIn::Call::Open, 1, 4);
   ClickDo();
   EXPECT_EQ(Warnings(), (std::vector<std::string>{
-                            "Output file missing!", "No device selected!", "Invalid sample rate!",
+                            "No device selected!", "No device selected!", "Invalid sample rate!",
                             "Could not init the encoder!\n" + In("no/such/folder/take.wav") +
                                 ": No such file or directory",
                             "Could not start recording!"}));
@@ -125,6 +129,7 @@ TEST_F(MainWindow, RecordsBlocksIntoTheFileAndStops) {
   ChooseDevice(0);
   ClickDo();
   ASSERT_TRUE(Warnings().empty());
+  EXPECT_TRUE(inhibitor_->Held()) << "the machine stays awake while recording";
   EXPECT_EQ(Caption(), "Stop recording");
   EXPECT_FALSE(FramesEnabled());
   EXPECT_TRUE(Control("cboRecLine")->isEnabled());
@@ -139,6 +144,8 @@ TEST_F(MainWindow, RecordsBlocksIntoTheFileAndStops) {
   ClickDo();
   EXPECT_EQ(Caption(), "Start recording");
   EXPECT_TRUE(FramesEnabled());
+  EXPECT_FALSE(inhibitor_->Held());
+  EXPECT_EQ(inhibitor_->Calls(), (std::vector<std::string>{"Inhibit Recording sound", "Release"}));
   EXPECT_EQ(form_->Engine().Recording().lngRecordedMs(), 0);
   const auto bytes = ReadFile(In("take.wav"));
   ASSERT_EQ(bytes.size(), 46u + 17u * 10240u);

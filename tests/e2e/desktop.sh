@@ -128,11 +128,16 @@ e2e_wait_popup() {
 
 # Takes a window's picture: e2e_import WINDOW ARGUMENTS... for import -window. A window that is
 # gone (the program ended) fails at once: import would wait for one to be picked with the mouse.
+# The main window's picture starts below its menu bar, where the positions of take.sh start.
 e2e_import() {
   local window=$1
   shift
   if [ "$window" != root ]; then xwininfo -id "$window" >/dev/null 2>&1 || return 1; fi
-  timeout 20 import -window "$window" "$@"
+  if [ "$window" = "${main:-}" ] && [ "${E2E_TOP:-0}" -gt 0 ]; then
+    timeout 20 import -window "$window" miff:- | convert miff:- -chop "0x$E2E_TOP" "$@"
+  else
+    timeout 20 import -window "$window" "$@"
+  fi
 }
 
 # A checksum of a region (WIDTHxHEIGHT+X+Y) of a window's picture, for waiting on what a step
@@ -164,12 +169,16 @@ e2e_origin() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
 }
 
-# Clicks at a position in the client area of a window: e2e_click WINDOW X Y, or WINDOW "X Y".
+e2e_height() { xwininfo -id "$1" | awk '/^ *Height:/ {print $NF}'; }
+
+# Clicks at a position in the client area of a window: e2e_click WINDOW X Y, or WINDOW "X Y". In
+# the main window the position is below the menu bar, as take.sh's are.
 e2e_click() {
   local window=$1 x y ox oy
   shift
   read -r x y <<<"$*"
   read -r ox oy < <(e2e_origin "$window")
+  if [ "$window" = "${main:-}" ]; then y=$((y + ${E2E_TOP:-0})); fi
   # No --sync: it waits for motion, and there is none when the pointer is already there. The
   # server handles the move before the click, and the program gets them in that order.
   xdotool mousemove $((ox + x)) $((oy + y)) click 1

@@ -4,7 +4,8 @@
 # shellcheck source=desktop.sh
 source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 
-# Positions in the window's client area, in pixels at 96 dpi (the window's twips / 15).
+# Positions in the window's client area below its menu bar (E2E_TOP pixels high, measured when
+# the program starts), in pixels at 96 dpi (the window's twips / 15).
 readonly E2E_DEVICE_LIST="203 40" E2E_SERVER_ENTRY="300 62" E2E_LINE_LIST="203 66"
 readonly E2E_BROWSE="678 39" E2E_RATE_ARROW="521 65" E2E_RATE_TEXT="470 65"
 readonly E2E_SELECT_FORMAT="678 94" E2E_START_STOP="296 147" E2E_SETTINGS="633 164"
@@ -22,18 +23,25 @@ readonly E2E_SLIDER="${E2E_SLIDER_WIDTH}x1+${E2E_SLIDER_LEFT}+${E2E_SLIDER_ROW}"
 readonly E2E_LEVEL_ROWS="178 193" E2E_LEVEL_40=196 E2E_LEVEL_60=246
 # Bytes of one second of 44100 Hz 16-bit stereo, and the header before them.
 readonly E2E_SECOND=176400 E2E_HEADER=46
+# The designed height of the area below the menu bar.
+readonly E2E_DESIGNED_HEIGHT=226
 
 # Starts Corbelle with its home in the run's folder and its output in LOG, under a file size
-# limit of LIMIT blocks of 1 KiB where one is given; sets app, its process id, and main, its main
-# window, once it is drawn. E2E_IDLE_STATUS keeps the status bar's picture while idle.
+# limit of LIMIT blocks of 1 KiB where one is given (or ""), with the command line's further
+# ARGUMENTS; sets app, its process id, and main, its main window, once it is drawn.
+# E2E_IDLE_STATUS keeps the status bar's picture while idle.
 e2e_start_app() {
   local log=$1 limit=${2:-}
+  shift $(($# < 2 ? $# : 2))
   (
     if [ -n "$limit" ]; then ulimit -f "$limit"; fi
-    HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 exec "$binary"
+    HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 exec "$binary" "$@"
   ) >"$log" 2>&1 &
   app=$!
   main=$(e2e_wait_window '^Corbelle$' "no main window") || return 1
+  E2E_TOP=0
+  e2e_wait_drawn "$main" "the main window" || return 1
+  E2E_TOP=$(($(e2e_height "$main") - E2E_DESIGNED_HEIGHT))
   e2e_wait_drawn "$main" "the main window" "$E2E_STATUS" || return 1
   E2E_IDLE_STATUS=$(e2e_region_sum "$main" "$E2E_STATUS")
 }

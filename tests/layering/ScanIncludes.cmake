@@ -1,7 +1,8 @@
 # Scans the sources of the layers that build without a display or a sound card for includes
 # that would tie them to one: Qt, the sound system's own headers, or a backend or fake of the
 # platform layer. Run as: cmake -DROOT=<source folder> -P ScanIncludes.cmake
-set(folders src/common src/dsp src/capture src/encoder src/engine src/display src/dialogs)
+set(folders src/common src/dsp src/capture src/encoder src/engine src/display src/dialogs
+  src/settings)
 set(forbidden
   "<Q[A-Za-z]*>" "<qt" "<Qt"
   "<alsa/" "<pulse/" "<libav" "<libsw" "<sndfile" "<syslog.h>"

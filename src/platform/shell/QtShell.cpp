@@ -1,6 +1,7 @@
 #include "platform/shell/QtShell.h"
 
 #include <QDesktopServices>
+#include <QProcess>
 #include <QUrl>
 
 namespace corbelle::platform {
@@ -10,6 +11,11 @@ bool QtShell::Open(const std::string& address) {
   const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
   if (!url.isValid() || url.scheme().isEmpty()) return false;
   return QDesktopServices::openUrl(url);
+}
+
+bool QtShell::OpenFolder(const std::string& path) {
+  // Detached: the file manager outlives the recorder, and no shell reads the path.
+  return QProcess::startDetached("xdg-open", {QString::fromStdString(path)});
 }
 
 } // namespace corbelle::platform

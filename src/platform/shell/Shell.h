@@ -9,6 +9,9 @@ class Shell {
 public:
   virtual ~Shell() = default;
   virtual bool Open(const std::string& address) = 0;
+  // Shows a folder in the desktop's file manager (xdg-open, the path as its one argument); false
+  // when no opener could be started.
+  virtual bool OpenFolder(const std::string& path) = 0;
 };
 
 } // namespace corbelle::platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "settings/RememberedEffects.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace corbelle {
+
+// Everything the main window remembers between runs, each value checked; an empty text stands
+// for "nothing chosen" and leaves the window's own choice.
+struct Remembered {
+  // The device by its name and its kind (the part of its identity before ':', "card" for a
+  // sound card), so a card found at another number is still found.
+  std::string deviceName;
+  std::string deviceKind;
+  std::string line;
+  std::int32_t rate = 44100;
+  bool stereo = true;
+  // The output format record and its texts; empty for 16-bit PCM of the rate and channels.
+  std::vector<std::uint8_t> format;
+  std::string formatId;
+  std::string formatTag;
+  RememberedEffects effects = RememberedEffects::Defaults();
+  // Where takes without a chosen name go; empty for the music folder.
+  std::string folder;
+  // The type (extension) of the last chosen file, which named takes get.
+  std::string fileType = "wav";
+  std::optional<std::pair<std::int32_t, std::int32_t>> windowPosition;
+
+  // The kind of a device identity ("card:PCH,0" is a "card").
+  static std::string KindOf(const std::string& identity);
+
+  bool operator==(const Remembered&) const = default;
+};
+
+} // namespace corbelle

@@ -1,0 +1,275 @@
+#include "settings/RememberedSettings.h"
+
+#include "common/SampleRate.h"
+#include "common/WaveFormat.h"
+#include "dsp/Equalizer.h"
+#include "settings/SettingsText.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace corbelle {
+
+namespace {
+
+constexpr char kDevice[] = "Input/Device";
+constexpr char kDeviceKind[] = "Input/DeviceKind";
+constexpr char kLine[] = "Input/Line";
+constexpr char kRate[] = "Output/Rate";
+constexpr char kStereo[] = "Output/Stereo";
+constexpr char kFormat[] = "Output/Format";
+constexpr char kFormatId[] = "Output/FormatId";
+constexpr char kFormatTag[] = "Output/FormatTag";
+constexpr char kFolder[] = "Output/Folder";
+constexpr char kFileType[] = "Output/FileType";
+constexpr char kEffectsUsed[] = "Effects/Used";
+constexpr char kBandGains[] = "Effects/EqualizerGains";
+constexpr char kWindowX[] = "Window/X";
+constexpr char kWindowY[] = "Window/Y";
+
+// Names and texts are what a device list or a format chooser shows: one line, of a sane length.
+constexpr std::size_t kMaxName = 256;
+constexpr std::size_t kMaxPath = 4096;
+// A wave format record far larger than any codec's.
+constexpr std::size_t kMaxFormatBytes = 1024;
+// Window positions beyond any desktop's size are a damaged value.
+constexpr std::int64_t kMaxPosition = 100000;
+// Shown values are cut, so a huge value does not make a huge log line.
+constexpr std::size_t kShownValue = 40;
+
+// The ranges of the settings window's sliders: nothing else sets these values.
+struct IntField {
+  const char* key;
+  std::int32_t RememberedEffects::*member;
+  std::int32_t low, high;
+};
+constexpr IntField kIntFields[] = {
+    {"Effects/EchoLength", &RememberedEffects::echoLength, 1, 1000},
+    {"Effects/AmplifyDB", &RememberedEffects::amplifyDb, -12, 12},
+};
+struct FloatField {
+  const char* key;
+  float RememberedEffects::*member;
+  float low, high;
+};
+constexpr FloatField kFloatFields[] = {
+    {"Effects/EchoAmp", &RememberedEffects::echoAmp, 0.1f, 0.9f},
+    {"Effects/PhaseShiftDry", &RememberedEffects::phaseDry, -1.0f, 1.0f},
+    {"Effects/PhaseShiftWet", &RememberedEffects::phaseWet, -1.0f, 1.0f},
+    {"Effects/PhaseShiftFeedback", &RememberedEffects::phaseFeedback, -0.9f, 0.9f},
+    {"Effects/PhaseShiftSweepRate", &RememberedEffects::sweepRate, 0.1f, 1.5f},
+    {"Effects/PhaseShiftSweepRange", &RememberedEffects::sweepRange, 3.0f, 6.0f},
+    {"Effects/PhaseShiftFrequency", &RememberedEffects::phaseFrequency, -10.0f, 150.0f},
+};
+
+bool IsName(const std::string& text, std::size_t maxLength) {
+  return text.size() <= maxLength && std::none_of(text.begin(), text.end(), [](char c) {
+           return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+         });
+}
+
+bool IsFileType(const std::string& text) {
+  return !text.empty() && text.size() <= 8 && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+}
+
+bool InRange(float value, float low, float high) { return value >= low && value <= high; }
+
+// A format record as the chooser returns it: whole, mono or stereo, at a rate the window takes.
+bool IsFormat(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() > kMaxFormatBytes) return false;
+  const auto format = WaveFormat::Parse(bytes);
+  return format && format->RecordSize() == bytes.size() && format->channels >= 1 &&
+         format->channels <= 2 && format->samplesPerSec >= 1 &&
+         format->samplesPerSec <= static_cast<std::uint32_t>(kMaxSampleRate) &&
+         format->blockAlign >= 1;
+}
+
+} // namespace
+
+// Reads one key at a time: a value that is there but fails its check is logged and not used.
+class RememberedSettings::Reader {
+public:
+  Reader(const platform::Settings& store, platform::EventLog& log) : store_(store), log_(log) {}
+
+  // The value if it passes the check; nothing when it is missing or fails (logged).
+  template <typename T>
+  std::optional<T> Read(const char* key, const char* expected,
+                        const std::function<std::optional<T>(const std::string&)>& check) const {
+    const auto text = store_.Value(key);
+    if (!text) return std::nullopt;
+    if (auto value = check(*text)) return value;
+    Discard(key, *text, expected);
+    return std::nullopt;
+  }
+
+  void Discard(const char* key, const std::string& text, const char* expected) const {
+    std::string shown = text.substr(0, kShownValue);
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; },
+        '?');
+    if (text.size() > kShownValue) shown += "...";
+    log_.LogError(std::string("Settings: ") + key + " holds \"" + shown + "\", not " + expected +
+                  "; the default is used");
+  }
+
+  std::optional<std::string> Name(const char* key, std::size_t maxLength) const {
+    return Read<std::string>(key, "a name on one line",
+                             [maxLength](const std::string& t) -> std::optional<std::string> {
+                               if (!IsName(t, maxLength)) return std::nullopt;
+                               return t;
+                             });
+  }
+
+  std::optional<std::int32_t> Int(const char* key, std::int64_t low, std::int64_t high) const {
+    const std::string expected =
+        "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    return Read<std::int32_t>(key, expected.c_str(),
+                              [=](const std::string& t) -> std::optional<std::int32_t> {
+                                const auto v = SettingsText::ToInt(t);
+                                if (!v || *v < low || *v > high) return std::nullopt;
+                                return static_cast<std::int32_t>(*v);
+                              });
+  }
+
+  std::optional<float> Float(const char* key, float low, float high) const {
+    const std::string expected =
+        "a number from " + SettingsText::FromFloat(low) + " to " + SettingsText::FromFloat(high);
+    return Read<float>(key, expected.c_str(), [=](const std::string& t) -> std::optional<float> {
+      const auto v = SettingsText::ToFloat(t);
+      if (!v || !InRange(*v, low, high)) return std::nullopt;
+      return v;
+    });
+  }
+
+private:
+  const platform::Settings& store_;
+  platform::EventLog& log_;
+};
+
+RememberedSettings::RememberedSettings(std::shared_ptr<platform::Settings> store,
+                                       std::shared_ptr<platform::EventLog> eventLog,
+                                       std::shared_ptr<const platform::FileSystem> files)
+    : store_(std::move(store)), eventLog_(std::move(eventLog)), files_(std::move(files)) {}
+
+Remembered RememberedSettings::Load() const {
+  Remembered r;
+  const std::string problem = store_->ReadProblem();
+  if (!problem.empty()) {
+    eventLog_->LogError("Settings: " + problem);
+    return r;
+  }
+  const Reader read(*store_, *eventLog_);
+  const auto device = read.Name(kDevice, kMaxName);
+  const auto kind = read.Name(kDeviceKind, kMaxName);
+  // A name without its kind could pick another device of the same name.
+  if (device && kind) {
+    r.deviceName = *device;
+    r.deviceKind = *kind;
+  }
+  r.line = read.Name(kLine, kMaxName).value_or(r.line);
+  LoadOutput(read, r);
+  LoadEffects(read, r.effects);
+  const auto x = read.Int(kWindowX, -kMaxPosition, kMaxPosition);
+  const auto y = read.Int(kWindowY, -kMaxPosition, kMaxPosition);
+  if (x && y) r.windowPosition = {*x, *y};
+  return r;
+}
+
+void RememberedSettings::LoadOutput(const Reader& read, Remembered& r) const {
+  r.rate = read.Int(kRate, 1, kMaxSampleRate).value_or(r.rate);
+  r.stereo = read.Read<bool>(kStereo, "true or false",
+                             [](const std::string& t) -> std::optional<bool> {
+                               if (t != "true" && t != "false") return std::nullopt;
+                               return t == "true";
+                             })
+                 .value_or(r.stereo);
+  const std::uint16_t channels = r.stereo ? 2 : 1;
+  const auto format = read.Read<std::vector<std::uint8_t>>(
+      kFormat, "a wave format record for the channels chosen",
+      [channels](const std::string& t) -> std::optional<std::vector<std::uint8_t>> {
+        auto bytes = SettingsText::ToBytes(t);
+        if (!bytes || (!bytes->empty() &&
+                       (!IsFormat(*bytes) || WaveFormat::Parse(*bytes)->channels != channels)))
+          return std::nullopt;
+        return bytes;
+      });
+  const auto id = read.Name(kFormatId, kMaxName);
+  const auto tag = read.Name(kFormatTag, kMaxName);
+  // The record and its texts go together or not at all.
+  if (format && id && tag) {
+    r.format = *format;
+    r.formatId = *id;
+    r.formatTag = *tag;
+  }
+  r.fileType = read.Read<std::string>(kFileType, "a file type such as wav",
+                                      [](const std::string& t) -> std::optional<std::string> {
+                                        if (!IsFileType(t)) return std::nullopt;
+                                        return t;
+                                      })
+                   .value_or(r.fileType);
+  const auto* files = files_.get();
+  r.folder = read.Read<std::string>(kFolder, "an existing folder",
+                                    [files](const std::string& t) -> std::optional<std::string> {
+                                      if (!t.empty() && (t.front() != '/' || !IsName(t, kMaxPath) ||
+                                                         !files->IsFolder(t)))
+                                        return std::nullopt;
+                                      return t;
+                                    })
+                 .value_or(r.folder);
+}
+
+void RememberedSettings::LoadEffects(const Reader& read, RememberedEffects& e) {
+  e.used = read.Int(kEffectsUsed, 0,
+                    clsDSP::EffectEcho | clsDSP::EffectPhaseShift | clsDSP::EffectAmplify |
+                        clsDSP::EffectEqualizer)
+               .value_or(e.used);
+  for (const auto& field : kIntFields)
+    e.*field.member = read.Int(field.key, field.low, field.high).value_or(e.*field.member);
+  for (const auto& field : kFloatFields)
+    e.*field.member = read.Float(field.key, field.low, field.high).value_or(e.*field.member);
+  e.bandGains = read.Read<std::vector<float>>(
+                        kBandGains, "1 to 10 gains from -12 to 12 dB",
+                        [](const std::string& t) -> std::optional<std::vector<float>> {
+                          auto gains = SettingsText::ToFloats(t);
+                          if (!gains || gains->empty() || gains->size() > Equalizer::kMaxBands ||
+                              !std::all_of(gains->begin(), gains->end(),
+                                           [](float g) { return InRange(g, -12.0f, 12.0f); }))
+                            return std::nullopt;
+                          return gains;
+                        })
+                    .value_or(e.bandGains);
+}
+
+void RememberedSettings::Save(const Remembered& r) {
+  platform::Settings& s = *store_;
+  s.SetValue(kDevice, r.deviceName);
+  s.SetValue(kDeviceKind, r.deviceKind);
+  s.SetValue(kLine, r.line);
+  s.SetValue(kRate, SettingsText::FromInt(r.rate));
+  s.SetValue(kStereo, r.stereo ? "true" : "false");
+  s.SetValue(kFormat, SettingsText::FromBytes(r.format));
+  s.SetValue(kFormatId, r.formatId);
+  s.SetValue(kFormatTag, r.formatTag);
+  s.SetValue(kFileType, r.fileType);
+  s.SetValue(kFolder, r.folder);
+  s.SetValue(kEffectsUsed, SettingsText::FromInt(r.effects.used));
+  for (const auto& field : kIntFields)
+    s.SetValue(field.key, SettingsText::FromInt(r.effects.*field.member));
+  for (const auto& field : kFloatFields)
+    s.SetValue(field.key, SettingsText::FromFloat(r.effects.*field.member));
+  s.SetValue(kBandGains, SettingsText::FromFloats(r.effects.bandGains));
+  if (r.windowPosition) {
+    s.SetValue(kWindowX, SettingsText::FromInt(r.windowPosition->first));
+    s.SetValue(kWindowY, SettingsText::FromInt(r.windowPosition->second));
+  }
+  if (!s.Sync()) eventLog_->LogError("Settings: the settings file could not be written");
+}
+
+void RememberedSettings::Reset() {
+  store_->Clear();
+  if (!store_->Sync()) eventLog_->LogError("Settings: the settings file could not be written");
+}
+
+} // namespace corbelle

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/eventlog/EventLog.h"
+#include "platform/file/FileSystem.h"
+#include "platform/settings/Settings.h"
+#include "settings/Remembered.h"
+
+#include <memory>
+#include <string>
+
+namespace corbelle {
+
+// What the program remembers between runs, read from and written to the settings store.
+//
+// Load checks every value before it is used: a value the file does not hold keeps its default
+// without a word; a value that cannot be read (not a number, a list where text belongs, a
+// control character in a name), that lies outside what the window could have set, or a folder
+// that is no longer there, keeps its default and leaves one line in the event log naming the key.
+// A file that cannot be read at all is one line, and every default. Nothing in the file can make
+// Load fail: it is the first thing a hostile file reaches.
+class RememberedSettings {
+public:
+  RememberedSettings(std::shared_ptr<platform::Settings> store,
+                     std::shared_ptr<platform::EventLog> eventLog,
+                     std::shared_ptr<const platform::FileSystem> files);
+
+  Remembered Load() const;
+  // Writes every value and the file with them, at once; a file that cannot be written is one
+  // line in the event log, and the values are written with the next change.
+  void Save(const Remembered& settings);
+  // Forgets every value: the next Load gives the defaults.
+  void Reset();
+
+private:
+  class Reader;
+  void LoadOutput(const Reader& read, Remembered& r) const;
+  static void LoadEffects(const Reader& read, RememberedEffects& e);
+
+  std::shared_ptr<platform::Settings> store_;
+  std::shared_ptr<platform::EventLog> eventLog_;
+  std::shared_ptr<const platform::FileSystem> files_;
+};
+
+} // namespace corbelle

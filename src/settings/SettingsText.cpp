@@ -1,0 +1,92 @@
+#include "settings/SettingsText.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace corbelle {
+
+namespace {
+
+template <typename T> std::optional<T> Whole(std::string_view text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+int Digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+} // namespace
+
+std::string SettingsText::FromInt(std::int64_t value) { return std::to_string(value); }
+
+std::optional<std::int64_t> SettingsText::ToInt(std::string_view text) {
+  return Whole<std::int64_t>(text);
+}
+
+std::string SettingsText::FromFloat(float value) {
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return {buffer.data(), result.ptr};
+}
+
+std::optional<float> SettingsText::ToFloat(std::string_view text) {
+  const auto value = Whole<float>(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return value;
+}
+
+std::string SettingsText::FromFloats(const std::vector<float>& values) {
+  std::string text;
+  // Appended piece by piece: GCC 12 misreads a literal added to a temporary string (-Wrestrict).
+  for (const float value : values) {
+    if (!text.empty()) text += ' ';
+    text += FromFloat(value);
+  }
+  return text;
+}
+
+std::optional<std::vector<float>> SettingsText::ToFloats(std::string_view text) {
+  std::vector<float> values;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const auto value = ToFloat(text.substr(0, space));
+    if (!value) return std::nullopt;
+    values.push_back(*value);
+    if (space == std::string_view::npos) break;
+    text.remove_prefix(space + 1);
+    if (text.empty()) return std::nullopt; // a trailing space
+  }
+  return values;
+}
+
+std::string SettingsText::FromBytes(const std::vector<std::uint8_t>& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const std::uint8_t byte : bytes) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0xF];
+  }
+  return text;
+}
+
+std::optional<std::vector<std::uint8_t>> SettingsText::ToBytes(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = Digit(hex[i]);
+    const int low = Digit(hex[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+  }
+  return bytes;
+}
+
+} // namespace corbelle

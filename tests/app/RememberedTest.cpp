@@ -1,0 +1,242 @@
+// What the main window remembers from one run to the next, the takes it names itself, its menu
+// bar and keys, and what a screen reader and the Tab key find. A second run is a second window
+// built on the same remembered settings.
+#include "MainWindowFixture.h"
+
+#include "platform/mixer/Mixer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <regex>
+
+namespace corbelle::testing {
+namespace {
+
+class Remembering : public MainWindowFixture {
+protected:
+  void BeforeTheWindow() override {
+    auto& card = mixer_->Topology(1);
+    card.AddSource("Microphone", platform::Mixer::kSrcMicrophone);
+    card.AddSource("Line In", platform::Mixer::kSrcLine);
+    card.AddSource("CD Audio", platform::Mixer::kSrcCompactDisc);
+  }
+
+  // The program ends and starts again with what it remembered.
+  void NextRun() {
+    form_.reset();
+    form_ = std::make_unique<Form1>(MakeServices());
+  }
+  // As the user picks an entry: the list shows it, then raises its click.
+  void Pick(const char* list, int index) {
+    auto* box = Control<QComboBox>(list);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+  QString Text(const char* name) { return Control<QLineEdit>(name)->text(); }
+  void ClickDo() { Control<QPushButton>("cmdDo")->click(); }
+  bool Recording() { return form_->Engine().Recording().IsRecording(); }
+  QAction* Entry(const char* name) {
+    auto* action = form_->findChild<QAction*>(name);
+    if (action == nullptr) ADD_FAILURE() << "no menu entry " << name;
+    return action;
+  }
+  // The takes in a folder, by name.
+  static std::vector<std::string> Takes(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".wav") names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(Remembering, WhatTheFirstRunChoseTheSecondHasAndOnlyStartIsNeeded) {
+  Pick("cboDev", 1);
+  Pick("cboRecLine", 2);
+  formatChooser_->AnswerWith({"PCM", "44.1 kHz 16 Bit Mono", WaveFormat::MakePcm(44100, 1, 16)});
+  Control<QCheckBox>("chkStereo")->click();
+  form_->Engine().Effects().SetEchoLength(250);
+  form_->Engine().Effects().SetEqualizerBandGainDB(3, -6.5f);
+  Control<QCheckBox>("chkFX0")->click();
+  Control<QCheckBox>("chkFX3")->click();
+
+  NextRun();
+  EXPECT_EQ(Control<QComboBox>("cboDev")->currentText(), "Second Input");
+  EXPECT_EQ(form_->Engine().Input().SelectedDevice(), 1);
+  EXPECT_EQ(Control<QComboBox>("cboRecLine")->currentText(), "CD Audio");
+  EXPECT_FALSE(Control<QCheckBox>("chkStereo")->isChecked());
+  EXPECT_EQ(Text("txtWAVFmt"), "PCM - 44.1 kHz 16 Bit Mono");
+  EXPECT_TRUE(Control<QCheckBox>("chkFX0")->isChecked());
+  EXPECT_FALSE(Control<QCheckBox>("chkFX1")->isChecked());
+  EXPECT_TRUE(Control<QCheckBox>("chkFX3")->isChecked());
+  const clsDSP& chain = form_->Engine().Effects();
+  EXPECT_EQ(chain.EffectsUsed(), clsDSP::EffectEcho | clsDSP::EffectEqualizer);
+  EXPECT_EQ(chain.EchoLength(), 250);
+  EXPECT_EQ(chain.EqualizerBandGainDB(3), -6.5f);
+  EXPECT_EQ(chain.Channels(), 1);
+  EXPECT_TRUE(eventLog_->Lines().empty());
+
+  ClickDo();
+  ASSERT_TRUE(Recording()) << "a warning: " << (boxes_->Log().empty() ? "" : boxes_->Log()[0].text);
+  Deliver(2, Ramp(5120, -100));
+  ClickDo();
+  const auto takes = Takes(dir_.Path());
+  ASSERT_EQ(takes.size(), 1u);
+  EXPECT_TRUE(
+      std::regex_match(takes[0], std::regex(R"(Recording \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.wav)")))
+      << takes[0];
+  EXPECT_EQ(Text("txtFile").toStdString(), In(takes[0]));
+  EXPECT_EQ(ReadFile(In(takes[0])).size(), 46u + 2u * 10240u);
+}
+
+// Each Start without a chosen name makes a new take; a chosen file's folder is where the next
+// run's takes go.
+TEST_F(Remembering, TakesWithoutAChosenNameNeverReplaceOneAnother) {
+  Pick("cboDev", 0);
+  for (int take = 0; take < 2; ++take) {
+    ClickDo();
+    ASSERT_TRUE(Recording());
+    ClickDo();
+  }
+  EXPECT_EQ(Takes(dir_.Path()).size(), 2u);
+  EXPECT_TRUE(boxes_->Log().empty()) << "no question about replacing";
+
+  std::filesystem::create_directory(In("Takes"));
+  fileDialog_->QueueName(In("Takes/interview"));
+  Control<QPushButton>("cmdBrowse")->click();
+  EXPECT_EQ(settings_->Synced().at("Output/Folder"), In("Takes"));
+  NextRun();
+  EXPECT_EQ(Text("txtFile"), "");
+  ClickDo();
+  ASSERT_TRUE(Recording());
+  ClickDo();
+  EXPECT_EQ(Takes(In("Takes")).size(), 1u);
+}
+
+TEST_F(Remembering, AMissingDeviceGivesTheDefaultDeviceAndTheStatusBarSaysWhich) {
+  settings_->SetValue("Input/Device", "USB Microphone");
+  settings_->SetValue("Input/DeviceKind", "card");
+  NextRun();
+  EXPECT_EQ(Control<QComboBox>("cboDev")->currentIndex(), 0);
+  EXPECT_EQ(form_->Engine().Input().SelectedDevice(), 0);
+  auto* notice = Control<QLabel>("sbarNotice");
+  EXPECT_FALSE(notice->isHidden());
+  EXPECT_EQ(notice->text(), "Device missing: USB Microphone; the default device is used");
+  EXPECT_EQ(settings_->Value("Input/Device"), "USB Microphone") << "kept for when it is back";
+
+  Pick("cboDev", 1);
+  EXPECT_TRUE(notice->isHidden());
+  EXPECT_EQ(settings_->Synced().at("Input/Device"), "Second Input");
+}
+
+TEST_F(Remembering, DamagedValuesStartWithTheDefaults) {
+  settings_->SetValue("Output/Rate", "4410000000000000000000");
+  settings_->SetValue("Output/Stereo", "\x01\x02");
+  settings_->SetValue("Effects/Used", "-1");
+  NextRun();
+  EXPECT_EQ(Control<QComboBox>("cboSamplerate")->currentText(), "44100");
+  EXPECT_TRUE(Control<QCheckBox>("chkStereo")->isChecked());
+  EXPECT_EQ(form_->Engine().Effects().EffectsUsed(), 0);
+  EXPECT_EQ(eventLog_->Lines().size(), 3u);
+}
+
+TEST_F(Remembering, TheMenuEntriesDoWhatTheirNamesSay) {
+  const struct {
+    const char* entry;
+    const char* menu;
+    QKeySequence key;
+  } entries[] = {
+      {"mnuChooseFile", "&File", Qt::CTRL | Qt::Key_S},
+      {"mnuOpenFolder", "&File", Qt::CTRL | Qt::Key_O},
+      {"mnuQuit", "&File", Qt::CTRL | Qt::Key_Q},
+      {"mnuStartStop", "&Record", Qt::CTRL | Qt::Key_R},
+      {"mnuFXOpts", "&Effects", Qt::CTRL | Qt::Key_E},
+      {"mnuAbout", "&Help", Qt::Key_F1},
+  };
+  for (const auto& e : entries) {
+    QAction* action = Entry(e.entry);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), e.key) << e.entry;
+    const auto* menu = qobject_cast<QMenu*>(action->parent());
+    ASSERT_NE(menu, nullptr) << e.entry;
+    EXPECT_EQ(menu->title(), e.menu) << e.entry;
+  }
+
+  Entry("mnuOpenFolder")->trigger();
+  EXPECT_EQ(shell_->OpenedFolders(), std::vector<std::string>{dir_.Path()});
+  shell_->FailFolders();
+  Entry("mnuOpenFolder")->trigger();
+  Entry("mnuAbout")->trigger();
+  ASSERT_EQ(boxes_->Log().size(), 2u);
+  EXPECT_EQ(boxes_->Log()[0].text, "Couldn't open the recordings folder!");
+  EXPECT_EQ(boxes_->Log()[1].title, "About Corbelle");
+  for (const char* part : {"Corbelle " CORBELLE_VERSION, "\nQt ", "\nlibexample 1.2"})
+    EXPECT_NE(boxes_->Log()[1].text.find(part), std::string::npos) << part;
+
+  Pick("cboDev", 0);
+  Entry("mnuStartStop")->trigger();
+  EXPECT_TRUE(Recording());
+  EXPECT_FALSE(Entry("mnuChooseFile")->isEnabled()) << "the file cannot change while recording";
+  Entry("mnuStartStop")->trigger();
+  EXPECT_FALSE(Recording());
+  EXPECT_TRUE(Entry("mnuChooseFile")->isEnabled());
+}
+
+// The start and stop key works whichever control has the focus, the volume slider's own keys
+// and the rate box's editing included.
+TEST_F(Remembering, TheStartStopKeyWorksAnywhereInTheWindow) {
+  Pick("cboDev", 0);
+  form_->show();
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  for (const char* control : {"sldVol", "cboSamplerate", "chkFX1"}) {
+    Control(control)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(Recording()) << control;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_FALSE(Recording()) << control;
+  }
+}
+
+TEST_F(Remembering, ScreenReadersNameEveryControlAndTabFollowsTheLayout) {
+  const std::pair<const char*, const char*> named[] = {
+      {"cboDev", "Device"},
+      {"cboRecLine", "Line"},
+      {"sldVol", "Volume"},
+      {"txtFile", "Output file"},
+      {"cboSamplerate", "Sample rate"},
+      {"cmdDo", "Start or stop recording"},
+      {"picVUL", "Left channel level"},
+  };
+  for (const auto& [control, name] : named)
+    EXPECT_EQ(Control(control)->accessibleName(), name) << control;
+
+  form_->show();
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  Control("cboDev")->setFocus();
+  QStringList order;
+  for (int i = 0; i < 15; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    // An editable list's text box has the focus for its list.
+    if (qobject_cast<QComboBox*>(focus->parentWidget()) != nullptr) focus = focus->parentWidget();
+    EXPECT_FALSE(focus->accessibleName().isEmpty()) << focus->objectName().toStdString();
+    order << focus->objectName();
+    QTest::keyClick(focus, Qt::Key_Tab);
+  }
+  EXPECT_EQ(order, (QStringList{"cboDev", "cboRecLine", "sldVol", "txtFile", "cmdBrowse",
+                                "cboSamplerate", "chkStereo", "txtWAVFmt", "cmdSelFmt", "cmdDo",
+                                "chkFX0", "chkFX2", "cmdFXOpts", "chkFX1", "chkFX3"}));
+}
+
+} // namespace
+} // namespace corbelle::testing
