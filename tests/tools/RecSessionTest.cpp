@@ -71,9 +71,9 @@ TEST_F(Session, TimesOfDayComeNextAndTheLineShowsTheWait) {
   const auto now = std::chrono::system_clock::from_time_t(std::mktime(&evening));
   clock_->Set(now);
   RecSettings settings;
-  settings.startAt = 21 * 3600;
-  settings.stopAt = 6 * 3600;
-  settings.take.thresholdDb = -30;
+  settings.plan.startAt = 21 * 3600;
+  settings.plan.stopAt = 6 * 3600;
+  settings.plan.take.thresholdDb = -30;
   ASSERT_EQ(Begin(settings), std::nullopt);
   const TakeOptions& take = Recording().Options();
   ASSERT_TRUE(take.startAt && take.stopAt);

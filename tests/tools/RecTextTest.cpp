@@ -100,21 +100,21 @@ TEST(RecOptionsTest, ReadsATakeThatRunsOnItsOwn) {
                        error);
   ASSERT_TRUE(options) << error;
   const RecSettings& s = options->settings;
-  EXPECT_EQ(s.startAt, 75600);
-  EXPECT_EQ(s.stopAt, 77415);
-  EXPECT_EQ(s.take.maxBytes, 650ull << 20);
-  EXPECT_EQ(s.take.thresholdDb, -30.0);
-  EXPECT_EQ(s.take.holdSeconds, 1.0);
-  EXPECT_EQ(s.take.preRollSeconds, 0.5);
-  EXPECT_EQ(s.take.splitSeconds, 600.0);
-  EXPECT_TRUE(s.take.splitOnPause);
+  EXPECT_EQ(s.plan.startAt, 75600);
+  EXPECT_EQ(s.plan.stopAt, 77415);
+  EXPECT_EQ(s.plan.take.maxBytes, 650ull << 20);
+  EXPECT_EQ(s.plan.take.thresholdDb, -30.0);
+  EXPECT_EQ(s.plan.take.holdSeconds, 1.0);
+  EXPECT_EQ(s.plan.take.preRollSeconds, 0.5);
+  EXPECT_EQ(s.plan.take.splitSeconds, 600.0);
+  EXPECT_TRUE(s.plan.take.splitOnPause);
   // A size ends in B; the hold is 2 s unless given.
   options = Parse({"take.wav", "--split-every", "100MB", "--sound-activated", "-45.5"}, error);
   ASSERT_TRUE(options) << error;
-  EXPECT_EQ(options->settings.take.splitBytes, 100ull << 20);
-  EXPECT_EQ(options->settings.take.splitSeconds, 0.0);
-  EXPECT_EQ(options->settings.take.holdSeconds, 2.0);
-  EXPECT_EQ(options->settings.take.thresholdDb, -45.5);
+  EXPECT_EQ(options->settings.plan.take.splitBytes, 100ull << 20);
+  EXPECT_EQ(options->settings.plan.take.splitSeconds, 0.0);
+  EXPECT_EQ(options->settings.plan.take.holdSeconds, 2.0);
+  EXPECT_EQ(options->settings.plan.take.thresholdDb, -45.5);
 }
 
 TEST(RecOptionsTest, RefusesWhatCannotBeRecordedNamingTheOption) {

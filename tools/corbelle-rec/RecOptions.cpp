@@ -79,12 +79,13 @@ std::string ReadSoundActivated(TakeOptions& take, std::string_view value) {
 
 // The options of a take that runs on its own: the timer, sound activation and splits.
 void DeclareTake(options::CommandLine& line, RecSettings& s) {
-  TakeOptions& take = s.take;
+  TakeOptions& take = s.plan.take;
   line.Value({"--start-at"}, "HH:MM[:SS]",
              "write nothing before this time of day (its next coming); the levels show meanwhile",
-             TimeOfDay(s.startAt));
+             TimeOfDay(s.plan.startAt));
   line.Value({"--stop-at"}, "HH:MM[:SS]",
-             "stop at this time of day (its next coming after the start)", TimeOfDay(s.stopAt));
+             "stop at this time of day (its next coming after the start)",
+             TimeOfDay(s.plan.stopAt));
   line.Value({"--max-size"}, "SIZE",
              "stop before the take's files together pass SIZE: bytes, or with K, M or G (650MB)",
              [&take](std::string_view, std::string_view value) {
@@ -185,7 +186,7 @@ std::optional<RecOptions> RecOptions::Parse(std::span<const char* const> args, s
     return std::nullopt;
   }
   o.settings.output = files->front();
-  const TakeOptions& take = o.settings.take;
+  const TakeOptions& take = o.settings.plan.take;
   if (!take.thresholdDb && (take.preRollSeconds > 0 || take.splitOnPause)) {
     error = std::string(take.splitOnPause ? "--split-on-pause" : "--pre-roll") +
             " goes with --sound-activated";

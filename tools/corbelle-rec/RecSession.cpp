@@ -4,7 +4,6 @@
 #include "corbelle-rec/InputSelection.h"
 
 #include <cmath>
-#include <ctime>
 
 namespace corbelle::rec {
 
@@ -19,24 +18,6 @@ std::string OverLine(const std::string& text) {
   std::string line(1, '\r');
   line.append(text).append("\x1b[K");
   return line;
-}
-
-// The first moment after from when the local clock shows the time of day.
-platform::Clock::TimePoint NextTimeOfDay(platform::Clock::TimePoint from, int secondOfDay) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(from);
-  std::tm day{};
-  localtime_r(&t, &day);
-  day.tm_hour = secondOfDay / 3600;
-  day.tm_min = secondOfDay / 60 % 60;
-  day.tm_sec = secondOfDay % 60;
-  day.tm_isdst = -1;
-  auto at = std::chrono::system_clock::from_time_t(std::mktime(&day));
-  while (at <= from) {
-    ++day.tm_mday; // mktime brings the date back into range
-    day.tm_isdst = -1;
-    at = std::chrono::system_clock::from_time_t(std::mktime(&day));
-  }
-  return at;
 }
 
 } // namespace
@@ -119,16 +100,11 @@ std::optional<int> RecSession::LimitFrames() {
 // The times of day become the next moments the clock shows them: the start's after now, the
 // stop's after the start.
 std::optional<int> RecSession::SetTimer() {
-  TakeOptions take = settings_.take;
-  if (settings_.startAt || settings_.stopAt) {
-    if (!clock_) return Fail(kUsage, "no clock to start or stop at a time of day");
-    engine_.Recording().UseClock(clock_);
-    const auto now = clock_->Now();
-    if (settings_.startAt) take.startAt = NextTimeOfDay(now, *settings_.startAt);
-    if (settings_.stopAt)
-      take.stopAt = NextTimeOfDay(take.startAt.value_or(now), *settings_.stopAt);
-  }
-  engine_.Recording().SetTakeOptions(take);
+  const TakePlan& plan = settings_.plan;
+  if ((plan.startAt || plan.stopAt) && !clock_)
+    return Fail(kUsage, "no clock to start or stop at a time of day");
+  if (clock_) engine_.Recording().UseClock(clock_);
+  engine_.Recording().SetTakeOptions(clock_ ? plan.At(clock_->Now()) : plan.take);
   return std::nullopt;
 }
 

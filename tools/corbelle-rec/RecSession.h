@@ -2,7 +2,7 @@
 
 #include "corbelle-rec/StatusLine.h"
 #include "engine/RecordingEngine.h"
-#include "engine/TakeOptions.h"
+#include "engine/TakePlan.h"
 #include "platform/clock/Clock.h"
 #include "platform/signals/StopSignals.h"
 #include "platform/terminal/Terminal.h"
@@ -23,11 +23,8 @@ struct RecSettings {
   std::string line;   // "" keeps the line the device records from
   std::optional<double> volumePercent;
   std::optional<double> seconds; // none: until a stop is asked for
-  // Times of day in seconds after midnight: the take starts or stops at their next coming.
-  std::optional<int> startAt;
-  std::optional<int> stopAt;
-  // Size, sound-activated recording and splits; its times of day are set from the two above.
-  TakeOptions take;
+  // The timer, sound-activated recording and splits.
+  TakePlan plan;
   bool quiet = false;
   std::int32_t rate = 44100;
   std::int16_t channels = 2;
