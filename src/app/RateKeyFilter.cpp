@@ -21,7 +21,10 @@ std::uint16_t RateKeyFilter::Filter(std::uint16_t k, int keptLength) {
 
 bool RateKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
-  const QString text = static_cast<QKeyEvent*>(event)->text();
+  const auto* key = static_cast<QKeyEvent*>(event);
+  // Tab carries a character too, but it moves the focus on and never reaches the box's text.
+  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
+  const QString text = key->text();
   if (text.isEmpty()) return false;
   const auto* combo = qobject_cast<const QComboBox*>(watched);
   const QLineEdit* edit = combo != nullptr ? combo->lineEdit() : nullptr;
