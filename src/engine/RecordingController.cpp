@@ -5,6 +5,7 @@
 #include "common/SampleRate.h"
 #include "common/WaveFormat.h"
 #include "engine/PartName.h"
+#include "engine/TakePlan.h"
 
 #include <algorithm>
 #include <cassert>
@@ -30,29 +31,6 @@ constexpr char kConvertFailed[] =
 constexpr char kDeviceLost[] = "The recording device stopped delivering sound; recording stopped!";
 
 constexpr std::uint16_t kCaptureBits = 16;
-
-std::string TimeOfDay(platform::Clock::TimePoint at) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(at);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
-}
-
-// HH:MM:SS, with the milliseconds when there are any.
-std::string Duration(double seconds) {
-  const long long ms = std::llround(seconds * 1000);
-  const long long s = ms / 1000;
-  char text[40];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-  std::string duration = text;
-  if (ms % 1000 != 0) {
-    std::snprintf(text, sizeof text, ".%03lld", ms % 1000);
-    duration += text;
-  }
-  return duration;
-}
 
 const char* RefusalWarning(RecordingController::EncoderRefusal cause) {
   switch (cause) {
@@ -236,7 +214,7 @@ bool RecordingController::TimerAllows() {
   if (!clock_) return !options_.startAt;
   const auto now = clock_->Now();
   if (options_.stopAt && now >= *options_.stopAt) {
-    FinishedBy("Stopped at " + TimeOfDay(*options_.stopAt));
+    FinishedBy("Stopped at " + TakePlan::TimeOfDayText(*options_.stopAt));
     return false;
   }
   if (phase_ != Phase::WaitingForStart) return true;
@@ -313,7 +291,7 @@ void RecordingController::Write(std::span<const std::int16_t> samples) {
       FramesRecorded() >= takeFrameLimit_)
     FinishedBy(frameLimit_ == takeFrameLimit_
                    ? std::string()
-                   : "Stopped after " + Duration(options_.stopAfterSeconds));
+                   : "Stopped after " + TakePlan::DurationText(options_.stopAfterSeconds));
 }
 
 // The frames of a piece that fit before the take's frame limit and the next split by time; a

@@ -4,6 +4,7 @@
 #include "platform/clock/Clock.h"
 
 #include <optional>
+#include <string>
 
 namespace corbelle {
 
@@ -19,6 +20,10 @@ struct TakePlan {
   TakeOptions At(platform::Clock::TimePoint now) const;
   // The first moment after from when the local clock shows the time of day.
   static platform::Clock::TimePoint NextTimeOfDay(platform::Clock::TimePoint from, int secondOfDay);
+  // "21:00:00" in local time.
+  static std::string TimeOfDayText(platform::Clock::TimePoint at);
+  // "01:30:00", with the milliseconds when there are any ("00:00:00.250").
+  static std::string DurationText(double seconds);
 };
 
 } // namespace corbelle
