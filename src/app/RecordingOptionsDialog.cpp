@@ -33,6 +33,8 @@ QCheckBox* AddSwitchedRow(QFormLayout* form, QCheckBox* check, QWidget* field, b
   field->setEnabled(on);
   QObject::connect(check, &QCheckBox::toggled, field, &QWidget::setEnabled);
   form->addRow(check, field);
+  // Tab goes from the box to its field, whichever was made first.
+  QWidget::setTabOrder(check, field);
   return check;
 }
 
@@ -75,20 +77,20 @@ void RecordingOptionsDialog::BuildTimer(const TakePlan& plan) {
   auto* form = new QFormLayout(group);
   timStartAt_ = Named(new QTimeEdit(FromSeconds(plan.startAt.value_or(0))), "timStartAt");
   timStartAt_->setDisplayFormat("HH:mm:ss");
-  chkStartAt_ = AddSwitchedRow(form, Named(new QCheckBox("Start at"), "chkStartAt"), timStartAt_,
+  chkStartAt_ = AddSwitchedRow(form, Named(new QCheckBox("&Start at"), "chkStartAt"), timStartAt_,
                                plan.startAt.has_value());
   timStopAt_ = Named(new QTimeEdit(FromSeconds(plan.stopAt.value_or(0))), "timStopAt");
   timStopAt_->setDisplayFormat("HH:mm:ss");
-  chkStopAt_ = AddSwitchedRow(form, Named(new QCheckBox("Stop at"), "chkStopAt"), timStopAt_,
+  chkStopAt_ = AddSwitchedRow(form, Named(new QCheckBox("S&top at"), "chkStopAt"), timStopAt_,
                               plan.stopAt.has_value());
   const int after = static_cast<int>(std::lround(plan.take.stopAfterSeconds));
   timStopAfter_ = Named(new QTimeEdit(FromSeconds(after)), "timStopAfter");
   timStopAfter_->setDisplayFormat("HH:mm:ss");
-  chkStopAfter_ = AddSwitchedRow(form, Named(new QCheckBox("Stop after"), "chkStopAfter"),
+  chkStopAfter_ = AddSwitchedRow(form, Named(new QCheckBox("Stop &after"), "chkStopAfter"),
                                  timStopAfter_, after > 0);
   const auto maxMb = static_cast<int>(plan.take.maxBytes / kMegabyte);
   spnMaxSize_ = Spin("spnMaxSize", 1, 1 << 20, maxMb > 0 ? maxMb : 650, " MB");
-  chkMaxSize_ = AddSwitchedRow(form, Named(new QCheckBox("Stop at size"), "chkMaxSize"),
+  chkMaxSize_ = AddSwitchedRow(form, Named(new QCheckBox("Stop at si&ze"), "chkMaxSize"),
                                spnMaxSize_, plan.take.maxBytes > 0);
   layout()->addWidget(group);
 }
@@ -96,7 +98,7 @@ void RecordingOptionsDialog::BuildTimer(const TakePlan& plan) {
 void RecordingOptionsDialog::BuildSoundActivated(const TakeOptions& take) {
   auto* group = Named(new QGroupBox("Sound-activated", this), "grpSound");
   auto* form = new QFormLayout(group);
-  chkSound_ = Named(new QCheckBox("Record only while the level is at or above"), "chkSound");
+  chkSound_ = Named(new QCheckBox("&Record only while the level is at or above"), "chkSound");
   spnThreshold_ = DoubleSpin("spnThreshold", -120, 0, take.thresholdDb.value_or(-30), " dBFS");
   AddSwitchedRow(form, chkSound_, spnThreshold_, take.thresholdDb.has_value());
   spnHold_ = DoubleSpin("spnHold", 0, 3600, take.holdSeconds, " s");
@@ -115,13 +117,13 @@ void RecordingOptionsDialog::BuildSplit(const TakeOptions& take) {
   auto* form = new QFormLayout(group);
   const int minutes = static_cast<int>(std::lround(take.splitSeconds / 60));
   spnSplitMinutes_ = Spin("spnSplitMinutes", 1, 24 * 60, minutes > 0 ? minutes : 60, " min");
-  chkSplitTime_ = AddSwitchedRow(form, Named(new QCheckBox("Every"), "chkSplitTime"),
+  chkSplitTime_ = AddSwitchedRow(form, Named(new QCheckBox("&Every"), "chkSplitTime"),
                                  spnSplitMinutes_, take.splitSeconds > 0);
   const auto splitMb = static_cast<int>(take.splitBytes / kMegabyte);
   spnSplitSize_ = Spin("spnSplitSize", 1, 4095, splitMb > 0 ? splitMb : 650, " MB");
-  chkSplitSize_ = AddSwitchedRow(form, Named(new QCheckBox("Every"), "chkSplitSize"), spnSplitSize_,
-                                 take.splitBytes > 0);
-  chkSplitPause_ = Named(new QCheckBox("At every sound-activated pause"), "chkSplitPause");
+  chkSplitSize_ = AddSwitchedRow(form, Named(new QCheckBox("E&very"), "chkSplitSize"),
+                                 spnSplitSize_, take.splitBytes > 0);
+  chkSplitPause_ = Named(new QCheckBox("At every sound-activated &pause"), "chkSplitPause");
   chkSplitPause_->setChecked(take.splitOnPause);
   form->addRow(chkSplitPause_);
   layout()->addWidget(group);
