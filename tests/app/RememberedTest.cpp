@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "platform/mixer/Mixer.h"
+#include "support/LocalTime.h"
 #include "support/WhileModal.h"
 
 #include <QAction>
@@ -18,7 +19,6 @@
 #include <QTest>
 #include <QTimeEdit>
 
-#include <ctime>
 #include <filesystem>
 #include <regex>
 
@@ -254,15 +254,7 @@ namespace {
 // its start time and then for sound, the status bar saying so, and ends by itself after its
 // duration with the reason there and no warning.
 TEST_F(Remembering, RecordingOptionsRunTheNextTakeOnItsOwn) {
-  std::tm evening{};
-  evening.tm_year = 126;
-  evening.tm_mon = 11;
-  evening.tm_mday = 16;
-  evening.tm_hour = 20;
-  evening.tm_min = 59;
-  evening.tm_sec = 50;
-  evening.tm_isdst = -1;
-  clock_->Set(std::chrono::system_clock::from_time_t(std::mktime(&evening)));
+  clock_->Set(test::LocalTime(2026, 12, 16, 20, 59, 50));
   test::WhileModal([this] { Entry("mnuRecordingOptions")->trigger(); },
                    [](QWidget& dialog) {
                      EXPECT_EQ(dialog.windowTitle(), "Recording options");

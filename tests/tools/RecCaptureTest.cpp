@@ -42,7 +42,8 @@ struct Take {
   int peak = 0;
 };
 
-Take ReadTake(const std::string& path) {
+// Interleaved 16-bit samples of a WAV file, with its channels.
+std::vector<short> ReadSamples(const std::string& path, int& channels, int* rate = nullptr) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) {
@@ -52,7 +53,16 @@ Take ReadTake(const std::string& path) {
   std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
   sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
   sf_close(file);
-  Take take{info.frames, info.samplerate, info.channels, 0};
+  channels = info.channels;
+  if (rate != nullptr) *rate = info.samplerate;
+  return samples;
+}
+
+Take ReadTake(const std::string& path) {
+  Take take;
+  const auto samples = ReadSamples(path, take.channels, &take.rate);
+  if (take.channels == 0) return take;
+  take.frames = static_cast<sf_count_t>(samples.size()) / take.channels;
   for (const short s : samples)
     take.peak = std::max(take.peak, std::abs(static_cast<int>(s)));
   return take;
@@ -217,21 +227,6 @@ TEST_F(Rec, RefusalsHaveTheirStatusAndMessageAndLeaveNoFile) {
     }
     EXPECT_FALSE(fs::exists(c.file));
   }
-}
-
-// Interleaved 16-bit samples of a WAV file, with its channels.
-std::vector<short> ReadSamples(const std::string& path, int& channels) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) {
-    ADD_FAILURE() << path << ": " << sf_strerror(nullptr);
-    return {};
-  }
-  std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
-  sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-  sf_close(file);
-  channels = info.channels;
-  return samples;
 }
 
 // Three parts of 2 s of the tone, joined, are a sine with no step where they meet: each sample

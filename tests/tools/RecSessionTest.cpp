@@ -8,8 +8,8 @@
 #include "platform/mixer/Mixer.h"
 #include "platform/signals/FakeStopSignals.h"
 #include "platform/terminal/FakeTerminal.h"
+#include "support/LocalTime.h"
 
-#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -62,13 +62,7 @@ protected:
 // The times of day are their next coming: a start earlier in the day than now is tomorrow's,
 // and the stop is the first after the start. While it waits the line says so.
 TEST_F(Session, TimesOfDayComeNextAndTheLineShowsTheWait) {
-  std::tm evening{};
-  evening.tm_year = 126;
-  evening.tm_mon = 11;
-  evening.tm_mday = 16;
-  evening.tm_hour = 22;
-  evening.tm_isdst = -1;
-  const auto now = std::chrono::system_clock::from_time_t(std::mktime(&evening));
+  const auto now = test::LocalTime(2026, 12, 16, 22, 0);
   clock_->Set(now);
   RecSettings settings;
   settings.plan.startAt = 21 * 3600;
