@@ -15,6 +15,8 @@
 #include "platform/msgbox/QtMessageBox.h"
 #include "platform/settings/QtSettingsStore.h"
 #include "platform/shell/QtShell.h"
+#include "platform/soundfile/QtSettingChooser.h"
+#include "platform/soundfile/SoundFileWriters.h"
 #include "platform/wavein/AlsaWaveIn.h"
 #include "platform/window/QtWindowSystem.h"
 
@@ -54,7 +56,11 @@ Form1Services AppPlatform::Build() {
       std::make_unique<WaveInRecorder>(
           WaveInRecorderPlatform{std::make_shared<platform::AlsaWaveIn>(windows, devices), mixer,
                                  windows, eventLog, messageBox}),
-      std::make_unique<EncoderWAV>(files, acm, std::make_shared<platform::QtFormatChooser>(acm)),
+      std::make_unique<FileTypeEncoder>(
+          std::make_unique<EncoderWAV>(files, acm,
+                                       std::make_shared<platform::QtFormatChooser>(acm)),
+          std::make_unique<SoundFileEncoder>(files, acm, platform::MakeSoundFileWriter(acm),
+                                             std::make_shared<platform::QtSettingChooser>())),
       eventLog);
   s.messageBox = messageBox;
   s.shell = std::make_shared<platform::QtShell>();

@@ -13,6 +13,7 @@
 
 #include "common/SampleRate.h"
 #include "display/StatusFormat.h"
+#include "encoder/FileType.h"
 #include "settings/TakeName.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <ctime>
 
 namespace corbelle {
@@ -595,20 +597,37 @@ void Form1::ShowVolumePercent() {
   lblVolPer_->setText(QString::fromStdString(VolumePercent(sldVol_->value(), sldVol_->maximum())));
 }
 
+// The dialog lists the file types, the one chosen last selected; the name's extension decides
+// the type, and a name without a known one gets the selected type's.
 void Form1::cmdBrowse_Click() {
-  const std::string pattern = "*." + engine_->Output().Encoder_Extension();
+  auto& encoder = engine_->FileTypes();
+  const auto types = encoder.Types();
+  std::string filter;
+  for (const auto& type : types)
+    filter +=
+        (filter.empty() ? "" : "|") + type.name + " (*." + type.extension + ")|*." + type.extension;
   dlgCommon_->SetFileName("");
-  dlgCommon_->SetFilter(engine_->Output().Encoder_Description() + " (" + pattern + ")|" + pattern);
+  dlgCommon_->SetFilter(filter);
+  dlgCommon_->SetFilterIndex(static_cast<std::size_t>(
+      std::find(types.begin(), types.end(), encoder.ChosenType()) - types.begin()));
   dlgCommon_->ShowSave();
-  const QString chosen = QString::fromStdString(dlgCommon_->FileName());
-  if (chosen.isEmpty()) return;
-  if (chosen.right(4).toLower() == ".wav") {
-    TakeFileName(chosen);
+  const std::string chosen = dlgCommon_->FileName();
+  if (chosen.empty()) return;
+  // An extension of a type this encoder does not write (a WAV-only build) is part of the name.
+  auto named = FileType::OfName(chosen);
+  if (named && std::find(types.begin(), types.end(), *named) == types.end()) named.reset();
+  const FileType type =
+      named.value_or(types.at(std::min(dlgCommon_->FilterIndex(), types.size() - 1)));
+  encoder.ChooseType(type);
+  UpdateFormatText();
+  if (named) {
+    TakeFileName(QString::fromStdString(chosen));
     return;
   }
-  const QString withExtension = chosen + ".wav";
+  const std::string withExtension = chosen + "." + type.extension;
   // The dialog asked about the name it returned; the name written is this one.
-  if (dlgCommon_->ConfirmReplace(withExtension.toStdString())) TakeFileName(withExtension);
+  if (dlgCommon_->ConfirmReplace(withExtension))
+    TakeFileName(QString::fromStdString(withExtension));
 }
 
 // Choosing the same name again confirms it again, though the box's text does not change.

@@ -77,7 +77,7 @@ platform::FileDialog::Request CCommonDialogs::BuildSaveRequest() const {
   request.initialDir = Path();
   request.owner = owner_;
   request.filters = FilterPairs(IsBlank(filter_) ? kDefaultFilter : filter_);
-  request.filterIndex = 0;
+  request.filterIndex = filterIndex_;
   return request;
 }
 
@@ -94,6 +94,7 @@ platform::FileDialog::Request CCommonDialogs::BuildRequest() const {
 void CCommonDialogs::TakeAnswer(const platform::FileDialog::Answer& answer) {
   fileTitle_ = answer.fileTitle;
   fileName_ = answer.fileName;
+  filterIndex_ = answer.filterIndex;
   const auto slash = fileName_.find_last_of('/');
   if (slash != std::string::npos) path_ = fileName_.substr(0, slash);
 }

@@ -32,6 +32,10 @@ public:
 
   std::string Filter() const { return filter_; }
   void SetFilter(const std::string& value) { filter_ = value; }
+  // The filter selected when the save dialog opens, and after it the one the user left selected;
+  // 0 is the first.
+  std::size_t FilterIndex() const { return filterIndex_; }
+  void SetFilterIndex(std::size_t value) { filterIndex_ = value; }
   std::string FileName() const { return CutAtNul(fileName_); }
   void SetFileName(const std::string& value) { fileName_ = value; }
   std::string FileTitle() const { return CutAtNul(fileTitle_); }
@@ -86,6 +90,7 @@ private:
   QWidget* owner_ = nullptr;
 
   std::string filter_, fileName_, fileTitle_, path_, title_, defExt_, fontName_;
+  std::size_t filterIndex_ = 0;
   Color color_ = 0;
   std::int16_t fontSize_ = 0, fontBold_ = 0, fontItalic_ = 0, fontUnderline_ = 0;
 };

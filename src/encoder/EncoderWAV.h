@@ -2,6 +2,7 @@
 
 #include "common/WaveFormat.h"
 #include "encoder/OutputChoice.h"
+#include "encoder/TakeEncoder.h"
 #include "platform/acm/Acm.h"
 #include "platform/acm/FormatChooser.h"
 #include "platform/file/FileSystem.h"
@@ -18,18 +19,8 @@ namespace corbelle {
 // into the output format and is appended to the file. The RIFF header is written at the close,
 // and its sizes are brought up to date after about every second of audio meanwhile, so a file
 // left behind by a crash or a power loss reads as holding what was written up to then.
-class EncoderWAV : public OutputChoice {
+class EncoderWAV : public TakeEncoder, public OutputChoice {
 public:
-  enum Result : std::int32_t {
-    ENC_OK = 0,
-    ENC_NOFILE = 2,
-    ENC_INITFAILED = 7,
-    ENC_CONVERTFAILED = 9,
-    ENC_WRITEERROR = 10,
-    ENC_CANCELLED = 11,
-    ENC_SIZELIMIT = 12 // the data would pass what a WAV file can describe
-  };
-
   // The largest file a RIFF header can describe with its 32-bit sizes, less one byte.
   static constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFull;
 
@@ -45,20 +36,20 @@ public:
   // The file is held against every other Corbelle program until the close (see FileSystem): one
   // that another holds is refused with ENC_NOFILE and left as it is. A file whose header space
   // cannot be written is removed again (ENC_WRITEERROR), so a full disk leaves no empty file.
-  std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name);
-  std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used);
+  std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name) override;
+  std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) override;
   // ENC_OK when the file is complete; ENC_CONVERTFAILED when the rest could not be converted,
   // ENC_WRITEERROR when the rest, the header or the close did not reach the disk. The encoder is
   // closed in every case. A block the disk took only part of is cut off, so the data is whole
   // blocks of the output format (whole frames for PCM) and the header says as much.
-  std::int32_t Encoder_EncoderClose();
+  std::int32_t Encoder_EncoderClose() override;
   // Finishes the file as far as whole output blocks go and goes on in a new one with the same
   // stream: what the codec still holds of a block starts the new file, so the files joined are
   // the one recording. When the new file cannot be made or begun the encoder is closed.
-  std::int32_t Encoder_ContinueIn(const std::string& name);
+  std::int32_t Encoder_ContinueIn(const std::string& name) override;
   // The system's reason for the last failure to open or write the file ("No space left on
   // device", or that another Corbelle program holds it); "" when the last failure had none.
-  const std::string& LastReason() const { return lastReason_; }
+  const std::string& LastReason() const override { return lastReason_; }
   std::int32_t Encoder_EncoderMetrics(std::int32_t which) const;
   std::string Encoder_Description() const override { return "Wave ACM Encoder"; }
   std::string Encoder_Extension() const override { return "wav"; }
@@ -76,7 +67,7 @@ public:
   std::string FollowCapture(std::int32_t rate, std::int16_t channels) override;
   // "" when the output format can be made from capture; otherwise a sentence that says so, for
   // the warning of a refused start.
-  std::string Misfit(const WaveFormat& capture) const;
+  std::string Misfit(const WaveFormat& capture) const override;
   // 16-bit PCM of rate and channels; an empty id or tag is composed ("44.1 16 Bit stereo", "PCM").
   void SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,
                     const std::string& tag) override;
@@ -89,7 +80,7 @@ public:
   std::string FormatTag() const override { return formatTag_; }
   std::string FormatID() const override { return formatId_; }
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const override { return file_ != nullptr; }
   // What the open file holds so far, header space included; the status bar shows it without
   // asking the file system.
   std::uint64_t FileBytes() const override { return IsOpen() ? fileBytes_ : 0; }
@@ -97,7 +88,7 @@ public:
   // The largest file this encoder writes (kMaxFileSize); smaller limits let tests reach it.
   void SetFileSizeLimit(std::uint64_t bytes) { sizeLimit_ = bytes; }
   // A lower limit for the files opened from now on (0 = none); refused blocks as at the other.
-  void SetPartLimit(std::uint64_t bytes) { partLimit_ = bytes; }
+  void SetPartLimit(std::uint64_t bytes) override { partLimit_ = bytes; }
 
 private:
   std::optional<WaveFormat> OutputFormat() const;

@@ -46,7 +46,7 @@ const char* RefusalWarning(RecordingController::EncoderRefusal cause) {
 
 } // namespace
 
-RecordingController::RecordingController(WaveInRecorder& recorder, EncoderWAV& encoder,
+RecordingController::RecordingController(WaveInRecorder& recorder, TakeEncoder& encoder,
                                          clsDSP& chain,
                                          std::shared_ptr<platform::EventLog> eventLog)
     : recorder_(recorder), encoder_(encoder), chain_(chain), eventLog_(std::move(eventLog)) {
@@ -100,7 +100,7 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
   capture_ = capture;
   fileName_ = fileName;
   BeginTake(*rate, capture.channels);
-  if (encoder_.Encoder_EncoderInit(capture, partFile_) != EncoderWAV::ENC_OK) {
+  if (encoder_.Encoder_EncoderInit(capture, partFile_) != TakeEncoder::ENC_OK) {
     // A format chosen for another rate is the one cause the user can mend; it is named.
     const std::string misfit = encoder_.Misfit(capture);
     return misfit.empty() ? WithReason(kEncoderInitFailed) : kEncoderInitFailed + (" " + misfit);
@@ -267,18 +267,18 @@ void RecordingController::Write(std::span<const std::int16_t> samples) {
     std::int32_t used = 0;
     const auto bytes = static_cast<std::int32_t>(piece.size_bytes());
     const std::int32_t result = encoder_.Encoder_Encode(piece.data(), bytes, used);
-    if (result == EncoderWAV::ENC_SIZELIMIT && partFrames_ > 0 && !partLimitEndsTake_) {
+    if (result == TakeEncoder::ENC_SIZELIMIT && partFrames_ > 0 && !partLimitEndsTake_) {
       partFull_ = true;
       continue;
     }
-    if (result == EncoderWAV::ENC_SIZELIMIT && partLimitEndsTake_) {
+    if (result == TakeEncoder::ENC_SIZELIMIT && partLimitEndsTake_) {
       FinishedBy("Stopped at " + std::to_string(options_.maxBytes) + " bytes");
       return;
     }
-    if (result != EncoderWAV::ENC_OK) {
-      EncoderRefused(result == EncoderWAV::ENC_WRITEERROR  ? EncoderRefusal::WriteError
-                     : result == EncoderWAV::ENC_SIZELIMIT ? EncoderRefusal::SizeLimit
-                                                           : EncoderRefusal::ConversionFailed);
+    if (result != TakeEncoder::ENC_OK) {
+      EncoderRefused(result == TakeEncoder::ENC_WRITEERROR  ? EncoderRefusal::WriteError
+                     : result == TakeEncoder::ENC_SIZELIMIT ? EncoderRefusal::SizeLimit
+                                                            : EncoderRefusal::ConversionFailed);
       return;
     }
     CountBlock(bytes);
@@ -317,15 +317,15 @@ bool RecordingController::NextPartIfFull() {
   LimitPart();
   // Across a pause nothing is joined: each file ends with its sound's last block, padded by the
   // codec as a take's end is. Elsewhere the codec's unfinished block goes on in the next file.
-  std::int32_t result = EncoderWAV::ENC_OK;
+  std::int32_t result = TakeEncoder::ENC_OK;
   if (std::exchange(partEndsAtPause_, false)) {
     result = encoder_.Encoder_EncoderClose();
     const std::int32_t opened = encoder_.Encoder_EncoderInit(capture_, partFile_);
-    if (result == EncoderWAV::ENC_OK) result = opened;
+    if (result == TakeEncoder::ENC_OK) result = opened;
   } else {
     result = encoder_.Encoder_ContinueIn(partFile_);
   }
-  if (result == EncoderWAV::ENC_OK) return true;
+  if (result == TakeEncoder::ENC_OK) return true;
   // The last file or the new one failed; the stop finishes whichever is still open.
   StopWith(WithReason(kWriteError));
   return false;
@@ -374,7 +374,7 @@ void RecordingController::StopWith(std::string warning) {
   Enter(RecordingState::Stopping);
   const bool stopped = recorder_.StopRecord();
   LogLostFrames();
-  const bool closed = !encoder_.IsOpen() || encoder_.Encoder_EncoderClose() == EncoderWAV::ENC_OK;
+  const bool closed = !encoder_.IsOpen() || encoder_.Encoder_EncoderClose() == TakeEncoder::ENC_OK;
   if (warning.empty() && !closed) warning = WithReason(kWriteError);
   if (warning.empty() && !stopped) warning = kStopFailed;
   // The frames recorded stay readable until the next Start; the shown length goes back to 0.

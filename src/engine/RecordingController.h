@@ -3,7 +3,7 @@
 #include "capture/WaveInRecorder.h"
 #include "common/WaveFormat.h"
 #include "dsp/clsDSP.h"
-#include "encoder/EncoderWAV.h"
+#include "encoder/TakeEncoder.h"
 #include "engine/PreRoll.h"
 #include "engine/RecordingState.h"
 #include "engine/SoundGate.h"
@@ -42,7 +42,7 @@ public:
   };
 
   // The three are owned by the caller and outlive the controller.
-  RecordingController(WaveInRecorder& recorder, EncoderWAV& encoder, clsDSP& chain,
+  RecordingController(WaveInRecorder& recorder, TakeEncoder& encoder, clsDSP& chain,
                       std::shared_ptr<platform::EventLog> eventLog);
   ~RecordingController();
   RecordingController(const RecordingController&) = delete;
@@ -132,7 +132,7 @@ private:
   std::int64_t ToFrames(double seconds) const;
 
   WaveInRecorder& recorder_;
-  EncoderWAV& encoder_;
+  TakeEncoder& encoder_;
   clsDSP& chain_;
   std::shared_ptr<platform::EventLog> eventLog_;
   StateHandler stateChanged_;

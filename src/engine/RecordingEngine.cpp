@@ -3,10 +3,17 @@
 namespace corbelle {
 
 RecordingEngine::RecordingEngine(std::unique_ptr<WaveInRecorder> recorder,
-                                 std::unique_ptr<EncoderWAV> encoder,
+                                 std::unique_ptr<FileTypeEncoder> encoder,
                                  std::shared_ptr<platform::EventLog> eventLog)
     : recorder_(std::move(recorder)), encoder_(std::move(encoder)),
       controller_(*recorder_, *encoder_, chain_, std::move(eventLog)) {}
+
+RecordingEngine::RecordingEngine(std::unique_ptr<WaveInRecorder> recorder,
+                                 std::unique_ptr<EncoderWAV> encoder,
+                                 std::shared_ptr<platform::EventLog> eventLog)
+    : RecordingEngine(std::move(recorder),
+                      std::make_unique<FileTypeEncoder>(std::move(encoder), nullptr),
+                      std::move(eventLog)) {}
 
 void RecordingEngine::SwitchEffects(std::int32_t flags, bool on) {
   const std::int32_t used = chain_.EffectsUsed();

@@ -4,6 +4,7 @@
 #include "capture/WaveInRecorder.h"
 #include "dsp/clsDSP.h"
 #include "encoder/EncoderWAV.h"
+#include "encoder/FileTypeEncoder.h"
 #include "encoder/OutputChoice.h"
 #include "engine/RecordingController.h"
 #include "platform/eventlog/EventLog.h"
@@ -20,6 +21,11 @@ namespace corbelle {
 // the output format and the effects through the views below. A composition root builds it.
 class RecordingEngine {
 public:
+  // The file's extension chooses between the encoders (WAV, FLAC, Ogg Vorbis, Opus, MP3).
+  RecordingEngine(std::unique_ptr<WaveInRecorder> recorder,
+                  std::unique_ptr<FileTypeEncoder> encoder,
+                  std::shared_ptr<platform::EventLog> eventLog);
+  // Every take is WAV.
   RecordingEngine(std::unique_ptr<WaveInRecorder> recorder, std::unique_ptr<EncoderWAV> encoder,
                   std::shared_ptr<platform::EventLog> eventLog);
   RecordingEngine(const RecordingEngine&) = delete;
@@ -30,6 +36,8 @@ public:
   InputChoice& Input() { return *recorder_; }
   // The output format and the size of the file being written.
   OutputChoice& Output() { return *encoder_; }
+  // The file types and the one the next take is written as, for a save dialog.
+  FileTypeEncoder& FileTypes() { return *encoder_; }
   // The effect chain, whose parameters a settings window or the command line edits while the
   // recording goes on; each change takes effect with the next block.
   clsDSP& Effects() { return chain_; }
@@ -38,7 +46,7 @@ public:
 
 private:
   std::unique_ptr<WaveInRecorder> recorder_;
-  std::unique_ptr<EncoderWAV> encoder_;
+  std::unique_ptr<FileTypeEncoder> encoder_;
   clsDSP chain_;
   // Last, so it is destroyed first: a recording still running is finished while the capture and
   // the encoder are there.

@@ -33,7 +33,10 @@ Form1Services AppFixture::MakeServices() {
   s.engine = std::make_unique<RecordingEngine>(
       std::make_unique<WaveInRecorder>(
           WaveInRecorderPlatform{waveIn_, mixer_, windows_, eventLog_, boxes_}),
-      std::make_unique<EncoderWAV>(files_, platform::MakeSystemAcm(), formatChooser_), eventLog_);
+      std::make_unique<FileTypeEncoder>(
+          std::make_unique<EncoderWAV>(files_, platform::MakeSystemAcm(), formatChooser_),
+          std::make_unique<SoundFileEncoder>(files_, platform::MakeSystemAcm(), soundWriter_)),
+      eventLog_);
   s.messageBox = boxes_;
   s.shell = shell_;
   s.fileDialog = fileDialog_;

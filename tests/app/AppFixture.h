@@ -11,6 +11,7 @@
 #include "platform/msgbox/FakeMessageBox.h"
 #include "platform/settings/FakeSettings.h"
 #include "platform/shell/FakeShell.h"
+#include "platform/soundfile/FakeSoundFileWriter.h"
 #include "platform/wavein/FakeWaveIn.h"
 #include "platform/window/FakeWindowSystem.h"
 #include "support/Signals.h"
@@ -49,6 +50,9 @@ protected:
   std::shared_ptr<platform::FakeFileDialog> fileDialog_;
   std::shared_ptr<platform::FakeChooser> chooser_;
   std::shared_ptr<platform::FakeFormatChooser> formatChooser_;
+  // Takes of the types beside WAV, kept as the samples given.
+  std::shared_ptr<platform::FakeSoundFileWriter> soundWriter_ =
+      std::make_shared<platform::FakeSoundFileWriter>();
   std::shared_ptr<platform::FileSystem> files_;
   // What the window remembers; a test fills it before the window to play a second run.
   std::shared_ptr<platform::FakeSettings> settings_;

@@ -157,6 +157,25 @@ TEST_F(MainWindow, RecordsBlocksIntoTheFileAndStops) {
   EXPECT_EQ(ReadFile(In("take.wav")).size(), 46u + 17u * 10240u);
 }
 
+// A name of another type records through the sound-file writer, every block as it came.
+TEST_F(MainWindow, RecordsAFlacTakeThroughTheSoundFileWriter) {
+  ChooseFile(In("take.flac"));
+  ChooseDevice(0);
+  ClickDo();
+  ASSERT_TRUE(Warnings().empty());
+  const auto block = Ramp(5120, -100);
+  for (int i = 0; i < 3; ++i)
+    Deliver(1, block);
+  EXPECT_EQ(form_->Engine().Output().FileBytes(), 3u * 10240u);
+  ClickDo();
+  EXPECT_EQ(Caption(), "Start recording");
+  EXPECT_EQ(soundWriter_->Setup().type, platform::SoundFileType::Flac);
+  EXPECT_EQ(soundWriter_->Setup().tags.title, "take");
+  EXPECT_EQ(soundWriter_->Closes(), 1);
+  ASSERT_EQ(soundWriter_->Samples().size(), 3u * 5120u);
+  EXPECT_TRUE(std::equal(block.begin(), block.end(), soundWriter_->Samples().end() - 5120));
+}
+
 // The file size limit stands for a disk that fills: it takes the header and part of the first
 // block, whose last frame it cuts.
 class FileSizeLimit {
@@ -257,27 +276,44 @@ TEST_F(MainWindow, StartAsksBeforeReplacingTheLastTakeAndNoChangesNothing) {
   EXPECT_EQ(boxes_->Log().size(), 3u);
 }
 
-TEST_F(MainWindow, BrowseAddsTheWavExtensionOnlyWhereItIsMissing) {
+// The extension decides the type; a name without a known one gets the selected type's. The
+// dialog opens on the type chosen last, and the format box names it.
+TEST_F(MainWindow, BrowseTakesTheTypeFromTheExtensionOrTheSelectedType) {
   const struct {
     std::optional<std::string> chosen;
+    std::size_t selected; // the type selected in the dialog: WAV, FLAC, Ogg Vorbis, Opus, MP3
     std::string expected;
+    std::size_t opensOn;
+    std::string format;
   } cases[] = {
-      {In("take"), In("take.wav")},
-      {In("take.WAV"), In("take.WAV")},
-      {In("song.mp3"), In("song.mp3.wav")},
-      {std::nullopt, In("song.mp3.wav")}, // cancel keeps the previous name
+      {In("take"), 0, In("take.wav"), 0, "PCM - 44.1 kHz 16 Bit Stereo"},
+      {In("take.WAV"), 1, In("take.WAV"), 0, "PCM - 44.1 kHz 16 Bit Stereo"},
+      {In("song.mp3"), 0, In("song.mp3"), 0, "MP3 - 128 kbit/s Stereo"},
+      {In("song.v2"), 1, In("song.v2.flac"), 4, "FLAC - 44.1 kHz 16 Bit Stereo"},
+      {In("voice"), 3, In("voice.opus"), 1, "Opus - 96 kbit/s Stereo (48 kHz)"},
+      {std::nullopt, 0, In("voice.opus"), 3, "Opus - 96 kbit/s Stereo (48 kHz)"}, // a cancel
   };
   for (const auto& c : cases) {
-    if (c.chosen)
-      fileDialog_->QueueName(*c.chosen);
-    else
+    SCOPED_TRACE(c.expected);
+    if (c.chosen) {
+      const auto slash = c.chosen->find_last_of('/');
+      fileDialog_->QueueAnswer(
+          platform::FileDialog::Answer{*c.chosen, c.chosen->substr(slash + 1), c.selected});
+    } else {
       fileDialog_->QueueAnswer(std::nullopt);
+    }
     Browse();
     EXPECT_EQ(Text("txtFile").toStdString(), c.expected);
+    EXPECT_EQ(fileDialog_->Requests().back().filterIndex, c.opensOn);
+    EXPECT_EQ(Text("txtWAVFmt").toStdString(), c.format);
   }
   const auto& request = fileDialog_->Requests().front();
   using Pairs = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(request.filters, (Pairs{{"Wave ACM Encoder (*.wav)", "*.wav"}}));
+  EXPECT_EQ(request.filters, (Pairs{{"WAV (*.wav)", "*.wav"},
+                                    {"FLAC (*.flac)", "*.flac"},
+                                    {"Ogg Vorbis (*.ogg)", "*.ogg"},
+                                    {"Opus (*.opus)", "*.opus"},
+                                    {"MP3 (*.mp3)", "*.mp3"}}));
   EXPECT_EQ(form_->dlgCommon().FileName(), ""); // cleared before every dialog
 }
 

@@ -4,7 +4,7 @@
 #include "common/WaveFormat.h"
 #include "corbelle-fx/PendingOutput.h"
 #include "corbelle-fx/SoundFileReader.h"
-#include "encoder/EncoderWAV.h"
+#include "encoder/FileTypeEncoder.h"
 #include "options/EffectRanges.h"
 #include "platform/acm/CodecFormats.h"
 
@@ -17,12 +17,12 @@ namespace corbelle::fx {
 
 std::string FxProcessor::EncoderReason(std::int32_t result) const {
   switch (result) {
-  case EncoderWAV::ENC_NOFILE:
-  case EncoderWAV::ENC_WRITEERROR:
+  case TakeEncoder::ENC_NOFILE:
+  case TakeEncoder::ENC_WRITEERROR:
     return encoder_.LastReason().empty() ? "the file cannot be written" : encoder_.LastReason();
-  case EncoderWAV::ENC_INITFAILED:
+  case TakeEncoder::ENC_INITFAILED:
     return "the encoder cannot start at this rate and channel count";
-  case EncoderWAV::ENC_SIZELIMIT:
+  case TakeEncoder::ENC_SIZELIMIT:
     return "the data would pass the 4 GiB that a WAV file can describe";
   default:
     return "the conversion into the chosen format failed";
@@ -64,7 +64,7 @@ bool FxProcessor::ConfigureChain(const FxOptions& options, std::int32_t rate,
   }
 }
 
-bool FxProcessor::Encode(SoundFileReader& reader, EncoderWAV& encoder, const FxOptions& options) {
+bool FxProcessor::Encode(SoundFileReader& reader, TakeEncoder& encoder, const FxOptions& options) {
   std::vector<std::int16_t> chunk(kBlockSamples * kChunkBlocks);
   for (;;) {
     std::string error;
@@ -83,7 +83,7 @@ bool FxProcessor::Encode(SoundFileReader& reader, EncoderWAV& encoder, const FxO
     std::int32_t used = 0;
     const std::int32_t result =
         encoder.Encoder_Encode(samples.data(), static_cast<std::int32_t>(got * 2), used);
-    if (result != EncoderWAV::ENC_OK)
+    if (result != TakeEncoder::ENC_OK)
       return Fail("cannot write", options.output, EncoderReason(result)), false;
     stats_.samples += got;
   }
@@ -101,6 +101,73 @@ bool FxProcessor::Verify(const std::string& written, const FxOptions& options) {
   return true;
 }
 
+// The type of the output's name; a name without an extension is WAV, one with another extension
+// has none.
+std::optional<FileType> FxProcessor::OutputType(const std::string& name) {
+  if (const auto type = FileType::OfName(name)) return type;
+  const auto slash = name.find_last_of('/');
+  const auto dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return FileType::Wav();
+  return std::nullopt;
+}
+
+bool FxProcessor::PrepareWav(const FxOptions& options, const WaveFormat& source,
+                             std::string& misfit) {
+  const auto& format = options.effects.format;
+  // MP3 goes into a WAV file too; the other files' codecs do not.
+  if (format.sound) {
+    misfit = "--format " + format.name + " does not fit a .wav file; it is for ." +
+             FileType::Of(*format.sound).extension + " files";
+    return false;
+  }
+  const auto setup =
+      options.effects.OutputSetup(static_cast<std::int32_t>(source.samplesPerSec), source.channels);
+  // The record of a fixed format such as GSM names its own rate and channels, so the setup read
+  // back from it must be the one asked for.
+  const auto matched = platform::CodecFormats::Match(source, platform::CodecFormats::Record(setup));
+  if (!matched || !(*matched == setup)) {
+    misfit = "no conversion from " + std::to_string(source.samplesPerSec) + " Hz, " +
+             std::to_string(source.channels) + " channel(s) into " +
+             options.effects.Describe(setup);
+    return false;
+  }
+  encoder_.ChooseType(FileType::Wav());
+  const auto record = platform::CodecFormats::Record(setup).Serialize();
+  encoder_.Wav().SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "", "");
+  return true;
+}
+
+// A sound file keeps the input's rate and channels and takes only its own codec's setting.
+bool FxProcessor::PrepareSound(const FileType& type, const FxOptions& options,
+                               std::string& misfit) {
+  const auto& format = options.effects.format;
+  const bool ownCodec = format.name == type.codec;
+  const bool given = format.name != "pcm16" || format.kbps != 0;
+  if ((!ownCodec && given) || options.effects.rate || options.effects.channels) {
+    misfit = "--format " + format.name + (options.effects.rate ? ", --rate" : "") +
+             (options.effects.channels ? ", --mono/--stereo" : "") + " does not fit a ." +
+             type.extension + " file, which takes --format " + type.codec + ":" +
+             (type.sound == platform::SoundFileType::Flac     ? "LEVEL"
+              : type.sound == platform::SoundFileType::Vorbis ? "QUALITY"
+                                                              : "KBPS") +
+             " and the input's rate and channels";
+    return false;
+  }
+  SoundFileEncoder* sound = encoder_.Sound();
+  if (sound == nullptr) {
+    misfit = "this build writes WAV files only";
+    return false;
+  }
+  encoder_.ChooseType(type);
+  sound->SetType(*type.sound);
+  if (ownCodec && format.setting >= 0) sound->SetSetting(format.setting);
+  if (ownCodec && format.kbps != 0) sound->SetSetting(static_cast<std::int32_t>(format.kbps));
+  // The file is written under a temporary name; the title is the name it will have.
+  sound->SetTitle(SoundFileEncoder::TitleOf(options.output));
+  return true;
+}
+
 int FxProcessor::Run(const FxOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   SoundFileReader reader;
@@ -108,33 +175,30 @@ int FxProcessor::Run(const FxOptions& options) {
   if (!reader.Open(options.input, error)) return Fail("cannot read", options.input, error);
   if (!ConfigureChain(options, reader.Rate(), reader.Channels())) return 1;
 
-  const auto setup = options.effects.OutputSetup(reader.Rate(), reader.Channels());
   const auto source = WaveFormat::MakePcm(static_cast<std::uint32_t>(reader.Rate()),
                                           static_cast<std::uint16_t>(reader.Channels()), 16);
-  // The record of a fixed format such as GSM names its own rate and channels, so the setup read
-  // back from it must be the one asked for.
-  const auto matched = platform::CodecFormats::Match(source, platform::CodecFormats::Record(setup));
-  if (!matched || !(*matched == setup))
+  const auto type = OutputType(options.output);
+  if (!type)
     return Fail("cannot write", options.output,
-                "no conversion from " + std::to_string(reader.Rate()) + " Hz, " +
-                    std::to_string(reader.Channels()) + " channel(s) into " +
-                    options.effects.Describe(setup));
+                "the extension names no file type this tool writes (wav, flac, ogg, opus, mp3)");
+  std::string misfit;
+  if (!(type->IsWav() ? PrepareWav(options, source, misfit) : PrepareSound(*type, options, misfit)))
+    return Fail("cannot write", options.output, misfit);
 
   PendingOutput output(files_, options.output);
   if (!output.Create(error)) return Fail("cannot write", options.output, error);
-  const auto format = platform::CodecFormats::Record(setup).Serialize();
-  encoder_.SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "");
   const std::int32_t init = encoder_.Encoder_EncoderInit(source, output.TemporaryName());
-  if (init != EncoderWAV::ENC_OK) return Fail("cannot write", options.output, EncoderReason(init));
+  if (init != TakeEncoder::ENC_OK) return Fail("cannot write", options.output, EncoderReason(init));
   const bool encoded = Encode(reader, encoder_, options);
   // Closed on failure too, so the temporary file is not held open while it is removed.
   const std::int32_t closed = encoder_.Encoder_EncoderClose();
   if (!encoded) return 1;
-  if (closed != EncoderWAV::ENC_OK)
+  if (closed != TakeEncoder::ENC_OK)
     return Fail("cannot write", options.output, EncoderReason(closed));
   stats_.frames = stats_.samples / reader.Channels();
   // The plain copy is read back frame for frame; the codecs' files are checked by their close.
-  if (source == platform::CodecFormats::Record(setup) && !Verify(output.TemporaryName(), options))
+  if (type->IsWav() && source.Serialize() == encoder_.Wav().FormatRecord() &&
+      !Verify(output.TemporaryName(), options))
     return 1;
   if (!output.Commit(error)) return Fail("cannot write", options.output, error);
 

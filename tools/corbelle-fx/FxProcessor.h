@@ -1,16 +1,16 @@
 #pragma once
 
+#include "common/WaveFormat.h"
 #include "corbelle-fx/FxOptions.h"
 #include "dsp/clsDSP.h"
+#include "encoder/FileType.h"
+#include "encoder/FileTypeEncoder.h"
 #include "platform/file/FileSystem.h"
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
-
-namespace corbelle {
-class EncoderWAV;
-}
 
 namespace corbelle::fx {
 
@@ -34,7 +34,7 @@ public:
 
   // The encoder is the tool's one WAV writer, on the same file system; each run opens and
   // closes it.
-  FxProcessor(std::ostream& err, EncoderWAV& encoder, platform::FileSystem& files)
+  FxProcessor(std::ostream& err, FileTypeEncoder& encoder, platform::FileSystem& files)
       : err_(err), encoder_(encoder), files_(files) {}
 
   // 0 when the output is complete (a note on err when the input ended inside a frame); 1 after
@@ -44,13 +44,16 @@ public:
 
 private:
   bool ConfigureChain(const FxOptions& options, std::int32_t rate, std::int32_t channels);
-  bool Encode(SoundFileReader& reader, EncoderWAV& encoder, const FxOptions& options);
+  static std::optional<FileType> OutputType(const std::string& name);
+  bool PrepareWav(const FxOptions& options, const WaveFormat& source, std::string& misfit);
+  bool PrepareSound(const FileType& type, const FxOptions& options, std::string& misfit);
+  bool Encode(SoundFileReader& reader, TakeEncoder& encoder, const FxOptions& options);
   bool Verify(const std::string& written, const FxOptions& options);
   int Fail(const char* action, const std::string& file, const std::string& reason);
   std::string EncoderReason(std::int32_t result) const;
 
   std::ostream& err_;
-  EncoderWAV& encoder_;
+  FileTypeEncoder& encoder_;
   platform::FileSystem& files_;
   clsDSP chain_;
   FxStats stats_;

@@ -2,10 +2,11 @@
 #include "corbelle-fx/FxOptions.h"
 #include "corbelle-fx/FxProcessor.h"
 #include "corbelle-fx/PendingOutput.h"
-#include "encoder/EncoderWAV.h"
+#include "encoder/FileTypeEncoder.h"
 #include "options/CommandLine.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/file/PosixFileSystem.h"
+#include "platform/soundfile/SoundFileWriters.h"
 
 #include <cstdio>
 #include <iostream>
@@ -26,9 +27,12 @@ int main(int argc, char** argv) {
     std::cout << FxOptions::HelpText();
     return 0;
   }
-  // The tool's composition root: files on disk, every codec.
+  // The tool's composition root: files on disk, every codec, every file type.
   const auto files = std::make_shared<corbelle::platform::PosixFileSystem>();
-  corbelle::EncoderWAV encoder(files, corbelle::platform::MakeCodecAcm());
+  const auto acm = corbelle::platform::MakeCodecAcm();
+  corbelle::FileTypeEncoder encoder(std::make_unique<corbelle::EncoderWAV>(files, acm),
+                                    std::make_unique<corbelle::SoundFileEncoder>(
+                                        files, acm, corbelle::platform::MakeSoundFileWriter(acm)));
   corbelle::fx::FxProcessor processor(std::cerr, encoder, *files);
   const int status = processor.Run(*options);
   if (status == 0 && options->stats) {

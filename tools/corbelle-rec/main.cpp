@@ -12,6 +12,7 @@
 #include "platform/mixer/SystemMixer.h"
 #include "platform/msgbox/TerminalMessageBox.h"
 #include "platform/signals/QtStopSignals.h"
+#include "platform/soundfile/SoundFileWriters.h"
 #include "platform/terminal/PosixTerminal.h"
 #include "platform/wavein/AlsaWaveIn.h"
 #include "platform/window/QtWindowSystem.h"
@@ -41,8 +42,9 @@ std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Ter
   // The wave input and the mixer must number the devices alike: one list serves both.
   auto devices = std::make_shared<platform::AlsaDeviceList>();
   auto eventLog = std::make_shared<platform::SyslogEventLog>();
-  auto encoder = std::make_unique<EncoderWAV>(std::make_shared<platform::PosixFileSystem>(),
-                                              platform::MakeCodecAcm());
+  const auto files = std::make_shared<platform::PosixFileSystem>();
+  const auto acm = platform::MakeCodecAcm();
+  auto encoder = std::make_unique<EncoderWAV>(files, acm);
   if (output) {
     const auto format = platform::CodecFormats::Record(*output).Serialize();
     encoder->SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "");
@@ -52,7 +54,11 @@ std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Ter
           WaveInRecorderPlatform{std::make_shared<platform::AlsaWaveIn>(windows, devices),
                                  platform::MakeSystemMixer(devices, eventLog), windows, eventLog,
                                  std::make_shared<platform::TerminalMessageBox>(terminal)}),
-      std::move(encoder), eventLog);
+      // The file's extension chooses its type, as in the window.
+      std::make_unique<FileTypeEncoder>(
+          std::move(encoder),
+          std::make_unique<SoundFileEncoder>(files, acm, platform::MakeSoundFileWriter(acm))),
+      eventLog);
 }
 
 int Record(const rec::RecOptions& options) {

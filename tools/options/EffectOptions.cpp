@@ -23,6 +23,34 @@ constexpr std::pair<const char*, OutputCodec> kFormats[] = {
     {"mp3", OutputCodec::Mp3}};
 constexpr std::uint32_t kDefaultMp3Kbps = 128;
 
+// The codecs of the other file types, each with the range of its setting.
+struct SoundFormat {
+  const char* name;
+  platform::SoundFileType type;
+  std::int32_t lowest, highest;
+  const char* setting;
+};
+constexpr SoundFormat kSoundFormats[] = {
+    {"flac", platform::SoundFileType::Flac, 0, 8, "LEVEL"},
+    {"vorbis", platform::SoundFileType::Vorbis, 0, 10, "QUALITY"},
+    {"opus", platform::SoundFileType::Opus, 6, 512, "KBPS"}};
+
+// A sound file's codec and its setting; "" when read, else why not.
+std::string ReadSoundFormat(const std::vector<std::string_view>& parts, const SoundFormat& known,
+                            EffectOptions::Format& format) {
+  format = {known.name, OutputCodec::Pcm16, 0, known.type, -1};
+  if (parts.size() == 1) return "";
+  const char* end = parts[1].data() + parts[1].size();
+  std::int32_t value = 0;
+  const auto [ptr, ec] = std::from_chars(parts[1].data(), end, value);
+  if (parts.size() > 2 || ec != std::errc{} || ptr != end || value < known.lowest ||
+      value > known.highest)
+    return std::string(known.name) + " takes " + known.setting + " from " +
+           std::to_string(known.lowest) + " to " + std::to_string(known.highest);
+  format.setting = value;
+  return "";
+}
+
 // One field of an option's value and its range, as a refusal names it.
 struct Field {
   const char* name;
@@ -72,11 +100,13 @@ std::string JoinedFormats() {
 
 std::string ReadFormat(std::string_view text, EffectOptions::Format& format) {
   const auto parts = Split(text, ':');
+  for (const auto& sound : kSoundFormats)
+    if (parts[0] == sound.name) return ReadSoundFormat(parts, sound, format);
   const auto* known = std::find_if(std::begin(kFormats), std::end(kFormats),
                                    [&](const auto& f) { return parts[0] == f.first; });
   if (parts.size() > 2 || known == std::end(kFormats))
     return "takes one of " + JoinedFormats() + ", mp3 with :KBPS if wished";
-  format = {known->first, known->second, 0};
+  format = {known->first, known->second, 0, std::nullopt, -1};
   if (parts.size() == 1) return "";
   if (format.codec != OutputCodec::Mp3) return "only mp3 takes a bit rate";
   const auto offered = EffectOptions::Mp3Bitrates();
@@ -183,7 +213,9 @@ void EffectOptions::Declare(CommandLine& line) {
   line.Value(
       {"--format"}, "NAME[:KBPS]",
       "output format: " + JoinedFormats() + "; gsm is 8000 Hz mono; mp3 takes " + JoinedBitrates() +
-          " kbit/s as its rate allows (default " + std::to_string(kDefaultMp3Kbps) + ")",
+          " kbit/s as its rate allows (default " + std::to_string(kDefaultMp3Kbps) +
+          "); for the files of their own types flac:LEVEL (0-8, default 5), vorbis:QUALITY (0-10,"
+          " default 5), opus:KBPS (default 96), and mp3:KBPS for an MP3 file",
       [this](std::string_view, std::string_view value) { return ReadFormat(value, format); });
   line.Value({"--rate"}, "HZ",
              "output rate, " + R::kRateHz.Text() +

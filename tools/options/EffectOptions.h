@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/acm/CodecFormats.h"
+#include "platform/soundfile/SoundFileWriter.h"
 
 #include <array>
 #include <cstdint>
@@ -35,6 +36,10 @@ struct EffectOptions {
     std::string name = "pcm16";
     platform::OutputCodec codec = platform::OutputCodec::Pcm16;
     std::uint32_t kbps = 0; // 0: the format's default
+    // flac, vorbis and opus, the codecs of their own file types, and their setting (the FLAC
+    // level, the Vorbis quality, the Opus bit rate); -1 for the type's default. mp3 is both.
+    std::optional<platform::SoundFileType> sound;
+    std::int32_t setting = -1;
   };
   static std::vector<std::string> FormatNames();
   // Every bit rate MP3 offers at one rate or another, in kbit/s.

@@ -1,5 +1,7 @@
 #include "platform/acm/QtFormatChooser.h"
 
+#include "platform/controls/OwnerWindow.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -15,14 +17,6 @@
 namespace corbelle::platform {
 
 namespace {
-
-// The owner is known only by its id; it is used when it names a window of this program.
-QWidget* OwnerWindow(std::uintptr_t owner) {
-  if (owner == 0) return nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (reinterpret_cast<std::uintptr_t>(w) == owner) return w;
-  return nullptr;
-}
 
 template <std::size_t N> void CopyText(const std::string& text, std::array<char, N>& field) {
   field.fill('\0');

@@ -23,8 +23,9 @@ public:
   };
 
   struct Answer {
-    std::string fileName;  // full path
-    std::string fileTitle; // the name without its folder
+    std::string fileName;        // full path
+    std::string fileTitle;       // the name without its folder
+    std::size_t filterIndex = 0; // the type selected when the dialog closed
   };
 
   virtual ~FileDialog() = default;

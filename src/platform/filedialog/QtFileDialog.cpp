@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 namespace corbelle::platform {
@@ -22,9 +23,10 @@ QStringList NameFilters(const FileDialog::Request& request) {
   return filters;
 }
 
-// Runs the dialog as configure sets it up; the first chosen name, or nothing when cancelled.
-std::optional<QString> Run(const FileDialog::Request& request,
-                           const std::function<void(QFileDialog&)>& configure) {
+// Runs the dialog as configure sets it up; the first chosen name and the type selected then, or
+// nothing when cancelled.
+std::optional<FileDialog::Answer> Run(const FileDialog::Request& request,
+                                      const std::function<void(QFileDialog&)>& configure) {
   QFileDialog dialog(request.owner, QString::fromStdString(request.title),
                      QString::fromStdString(request.initialDir));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -36,30 +38,28 @@ std::optional<QString> Run(const FileDialog::Request& request,
   }
   configure(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst();
-}
-
-std::optional<FileDialog::Answer> AnswerFor(const std::optional<QString>& chosen) {
-  if (!chosen) return std::nullopt;
-  return FileDialog::Answer{chosen->toStdString(), QFileInfo(*chosen).fileName().toStdString()};
+  const QString chosen = dialog.selectedFiles().constFirst();
+  return FileDialog::Answer{chosen.toStdString(), QFileInfo(chosen).fileName().toStdString(),
+                            static_cast<std::size_t>(std::max<qsizetype>(
+                                filters.indexOf(dialog.selectedNameFilter()), 0))};
 }
 
 } // namespace
 
 std::optional<FileDialog::Answer> QtFileDialog::ShowSave(const Request& request) {
-  return AnswerFor(Run(request, [](QFileDialog& dialog) {
+  return Run(request, [](QFileDialog& dialog) {
     dialog.setObjectName("corbelleSaveDialog");
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-  }));
+  });
 }
 
 std::optional<FileDialog::Answer> QtFileDialog::ShowOpen(const Request& request) {
-  return AnswerFor(Run(request, [](QFileDialog& dialog) {
+  return Run(request, [](QFileDialog& dialog) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-  }));
+  });
 }
 
 std::optional<std::string> QtFileDialog::ShowFolder(const Request& request) {
@@ -71,7 +71,7 @@ std::optional<std::string> QtFileDialog::ShowFolder(const Request& request) {
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
   });
   if (!chosen) return std::nullopt;
-  return chosen->toStdString();
+  return chosen->fileName;
 }
 
 } // namespace corbelle::platform

@@ -1,0 +1,267 @@
+#include "encoder/SoundFileEncoder.h"
+
+#include "encoder/FormatFollower.h"
+#include "platform/acm/CodecFormats.h"
+#include "platform/acm/FormatDescription.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#ifndef CORBELLE_VERSION
+#define CORBELLE_VERSION "unknown"
+#endif
+
+namespace corbelle {
+
+using platform::SoundFileType;
+using platform::SoundFileWriter;
+
+namespace {
+
+constexpr char kEncoderTag[] = "Corbelle " CORBELLE_VERSION;
+
+// The MP3 bit rate nearest to kbps that the rate allows, 0 where MP3 has no such rate.
+std::uint32_t NearestMp3Bitrate(std::uint32_t rate, std::int32_t kbps) {
+  std::uint32_t best = 0;
+  for (const std::uint32_t allowed : platform::CodecFormats::Mp3Bitrates(rate))
+    if (best == 0 || std::abs(static_cast<std::int64_t>(allowed) - kbps) <
+                         std::abs(static_cast<std::int64_t>(best) - kbps))
+      best = allowed;
+  return best;
+}
+
+} // namespace
+
+SoundFileEncoder::SoundFileEncoder(std::shared_ptr<platform::FileSystem> files,
+                                   std::shared_ptr<platform::Acm> acm,
+                                   std::shared_ptr<platform::SoundFileWriter> writer)
+    : SoundFileEncoder(std::move(files), std::move(acm), std::move(writer), nullptr) {}
+
+SoundFileEncoder::SoundFileEncoder(std::shared_ptr<platform::FileSystem> files,
+                                   std::shared_ptr<platform::Acm> acm,
+                                   std::shared_ptr<platform::SoundFileWriter> writer,
+                                   std::shared_ptr<platform::SettingChooser> chooser)
+    : files_(std::move(files)), acm_(std::move(acm)), writer_(std::move(writer)),
+      chooser_(std::move(chooser)) {}
+
+SoundFileEncoder::~SoundFileEncoder() { Encoder_EncoderClose(); }
+
+void SoundFileEncoder::SetType(SoundFileType type) {
+  type_ = type;
+  setting_ = FileType::Of(type).defaultSetting;
+  FollowCapture(static_cast<std::int32_t>(capture_.samplesPerSec),
+                static_cast<std::int16_t>(capture_.channels));
+}
+
+std::uint32_t SoundFileEncoder::FileRate(std::uint32_t captureRate) const {
+  return type_ == SoundFileType::Opus ? kOpusRate : captureRate;
+}
+
+std::int32_t SoundFileEncoder::Encoder_EncoderInit(const WaveFormat& input,
+                                                   const std::string& name) {
+  Encoder_EncoderClose();
+  if (input.samplesPerSec < 1 || input.channels < 1 || input.bitsPerSample != 16 ||
+      !Misfit(input).empty())
+    return ENC_INITFAILED;
+  input_ = input;
+  const std::uint32_t rate = FileRate(input.samplesPerSec);
+  resampling_ = rate != input.samplesPerSec;
+  if (resampling_ && !resampler_.Open(*acm_, input, WaveFormat::MakePcm(rate, input.channels, 16)))
+    return ENC_INITFAILED;
+  lastReason_.clear();
+  auto file = files_->CreateAlways(name, lastReason_);
+  if (!file) {
+    resampler_.Close();
+    return ENC_NOFILE;
+  }
+  channels_ = input.channels;
+  const platform::SoundFileSetup setup{
+      type_,
+      rate,
+      input.channels,
+      setting_,
+      {title_.empty() ? TitleOf(name) : title_, IsoDate(clock_()), kEncoderTag}};
+  title_.clear();
+  if (writer_->Open(std::move(file), setup) != SoundFileWriter::kOk) {
+    // The stream never began, so what is there is no take (a codec missing, a full disk).
+    writer_->Close();
+    files_->Remove(name);
+    resampler_.Close();
+    return ENC_INITFAILED;
+  }
+  return ENC_OK;
+}
+
+std::int32_t SoundFileEncoder::Encoder_Encode(const void* data, std::int32_t length,
+                                              std::int32_t& used) {
+  used = 0;
+  if (!writer_->IsOpen() || length < 0 || (length > 0 && data == nullptr)) return ENC_CONVERTFAILED;
+  // Whole frames only; the capture never hands out part of one.
+  const std::size_t frameBytes = std::size_t{2} * channels_;
+  const std::size_t bytes = static_cast<std::size_t>(length) / frameBytes * frameBytes;
+  const auto* block = static_cast<const std::uint8_t*>(data);
+  std::span<const std::int16_t> samples;
+  if (resampling_) {
+    samples = resampler_.Convert({block, bytes});
+    if (resampler_.Failed()) return ENC_CONVERTFAILED;
+  } else {
+    samples = {reinterpret_cast<const std::int16_t*>(block), bytes / 2};
+  }
+  const std::int32_t result = Write(samples);
+  if (result == ENC_OK) used = length;
+  return result;
+}
+
+std::int32_t SoundFileEncoder::Write(std::span<const std::int16_t> samples) {
+  if (samples.empty()) return ENC_OK;
+  return writer_->Write(samples.data(), static_cast<std::int64_t>(samples.size() / channels_)) ==
+                 SoundFileWriter::kOk
+             ? ENC_OK
+             : ENC_WRITEERROR;
+}
+
+std::int32_t SoundFileEncoder::Encoder_ContinueIn(const std::string& name) {
+  if (!writer_->IsOpen()) return ENC_NOFILE;
+  const WaveFormat input = input_;
+  const std::int32_t closed = Encoder_EncoderClose();
+  const std::int32_t opened = Encoder_EncoderInit(input, name);
+  return opened != ENC_OK ? opened : closed;
+}
+
+std::int32_t SoundFileEncoder::Encoder_EncoderClose() {
+  if (!writer_->IsOpen()) return ENC_NOFILE;
+  // The stream is finished whatever the resampler's rest did, so the file keeps what it can.
+  std::int32_t result = ENC_OK;
+  if (resampling_) {
+    const auto rest = resampler_.Flush();
+    result = resampler_.Failed() ? ENC_CONVERTFAILED : Write(rest);
+    resampler_.Close();
+  }
+  if (writer_->Close() != SoundFileWriter::kOk && result == ENC_OK) result = ENC_WRITEERROR;
+  return result;
+}
+
+std::string SoundFileEncoder::Misfit(const WaveFormat& capture) const {
+  const bool mp3Misfit =
+      type_ == SoundFileType::Mp3 &&
+      NearestMp3Bitrate(capture.samplesPerSec, setting_) != static_cast<std::uint32_t>(setting_);
+  if (capture.channels <= 2 && !mp3Misfit) return {};
+  return "The output format " + FormatText() + " cannot be made from " +
+         FormatFollower::Describe(capture) + "; choose another output format.";
+}
+
+std::int32_t SoundFileEncoder::SelectFormat(std::int32_t rate, std::int16_t channels,
+                                            std::uintptr_t owner, const std::string& title) {
+  if (chooser_ == nullptr || rate < 1 || channels < 1) return ENC_CANCELLED;
+  const auto values = SettingChoices(type_, static_cast<std::uint32_t>(rate));
+  platform::SettingChooser::Request request{
+      owner, title.empty() ? FormatTag() : title, SettingLabel(type_), {}, 0};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    request.choices.push_back(SettingText(type_, values[i]));
+    if (values[i] == setting_) request.current = i;
+  }
+  const auto chosen = chooser_->Choose(request);
+  if (!chosen || *chosen >= values.size()) return ENC_CANCELLED;
+  setting_ = values[*chosen];
+  FollowCapture(rate, channels);
+  return ENC_OK;
+}
+
+std::vector<std::int32_t> SoundFileEncoder::SettingChoices(SoundFileType type, std::uint32_t rate) {
+  switch (type) {
+  case SoundFileType::Flac:
+    return {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  case SoundFileType::Vorbis:
+    return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  case SoundFileType::Opus:
+    return {16, 24, 32, 48, 64, 96, 128, 160, 192, 256};
+  case SoundFileType::Mp3:
+    break;
+  }
+  const auto kbps = platform::CodecFormats::Mp3Bitrates(rate);
+  return {kbps.begin(), kbps.end()};
+}
+
+std::string SoundFileEncoder::SettingLabel(SoundFileType type) {
+  switch (type) {
+  case SoundFileType::Flac:
+    return "Compression level";
+  case SoundFileType::Vorbis:
+    return "Quality";
+  case SoundFileType::Opus:
+  case SoundFileType::Mp3:
+    break;
+  }
+  return "Bit rate";
+}
+
+std::string SoundFileEncoder::SettingText(SoundFileType type, std::int32_t value) {
+  const std::string number = std::to_string(value);
+  switch (type) {
+  case SoundFileType::Flac:
+    return number + (value == 0 ? " (fastest)" : value == 8 ? " (smallest)" : "");
+  case SoundFileType::Vorbis:
+    return number + (value == 0 ? " (smallest)" : value == 10 ? " (best)" : "");
+  case SoundFileType::Opus:
+  case SoundFileType::Mp3:
+    break;
+  }
+  return number + " kbit/s";
+}
+
+std::string SoundFileEncoder::FollowCapture(std::int32_t rate, std::int16_t channels) {
+  if (writer_->IsOpen() || rate < 1 || channels < 1) return {};
+  const auto capture = WaveFormat::MakePcm(static_cast<std::uint32_t>(rate),
+                                           static_cast<std::uint16_t>(channels), 16);
+  if (channels > 2) return "cannot be made from " + FormatFollower::Describe(capture);
+  if (type_ == SoundFileType::Mp3) {
+    const std::uint32_t kbps = NearestMp3Bitrate(capture.samplesPerSec, setting_);
+    if (kbps == 0) return "cannot be made from " + FormatFollower::Describe(capture);
+    setting_ = static_cast<std::int32_t>(kbps);
+  }
+  capture_ = capture;
+  return {};
+}
+
+std::string SoundFileEncoder::FormatID() const {
+  const std::string channels = platform::FormatDescription::Channels(capture_.channels);
+  switch (type_) {
+  case SoundFileType::Flac:
+    return platform::FormatDescription::Sampled(capture_.samplesPerSec, 16, capture_.channels);
+  case SoundFileType::Vorbis:
+    return "quality " + std::to_string(setting_) + " " + channels;
+  case SoundFileType::Opus:
+    return std::to_string(setting_) + " kbit/s " + channels + " (" +
+           platform::FormatDescription::Rate(kOpusRate) + ")";
+  case SoundFileType::Mp3:
+    return std::to_string(setting_) + " kbit/s " + channels;
+  }
+  return {};
+}
+
+std::string SoundFileEncoder::TitleOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  const auto dot = base.find_last_of('.');
+  // A name that is all extension (".flac") keeps it as its title.
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  return base;
+}
+
+std::string SoundFileEncoder::IsoDate(std::chrono::system_clock::time_point moment) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[40];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+  // %z gives +0100; ISO 8601's extended form, which the date is in, wants +01:00. The text is
+  // built by appending, which GCC 12 at -O3 does not misread as an overlapping copy.
+  if (length < 5) return std::string(text, length);
+  std::string date(text, length - 2);
+  date += ':';
+  date.append(text + length - 2, 2);
+  return date;
+}
+
+} // namespace corbelle

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "encoder/FileType.h"
+#include "encoder/OutputChoice.h"
+#include "encoder/PcmResampler.h"
+#include "encoder/TakeEncoder.h"
+#include "platform/acm/Acm.h"
+#include "platform/file/FileSystem.h"
+#include "platform/soundfile/SettingChooser.h"
+#include "platform/soundfile/SoundFileWriter.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corbelle {
+
+// Writes the take as a FLAC, Ogg Vorbis, Opus or MP3 file through a sound-file writer, tagged
+// with its title (the file's name without extension), its start and the program. Opus is
+// written at 48000 Hz whatever the capture's rate, resampled on the way. These types describe
+// any length, so there is no size limit.
+class SoundFileEncoder : public TakeEncoder, public OutputChoice {
+public:
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+  static constexpr std::uint32_t kOpusRate = 48000;
+
+  SoundFileEncoder(std::shared_ptr<platform::FileSystem> files, std::shared_ptr<platform::Acm> acm,
+                   std::shared_ptr<platform::SoundFileWriter> writer);
+  // A chooser for SelectFormat; without one SelectFormat cancels.
+  SoundFileEncoder(std::shared_ptr<platform::FileSystem> files, std::shared_ptr<platform::Acm> acm,
+                   std::shared_ptr<platform::SoundFileWriter> writer,
+                   std::shared_ptr<platform::SettingChooser> chooser);
+  ~SoundFileEncoder() override;
+  SoundFileEncoder(const SoundFileEncoder&) = delete;
+  SoundFileEncoder& operator=(const SoundFileEncoder&) = delete;
+
+  // The type and its setting for the next take; the type's default when none is given.
+  void SetType(platform::SoundFileType type);
+  void SetSetting(std::int32_t setting) { setting_ = setting; }
+  platform::SoundFileType Type() const { return type_; }
+  std::int32_t Setting() const { return setting_; }
+  // The title of the next take instead of its file's name (a file written under a temporary
+  // name); the take after it goes back to the name.
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  // Where the take's date comes from; the system clock unless a test sets another.
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+  std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name) override;
+  std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) override;
+  std::int32_t Encoder_EncoderClose() override;
+  // Each file is a stream of its own: the take goes on in a new one from the next sample.
+  std::int32_t Encoder_ContinueIn(const std::string& name) override;
+  bool IsOpen() const override { return writer_->IsOpen(); }
+  std::string Misfit(const WaveFormat& capture) const override;
+  // The reason the file could not be created; the writer's failures have none.
+  const std::string& LastReason() const override { return lastReason_; }
+
+  std::string Encoder_Description() const override { return FileType::Of(type_).name; }
+  std::string Encoder_Extension() const override { return FileType::Of(type_).extension; }
+  // The chooser of the type's setting, listing its choices at rate and channels (MP3's bit
+  // rates depend on the rate); ENC_CANCELLED leaves the setting as it was.
+  std::int32_t SelectFormat(std::int32_t rate, std::int16_t channels, std::uintptr_t owner,
+                            const std::string& title) override;
+  std::string FollowCapture(std::int32_t rate, std::int16_t channels) override;
+  std::string FormatTag() const override { return FileType::Of(type_).name; }
+  // "44.1 kHz 16 Bit Stereo", "96 kbit/s Stereo (48 kHz)", "quality 5 Stereo".
+  std::string FormatID() const override;
+  std::uint64_t FileBytes() const override { return writer_->IsOpen() ? writer_->Bytes() : 0; }
+  // A sound-file type's setting is not a wave format record: nothing is remembered, and a
+  // remembered WAV record leaves the setting as it is.
+  std::vector<std::uint8_t> FormatRecord() const override { return {}; }
+  void SetFormat(const void*, std::int32_t, const std::string&, const std::string&) override {}
+  void SetPCMFormat(std::int32_t, std::int16_t, const std::string&, const std::string&) override {}
+
+  // The title a file of that name gets: the name without its folder and extension.
+  static std::string TitleOf(const std::string& name);
+  // The moment as ISO 8601 in local time with its offset: "2026-12-16T18:30:05+01:00".
+  static std::string IsoDate(std::chrono::system_clock::time_point moment);
+  // The values the chooser offers for the type at a capture rate, and their words.
+  static std::vector<std::int32_t> SettingChoices(platform::SoundFileType type, std::uint32_t rate);
+  static std::string SettingLabel(platform::SoundFileType type);
+  static std::string SettingText(platform::SoundFileType type, std::int32_t value);
+  // The rate written for a capture of that rate.
+  std::uint32_t FileRate(std::uint32_t captureRate) const;
+
+private:
+  std::int32_t Write(std::span<const std::int16_t> samples);
+
+  std::shared_ptr<platform::FileSystem> files_;
+  std::shared_ptr<platform::Acm> acm_;
+  std::shared_ptr<platform::SoundFileWriter> writer_;
+  std::shared_ptr<platform::SettingChooser> chooser_;
+  Clock clock_ = [] { return std::chrono::system_clock::now(); };
+
+  platform::SoundFileType type_ = platform::SoundFileType::Flac;
+  std::int32_t setting_ = 5;
+  WaveFormat capture_ = WaveFormat::MakePcm(44100, 2, 16);
+  WaveFormat input_; // of the file open
+  PcmResampler resampler_;
+  std::string title_;
+  std::string lastReason_;
+  bool resampling_ = false;
+  std::uint16_t channels_ = 2;
+};
+
+} // namespace corbelle

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/WaveFormat.h"
+
+#include <cstdint>
+#include <string>
+
+namespace corbelle {
+
+// What the recording controller asks of the encoder of a take, whatever the file type: open the
+// file for 16-bit PCM of the capture, append blocks, finish it. The results are the WAV
+// encoder's numbers, which every encoder answers with.
+class TakeEncoder {
+public:
+  enum Result : std::int32_t {
+    ENC_OK = 0,
+    ENC_NOFILE = 2,
+    ENC_INITFAILED = 7,
+    ENC_CONVERTFAILED = 9,
+    ENC_WRITEERROR = 10,
+    ENC_CANCELLED = 11,
+    ENC_SIZELIMIT = 12 // the data would pass what the file type can describe
+  };
+
+  virtual ~TakeEncoder() = default;
+
+  virtual std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name) = 0;
+  virtual std::int32_t Encoder_Encode(const void* data, std::int32_t length,
+                                      std::int32_t& used) = 0;
+  // ENC_OK when the file is complete; the encoder is closed in every case.
+  virtual std::int32_t Encoder_EncoderClose() = 0;
+  // Finishes the file and goes on with the same input in a new one: for a split take. The files
+  // joined hold every sample once. When the new file cannot be begun the encoder is closed.
+  virtual std::int32_t Encoder_ContinueIn(const std::string& name) = 0;
+  virtual bool IsOpen() const = 0;
+  // What the open file holds so far; 0 when none is open.
+  virtual std::uint64_t FileBytes() const = 0;
+  // The files opened from now on are refused blocks (ENC_SIZELIMIT) that would make them larger
+  // than that (0 = no limit of this kind). The types whose size cannot be told ahead ignore it.
+  virtual void SetPartLimit(std::uint64_t) {}
+  // The system's reason for the last failure to open or write the file ("No space left on
+  // device", or that another Corbelle program holds it); "" when the last failure had none.
+  virtual const std::string& LastReason() const = 0;
+  // "" when the output can be made from capture; otherwise a sentence that says so, for the
+  // warning of a refused start.
+  virtual std::string Misfit(const WaveFormat& capture) const = 0;
+
+protected:
+  TakeEncoder() = default;
+  TakeEncoder(const TakeEncoder&) = default;
+  TakeEncoder& operator=(const TakeEncoder&) = default;
+};
+
+} // namespace corbelle

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/soundfile/SoundFileWriter.h"
+
+#include <vector>
+
+namespace corbelle::platform {
+
+// Keeps the frames as they were given and writes their bytes to the file, so a failing fake file
+// fails the writer as it fails the real one; remembers the last setup.
+class FakeSoundFileWriter final : public SoundFileWriter {
+public:
+  Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
+  Status Write(const std::int16_t* frames, std::int64_t count) override;
+  std::uint64_t Bytes() const override { return bytes_; }
+  Status Close() override;
+  bool IsOpen() const override { return file_ != nullptr; }
+
+  // A setup Open refuses with kNotPossible, as a codec missing at run time would be.
+  void RefuseOpen(bool refuse) { refuseOpen_ = refuse; }
+  const SoundFileSetup& Setup() const { return setup_; }
+  const std::vector<std::int16_t>& Samples() const { return samples_; }
+  int Closes() const { return closes_; }
+
+private:
+  std::unique_ptr<File> file_;
+  SoundFileSetup setup_;
+  std::vector<std::int16_t> samples_;
+  std::uint64_t bytes_ = 0;
+  bool refuseOpen_ = false;
+  int closes_ = 0;
+};
+
+} // namespace corbelle::platform

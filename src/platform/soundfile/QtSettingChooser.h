@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/soundfile/SettingChooser.h"
+
+namespace corbelle::platform {
+
+// The setting chooser as a small modal Qt dialog: the label, a list of the choices and OK and
+// Cancel.
+class QtSettingChooser final : public SettingChooser {
+public:
+  static constexpr char kChoiceList[] = "cboSetting";
+
+  std::optional<std::size_t> Choose(const Request& request) override;
+};
+
+} // namespace corbelle::platform

@@ -1,0 +1,153 @@
+#include "platform/soundfile/SndfileWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace corbelle::platform {
+
+namespace {
+
+struct BitRateRange {
+  double lowest, highest;
+};
+
+// libsndfile spreads its compression level linearly from the highest bit rate (0) to the lowest
+// (1): for MP3 over the MPEG version's range at the rate, for Opus over 6 to 256 kbit/s a
+// channel.
+BitRateRange Mp3Range(std::uint32_t rate) {
+  if (rate >= 32000) return {32, 320};
+  if (rate >= 16000) return {8, 160};
+  return {8, 64};
+}
+
+double Spread(double value, BitRateRange range) {
+  if (value < range.lowest || value > range.highest) return -1;
+  return (range.highest - value) / (range.highest - range.lowest);
+}
+
+int Major(SoundFileType type) {
+  switch (type) {
+  case SoundFileType::Flac:
+    return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  case SoundFileType::Vorbis:
+    return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  case SoundFileType::Opus:
+    return SF_FORMAT_OGG | SF_FORMAT_OPUS;
+  case SoundFileType::Mp3:
+    return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  }
+  return 0;
+}
+
+} // namespace
+
+SndfileWriter::~SndfileWriter() { Close(); }
+
+double SndfileWriter::CompressionLevel(const SoundFileSetup& setup) {
+  const double channels = setup.channels;
+  switch (setup.type) {
+  case SoundFileType::Flac:
+    return Spread(setup.setting, {0, 8}) < 0 ? -1 : setup.setting / 8.0;
+  case SoundFileType::Vorbis:
+    return Spread(setup.setting, {0, 10});
+  case SoundFileType::Opus:
+    return Spread(setup.setting, {6 * channels, 256 * channels});
+  case SoundFileType::Mp3:
+    return Spread(setup.setting, Mp3Range(setup.rate));
+  }
+  return -1;
+}
+
+SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
+                                            const SoundFileSetup& setup) {
+  Close();
+  if (!file || setup.channels < 1 || setup.channels > 2 || CompressionLevel(setup) < 0)
+    return kNotPossible;
+  file_ = std::move(file);
+  bytes_ = 0;
+  failed_ = false;
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(setup.rate);
+  info.channels = setup.channels;
+  info.format = Major(setup.type);
+  SF_VIRTUAL_IO io{&Length, &Seek, &Read, &WriteBytes, &Tell};
+  sound_ = sf_open_virtual(&io, SFM_WRITE, &info, this);
+  if (sound_ == nullptr || !Configure(setup)) {
+    const bool wrote = failed_;
+    Drop();
+    return wrote ? kWriteError : kNotPossible;
+  }
+  return kOk;
+}
+
+// Tags and settings must all be set before the first frame, which writes the stream's headers.
+bool SndfileWriter::Configure(const SoundFileSetup& setup) {
+  sf_set_string(sound_, SF_STR_TITLE, setup.tags.title.c_str());
+  sf_set_string(sound_, SF_STR_DATE, setup.tags.date.c_str());
+  sf_set_string(sound_, SF_STR_SOFTWARE, setup.tags.encoder.c_str());
+  if (setup.type == SoundFileType::Mp3 || setup.type == SoundFileType::Opus) {
+    // The bit rate chosen is the one written; libsndfile answers this command with 0 either way.
+    int mode = SF_BITRATE_MODE_CONSTANT;
+    sf_command(sound_, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+  }
+  double level = CompressionLevel(setup);
+  if (sf_command(sound_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) != SF_TRUE) return false;
+  if (setup.type == SoundFileType::Opus || setup.type == SoundFileType::Vorbis) {
+    // A page a second would leave the last second of a crashed take out of the file.
+    double latency = 500;
+    sf_command(sound_, SFC_SET_OGG_PAGE_LATENCY_MS, &latency, sizeof latency);
+  }
+  return true;
+}
+
+SoundFileWriter::Status SndfileWriter::Write(const std::int16_t* frames, std::int64_t count) {
+  if (sound_ == nullptr || failed_) return kWriteError;
+  const sf_count_t written = sf_writef_short(sound_, frames, count);
+  return written == count && !failed_ ? kOk : kWriteError;
+}
+
+SoundFileWriter::Status SndfileWriter::Close() {
+  if (sound_ == nullptr) return kOk;
+  const bool closed = sf_close(sound_) == 0;
+  sound_ = nullptr;
+  const bool fileClosed = file_->Close();
+  file_.reset();
+  return closed && fileClosed && !failed_ ? kOk : kWriteError;
+}
+
+void SndfileWriter::Drop() {
+  if (sound_ != nullptr) sf_close(sound_);
+  sound_ = nullptr;
+  if (file_) file_->Close();
+  file_.reset();
+}
+
+sf_count_t SndfileWriter::Length(void* self) {
+  return static_cast<SndfileWriter*>(self)->file_->Size();
+}
+
+sf_count_t SndfileWriter::Seek(sf_count_t offset, int whence, void* self) {
+  const auto origin = whence == SEEK_SET   ? File::Origin::Begin
+                      : whence == SEEK_CUR ? File::Origin::Current
+                                           : File::Origin::End;
+  return static_cast<SndfileWriter*>(self)->file_->Seek(offset, origin);
+}
+
+// Nothing is read back from a file being written.
+sf_count_t SndfileWriter::Read(void*, sf_count_t, void*) { return 0; }
+
+sf_count_t SndfileWriter::WriteBytes(const void* data, sf_count_t count, void* self) {
+  auto& writer = *static_cast<SndfileWriter*>(self);
+  const std::int64_t written = writer.file_->Write(data, count);
+  if (written != count) writer.failed_ = true;
+  writer.bytes_ = std::max<std::uint64_t>(
+      writer.bytes_,
+      static_cast<std::uint64_t>(std::max<std::int64_t>(writer.file_->Position(), 0)));
+  return std::max<std::int64_t>(written, 0);
+}
+
+sf_count_t SndfileWriter::Tell(void* self) {
+  return static_cast<SndfileWriter*>(self)->file_->Position();
+}
+
+} // namespace corbelle::platform

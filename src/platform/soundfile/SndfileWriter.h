@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/soundfile/SoundFileWriter.h"
+
+#include <sndfile.h>
+
+namespace corbelle::platform {
+
+// The sound-file writer over libsndfile, whose virtual I/O sends every byte to the File.
+class SndfileWriter final : public SoundFileWriter {
+public:
+  SndfileWriter() = default;
+  ~SndfileWriter() override;
+  SndfileWriter(const SndfileWriter&) = delete;
+  SndfileWriter& operator=(const SndfileWriter&) = delete;
+
+  Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
+  Status Write(const std::int16_t* frames, std::int64_t count) override;
+  std::uint64_t Bytes() const override { return bytes_; }
+  Status Close() override;
+  bool IsOpen() const override { return sound_ != nullptr; }
+
+  // libsndfile's compression level (0 best, 1 smallest) for the setting, or below 0 where the
+  // type has no such setting at that rate and channels.
+  static double CompressionLevel(const SoundFileSetup& setup);
+
+private:
+  static sf_count_t Length(void* self);
+  static sf_count_t Seek(sf_count_t offset, int whence, void* self);
+  static sf_count_t Read(void* data, sf_count_t count, void* self);
+  static sf_count_t WriteBytes(const void* data, sf_count_t count, void* self);
+  static sf_count_t Tell(void* self);
+  bool Configure(const SoundFileSetup& setup);
+  void Drop();
+
+  std::unique_ptr<File> file_;
+  SNDFILE* sound_ = nullptr;
+  std::uint64_t bytes_ = 0;
+  bool failed_ = false;
+};
+
+} // namespace corbelle::platform

@@ -1,0 +1,18 @@
+#include "platform/soundfile/SoundFileWriters.h"
+
+#include "platform/soundfile/Mp3StreamWriter.h"
+#include "platform/soundfile/SndfileWriter.h"
+#include "platform/soundfile/SoundFileWriterByType.h"
+
+namespace corbelle::platform {
+
+std::shared_ptr<SoundFileWriter> MakeSoundFileWriter(std::shared_ptr<Acm> acm) {
+  auto writers = std::make_shared<SoundFileWriterByType>();
+  const auto sndfile = std::make_shared<SndfileWriter>();
+  for (const auto type : {SoundFileType::Flac, SoundFileType::Vorbis, SoundFileType::Opus})
+    writers->Add(type, sndfile);
+  writers->Add(SoundFileType::Mp3, std::make_shared<Mp3StreamWriter>(std::move(acm)));
+  return writers;
+}
+
+} // namespace corbelle::platform

@@ -1,0 +1,117 @@
+// The encoder a take goes to: the file's extension decides the type, the chosen type decides for
+// a name without a known one, and the format box names the type with its setting.
+#include "encoder/FileTypeEncoder.h"
+#include "platform/acm/FakeAcm.h"
+#include "platform/file/FakeFileSystem.h"
+#include "platform/soundfile/FakeSettingChooser.h"
+#include "platform/soundfile/FakeSoundFileWriter.h"
+#include "support/Pcm.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace corbelle {
+namespace {
+
+using platform::SoundFileType;
+using test::Pcm16;
+
+class FileTypeEncoderTest : public ::testing::Test {
+protected:
+  std::shared_ptr<platform::FakeFileSystem> files_ = std::make_shared<platform::FakeFileSystem>();
+  std::shared_ptr<platform::FakeAcm> acm_ = std::make_shared<platform::FakeAcm>();
+  std::shared_ptr<platform::FakeSoundFileWriter> writer_ =
+      std::make_shared<platform::FakeSoundFileWriter>();
+  std::shared_ptr<platform::FakeSettingChooser> chooser_ =
+      std::make_shared<platform::FakeSettingChooser>();
+  FileTypeEncoder encoder_{std::make_unique<EncoderWAV>(files_, acm_),
+                           std::make_unique<SoundFileEncoder>(files_, acm_, writer_, chooser_)};
+};
+
+TEST_F(FileTypeEncoderTest, TheExtensionDecidesAndTheChosenTypeWithoutOne) {
+  struct Case {
+    const char* chosen; // extension of the type chosen before
+    const char* name;
+    std::optional<SoundFileType> written; // nothing: WAV
+    std::int32_t setting;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"wav", "/music/Take One.FLAC", SoundFileType::Flac, 5, "Take One"},
+      {"flac", "/music/take.wav", std::nullopt, 0, ""},
+      {"opus", "/music/take", SoundFileType::Opus, 96, "take"},
+      {"opus", "/music/take.mp3", SoundFileType::Mp3, 128, "take"},
+      {"mp3", "/music/take.v2.ogg", SoundFileType::Vorbis, 5, "take.v2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    encoder_.ChooseType(*FileType::OfName(std::string("x.") + c.chosen));
+    ASSERT_EQ(encoder_.Encoder_EncoderInit(Pcm16(48000, 2), c.name), TakeEncoder::ENC_OK);
+    EXPECT_EQ(writer_->IsOpen(), c.written.has_value());
+    if (c.written) {
+      EXPECT_EQ(writer_->Setup().type, *c.written);
+      EXPECT_EQ(writer_->Setup().setting, c.setting);
+      EXPECT_EQ(writer_->Setup().tags.title, c.title);
+      EXPECT_EQ(writer_->Setup().tags.encoder.rfind("Corbelle ", 0), 0u);
+    }
+    // A type chosen while the take is written waits for the next one.
+    encoder_.ChooseType(FileType::Wav());
+    EXPECT_EQ(encoder_.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
+    EXPECT_TRUE(files_->Exists(c.name));
+  }
+}
+
+TEST_F(FileTypeEncoderTest, TheFormatBoxNamesTheTypeAndItsSetting) {
+  const std::pair<const char*, const char*> texts[] = {
+      {"wav", "PCM - 44.1 kHz 16 Bit Stereo"},      {"flac", "FLAC - 44.1 kHz 16 Bit Stereo"},
+      {"opus", "Opus - 96 kbit/s Stereo (48 kHz)"}, {"mp3", "MP3 - 128 kbit/s Stereo"},
+      {"ogg", "Ogg Vorbis - quality 5 Stereo"},
+  };
+  for (const auto& [extension, text] : texts) {
+    encoder_.ChooseType(*FileType::OfName(std::string("x.") + extension));
+    EXPECT_EQ(encoder_.FormatText(), text);
+  }
+  // MP3 follows a capture at 22.05 kHz mono to the nearest bit rate it allows there.
+  encoder_.ChooseType(*FileType::OfName("x.mp3"));
+  encoder_.Sound()->SetSetting(320);
+  EXPECT_EQ(encoder_.FollowCapture(22050, 1), "");
+  EXPECT_EQ(encoder_.FormatText(), "MP3 - 160 kbit/s Mono");
+  EXPECT_EQ(encoder_.FollowCapture(96000, 1), "cannot be made from 96 kHz Mono");
+}
+
+// The format button of a sound-file type lists that codec's choices at the rate, the current one
+// selected; a cancel keeps the setting, a choice is what the next take is written with.
+TEST_F(FileTypeEncoderTest, TheFormatButtonOffersTheTypesOwnChoices) {
+  encoder_.ChooseType(*FileType::OfName("x.mp3"));
+  chooser_->AnswerWith(std::nullopt);
+  EXPECT_EQ(encoder_.SelectFormat(22050, 2, 0, ""), TakeEncoder::ENC_CANCELLED);
+  const auto& asked = chooser_->Requests().back();
+  EXPECT_EQ(asked.label, "Bit rate");
+  ASSERT_EQ(asked.choices.size(), 14u); // 8 to 160 kbit/s at 22.05 kHz
+  EXPECT_EQ(asked.choices[asked.current], "128 kbit/s");
+  EXPECT_EQ(encoder_.FormatText(), "MP3 - 128 kbit/s Stereo");
+  chooser_->AnswerWith(0);
+  EXPECT_EQ(encoder_.SelectFormat(22050, 1, 0, ""), TakeEncoder::ENC_OK);
+  EXPECT_EQ(encoder_.FormatText(), "MP3 - 8 kbit/s Mono");
+
+  encoder_.ChooseType(*FileType::OfName("x.flac"));
+  chooser_->AnswerWith(8);
+  EXPECT_EQ(encoder_.SelectFormat(44100, 2, 0, ""), TakeEncoder::ENC_OK);
+  EXPECT_EQ(chooser_->Requests().back().choices.at(chooser_->Requests().back().current), "5");
+  ASSERT_EQ(encoder_.Encoder_EncoderInit(Pcm16(44100, 2), "take.flac"), TakeEncoder::ENC_OK);
+  EXPECT_EQ(writer_->Setup().setting, 8);
+  EXPECT_EQ(encoder_.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
+}
+
+// A writer that cannot start (a codec library missing at run time) fails the start as the WAV
+// encoder's refusals do.
+TEST_F(FileTypeEncoderTest, AWriterThatCannotStartFailsInit) {
+  writer_->RefuseOpen(true);
+  EXPECT_EQ(encoder_.Encoder_EncoderInit(Pcm16(44100, 2), "take.flac"),
+            TakeEncoder::ENC_INITFAILED);
+  EXPECT_EQ(encoder_.FileBytes(), 0u);
+}
+
+} // namespace
+} // namespace corbelle

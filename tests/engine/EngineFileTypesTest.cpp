@@ -1,0 +1,88 @@
+// Takes recorded through the engine as every file type, from the scripted capture device into
+// real files, read back by ffprobe and ffmpeg: the type the name asks for, the capture's rate
+// and channels (Opus at 48 kHz), the take's length, and for FLAC every captured sample.
+#include "capture/RecorderFakes.h"
+#include "engine/RecordingEngine.h"
+#include "platform/acm/AvStreamKind.h"
+#include "platform/file/PosixFileSystem.h"
+#include "platform/soundfile/SoundFileWriters.h"
+#include "support/CommandOutput.h"
+#include "support/Signals.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace corbelle {
+namespace {
+
+using test::CommandOutput;
+
+class EngineFileTypes : public ::testing::Test {
+protected:
+  EngineFileTypes() {
+    const auto files = std::make_shared<platform::PosixFileSystem>();
+    const auto acm = platform::MakeCodecAcm();
+    engine_ = std::make_unique<RecordingEngine>(
+        std::make_unique<WaveInRecorder>(fakes_.Platform()),
+        std::make_unique<FileTypeEncoder>(
+            std::make_unique<EncoderWAV>(files, acm),
+            std::make_unique<SoundFileEncoder>(files, acm, platform::MakeSoundFileWriter(acm))),
+        fakes_.eventLog);
+  }
+
+  // Three seconds of noise at 44.1 kHz stereo in blocks of the capture's buffer, 5120 samples.
+  std::vector<std::int16_t> Record(const std::string& path) {
+    engine_->Output().FollowCapture(44100, 2);
+    engine_->Recording().Start(path, true, "44100", true);
+    EXPECT_TRUE(engine_->Recording().IsRecording()) << path;
+    std::vector<std::int16_t> all;
+    for (unsigned i = 0; i < 52; ++i) {
+      const auto block = test::Noise(5120, i + 1, 12000);
+      all.insert(all.end(), block.begin(), block.end());
+      fakes_.waveIn->Fill(1, block);
+      fakes_.windows->Pump();
+    }
+    engine_->Recording().Stop();
+    return all;
+  }
+
+  test::RecorderFakes fakes_;
+  std::unique_ptr<RecordingEngine> engine_;
+  test::TempDir dir_;
+};
+
+TEST_F(EngineFileTypes, EachTypeIsRecordedAsItsNameSays) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"take.wav", "pcm_s16le\n44100\n2\n"}, {"take.flac", "flac\n44100\n2\n"},
+      {"take.ogg", "vorbis\n44100\n2\n"},    {"take.opus", "opus\n48000\n2\n"},
+      {"take.mp3", "mp3\n44100\n2\n"},
+  };
+  for (const auto& [name, stream] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = dir_.File(name);
+    const auto captured = Record(path);
+    EXPECT_EQ(CommandOutput("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels"
+                            " -of default=nw=1:nk=1 '" +
+                            path + "'"),
+              stream);
+    // 133120 frames: 3.019 s, less or more only by the codec's delay and padding.
+    const double seconds = std::stod(CommandOutput(
+        "ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + path + "'"));
+    EXPECT_NEAR(seconds, 133120.0 / 44100, 0.06);
+    if (std::string(name) == "take.flac") {
+      CommandOutput("ffmpeg -v error -i '" + path + "' -f s16le '" + path + ".raw'");
+      std::ifstream raw(path + ".raw", std::ios::binary);
+      const std::vector<char> bytes{std::istreambuf_iterator<char>(raw), {}};
+      std::vector<std::int16_t> decoded(bytes.size() / 2);
+      std::memcpy(decoded.data(), bytes.data(), decoded.size() * 2);
+      EXPECT_EQ(decoded, captured);
+    }
+  }
+}
+
+} // namespace
+} // namespace corbelle
