@@ -6,6 +6,7 @@
 #include "platform/acm/QtFormatChooser.h"
 #include "platform/alsa/AlsaDeviceList.h"
 #include "platform/chooser/QtChooser.h"
+#include "platform/clock/SystemClock.h"
 #include "platform/eventlog/SyslogEventLog.h"
 #include "platform/file/PosixFileSystem.h"
 #include "platform/filedialog/QtFileDialog.h"
@@ -77,6 +78,7 @@ Form1Services AppPlatform::Build() {
   s.inhibitor = std::make_shared<platform::DBusInhibitor>(
       [] { return QDBusConnection::sessionBus(); }, [] { return QDBusConnection::systemBus(); },
       eventLog);
+  s.clock = std::make_shared<platform::SystemClock>();
   return s;
 }
 

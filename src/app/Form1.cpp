@@ -2,6 +2,8 @@
 
 #include "app/DeviceComboBox.h"
 #include "app/RateKeyFilter.h"
+#include "app/RecordingOptionsDialog.h"
+#include "app/TakeStatus.h"
 #include "app/VolumePercent.h"
 #include "fxsettings/frmFXOpts.h"
 #include "platform/canvas/PictureBox.h"
@@ -178,9 +180,12 @@ void Form1::BuildMenu() {
   connect(AddEntry(file, "mnuQuit", "&Quit", Qt::CTRL | Qt::Key_Q), &QAction::triggered, this,
           [this] { close(); });
   // The one key that starts and stops from anywhere in the window, whatever has the focus.
-  mnuStartStop_ = AddEntry(menu_->addMenu("&Record"), "mnuStartStop", "&Start/Stop recording",
-                           Qt::CTRL | Qt::Key_R);
+  QMenu* record = menu_->addMenu("&Record");
+  mnuStartStop_ = AddEntry(record, "mnuStartStop", "&Start/Stop recording", Qt::CTRL | Qt::Key_R);
   connect(mnuStartStop_, &QAction::triggered, this, [this] { cmdDo_Click(); });
+  connect(AddEntry(record, "mnuRecordingOptions", "Recording &options...",
+                   Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+          &QAction::triggered, this, [this] { ShowRecordingOptions(); });
   connect(AddEntry(menu_->addMenu("&Effects"), "mnuFXOpts", "&Settings...", Qt::CTRL | Qt::Key_E),
           &QAction::triggered, this, [this] { cmdFXOpts_Click(); });
   connect(AddEntry(menu_->addMenu("&Help"), "mnuAbout", "&About Corbelle", Qt::Key_F1),
@@ -322,6 +327,11 @@ void Form1::BuildDisplay(const platform::Twips& tw) {
   lblNotice_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   sbar_->addWidget(lblNotice_);
   lblNotice_->hide();
+  lblTake_ = new QLabel(sbar_);
+  lblTake_->setObjectName("sbarTake");
+  lblTake_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  sbar_->addWidget(lblTake_);
+  lblTake_->hide();
 }
 
 void Form1::Form_Load() {
@@ -455,6 +465,12 @@ void Form1::ShowAbout() {
                              platform::MessageBox::kOk | platform::MessageBox::kIconInformation);
 }
 
+// What the dialog holds is used from the next Start; a take running keeps its own.
+void Form1::ShowRecordingOptions() {
+  RecordingOptionsDialog dialog(plan_, this);
+  if (dialog.exec() == QDialog::Accepted) plan_ = dialog.Plan();
+}
+
 void Form1::ShowNotice(const std::string& text) {
   lblNotice_->setText(QString::fromStdString(text));
   lblNotice_->setVisible(!text.empty());
@@ -474,6 +490,10 @@ void Form1::cmdDo_Click() {
     std::string file = txtFile_->text().toStdString();
     takeName_ = file.empty() || autoNamed_ ? NextTakeName() : std::string();
     if (!takeName_.empty()) file = takeName_;
+    if (services_.clock) {
+      engine_->Recording().UseClock(services_.clock);
+      engine_->Recording().SetTakeOptions(plan_.At(services_.clock->Now()));
+    }
     engine_->Recording().Start(file, cboDev_->currentIndex() != -1,
                                cboSamplerate_->currentText().toStdString(),
                                chkStereo_->isChecked());
@@ -702,6 +722,9 @@ void Form1::tmrVis_Timer() {
 void Form1::SetStatusTexts(const LiveDisplay::StatusTexts& texts) {
   sbarPanels_[0]->setText(QString::fromStdString(texts.fileSize));
   sbarPanels_[1]->setText(QString::fromStdString(texts.length));
+  const std::string take = TakeStatus(engine_->Recording());
+  lblTake_->setText(QString::fromStdString(take));
+  lblTake_->setVisible(!take.empty());
   ShowLost();
 }
 

@@ -4,6 +4,7 @@
 #include "dialogs/CCommonDialogs.h"
 #include "display/LiveDisplay.h"
 #include "engine/RecordingEngine.h"
+#include "engine/TakePlan.h"
 #include "platform/filedialog/FileDialog.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/shell/Shell.h"
@@ -106,6 +107,7 @@ private:
   std::string NextTakeName() const;
   void OpenRecordingsFolder();
   void ShowAbout();
+  void ShowRecordingOptions();
   void ShowNotice(const std::string& text);
 
   void Render(RecordingState state);
@@ -116,6 +118,8 @@ private:
 
   Form1Services services_;
   std::unique_ptr<RecordingEngine> engine_;
+  // The recording options, used from the next Start.
+  TakePlan plan_;
   std::unique_ptr<CCommonDialogs> dlgCommon_;
   std::unique_ptr<LiveDisplay> display_;
   bool blnLoaded_ = false;
@@ -150,6 +154,7 @@ private:
   platform::PictureBox* picVUL_ = nullptr;
   platform::PictureBox* picVUR_ = nullptr;
   QStatusBar* sbar_ = nullptr;
+  QLabel* lblTake_ = nullptr; // what a take running on its own waits for, or why it ended
   std::array<QLabel*, 2> sbarPanels_{};
   QLabel* lblLost_ = nullptr; // shown once the device dropped sound, until the next Start
   QTimer* tmrVis_ = nullptr;

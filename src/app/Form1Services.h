@@ -2,6 +2,7 @@
 
 #include "engine/RecordingEngine.h"
 #include "platform/chooser/Chooser.h"
+#include "platform/clock/Clock.h"
 #include "platform/file/FileSystem.h"
 #include "platform/filedialog/FileDialog.h"
 #include "platform/inhibit/Inhibitor.h"
@@ -36,6 +37,8 @@ struct Form1Services {
   std::vector<std::string> libraries;
   // Keeps the machine from suspending or going idle while a recording runs.
   std::shared_ptr<platform::Inhibitor> inhibitor;
+  // What the recording options' times of day are read against.
+  std::shared_ptr<platform::Clock> clock;
   std::string siteName;
   std::string siteUrl;
 };

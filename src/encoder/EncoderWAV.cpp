@@ -58,7 +58,13 @@ std::int32_t EncoderWAV::Encoder_EncoderInit(const WaveFormat& input, const std:
   lastReason_.clear();
   wfxIn_ = input;
   if (OpenStream() != ENC_OK) return ENC_INITFAILED;
+  pending_ = 0;
 
+  return OpenFile(name);
+}
+
+// Creates the file and its header space; on a failure the stream is released too.
+std::int32_t EncoderWAV::OpenFile(const std::string& name) {
   std::string reason;
   fileName_ = name;
   file_ = files_->CreateAlways(name, reason);
@@ -68,7 +74,6 @@ std::int32_t EncoderWAV::Encoder_EncoderInit(const WaveFormat& input, const std:
     return ENC_NOFILE;
   }
   fileBytes_ = 0;
-  pending_ = 0;
   sinceRefresh_ = 0;
   if (!writeHeader_) return ENC_OK;
   // Room for the header, written at the close. A disk that takes not even that gets no file.
@@ -171,7 +176,7 @@ bool EncoderWAV::WouldPassLimit(std::uint64_t sourceBytes) {
   std::uint64_t estimate = 0;
   if (stream_->Size(source, estimate) != platform::kAcmOk)
     estimate = (source + lngSrcSize_ - 1) / lngSrcSize_ * lngDstSize_;
-  return fileBytes_ + estimate > sizeLimit_;
+  return fileBytes_ + estimate > Limit();
 }
 
 std::int32_t EncoderWAV::ConvertPiece(std::uint32_t freshBytes) {
@@ -200,15 +205,32 @@ std::int32_t EncoderWAV::Encoder_EncoderClose() {
   if (!IsOpen()) return ENC_NOFILE;
   // Each step runs whatever the one before it did, so the file keeps what it can; the first
   // failure is what the caller hears of.
-  std::int32_t result = Flush();
-  const std::int64_t size = CutToWholeBlocks();
-  if (size < 0 && result == ENC_OK) result = ENC_WRITEERROR;
-  if (writeHeader_ && !WriteWavHeader(size) && result == ENC_OK) result = ENC_WRITEERROR;
+  const std::int32_t flushed = Flush();
+  const std::int32_t finished = FinishFile();
   ReleaseStream();
-  if (!file_->Close() && result == ENC_OK) result = ENC_WRITEERROR;
+  return flushed != ENC_OK ? flushed : finished;
+}
+
+std::int32_t EncoderWAV::Encoder_ContinueIn(const std::string& name) {
+  if (!IsOpen()) return ENC_NOFILE;
+  const std::int32_t finished = FinishFile();
+  const std::int32_t opened = OpenFile(name);
+  return opened != ENC_OK ? opened : finished;
+}
+
+std::int32_t EncoderWAV::FinishFile() {
+  std::int32_t result = ENC_OK;
+  const std::int64_t size = CutToWholeBlocks();
+  if (size < 0) result = ENC_WRITEERROR;
+  if (writeHeader_ && !WriteWavHeader(size)) result = ENC_WRITEERROR;
+  if (!file_->Close()) result = ENC_WRITEERROR;
   file_.reset();
   fileName_.clear();
   return result;
+}
+
+std::uint64_t EncoderWAV::Limit() const {
+  return partLimit_ > 0 ? std::min(partLimit_, sizeLimit_) : sizeLimit_;
 }
 
 // The file's size once a block the disk took only part of is cut off; -1 when it cannot be read
@@ -234,7 +256,7 @@ std::int32_t EncoderWAV::Flush() {
   if (status != platform::kAcmOk) return ENC_CONVERTFAILED;
   const std::uint32_t produced = std::min(hdrStream_.destinationLengthUsed, lngDstSize_);
   // Past the size limit the rest is left out, as the limit's own warning has said.
-  if (fileBytes_ + produced > sizeLimit_) return ENC_OK;
+  if (fileBytes_ + produced > Limit()) return ENC_OK;
   return WriteOutput(produced);
 }
 

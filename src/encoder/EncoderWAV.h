@@ -43,6 +43,10 @@ public:
   // closed in every case. A block the disk took only part of is cut off, so the data is whole
   // blocks of the output format (whole frames for PCM) and the header says as much.
   std::int32_t Encoder_EncoderClose() override;
+  // Finishes the file as far as whole output blocks go and goes on in a new one with the same
+  // stream: what the codec still holds of a block starts the new file, so the files joined are
+  // the one recording. When the new file cannot be made or begun the encoder is closed.
+  std::int32_t Encoder_ContinueIn(const std::string& name) override;
   // The system's reason for the last failure to open or write the file ("No space left on
   // device", or that another Corbelle program holds it); "" when the last failure had none.
   const std::string& LastReason() const override { return lastReason_; }
@@ -76,17 +80,22 @@ public:
   std::string FormatTag() const override { return formatTag_; }
   std::string FormatID() const override { return formatId_; }
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const override { return file_ != nullptr; }
   // What the open file holds so far, header space included; the status bar shows it without
   // asking the file system.
   std::uint64_t FileBytes() const override { return IsOpen() ? fileBytes_ : 0; }
 
   // The largest file this encoder writes (kMaxFileSize); smaller limits let tests reach it.
   void SetFileSizeLimit(std::uint64_t bytes) { sizeLimit_ = bytes; }
+  // A lower limit for the files opened from now on (0 = none); refused blocks as at the other.
+  void SetPartLimit(std::uint64_t bytes) override { partLimit_ = bytes; }
 
 private:
   std::optional<WaveFormat> OutputFormat() const;
   std::int32_t OpenStream();
+  std::int32_t OpenFile(const std::string& name);
+  std::int32_t FinishFile();
+  std::uint64_t Limit() const;
   void ReleaseStream();
   std::int64_t HeaderBytes() const;
   bool WouldPassLimit(std::uint64_t sourceBytes);
@@ -124,6 +133,7 @@ private:
   // Bytes the file holds when every write so far was whole: header space and converted audio.
   std::uint64_t fileBytes_ = 0;
   std::uint64_t sizeLimit_ = kMaxFileSize;
+  std::uint64_t partLimit_ = 0;
   // Source bytes taken since the header's sizes were last written.
   std::uint64_t sinceRefresh_ = 0;
   bool writeHeader_ = true;

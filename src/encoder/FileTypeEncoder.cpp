@@ -37,6 +37,12 @@ std::int32_t FileTypeEncoder::Encoder_EncoderClose() {
   return ChosenEncoder().Encoder_EncoderClose();
 }
 
+std::int32_t FileTypeEncoder::Encoder_ContinueIn(const std::string& name) {
+  const std::int32_t result = ChosenEncoder().Encoder_ContinueIn(name);
+  open_ = ChosenEncoder().IsOpen();
+  return result;
+}
+
 std::string FileTypeEncoder::Misfit(const WaveFormat& capture) const {
   return chosen_.IsWav() ? wav_->Misfit(capture) : sound_->Misfit(capture);
 }

@@ -37,6 +37,9 @@ public:
   std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name) override;
   std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) override;
   std::int32_t Encoder_EncoderClose() override;
+  std::int32_t Encoder_ContinueIn(const std::string& name) override;
+  bool IsOpen() const override { return open_; }
+  void SetPartLimit(std::uint64_t bytes) override { wav_->SetPartLimit(bytes); }
   std::string Misfit(const WaveFormat& capture) const override;
   const std::string& LastReason() const override;
 

@@ -64,6 +64,7 @@ std::int32_t SoundFileEncoder::Encoder_EncoderInit(const WaveFormat& input,
   if (input.samplesPerSec < 1 || input.channels < 1 || input.bitsPerSample != 16 ||
       !Misfit(input).empty())
     return ENC_INITFAILED;
+  input_ = input;
   const std::uint32_t rate = FileRate(input.samplesPerSec);
   resampling_ = rate != input.samplesPerSec;
   if (resampling_ && !resampler_.Open(*acm_, input, WaveFormat::MakePcm(rate, input.channels, 16)))
@@ -118,6 +119,14 @@ std::int32_t SoundFileEncoder::Write(std::span<const std::int16_t> samples) {
                  SoundFileWriter::kOk
              ? ENC_OK
              : ENC_WRITEERROR;
+}
+
+std::int32_t SoundFileEncoder::Encoder_ContinueIn(const std::string& name) {
+  if (!writer_->IsOpen()) return ENC_NOFILE;
+  const WaveFormat input = input_;
+  const std::int32_t closed = Encoder_EncoderClose();
+  const std::int32_t opened = Encoder_EncoderInit(input, name);
+  return opened != ENC_OK ? opened : closed;
 }
 
 std::int32_t SoundFileEncoder::Encoder_EncoderClose() {

@@ -52,6 +52,9 @@ public:
   std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name) override;
   std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) override;
   std::int32_t Encoder_EncoderClose() override;
+  // Each file is a stream of its own: the take goes on in a new one from the next sample.
+  std::int32_t Encoder_ContinueIn(const std::string& name) override;
+  bool IsOpen() const override { return writer_->IsOpen(); }
   std::string Misfit(const WaveFormat& capture) const override;
   // The reason the file could not be created; the writer's failures have none.
   const std::string& LastReason() const override { return lastReason_; }
@@ -96,6 +99,7 @@ private:
   platform::SoundFileType type_ = platform::SoundFileType::Flac;
   std::int32_t setting_ = 5;
   WaveFormat capture_ = WaveFormat::MakePcm(44100, 2, 16);
+  WaveFormat input_; // of the file open
   PcmResampler resampler_;
   std::string title_;
   std::string lastReason_;

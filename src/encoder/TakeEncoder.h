@@ -29,6 +29,15 @@ public:
                                       std::int32_t& used) = 0;
   // ENC_OK when the file is complete; the encoder is closed in every case.
   virtual std::int32_t Encoder_EncoderClose() = 0;
+  // Finishes the file and goes on with the same input in a new one: for a split take. The files
+  // joined hold every sample once. When the new file cannot be begun the encoder is closed.
+  virtual std::int32_t Encoder_ContinueIn(const std::string& name) = 0;
+  virtual bool IsOpen() const = 0;
+  // What the open file holds so far; 0 when none is open.
+  virtual std::uint64_t FileBytes() const = 0;
+  // The files opened from now on are refused blocks (ENC_SIZELIMIT) that would make them larger
+  // than that (0 = no limit of this kind). The types whose size cannot be told ahead ignore it.
+  virtual void SetPartLimit(std::uint64_t) {}
   // The system's reason for the last failure to open or write the file ("No space left on
   // device", or that another Corbelle program holds it); "" when the last failure had none.
   virtual const std::string& LastReason() const = 0;

@@ -4,10 +4,15 @@
 #include "common/Rounding.h"
 #include "common/SampleRate.h"
 #include "common/WaveFormat.h"
+#include "engine/PartName.h"
+#include "engine/TakePlan.h"
 
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <cmath>
+#include <ctime>
+#include <utility>
 
 namespace corbelle {
 
@@ -70,6 +75,8 @@ void RecordingController::Start(const std::string& fileName, bool deviceSelected
     return;
   }
   Enter(RecordingState::Starting);
+  options_ = nextOptions_;
+  endReason_.clear();
   const auto refusal = Open(fileName, deviceSelected, rateText, stereo);
   Enter(refusal ? RecordingState::Idle : RecordingState::Recording, refusal.value_or(""));
 }
@@ -89,9 +96,11 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
   if (mayReplace_ && !mayReplace_(fileName)) return std::string();
   const WaveFormat capture =
       WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), stereo ? 2 : 1, kCaptureBits);
-  lngBytesPerSec_ = static_cast<std::int32_t>(capture.avgBytesPerSec);
+  frameBytes_ = capture.blockAlign;
+  capture_ = capture;
   fileName_ = fileName;
-  if (encoder_.Encoder_EncoderInit(capture, fileName) != TakeEncoder::ENC_OK) {
+  BeginTake(*rate, capture.channels);
+  if (encoder_.Encoder_EncoderInit(capture, partFile_) != TakeEncoder::ENC_OK) {
     // A format chosen for another rate is the one cause the user can mend; it is named.
     const std::string misfit = encoder_.Misfit(capture);
     return misfit.empty() ? WithReason(kEncoderInitFailed) : kEncoderInitFailed + (" " + misfit);
@@ -103,7 +112,6 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
     return refusal;
   }
   bytesRecorded_ = 0;
-  frameBytes_ = capture.blockAlign;
   lostRate_ = *rate;
   if (!recorder_.StartRecord(capture)) {
     // Finish the file now so it is a valid, empty WAV rather than a zero header left open.
@@ -157,21 +165,179 @@ void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::i
   }
   // The driver never reports more than the buffer holds; never hand the encoder more than that.
   const auto capacity = static_cast<std::int64_t>(intBuffer.size_bytes());
-  const auto bytes =
-      BytesBelowLimit(static_cast<std::int32_t>(std::clamp<std::int64_t>(lngLen, 0, capacity)));
-  CountBlock(bytes);
-  EncodeBlock(intBuffer, bytes);
-  if (state_ == RecordingState::Recording && frameLimit_ > 0 &&
-      bytesRecorded_ >= frameLimit_ * frameBytes_)
-    StopWith({});
+  const auto bytes = std::clamp<std::int64_t>(lngLen, 0, capacity) / frameBytes_ * frameBytes_;
+  if (!TimerAllows()) return;
+  TakeBlock(std::span<const std::int16_t>(intBuffer.data(), static_cast<std::size_t>(bytes / 2)));
 }
 
-// The part of a block that the frame limit lets into the file: whole frames up to the limit.
-std::int32_t RecordingController::BytesBelowLimit(std::int32_t bytes) const {
-  if (frameLimit_ <= 0) return bytes;
-  const std::int64_t left = frameLimit_ * frameBytes_ - bytesRecorded_;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(left, 0, bytes));
+// Everything a take does on its own starts afresh with each Start.
+void RecordingController::BeginTake(std::int32_t rate, std::int32_t channels) {
+  channels_ = channels;
+  lngBytesPerSec_ = rate * channels * 2;
+  const std::int64_t duration = ToFrames(options_.stopAfterSeconds);
+  takeFrameLimit_ = frameLimit_ > 0 && duration > 0 ? std::min(frameLimit_, duration)
+                                                    : std::max(frameLimit_, duration);
+  phase_ = options_.startAt       ? Phase::WaitingForStart
+           : options_.thresholdDb ? Phase::WaitingForSound
+                                  : Phase::Writing;
+  if (options_.thresholdDb) gate_.Arm(*options_.thresholdDb, ToFrames(options_.holdSeconds));
+  // The one allocation of the pre-roll, before the first block.
+  preRoll_.Reserve(static_cast<std::size_t>(ToFrames(options_.preRollSeconds)) *
+                   static_cast<std::size_t>(channels));
+  part_ = options_.Splits() ? 1 : 0;
+  partFile_ = part_ > 0 ? PartName(fileName_, part_) : fileName_;
+  partFull_ = false;
+  partFrames_ = 0;
+  partEndsAtPause_ = false;
+  closedBytes_ = 0;
+  LimitPart();
 }
+
+// The next file may hold up to the split size, or what the take's size leaves, the lower.
+void RecordingController::LimitPart() {
+  const std::uint64_t split = options_.splitBytes;
+  const std::uint64_t max = options_.maxBytes;
+  // A file holds at least its header, so a take at its size ends in a file that refuses at once.
+  const std::uint64_t left = max > closedBytes_ ? max - closedBytes_ : 1;
+  partLimitEndsTake_ = max > 0 && (split == 0 || left <= split);
+  encoder_.SetPartLimit(partLimitEndsTake_ ? left : split);
+}
+
+std::int64_t RecordingController::ToFrames(double seconds) const {
+  if (!(seconds > 0) || frameBytes_ <= 0) return 0;
+  return std::llround(seconds * lngBytesPerSec_ / (static_cast<double>(channels_) * 2));
+}
+
+// False while the take waits for its start time, or once the stop time has come (the take is
+// stopped then).
+bool RecordingController::TimerAllows() {
+  if (!clock_) return !options_.startAt;
+  const auto now = clock_->Now();
+  if (options_.stopAt && now >= *options_.stopAt) {
+    FinishedBy("Stopped at " + TakePlan::TimeOfDayText(*options_.stopAt));
+    return false;
+  }
+  if (phase_ != Phase::WaitingForStart) return true;
+  if (now < *options_.startAt) return false;
+  phase_ = options_.thresholdDb ? Phase::WaitingForSound : Phase::Writing;
+  return true;
+}
+
+// The block as the sound gate lets it into the take: a pause keeps it as pre-roll, a resume
+// writes the pre-roll before it.
+void RecordingController::TakeBlock(std::span<const std::int16_t> block) {
+  if (!options_.thresholdDb) {
+    Write(block);
+    return;
+  }
+  switch (gate_.Next(block, channels_)) {
+  case SoundGate::Step::Resume:
+    phase_ = Phase::Writing;
+    preRoll_.Drain([this](std::span<const std::int16_t> kept) { Write(kept); });
+    Write(block);
+    return;
+  case SoundGate::Step::Write:
+    Write(block);
+    return;
+  case SoundGate::Step::Pause:
+    phase_ = Phase::WaitingForSound;
+    if (options_.splitOnPause && partFrames_ > 0) partFull_ = partEndsAtPause_ = true;
+    // What was written is no pre-roll of the next resume.
+    preRoll_.Clear();
+    preRoll_.Push(block);
+    return;
+  case SoundGate::Step::Skip:
+    preRoll_.Push(block);
+    return;
+  }
+}
+
+// Writes whole frames into the take's files: cut at the frame limit, and at every split, where
+// the rest goes on in the next file.
+void RecordingController::Write(std::span<const std::int16_t> samples) {
+  const auto frameSamples = static_cast<std::size_t>(frameBytes_ / 2);
+  while (!samples.empty() && state_ == RecordingState::Recording) {
+    // Checked before the next file is opened: a take that ends where a file does leaves no empty
+    // file after it.
+    const std::int64_t frames =
+        FramesForPiece(static_cast<std::int64_t>(samples.size() / frameSamples));
+    if (takeFrameLimit_ > 0 && FramesRecorded() >= takeFrameLimit_) break;
+    if (!NextPartIfFull()) return;
+    const auto piece = samples.first(static_cast<std::size_t>(frames) * frameSamples);
+    std::int32_t used = 0;
+    const auto bytes = static_cast<std::int32_t>(piece.size_bytes());
+    const std::int32_t result = encoder_.Encoder_Encode(piece.data(), bytes, used);
+    if (result == TakeEncoder::ENC_SIZELIMIT && partFrames_ > 0 && !partLimitEndsTake_) {
+      partFull_ = true;
+      continue;
+    }
+    if (result == TakeEncoder::ENC_SIZELIMIT && partLimitEndsTake_) {
+      FinishedBy("Stopped at " + std::to_string(options_.maxBytes) + " bytes");
+      return;
+    }
+    if (result != TakeEncoder::ENC_OK) {
+      EncoderRefused(result == TakeEncoder::ENC_WRITEERROR  ? EncoderRefusal::WriteError
+                     : result == TakeEncoder::ENC_SIZELIMIT ? EncoderRefusal::SizeLimit
+                                                            : EncoderRefusal::ConversionFailed);
+      return;
+    }
+    CountBlock(bytes);
+    partFrames_ += frames;
+    if (options_.splitSeconds > 0 && partFrames_ >= ToFrames(options_.splitSeconds))
+      partFull_ = true;
+    samples = samples.subspan(piece.size());
+  }
+  if (state_ == RecordingState::Recording && takeFrameLimit_ > 0 &&
+      FramesRecorded() >= takeFrameLimit_)
+    FinishedBy(frameLimit_ == takeFrameLimit_
+                   ? std::string()
+                   : "Stopped after " + TakePlan::DurationText(options_.stopAfterSeconds));
+}
+
+// The frames of a piece that fit before the take's frame limit and the next split by time; a
+// full file counts as the next, empty one.
+std::int64_t RecordingController::FramesForPiece(std::int64_t frames) const {
+  if (takeFrameLimit_ > 0) frames = std::min(frames, takeFrameLimit_ - FramesRecorded());
+  const std::int64_t inPart = partFull_ ? 0 : partFrames_;
+  if (options_.splitSeconds > 0)
+    frames = std::min(frames, ToFrames(options_.splitSeconds) - inPart);
+  return frames;
+}
+
+// Goes on in the next file when the one open is full; false when that failed (the take stopped).
+bool RecordingController::NextPartIfFull() {
+  if (!partFull_) return true;
+  closedBytes_ += encoder_.FileBytes();
+  // A take not split by the options is continued only past the size a WAV file can describe; its
+  // first file keeps the chosen name.
+  part_ = std::max(part_ + 1, 2);
+  partFile_ = PartName(fileName_, part_);
+  partFull_ = false;
+  partFrames_ = 0;
+  LimitPart();
+  // Across a pause nothing is joined: each file ends with its sound's last block, padded by the
+  // codec as a take's end is. Elsewhere the codec's unfinished block goes on in the next file.
+  std::int32_t result = TakeEncoder::ENC_OK;
+  if (std::exchange(partEndsAtPause_, false)) {
+    result = encoder_.Encoder_EncoderClose();
+    const std::int32_t opened = encoder_.Encoder_EncoderInit(capture_, partFile_);
+    if (result == TakeEncoder::ENC_OK) result = opened;
+  } else {
+    result = encoder_.Encoder_ContinueIn(partFile_);
+  }
+  if (result == TakeEncoder::ENC_OK) return true;
+  // The last file or the new one failed; the stop finishes whichever is still open.
+  StopWith(WithReason(kWriteError));
+  return false;
+}
+
+// A stop by the timer or a limit is a normal stop; the front end shows why it came.
+void RecordingController::FinishedBy(std::string reason) {
+  endReason_ = std::move(reason);
+  StopWith({});
+}
+
+std::uint64_t RecordingController::TakeBytes() const { return closedBytes_ + encoder_.FileBytes(); }
 
 void RecordingController::DeviceLost() {
   switch (state_) {
@@ -208,7 +374,7 @@ void RecordingController::StopWith(std::string warning) {
   Enter(RecordingState::Stopping);
   const bool stopped = recorder_.StopRecord();
   LogLostFrames();
-  const bool closed = encoder_.Encoder_EncoderClose() == TakeEncoder::ENC_OK;
+  const bool closed = !encoder_.IsOpen() || encoder_.Encoder_EncoderClose() == TakeEncoder::ENC_OK;
   if (warning.empty() && !closed) warning = WithReason(kWriteError);
   if (warning.empty() && !stopped) warning = kStopFailed;
   // The frames recorded stay readable until the next Start; the shown length goes back to 0.
@@ -224,7 +390,7 @@ std::string RecordingController::WithReason(const char* warning) const {
   if (reason.empty()) return warning;
   std::string text = warning;
   text += '\n';
-  text += fileName_ + ": " + reason;
+  text += partFile_ + ": " + reason;
   return text;
 }
 
@@ -261,23 +427,6 @@ void RecordingController::CountBlock(std::int32_t bytes) {
   if (lngBytesPerSec_ <= 0) return;
   bytesRecorded_ += bytes;
   lngRecordedMs_ = RoundToInt32(static_cast<double>(bytesRecorded_) / lngBytesPerSec_ * 1000.0);
-}
-
-void RecordingController::EncodeBlock(std::span<const std::int16_t> block, std::int32_t bytes) {
-  std::int32_t used = 0;
-  switch (encoder_.Encoder_Encode(block.data(), bytes, used)) {
-  case TakeEncoder::ENC_WRITEERROR:
-    EncoderRefused(EncoderRefusal::WriteError);
-    return;
-  case TakeEncoder::ENC_SIZELIMIT:
-    EncoderRefused(EncoderRefusal::SizeLimit);
-    return;
-  case TakeEncoder::ENC_CONVERTFAILED:
-    EncoderRefused(EncoderRefusal::ConversionFailed);
-    return;
-  default:
-    return; // the count of bytes used is ignored: the encoder keeps what it did not use
-  }
 }
 
 } // namespace corbelle

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "capture/WaveInRecorder.h"
+#include "common/WaveFormat.h"
 #include "dsp/clsDSP.h"
 #include "encoder/TakeEncoder.h"
+#include "engine/PreRoll.h"
 #include "engine/RecordingState.h"
+#include "engine/SoundGate.h"
+#include "engine/TakeOptions.h"
+#include "platform/clock/Clock.h"
 #include "platform/eventlog/EventLog.h"
 
 #include <cstdint>
@@ -84,6 +89,27 @@ public:
   // Frames of the running recording, or of the last one until the next Start.
   std::int64_t FramesRecorded() const { return frameBytes_ > 0 ? bytesRecorded_ / frameBytes_ : 0; }
 
+  // What a take does on its own (timer, sound-activated, split), used from the next Start on.
+  // The clock is read by the timer; without one a start or stop time is never reached.
+  void SetTakeOptions(const TakeOptions& options) { nextOptions_ = options; }
+  const TakeOptions& Options() const { return options_; }
+  void UseClock(std::shared_ptr<platform::Clock> clock) { clock_ = std::move(clock); }
+
+  // Where a running take stands between writing and waiting.
+  enum class Phase { Writing, WaitingForStart, WaitingForSound };
+  Phase CurrentPhase() const { return phase_; }
+  // The number of the file being written when the take is split (1, 2...); 0 when it is in the
+  // chosen file itself.
+  int Part() const { return part_; }
+  // The name of the file being written, or of the last one until the next Start; the encoder's
+  // refusals name it.
+  const std::string& PartFile() const { return partFile_; }
+  // What all the take's files hold, headers included.
+  std::uint64_t TakeBytes() const;
+  // Why the last take ended by itself ("Stopped after 00:10:00"), or "" after Stop, a warning or
+  // while one runs.
+  const std::string& EndReason() const { return endReason_; }
+
 private:
   std::optional<std::string> Open(const std::string& fileName, bool deviceSelected,
                                   const std::string& rateText, bool stereo);
@@ -94,9 +120,16 @@ private:
   void Enter(RecordingState state, const std::string& warning = {});
   void Unexpected(const char* input) const;
   void Impossible(const char* input) const;
-  std::int32_t BytesBelowLimit(std::int32_t bytes) const;
   void CountBlock(std::int32_t bytes);
-  void EncodeBlock(std::span<const std::int16_t> block, std::int32_t bytes);
+  void BeginTake(std::int32_t rate, std::int32_t channels);
+  bool TimerAllows();
+  void TakeBlock(std::span<const std::int16_t> block);
+  void Write(std::span<const std::int16_t> samples);
+  std::int64_t FramesForPiece(std::int64_t frames) const;
+  bool NextPartIfFull();
+  void LimitPart();
+  void FinishedBy(std::string reason);
+  std::int64_t ToFrames(double seconds) const;
 
   WaveInRecorder& recorder_;
   TakeEncoder& encoder_;
@@ -113,7 +146,24 @@ private:
   std::int64_t bytesRecorded_ = 0; // the length is derived from the total so it cannot drift
   std::int32_t frameBytes_ = 0;
   std::int64_t frameLimit_ = 0;
-  std::string fileName_; // the file being written, named in the encoder's refusals
+  std::int64_t takeFrameLimit_ = 0; // the lower of frameLimit_ and the options' duration
+  std::shared_ptr<platform::Clock> clock_;
+  TakeOptions nextOptions_;
+  TakeOptions options_;
+  Phase phase_ = Phase::Writing;
+  SoundGate gate_;
+  PreRoll preRoll_;
+  std::int32_t channels_ = 0;
+  int part_ = 0;
+  bool partFull_ = false;         // the next frame goes into the next file
+  std::int64_t partFrames_ = 0;   // written into the file now open
+  std::uint64_t closedBytes_ = 0; // of the take's files already finished
+  bool partLimitEndsTake_ = false;
+  bool partEndsAtPause_ = false;
+  WaveFormat capture_;
+  std::string partFile_;
+  std::string endReason_;
+  std::string fileName_; // the chosen file; its parts are named after it
 };
 
 } // namespace corbelle

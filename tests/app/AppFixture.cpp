@@ -48,6 +48,7 @@ Form1Services AppFixture::MakeServices() {
   s.musicFolder = dir_.Path();
   s.libraries = {"libexample 1.2"};
   s.inhibitor = inhibitor_;
+  s.clock = clock_;
   s.siteName = "the Corbelle site";
   s.siteUrl = "https://corbelle.test/";
   return s;

@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "platform/acm/FakeFormatChooser.h"
 #include "platform/chooser/FakeChooser.h"
+#include "platform/clock/FakeClock.h"
 #include "platform/eventlog/FakeEventLog.h"
 #include "platform/filedialog/FakeFileDialog.h"
 #include "platform/inhibit/FakeInhibitor.h"
@@ -56,6 +57,7 @@ protected:
   // What the window remembers; a test fills it before the window to play a second run.
   std::shared_ptr<platform::FakeSettings> settings_;
   std::shared_ptr<platform::FakeInhibitor> inhibitor_;
+  std::shared_ptr<platform::FakeClock> clock_ = std::make_shared<platform::FakeClock>();
   int quits_ = 0;
 };
 

@@ -4,15 +4,20 @@
 #include "MainWindowFixture.h"
 
 #include "platform/mixer/Mixer.h"
+#include "support/LocalTime.h"
+#include "support/WhileModal.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 
 #include <filesystem>
 #include <regex>
@@ -158,6 +163,7 @@ TEST_F(Remembering, TheMenuEntriesDoWhatTheirNamesSay) {
       {"mnuOpenFolder", "&File", Qt::CTRL | Qt::Key_O},
       {"mnuQuit", "&File", Qt::CTRL | Qt::Key_Q},
       {"mnuStartStop", "&Record", Qt::CTRL | Qt::Key_R},
+      {"mnuRecordingOptions", "&Record", Qt::CTRL | Qt::SHIFT | Qt::Key_R},
       {"mnuFXOpts", "&Effects", Qt::CTRL | Qt::Key_E},
       {"mnuAbout", "&Help", Qt::Key_F1},
   };
@@ -236,6 +242,52 @@ TEST_F(Remembering, ScreenReadersNameEveryControlAndTabFollowsTheLayout) {
   EXPECT_EQ(order, (QStringList{"cboDev", "cboRecLine", "sldVol", "txtFile", "cmdBrowse",
                                 "cboSamplerate", "chkStereo", "txtWAVFmt", "cmdSelFmt", "cmdDo",
                                 "chkFX0", "chkFX2", "cmdFXOpts", "chkFX1", "chkFX3"}));
+}
+
+} // namespace
+} // namespace corbelle::testing
+
+namespace corbelle::testing {
+namespace {
+
+// The recording options from the Record menu are used from the next Start: the take waits for
+// its start time and then for sound, the status bar saying so, and ends by itself after its
+// duration with the reason there and no warning.
+TEST_F(Remembering, RecordingOptionsRunTheNextTakeOnItsOwn) {
+  clock_->Set(test::LocalTime(2026, 12, 16, 20, 59, 50));
+  test::WhileModal([this] { Entry("mnuRecordingOptions")->trigger(); },
+                   [](QWidget& dialog) {
+                     EXPECT_EQ(dialog.windowTitle(), "Recording options");
+                     test::Control<QCheckBox>(dialog, "chkStartAt")->setChecked(true);
+                     test::Control<QTimeEdit>(dialog, "timStartAt")->setTime(QTime(21, 0));
+                     test::Control<QCheckBox>(dialog, "chkStopAfter")->setChecked(true);
+                     test::Control<QTimeEdit>(dialog, "timStopAfter")->setTime(QTime(0, 0, 1));
+                     test::Control<QCheckBox>(dialog, "chkSound")->setChecked(true);
+                     test::Control<QDoubleSpinBox>(dialog, "spnThreshold")->setValue(-30);
+                     static_cast<QDialog&>(dialog).accept();
+                   });
+  form_->show(); // the status bar follows the display's ticks, which start with the window
+  Pick("cboDev", 0);
+  ClickDo();
+  ASSERT_TRUE(Recording());
+  auto* take = Control<QLabel>("sbarTake");
+  const auto shows = [take](const QString& text) {
+    return QTest::qWaitFor([&] { return take->text() == text; }, 5000);
+  };
+  EXPECT_TRUE(shows("Starts at 21:00:00")) << take->text().toStdString();
+  clock_->Advance(std::chrono::seconds(10));
+  Deliver(1, test::Noise(5120, 1, 100));
+  EXPECT_TRUE(shows("Waiting for sound, sound-activated at -30 dBFS, stops after 00:00:01"))
+      << take->text().toStdString();
+  Deliver(1, test::Noise(5120, 2, 10000));
+  EXPECT_TRUE(shows("Sound-activated at -30 dBFS, stops after 00:00:01"))
+      << take->text().toStdString();
+  for (int i = 0; i < 20 && Recording(); ++i)
+    Deliver(1, test::Noise(5120, 3, 10000));
+  EXPECT_FALSE(Recording());
+  EXPECT_EQ(form_->Engine().Recording().FramesRecorded(), 44100);
+  EXPECT_TRUE(shows("Stopped after 00:00:01")) << take->text().toStdString();
+  EXPECT_TRUE(boxes_->Log().empty());
 }
 
 } // namespace

@@ -96,17 +96,19 @@ TEST_F(Controller, TheChainProcessesEveryBlockAndTheFileHoldsItsOutput) {
   EXPECT_EQ(Recording().intSamples(), expected);
 }
 
-TEST_F(Controller, ReachingTheWavSizeLimitStopsBeforeTheWarning) {
-  bool recordingAtWarning = true;
-  onChange_ = [&](State) { recordingAtWarning = Recording().IsRecording(); };
+// The block that would pass the size a WAV file can describe begins the next file, and the
+// take goes on with no warning.
+TEST_F(Controller, ReachingTheWavSizeLimitContinuesInTheNextFile) {
   Start(kTake);
   ASSERT_EQ(Recording().State(), State::Recording);
   encoder_->SetFileSizeLimit(46 + 2 * 10240 + 100);
   Deliver(3, Ramp(5120));
-  ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_NE(warnings_[0].find("size"), std::string::npos);
-  EXPECT_FALSE(recordingAtWarning);
+  EXPECT_TRUE(Recording().IsRecording());
+  EXPECT_EQ(Recording().PartFile(), "/home/user/take-002.wav");
+  Recording().Stop();
+  EXPECT_TRUE(warnings_.empty());
   EXPECT_EQ(Contents(kTake).size(), 46u + 2 * 10240u);
+  EXPECT_EQ(Contents("/home/user/take-002.wav").size(), 46u + 10240u);
 }
 
 // A frame limit ends the take by itself with exactly that many frames in the file, whether it
@@ -197,7 +199,7 @@ const Cell kTable[] = {
     {State::Recording, Input::Start, State::Recording, kNoCalls, {}, "", true},
     {State::Recording, Input::Stop, State::Idle, kStopCalls, {State::Stopping, State::Idle}},
     {State::Recording, Input::Block, State::Recording, kNoCalls, {}},
-    // A block the encoder cannot write, or that would pass the WAV size limit, stops the
+    // A block the encoder cannot write, or larger than a whole WAV file may be, stops the
     // recording as the user's Stop does, with its warning.
     {State::Recording,
      Input::Block,
@@ -348,7 +350,8 @@ TEST_P(ControllerStop, LeavesAFinishedFile) {
 std::vector<Cell> StopsOfARecordingIntoAFile() {
   std::vector<Cell> stops;
   for (const Cell& cell : kTable)
-    if (cell.state == State::Recording && cell.next == State::Idle && !cell.diskFull)
+    if (cell.state == State::Recording && cell.next == State::Idle && !cell.diskFull &&
+        cell.sizeLimit == EncoderWAV::kMaxFileSize) // a file at the limit is continued
       stops.push_back(cell);
   return stops;
 }

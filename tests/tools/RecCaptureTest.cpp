@@ -9,6 +9,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -41,7 +42,8 @@ struct Take {
   int peak = 0;
 };
 
-Take ReadTake(const std::string& path) {
+// Interleaved 16-bit samples of a WAV file, with its channels.
+std::vector<short> ReadSamples(const std::string& path, int& channels, int* rate = nullptr) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) {
@@ -51,7 +53,16 @@ Take ReadTake(const std::string& path) {
   std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
   sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
   sf_close(file);
-  Take take{info.frames, info.samplerate, info.channels, 0};
+  channels = info.channels;
+  if (rate != nullptr) *rate = info.samplerate;
+  return samples;
+}
+
+Take ReadTake(const std::string& path) {
+  Take take;
+  const auto samples = ReadSamples(path, take.channels, &take.rate);
+  if (take.channels == 0) return take;
+  take.frames = static_cast<sf_count_t>(samples.size()) / take.channels;
   for (const short s : samples)
     take.peak = std::max(take.peak, std::abs(static_cast<int>(s)));
   return take;
@@ -216,6 +227,96 @@ TEST_F(Rec, RefusalsHaveTheirStatusAndMessageAndLeaveNoFile) {
     }
     EXPECT_FALSE(fs::exists(c.file));
   }
+}
+
+// Three parts of 2 s of the tone, joined, are a sine with no step where they meet: each sample
+// of a sine is 2 cos(w) times the one before less the one before that, to within rounding.
+TEST_F(Rec, SplitEveryTwoSecondsGivesThreeWholePartsThatJoinWithoutASeam) {
+  ASSERT_EQ(Run({take_, "--duration", "6", "--split-every", "2"}), 0) << Err();
+  EXPECT_FALSE(fs::exists(take_));
+  EXPECT_FALSE(fs::exists(dir_.File("take-004.wav")));
+  std::vector<short> joined;
+  std::vector<std::size_t> seams;
+  for (const char* part : {"take-001.wav", "take-002.wav", "take-003.wav"}) {
+    SCOPED_TRACE(part);
+    const Take take = ReadTake(dir_.File(part));
+    EXPECT_EQ(take.frames, 88200);
+    EXPECT_GT(take.peak, 8000) << "the tone did not reach the file";
+    int channels = 0;
+    const auto samples = ReadSamples(dir_.File(part), channels);
+    ASSERT_EQ(channels, 2);
+    joined.insert(joined.end(), samples.begin(), samples.end());
+    seams.push_back(joined.size() / 2);
+  }
+  const double twice = 2 * std::cos(2 * M_PI * pulse_.SineFrequency() / 44100.0);
+  for (std::size_t seam : {seams[0], seams[1]}) {
+    for (std::size_t frame = seam - 2; frame < seam + 2; ++frame) {
+      for (std::size_t c = 0; c < 2; ++c) {
+        const double next = joined[(frame + 1) * 2 + c];
+        const double predicted = twice * joined[frame * 2 + c] - joined[(frame - 1) * 2 + c];
+        EXPECT_NEAR(next, predicted, 40) << "frame " << frame << " of the joined take";
+      }
+    }
+  }
+}
+
+// The stretches of sound in interleaved samples: runs of samples above about -30 dBFS, joined
+// across the zero crossings of the tone, as first and last frame.
+std::vector<std::pair<std::size_t, std::size_t>> Bursts(const std::vector<short>& samples,
+                                                        int channels) {
+  std::vector<std::pair<std::size_t, std::size_t>> bursts;
+  const std::size_t bridge = 4410; // 0.1 s
+  for (std::size_t frame = 0; frame * channels < samples.size(); ++frame) {
+    if (std::abs(samples[frame * channels]) < 1000) continue;
+    if (!bursts.empty() && frame - bursts.back().second <= bridge)
+      bursts.back().second = frame;
+    else
+      bursts.emplace_back(frame, frame);
+  }
+  return bursts;
+}
+
+// The input is the null sink's monitor, and the test plays into the sink: 1 s of silence, a 1 s
+// burst, 4 s of silence, a second burst and 2 s of silence. The take holds both bursts whole,
+// each after its pre-roll, and of the 4 s between only the hold and the pre-roll.
+TEST_F(Rec, SoundActivatedKeepsBothBurstsWholeWithTheirPreRollAndLeavesOutTheSilence) {
+  const std::string played = dir_.File("bursts.wav");
+  {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(played.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::vector<short> samples(9 * 44100, 0);
+    for (std::size_t start : {std::size_t{1}, std::size_t{6}})
+      for (std::size_t i = 0; i < 44100; ++i)
+        samples[start * 44100 + i] =
+            static_cast<short>(16000 * std::sin(2 * M_PI * 440 * i / 44100.0));
+    sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+  }
+  ASSERT_EQ(std::system("pactl set-default-source corbelle_null.monitor"), 0);
+  const pid_t rec = Spawn({take_, "--sound-activated", "-30:1", "--pre-roll", "0.5"});
+  ASSERT_TRUE(Eventually([&] { return fs::exists(take_); }, std::chrono::seconds(30))) << Err();
+  ASSERT_EQ(std::system(("paplay --device=corbelle_null " + played).c_str()), 0);
+  kill(rec, SIGINT);
+  ASSERT_EQ(Wait(rec), 0) << Err();
+
+  int channels = 0;
+  const auto samples = ReadSamples(take_, channels);
+  ASSERT_EQ(channels, 2);
+  const auto bursts = Bursts(samples, channels);
+  ASSERT_EQ(bursts.size(), 2u) << samples.size() / 2 << " frames";
+  for (const auto& [first, last] : bursts) {
+    SCOPED_TRACE(first);
+    EXPECT_NEAR(static_cast<double>(last - first) / 44100, 1.0, 0.01) << "not whole";
+  }
+  EXPECT_GE(bursts[0].first, 0.4 * 44100) << "too little pre-roll before the first burst";
+  // Between the bursts: the 1 s hold, then at least 0.4 s of pre-roll; the rest is left out.
+  const double gap = static_cast<double>(bursts[1].first - bursts[0].second) / 44100;
+  EXPECT_GE(gap, 1.4);
+  EXPECT_LE(gap, 1.8);
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "EngineFixture.h"
 #include "corbelle-rec/InputSelection.h"
 #include "platform/acm/StreamRegistry.h"
+#include "platform/clock/FakeClock.h"
 #include "platform/mixer/Mixer.h"
 #include "platform/signals/FakeStopSignals.h"
 #include "platform/terminal/FakeTerminal.h"
+#include "support/LocalTime.h"
 
 #include <memory>
 #include <optional>
@@ -40,7 +42,7 @@ protected:
     settings.output = kTake;
     encoder_->SetPCMFormat(settings.rate, settings.channels, "", "");
     terminal_ = platform::FakeTerminal(isTerminal, 120);
-    session_ = std::make_unique<RecSession>(*engine_, signals_, terminal_);
+    session_ = std::make_unique<RecSession>(*engine_, signals_, terminal_, clock_);
     session_->OnFinished([this](int status) {
       EXPECT_FALSE(status_) << "the take ended twice";
       status_ = status;
@@ -50,11 +52,38 @@ protected:
 
   std::size_t DataBytes() const { return Contents(kTake).size() - 46; }
 
+  std::shared_ptr<platform::FakeClock> clock_ = std::make_shared<platform::FakeClock>();
   platform::FakeStopSignals signals_;
   platform::FakeTerminal terminal_;
   std::unique_ptr<RecSession> session_;
   std::optional<int> status_;
 };
+
+// The times of day are their next coming: a start earlier in the day than now is tomorrow's,
+// and the stop is the first after the start. While it waits the line says so.
+TEST_F(Session, TimesOfDayComeNextAndTheLineShowsTheWait) {
+  const auto now = test::LocalTime(2026, 12, 16, 22, 0);
+  clock_->Set(now);
+  RecSettings settings;
+  settings.plan.startAt = 21 * 3600;
+  settings.plan.stopAt = 6 * 3600;
+  settings.plan.take.thresholdDb = -30;
+  ASSERT_EQ(Begin(settings), std::nullopt);
+  const TakeOptions& take = Recording().Options();
+  ASSERT_TRUE(take.startAt && take.stopAt);
+  EXPECT_EQ(*take.startAt - now, std::chrono::hours(23));
+  EXPECT_EQ(*take.stopAt - now, std::chrono::hours(32));
+  Deliver(1, Ramp(5120));
+  session_->Tick();
+  EXPECT_TRUE(Has(terminal_.LastLine(), "waiting for the start time")) << terminal_.LastLine();
+  clock_->Advance(std::chrono::hours(23));
+  Deliver(1, test::Noise(5120, 1, 100));
+  session_->Tick();
+  EXPECT_TRUE(Has(terminal_.LastLine(), "waiting for sound")) << terminal_.LastLine();
+  clock_->Advance(std::chrono::hours(9));
+  Deliver(1, Ramp(5120));
+  EXPECT_EQ(status_, RecSession::kDone);
+}
 
 TEST_F(Session, ADurationEndsTheTakeWithExactlyItsFramesThenTheSummary) {
   RecSettings settings;

@@ -26,6 +26,24 @@ TEST(TimeText, ReadsSecondsAndUnitsInTheirOrder) {
     EXPECT_EQ(ParseSeconds(text), std::nullopt) << "'" << text << "'";
 }
 
+TEST(TimeText, ReadsSizesAndTimesOfDay) {
+  const std::pair<const char*, std::uint64_t> sizes[] = {
+      {"100000", 100000},   {"650MB", 650ull << 20},
+      {"1.5G", 3ull << 29}, {"2kib", 2048},
+      {"10B", 10},          {"1.5b", 1}};
+  for (const auto& [text, bytes] : sizes)
+    EXPECT_EQ(ParseBytes(text), bytes) << text;
+  for (const char* text : {"", "0", "0.5", "MB", "-1MB", "10TB", "10 MB", "10MBs", "1e3"})
+    EXPECT_EQ(ParseBytes(text), std::nullopt) << "'" << text << "'";
+  const std::pair<const char*, int> times[] = {
+      {"21:00", 75600}, {"00:00", 0}, {"23:59:59", 86399}, {"07:05:09", 25509}};
+  for (const auto& [text, seconds] : times)
+    EXPECT_EQ(ParseTimeOfDay(text), seconds) << text;
+  for (const char* text :
+       {"", "24:00", "7:00", "12:60", "12:00:60", "12", "12:00:", "-1:00", "12:00:00:00", "12.00"})
+    EXPECT_EQ(ParseTimeOfDay(text), std::nullopt) << "'" << text << "'";
+}
+
 std::optional<RecOptions> Parse(std::vector<const char*> args, std::string& error) {
   return RecOptions::Parse(args, error);
 }
@@ -74,6 +92,31 @@ TEST(RecOptionsTest, ReadsATakesSettings) {
     EXPECT_TRUE(Parse({command}, error)) << command << ": needs no OUTPUT";
 }
 
+TEST(RecOptionsTest, ReadsATakeThatRunsOnItsOwn) {
+  std::string error;
+  auto options = Parse({"take.wav", "--start-at", "21:00", "--stop-at", "21:30:15", "--max-size",
+                        "650MB", "--sound-activated", "-30:1", "--pre-roll", "0.5", "--split-every",
+                        "10m", "--split-on-pause"},
+                       error);
+  ASSERT_TRUE(options) << error;
+  const RecSettings& s = options->settings;
+  EXPECT_EQ(s.plan.startAt, 75600);
+  EXPECT_EQ(s.plan.stopAt, 77415);
+  EXPECT_EQ(s.plan.take.maxBytes, 650ull << 20);
+  EXPECT_EQ(s.plan.take.thresholdDb, -30.0);
+  EXPECT_EQ(s.plan.take.holdSeconds, 1.0);
+  EXPECT_EQ(s.plan.take.preRollSeconds, 0.5);
+  EXPECT_EQ(s.plan.take.splitSeconds, 600.0);
+  EXPECT_TRUE(s.plan.take.splitOnPause);
+  // A size ends in B; the hold is 2 s unless given.
+  options = Parse({"take.wav", "--split-every", "100MB", "--sound-activated", "-45.5"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->settings.plan.take.splitBytes, 100ull << 20);
+  EXPECT_EQ(options->settings.plan.take.splitSeconds, 0.0);
+  EXPECT_EQ(options->settings.plan.take.holdSeconds, 2.0);
+  EXPECT_EQ(options->settings.plan.take.thresholdDb, -45.5);
+}
+
 TEST(RecOptionsTest, RefusesWhatCannotBeRecordedNamingTheOption) {
   const std::pair<std::vector<const char*>, const char*> bad[] = {
       {{}, "OUTPUT is missing"},
@@ -89,6 +132,14 @@ TEST(RecOptionsTest, RefusesWhatCannotBeRecordedNamingTheOption) {
       {{"a.wav", "--volume", "nan"}, "--volume"},
       {{"a.wav", "--device="}, "--device"},
       {{"a.wav", "--loud"}, "unknown option '--loud'"},
+      {{"a.wav", "--start-at", "25:00"}, "--start-at"},
+      {{"a.wav", "--max-size", "lots"}, "--max-size"},
+      {{"a.wav", "--sound-activated", "6"}, "--sound-activated"},
+      {{"a.wav", "--sound-activated", "-30:x"}, "--sound-activated"},
+      {{"a.wav", "--split-every", "10XB"}, "--split-every"},
+      {{"a.wav", "--split-every", "0"}, "--split-every"},
+      {{"a.wav", "--pre-roll", "1"}, "--pre-roll goes with --sound-activated"},
+      {{"a.wav", "--split-on-pause"}, "--split-on-pause goes with --sound-activated"},
   };
   for (const auto& [args, expected] : bad) {
     std::string error;

@@ -5,6 +5,8 @@
 #include "options/CommandLine.h"
 #include "options/OptionRange.h"
 
+#include <charconv>
+
 namespace corbelle::rec {
 
 namespace {
@@ -15,7 +17,9 @@ constexpr const char* kSynopsis =
     "                    [--volume PERCENT] [--rate HZ] [--mono|--stereo]\n"
     "                    [--format NAME[:SETTING]] [--amplify DB] [--echo MS:FACTOR]\n"
     "                    [--phase-shift[=...]] [--eq G0,...,G6]\n"
-    "                    [--duration TIME] [--quiet]\n"
+    "                    [--duration TIME] [--start-at HH:MM[:SS]] [--stop-at HH:MM[:SS]]\n"
+    "                    [--max-size SIZE] [--sound-activated DB[:HOLD]] [--pre-roll TIME]\n"
+    "                    [--split-every TIME|SIZE] [--split-on-pause] [--quiet]\n"
     "       corbelle-rec --list-devices | --help | --version";
 
 constexpr options::OptionRange kVolume{0, 100, "%", false};
@@ -35,6 +39,87 @@ Handler Sets(RecOptions::Command& into, RecOptions::Command command) {
     into = command;
     return std::string();
   };
+}
+
+constexpr const char* kTimeForm = "seconds (90, 1.5) or with units (1.5s, 10m, 1h30m)";
+
+// A handler that reads a time into into; refused with the forms a time takes.
+Handler Seconds(double& into) {
+  return [&into](std::string_view, std::string_view value) {
+    const auto seconds = ParseSeconds(value);
+    if (seconds) into = *seconds;
+    return seconds ? std::string() : std::string("takes a time above 0: ") + kTimeForm;
+  };
+}
+
+Handler TimeOfDay(std::optional<int>& into) {
+  return [&into](std::string_view, std::string_view value) {
+    into = ParseTimeOfDay(value);
+    return into ? std::string() : std::string("takes a time of day, HH:MM or HH:MM:SS");
+  };
+}
+
+// DB[:HOLD]: a level in dBFS up to 0 and the hold time.
+std::string ReadSoundActivated(TakeOptions& take, std::string_view value) {
+  const auto colon = value.find(':');
+  const std::string_view db = value.substr(0, colon);
+  double level = 0;
+  const auto [end, ec] = std::from_chars(db.data(), db.data() + db.size(), level);
+  const char* form =
+      "takes a level in dBFS from -120 to 0 and an optional hold time (-30, -30:1.5s)";
+  if (ec != std::errc{} || end != db.data() + db.size() || !(level >= -120 && level <= 0))
+    return form;
+  take.thresholdDb = level;
+  if (colon == std::string_view::npos) return {};
+  const auto hold = ParseSeconds(value.substr(colon + 1));
+  if (!hold) return form;
+  take.holdSeconds = *hold;
+  return {};
+}
+
+// The options of a take that runs on its own: the timer, sound activation and splits.
+void DeclareTake(options::CommandLine& line, RecSettings& s) {
+  TakeOptions& take = s.plan.take;
+  line.Value({"--start-at"}, "HH:MM[:SS]",
+             "write nothing before this time of day (its next coming); the levels show meanwhile",
+             TimeOfDay(s.plan.startAt));
+  line.Value({"--stop-at"}, "HH:MM[:SS]",
+             "stop at this time of day (its next coming after the start)",
+             TimeOfDay(s.plan.stopAt));
+  line.Value({"--max-size"}, "SIZE",
+             "stop before the take's files together pass SIZE: bytes, or with K, M or G (650MB)",
+             [&take](std::string_view, std::string_view value) {
+               const auto bytes = ParseBytes(value);
+               take.maxBytes = bytes.value_or(0);
+               return bytes ? std::string() : std::string("takes a size: 650MB, 1.5G, 100000");
+             });
+  line.Value({"--sound-activated"}, "DB[:HOLD]",
+             "record only while the level after the effects is at or above DB dBFS, and for "
+             "HOLD (default 2s) after it fell below",
+             [&take](std::string_view, std::string_view value) {
+               return ReadSoundActivated(take, value);
+             });
+  line.Value({"--pre-roll"}, "TIME",
+             "with --sound-activated: write this much of the input before each start of sound",
+             Seconds(take.preRollSeconds));
+  line.Value({"--split-every"}, "TIME|SIZE",
+             "go on in a new file every TIME, or every SIZE (ending in B: 100MB); the files are "
+             "OUTPUT's name with -001, -002...",
+             [&take](std::string_view, std::string_view value) {
+               if (!value.empty() && (value.back() == 'B' || value.back() == 'b')) {
+                 take.splitBytes = ParseBytes(value).value_or(0);
+                 return take.splitBytes > 0 ? std::string() : std::string("takes a size: 100MB");
+               }
+               const auto seconds = ParseSeconds(value);
+               take.splitSeconds = seconds.value_or(0);
+               return seconds ? std::string()
+                              : std::string("takes a time (") + kTimeForm + ") or a size (100MB)";
+             });
+  line.Flag({"--split-on-pause"}, "with --sound-activated: a new file at every pause",
+            [&take](std::string_view, std::string_view) {
+              take.splitOnPause = true;
+              return std::string();
+            });
 }
 
 // The program's own options, then the shared ones, into options.
@@ -60,10 +145,9 @@ options::CommandLine Declare(RecOptions& o) {
              "until a stop is asked for when not given",
              [&s](std::string_view, std::string_view value) {
                s.seconds = ParseSeconds(value);
-               return s.seconds ? std::string()
-                                : "takes a time above 0: seconds (90, 1.5) or with units "
-                                  "(1.5s, 10m, 1h30m)";
+               return s.seconds ? std::string() : std::string("takes a time above 0: ") + kTimeForm;
              });
+  DeclareTake(line, s);
   o.effects.Declare(line);
   line.Flag({"-q", "--quiet"}, "no status line and no summary: nothing but errors",
             [&s](std::string_view, std::string_view) {
@@ -102,6 +186,12 @@ std::optional<RecOptions> RecOptions::Parse(std::span<const char* const> args, s
     return std::nullopt;
   }
   o.settings.output = files->front();
+  const TakeOptions& take = o.settings.plan.take;
+  if (!take.thresholdDb && (take.preRollSeconds > 0 || take.splitOnPause)) {
+    error = std::string(take.splitOnPause ? "--split-on-pause" : "--pre-roll") +
+            " goes with --sound-activated";
+    return std::nullopt;
+  }
   if (auto refusal = ChooseOutput(o)) {
     error = *refusal;
     return std::nullopt;
@@ -123,8 +213,16 @@ std::string RecOptions::HelpText() {
          "Ctrl+C (SIGINT), SIGTERM or SIGHUP stop the recording as the Stop button does,\n"
          "and the file is complete.\n"
          "\n"
-         "On a terminal one line shows the elapsed time, the file size, a level bar per\n"
-         "channel and the frames the device lost, and a summary line is left at the end;\n"
+         "A take can run on its own: --start-at waits for a time of day, --stop-at,\n"
+         "--duration and --max-size end it as a stop does. --sound-activated writes only\n"
+         "while there is sound, with --pre-roll of the input before each onset.\n"
+         "--split-every and --split-on-pause cut it into take-001.wav, take-002.wav...\n"
+         "that joined are one recording; a WAV file that reaches 4 GB goes on in the next\n"
+         "file in any case.\n"
+         "\n"
+         "On a terminal one line shows the elapsed time, the size, the part being written,\n"
+         "a level bar per channel, the frames the device lost and \"waiting for sound\"\n"
+         "while nothing is written, and a summary line is left at the end;\n"
          "with --quiet or when standard error is not a terminal, only errors are written.\n"
          "\n"
          "Options:\n" +

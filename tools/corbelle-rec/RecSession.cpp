@@ -23,14 +23,15 @@ std::string OverLine(const std::string& text) {
 } // namespace
 
 RecSession::RecSession(RecordingEngine& engine, platform::StopSignals& stopSignals,
-                       platform::Terminal& terminal)
-    : engine_(engine), signals_(stopSignals), terminal_(terminal) {}
+                       platform::Terminal& terminal, std::shared_ptr<platform::Clock> clock)
+    : engine_(engine), signals_(stopSignals), terminal_(terminal), clock_(std::move(clock)) {}
 
 std::optional<int> RecSession::Begin(const RecSettings& settings) {
   settings_ = settings;
   if (auto status = ChooseInput()) return status;
   if (auto status = PrepareChain()) return status;
   if (auto status = LimitFrames()) return status;
+  if (auto status = SetTimer()) return status;
   // Without the watch a signal ends the program at once; the header's refreshes then keep what
   // was written up to the last second readable.
   signals_.Watch([this](platform::StopSignals::Kind kind) { StopRequested(kind); });
@@ -96,6 +97,17 @@ std::optional<int> RecSession::LimitFrames() {
   return std::nullopt;
 }
 
+// The times of day become the next moments the clock shows them: the start's after now, the
+// stop's after the start.
+std::optional<int> RecSession::SetTimer() {
+  const TakePlan& plan = settings_.plan;
+  if ((plan.startAt || plan.stopAt) && !clock_)
+    return Fail(kUsage, "no clock to start or stop at a time of day");
+  if (clock_) engine_.Recording().UseClock(clock_);
+  engine_.Recording().SetTakeOptions(clock_ ? plan.At(clock_->Now()) : plan.take);
+  return std::nullopt;
+}
+
 void RecSession::StateChanged(RecordingState state, const std::string& warning) {
   switch (state) {
   case RecordingState::Recording:
@@ -103,7 +115,7 @@ void RecSession::StateChanged(RecordingState state, const std::string& warning) 
     return;
   case RecordingState::Stopping:
     // The file is closed next; its size is read while it is still open.
-    lastFileBytes_ = engine_.Output().FileBytes();
+    lastFileBytes_ = engine_.Recording().TakeBytes();
     return;
   case RecordingState::Idle:
     Finish(started_ ? (warning.empty() ? kDone : kCutShort) : kNothingRecorded, warning);
@@ -136,7 +148,13 @@ StatusLine::Reading RecSession::Read() const {
   StatusLine::Reading reading;
   reading.frames = recording.FramesRecorded();
   reading.rate = settings_.rate;
-  reading.fileBytes = recording.IsRecording() ? engine_.Output().FileBytes() : lastFileBytes_;
+  reading.fileBytes = recording.IsRecording() ? recording.TakeBytes() : lastFileBytes_;
+  reading.part = recording.Part();
+  using Phase = RecordingController::Phase;
+  if (recording.IsRecording() && recording.CurrentPhase() == Phase::WaitingForStart)
+    reading.waiting = "waiting for the start time";
+  if (recording.IsRecording() && recording.CurrentPhase() == Phase::WaitingForSound)
+    reading.waiting = "waiting for sound";
   reading.peaks = StatusLine::Peaks(recording.intSamples(), settings_.channels);
   reading.lostFrames = engine_.Input().FramesLost();
   return reading;

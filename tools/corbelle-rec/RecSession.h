@@ -2,6 +2,8 @@
 
 #include "corbelle-rec/StatusLine.h"
 #include "engine/RecordingEngine.h"
+#include "engine/TakePlan.h"
+#include "platform/clock/Clock.h"
 #include "platform/signals/StopSignals.h"
 #include "platform/terminal/Terminal.h"
 
@@ -21,6 +23,8 @@ struct RecSettings {
   std::string line;   // "" keeps the line the device records from
   std::optional<double> volumePercent;
   std::optional<double> seconds; // none: until a stop is asked for
+  // The timer, sound-activated recording and splits.
+  TakePlan plan;
   bool quiet = false;
   std::int32_t rate = 44100;
   std::int16_t channels = 2;
@@ -40,8 +44,9 @@ public:
   static constexpr int kUsage = 2;           // the options ask for what cannot be
   static constexpr int kCutShort = 3;        // an error ended the take; the file holds what came
 
+  // The clock is what --start-at and --stop-at are read against; without one they are refused.
   RecSession(RecordingEngine& engine, platform::StopSignals& stopSignals,
-             platform::Terminal& terminal);
+             platform::Terminal& terminal, std::shared_ptr<platform::Clock> clock = nullptr);
   RecSession(const RecSession&) = delete;
   RecSession& operator=(const RecSession&) = delete;
 
@@ -57,6 +62,7 @@ private:
   std::optional<int> ChooseLine(const InputSelection& selection);
   std::optional<int> PrepareChain();
   std::optional<int> LimitFrames();
+  std::optional<int> SetTimer();
   void StateChanged(RecordingState state, const std::string& warning);
   void StopRequested(platform::StopSignals::Kind kind);
   void Finish(int status, const std::string& warning);
@@ -68,6 +74,7 @@ private:
   RecordingEngine& engine_;
   platform::StopSignals& signals_;
   platform::Terminal& terminal_;
+  std::shared_ptr<platform::Clock> clock_;
   std::function<void(int)> finished_;
   RecSettings settings_;
   std::string deviceName_;

@@ -48,12 +48,14 @@ std::string StatusLine::Bar(std::int32_t peak) {
 
 std::string StatusLine::Live(const Reading& reading, int columns) {
   std::string line = Elapsed(reading) + "  " + FormatBytes(static_cast<double>(reading.fileBytes));
+  if (reading.part > 0) line += "  part " + std::to_string(reading.part);
   for (std::size_t c = 0; c < reading.peaks.size(); ++c)
     line.append(c == 0 ? "  " : " ")
         .append(ChannelLabel(c, reading.peaks.size()))
         .append(" ")
         .append(Bar(reading.peaks[c]));
   line += "  lost " + std::to_string(reading.lostFrames);
+  if (!reading.waiting.empty()) line += "  " + reading.waiting;
   const auto room = static_cast<std::size_t>(std::max(columns - 1, 0));
   if (line.size() > room) line.resize(room);
   return line;
@@ -63,7 +65,8 @@ std::string StatusLine::Summary(const std::string& file, const Reading& reading)
   return file + ": " + Elapsed(reading) + ", " + std::to_string(reading.frames) + " frames at " +
          std::to_string(reading.rate) + " Hz, " +
          FormatBytes(static_cast<double>(reading.fileBytes)) + ", " +
-         std::to_string(reading.lostFrames) + " frames lost";
+         std::to_string(reading.lostFrames) + " frames lost" +
+         (reading.part > 1 ? ", " + std::to_string(reading.part) + " files" : std::string());
 }
 
 } // namespace corbelle::rec

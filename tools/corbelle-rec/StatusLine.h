@@ -19,14 +19,18 @@ public:
     std::uint64_t fileBytes = 0;
     std::vector<std::int32_t> peaks; // per channel, 0 to 32768, as the window's level bars
     std::uint64_t lostFrames = 0;
+    int part = 0;        // the file being written when the take is split; 0 when it is not
+    std::string waiting; // "waiting for sound" while the take writes nothing
   };
 
   // The highest absolute sample of each of the channels in interleaved samples.
   static std::vector<std::int32_t> Peaks(std::span<const std::int16_t> samples, int channels);
-  // "0:02.5  431 KB  L [#########           ] R [#########           ]  lost 0", cut to fit
+  // "0:02.5  431 KB  part 2  L [#########           ] R [#########           ]  lost 0", with
+  // "  waiting for sound" after it while nothing is written, cut to fit
   // columns - 1 characters, so that the terminal never wraps it onto a second line.
   static std::string Live(const Reading& reading, int columns);
-  // "take.wav: 0:03.0, 132300 frames at 44100 Hz, 517 KB, 0 frames lost"
+  // "take.wav: 0:03.0, 132300 frames at 44100 Hz, 517 KB, 0 frames lost", and ", 3 files" for
+  // a split take
   static std::string Summary(const std::string& file, const Reading& reading);
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/acm/AvStreamKind.h"
 #include "platform/acm/CodecFormats.h"
 #include "platform/alsa/AlsaDeviceList.h"
+#include "platform/clock/SystemClock.h"
 #include "platform/eventlog/SyslogEventLog.h"
 #include "platform/file/PosixFileSystem.h"
 #include "platform/mixer/SystemMixer.h"
@@ -64,7 +65,8 @@ int Record(const rec::RecOptions& options) {
   auto terminal = std::make_shared<platform::PosixTerminal>();
   platform::QtStopSignals stopSignals;
   auto engine = BuildEngine(terminal, options.output);
-  rec::RecSession session(*engine, stopSignals, *terminal);
+  rec::RecSession session(*engine, stopSignals, *terminal,
+                          std::make_shared<platform::SystemClock>());
   session.OnFinished([](int status) { QCoreApplication::exit(status); });
   if (const auto status = session.Begin(options.settings)) return *status;
   QTimer status;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/TakePlan.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QSpinBox;
+class QTimeEdit;
+
+namespace corbelle {
+
+// "Recording options": the timer, sound-activated recording and splits of the next takes, in
+// three groups. It edits a copy of the plan; OK hands it back.
+class RecordingOptionsDialog : public QDialog {
+public:
+  RecordingOptionsDialog(const TakePlan& plan, QWidget* parent);
+
+  TakePlan Plan() const;
+
+private:
+  void BuildTimer(const TakePlan& plan);
+  void BuildSoundActivated(const TakeOptions& take);
+  void BuildSplit(const TakeOptions& take);
+
+  QCheckBox* chkStartAt_ = nullptr;
+  QTimeEdit* timStartAt_ = nullptr;
+  QCheckBox* chkStopAt_ = nullptr;
+  QTimeEdit* timStopAt_ = nullptr;
+  QCheckBox* chkStopAfter_ = nullptr;
+  QTimeEdit* timStopAfter_ = nullptr;
+  QCheckBox* chkMaxSize_ = nullptr;
+  QSpinBox* spnMaxSize_ = nullptr;
+  QCheckBox* chkSound_ = nullptr;
+  QDoubleSpinBox* spnThreshold_ = nullptr;
+  QDoubleSpinBox* spnHold_ = nullptr;
+  QDoubleSpinBox* spnPreRoll_ = nullptr;
+  QCheckBox* chkSplitTime_ = nullptr;
+  QSpinBox* spnSplitMinutes_ = nullptr;
+  QCheckBox* chkSplitSize_ = nullptr;
+  QSpinBox* spnSplitSize_ = nullptr;
+  QCheckBox* chkSplitPause_ = nullptr;
+};
+
+} // namespace corbelle

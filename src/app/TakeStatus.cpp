@@ -1,0 +1,62 @@
+#include "app/TakeStatus.h"
+
+#include "engine/TakePlan.h"
+
+#include <cctype>
+#include <charconv>
+#include <vector>
+
+namespace corbelle {
+
+namespace {
+
+std::string Megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const auto& part : parts)
+    if (!part.empty()) text += (text.empty() ? "" : ", ") + part;
+  return text;
+}
+
+// to_chars ignores the locale, which the GUI library sets from the environment.
+std::string Decibels(double db) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, db, std::chars_format::general, 4);
+  return std::string(text, end.ptr) + " dBFS";
+}
+
+std::vector<std::string> InForce(const RecordingController& recording) {
+  const TakeOptions& o = recording.Options();
+  std::vector<std::string> parts;
+  if (o.thresholdDb) parts.push_back("sound-activated at " + Decibels(*o.thresholdDb));
+  if (o.stopAt) parts.push_back("stops at " + TakePlan::TimeOfDayText(*o.stopAt));
+  if (o.stopAfterSeconds > 0)
+    parts.push_back("stops after " + TakePlan::DurationText(o.stopAfterSeconds));
+  if (o.maxBytes > 0) parts.push_back("stops at " + Megabytes(o.maxBytes));
+  if (o.splitSeconds > 0) parts.push_back("split every " + TakePlan::DurationText(o.splitSeconds));
+  if (o.splitBytes > 0) parts.push_back("split every " + Megabytes(o.splitBytes));
+  if (o.splitOnPause) parts.push_back("split at pauses");
+  if (recording.Part() > 0) parts.push_back("part " + std::to_string(recording.Part()));
+  return parts;
+}
+
+} // namespace
+
+std::string TakeStatus(const RecordingController& recording) {
+  if (!recording.IsRecording()) return recording.EndReason();
+  using Phase = RecordingController::Phase;
+  switch (recording.CurrentPhase()) {
+  case Phase::WaitingForStart:
+    return "Starts at " + TakePlan::TimeOfDayText(*recording.Options().startAt);
+  case Phase::WaitingForSound:
+    return Joined({"Waiting for sound", Joined(InForce(recording))});
+  case Phase::Writing:
+    break;
+  }
+  std::string text = Joined(InForce(recording));
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+} // namespace corbelle

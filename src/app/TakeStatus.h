@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/RecordingController.h"
+
+#include <string>
+
+namespace corbelle {
+
+// The status bar's text about a take that runs on its own: while it waits, what for ("Starts at
+// 21:00:00", "Waiting for sound"); while it writes, the options in force and the part; once it
+// ended by itself, why. "" when there is nothing to say.
+std::string TakeStatus(const RecordingController& recording);
+
+} // namespace corbelle

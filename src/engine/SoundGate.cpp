@@ -1,0 +1,50 @@
+#include "engine/SoundGate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace corbelle {
+
+namespace {
+
+std::int32_t Peak(std::span<const std::int16_t> block) {
+  std::int32_t peak = 0;
+  for (const std::int16_t sample : block)
+    peak = std::max(peak, std::abs(std::int32_t{sample}));
+  return peak;
+}
+
+} // namespace
+
+void SoundGate::Arm(double thresholdDb, std::int64_t holdFrames) {
+  // Compared as a sample value, so no logarithm runs per block. A threshold above full scale can
+  // never be reached; one at or below the smallest step is any sound at all.
+  const double peak = std::ceil(32768.0 * std::pow(10.0, thresholdDb / 20.0));
+  thresholdPeak_ = static_cast<std::int32_t>(std::clamp(peak, 1.0, 32769.0));
+  holdFrames_ = std::max<std::int64_t>(holdFrames, 0);
+  quietFrames_ = 0;
+  open_ = false;
+}
+
+SoundGate::Step SoundGate::Next(std::span<const std::int16_t> block, std::int32_t channels) {
+  if (Peak(block) >= thresholdPeak_) {
+    quietFrames_ = 0;
+    const bool resumed = !open_;
+    open_ = true;
+    return resumed ? Step::Resume : Step::Write;
+  }
+  if (!open_) return Step::Skip;
+  quietFrames_ += static_cast<std::int64_t>(block.size()) / std::max(channels, 1);
+  if (quietFrames_ <= holdFrames_) return Step::Write;
+  open_ = false;
+  return Step::Pause;
+}
+
+double SoundGate::PeakDb(std::span<const std::int16_t> block) {
+  const std::int32_t peak = Peak(block);
+  if (peak == 0) return -std::numeric_limits<double>::infinity();
+  return 20.0 * std::log10(peak / 32768.0);
+}
+
+} // namespace corbelle

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# End-to-end, the recording options as a user sets them: Record > Recording options... (its key),
+# "Stop after" switched on with its mnemonic and 3 seconds typed, OK; the take started next ends
+# by itself after exactly 3 s of 44100 Hz stereo, with no warning box, and the status bar says
+# why (kept as a screenshot).
+#   recording-options-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
+set -euo pipefail
+# shellcheck source=take.sh
+source "$(dirname "$0")/take.sh"
+
+e2e_begin_recording_run e2e-recording-options 440 "$@"
+
+data_bytes() { od -An -tu4 -j42 -N4 "$1" 2>/dev/null | tr -d ' '; }
+data_is() { [ "$(data_bytes "$1")" = "$2" ]; }
+
+e2e_start_app "$artifacts/corbelle.log" || exit 1
+echo "step: the dialog"
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key ctrl+shift+r
+dialog=$(e2e_wait_window '^Recording options$' "no recording options window") || exit 1
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+e2e_wait_drawn "$dialog" "the recording options" || exit 1
+# The box's mnemonic clicks it a moment later; its time field is typed into once it is enabled.
+readonly stop_after_field=270x20+126+99
+before=$(e2e_region_sum "$dialog" "$stop_after_field")
+xdotool key alt+a
+e2e_wait_for "Stop after did not enable its time" \
+  e2e_region_changed "$dialog" "$stop_after_field" "$before" || exit 1
+xdotool key Tab
+xdotool type --delay 50 "000003"
+e2e_screenshot "$dialog" "$artifacts/dialog.png"
+xdotool key Return
+e2e_wait_gone "$dialog" "the dialog did not close on OK" || exit 1
+
+echo "step: a take that stops by itself"
+e2e_start_take "$main" timed || exit 1
+e2e_wait_for "the take did not end with 3 s of data" data_is "$file" $((3 * E2E_SECOND)) || {
+  ls -l "$file" >&2
+  exit 1
+}
+e2e_screenshot "$main" "$artifacts/ended.png"
+[ -z "$(e2e_warning)" ] || { echo "FAIL: a warning box is open" >&2; exit 1; }
+e2e_close_app "$main" || exit 1
+cp "$file" "$artifacts/"
+[ "$(e2e_size "$file")" -eq $((3 * E2E_SECOND + E2E_HEADER)) ] ||
+  { echo "FAIL: the file is $(e2e_size "$file") bytes" >&2; exit 1; }
+echo "PASS"
