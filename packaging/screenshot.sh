@@ -5,7 +5,7 @@
 #   packaging/screenshot.sh BUILD/src/app/corbelle
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=../tests/e2e/take.sh
+# shellcheck source=tests/e2e/take.sh
 source tests/e2e/take.sh
 output=$PWD/packaging/screenshots/main-window.png
 scratch=$(mktemp -d)

@@ -21,7 +21,9 @@ build() {
   cpack --config "$build_dir/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack did not make the package"; }
   debs=("$work"/cpack/*.deb)
-  [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made ${#debs[@]} packages, not one"
+  if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    fail "cpack made ${#debs[@]} packages, not one"
+  fi
   cp "${debs[0]}" "$deb"
   dpkg-deb --extract "$deb" "$root"
   echo "ok: $(basename "${debs[0]}") unpacked into $root"
@@ -39,8 +41,8 @@ contents() {
   done
   # The codec library the program opens at run time is recommended, not linked.
   for library in libavcodec libswresample libavutil; do
-    field Recommends | grep -qE "\b$library[0-9]+\b" || fail "Recommends lacks $library: $(field Recommends)"
-    ! field Depends | grep -qw "$library[0-9]*" || fail "Depends names $library, which is opened at run time"
+    field Recommends | grep -qE "\b${library}[0-9]+\b" || fail "Recommends lacks $library: $(field Recommends)"
+    ! field Depends | grep -qE "\b${library}[0-9]+\b" || fail "Depends names $library, which is opened at run time"
   done
 
   expected=$(
