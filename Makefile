@@ -1,4 +1,5 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README, `make run` and `make test`, and the others it names. Each installs
+# the packages of its purpose first (scripts/install-deps).
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
@@ -10,10 +11,10 @@ CMAKE := cmake -G Ninja $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
 CTEST := ctest --output-on-failure -j $(JOBS) --timeout 600
 TEST_DEBUG_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DCORBELLE_SANITIZE=ON -DCORBELLE_WERROR=ON
 
-.PHONY: run test test-debug test-release test-tsan unit build deps bench fuzz clean format
+.PHONY: run test test-debug test-release test-tsan unit build deps bench fuzz package clean format
 
 deps:
-	scripts/install-deps
+	scripts/install-deps run
 
 build: deps
 	$(CMAKE) -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DCORBELLE_TESTS=OFF
@@ -26,7 +27,8 @@ run: build
 # UndefinedBehaviorSanitizer, then every test in the Release build that ships (the end-to-end runs
 # drive that program), then the capture and platform tests (the capture thread and its queue)
 # under ThreadSanitizer. Warnings are errors in all three.
-test: deps
+test:
+	scripts/install-deps test
 	$(MAKE) test-debug
 	$(MAKE) test-release
 	$(MAKE) test-tsan
@@ -54,18 +56,32 @@ unit:
 	cd $(TEST_DIR) && $(CTEST) -L '^unit$$'
 
 bench: build
+	scripts/install-deps bench
 	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCORBELLE_TESTS=OFF -DCORBELLE_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	bench/run-all
 
 # Each fuzz target runs FUZZ_SECONDS (one minute unless given) on its seed corpus in tests/fuzz.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
+	scripts/install-deps fuzz
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCORBELLE_TESTS=OFF -DCORBELLE_SANITIZE=ON -DCORBELLE_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_fx_input fuzz_wave_format fuzz_fx_options \
 	  fuzz_settings
 	tests/fuzz/run build/fuzz $(FUZZ_SECONDS)
+
+# The Debian package of the Release build in build/release, into build/package, checked by lintian
+# (an error fails the target; the README lists the warnings that remain and why).
+PACKAGE_DIR := build/package
+package:
+	scripts/install-deps package
+	$(CMAKE) -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DCORBELLE_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	rm -rf $(PACKAGE_DIR)
+	cpack --config $(RELEASE_DIR)/CPackConfig.cmake -B $(PACKAGE_DIR)
+	lintian --fail-on error --info $(PACKAGE_DIR)/*.deb
+	@ls $(PACKAGE_DIR)/*.deb
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
