@@ -11,22 +11,29 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <functional>
+
 namespace corbelle::testing {
 namespace {
 
 class KeepAwake : public AppFixture {
 protected:
+  // The window's services, asking the desktop over the private session bus alone.
+  Form1Services MakeServicesOnTheBus() {
+    Form1Services window = MakeServices();
+    window.inhibitor = std::make_shared<platform::DBusInhibitor>(
+        [this] { return session_.Connect("recorder"); }, [] { return QDBusConnection(QString()); },
+        eventLog_);
+    return window;
+  }
+
   test::InhibitServices services_;
+  test::PrivateBus session_{dir_, "session"};
 };
 
 TEST_F(KeepAwake, ThePortalIsAskedWhileRecordingAndLetGoAtTheStop) {
-  test::PrivateBus session(dir_, "session");
-  auto* portal = services_.Serve(session, test::FakeInhibitService::Kind::Portal);
-  Form1Services window = MakeServices();
-  window.inhibitor = std::make_shared<platform::DBusInhibitor>(
-      [&] { return session.Connect("recorder"); }, [] { return QDBusConnection(QString()); },
-      eventLog_);
-  Form1 form(std::move(window));
+  auto* portal = services_.Serve(session_, test::FakeInhibitService::Kind::Portal);
+  Form1 form(MakeServicesOnTheBus());
   test::Control<QComboBox>(form, "cboDev")->setCurrentIndex(0);
   auto* startStop = test::Control<QPushButton>(form, "cmdDo");
 
@@ -54,13 +61,8 @@ TEST_F(KeepAwake, ATakeWaitingForItsStartTimeHoldsTheRequestUntilItEndsHoweverIt
   settings_->SetValue("RecordingOptions/StartAt", "75600");
   settings_->SetValue("RecordingOptions/StopAfterOn", "true");
   settings_->SetValue("RecordingOptions/StopAfter", "1");
-  test::PrivateBus session(dir_, "session");
-  auto* portal = services_.Serve(session, test::FakeInhibitService::Kind::Portal);
-  Form1Services window = MakeServices();
-  window.inhibitor = std::make_shared<platform::DBusInhibitor>(
-      [&] { return session.Connect("recorder"); }, [] { return QDBusConnection(QString()); },
-      eventLog_);
-  Form1 form(std::move(window));
+  auto* portal = services_.Serve(session_, test::FakeInhibitService::Kind::Portal);
+  Form1 form(MakeServicesOnTheBus());
   test::Control<QComboBox>(form, "cboDev")->setCurrentIndex(0);
   auto* startStop = test::Control<QPushButton>(form, "cmdDo");
   const RecordingController& recording = form.Engine().Recording();
