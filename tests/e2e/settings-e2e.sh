@@ -60,8 +60,10 @@ e2e_close_app "$main" || exit 1
 cp "$conf" "$artifacts/corbelle.conf"
 grep -q '^DeviceKind=pulse$' "$conf" || { echo "FAIL: the device is not in $conf" >&2; exit 1; }
 grep -q '^Used=1$' "$conf" || { echo "FAIL: the echo is not in $conf" >&2; exit 1; }
-grep -q '^StopAfterOn=true$' "$conf" && grep -q '^StopAfter=2$' "$conf" ||
-  { echo "FAIL: Stop after 2 s is not in $conf" >&2; exit 1; }
+if ! grep -q '^StopAfterOn=true$' "$conf" || ! grep -q '^StopAfter=2$' "$conf"; then
+  echo "FAIL: Stop after 2 s is not in $conf" >&2
+  exit 1
+fi
 echo "ok: the first run's choices are in the settings file"
 
 echo "step: the second run needs only Start"
