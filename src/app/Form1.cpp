@@ -465,10 +465,13 @@ void Form1::ShowAbout() {
                              platform::MessageBox::kOk | platform::MessageBox::kIconInformation);
 }
 
-// What the dialog holds is used from the next Start; a take running keeps its own.
+// What the dialog holds is used from the next Start, in this run and the next ones; a take
+// running keeps its own.
 void Form1::ShowRecordingOptions() {
-  RecordingOptionsDialog dialog(plan_, this);
-  if (dialog.exec() == QDialog::Accepted) plan_ = dialog.Plan();
+  RecordingOptionsDialog dialog(remembered_.options, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  remembered_.options = dialog.Options();
+  Remember();
 }
 
 void Form1::ShowNotice(const std::string& text) {
@@ -492,7 +495,8 @@ void Form1::cmdDo_Click() {
     if (!takeName_.empty()) file = takeName_;
     if (services_.clock) {
       engine_->Recording().UseClock(services_.clock);
-      engine_->Recording().SetTakeOptions(plan_.At(services_.clock->Now()));
+      // A remembered start time is the next coming of that time of day, as within a run.
+      engine_->Recording().SetTakeOptions(remembered_.options.Plan().At(services_.clock->Now()));
     }
     engine_->Recording().Start(file, cboDev_->currentIndex() != -1,
                                cboSamplerate_->currentText().toStdString(),

@@ -4,7 +4,6 @@
 #include "dialogs/CCommonDialogs.h"
 #include "display/LiveDisplay.h"
 #include "engine/RecordingEngine.h"
-#include "engine/TakePlan.h"
 #include "platform/filedialog/FileDialog.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/shell/Shell.h"
@@ -118,8 +117,6 @@ private:
 
   Form1Services services_;
   std::unique_ptr<RecordingEngine> engine_;
-  // The recording options, used from the next Start.
-  TakePlan plan_;
   std::unique_ptr<CCommonDialogs> dlgCommon_;
   std::unique_ptr<LiveDisplay> display_;
   bool blnLoaded_ = false;

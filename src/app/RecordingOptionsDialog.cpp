@@ -10,13 +10,11 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace corbelle {
 
 namespace {
 
-constexpr std::uint64_t kMegabyte = 1024 * 1024;
+using Options = RememberedOptions;
 
 template <typename Widget> Widget* Named(Widget* widget, const char* name) {
   widget->setObjectName(name);
@@ -26,6 +24,12 @@ template <typename Widget> Widget* Named(Widget* widget, const char* name) {
 QTime FromSeconds(int seconds) { return QTime(0, 0).addSecs(seconds); }
 
 int ToSeconds(const QTime& time) { return QTime(0, 0).secsTo(time); }
+
+QTimeEdit* TimeEdit(const char* name, int seconds) {
+  auto* edit = Named(new QTimeEdit(FromSeconds(seconds)), name);
+  edit->setDisplayFormat("HH:mm:ss");
+  return edit;
+}
 
 // A check box that enables the field beside it, on one row of the form.
 QCheckBox* AddSwitchedRow(QFormLayout* form, QCheckBox* check, QWidget* field, bool on) {
@@ -58,52 +62,49 @@ QSpinBox* Spin(const char* name, int min, int max, int value, const char* suffix
 
 } // namespace
 
-RecordingOptionsDialog::RecordingOptionsDialog(const TakePlan& plan, QWidget* parent)
+RecordingOptionsDialog::RecordingOptionsDialog(const RememberedOptions& options, QWidget* parent)
     : QDialog(parent) {
   setObjectName("frmRecordingOptions");
   setWindowTitle("Recording options");
   new QVBoxLayout(this);
-  BuildTimer(plan);
-  BuildSoundActivated(plan.take);
-  BuildSplit(plan.take);
+  BuildTimer(options);
+  BuildSoundActivated(options);
+  BuildSplit(options);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout()->addWidget(buttons);
 }
 
-void RecordingOptionsDialog::BuildTimer(const TakePlan& plan) {
+void RecordingOptionsDialog::BuildTimer(const RememberedOptions& options) {
   auto* group = Named(new QGroupBox("Timer", this), "grpTimer");
   auto* form = new QFormLayout(group);
-  timStartAt_ = Named(new QTimeEdit(FromSeconds(plan.startAt.value_or(0))), "timStartAt");
-  timStartAt_->setDisplayFormat("HH:mm:ss");
+  timStartAt_ = TimeEdit("timStartAt", options.startAt.value);
   chkStartAt_ = AddSwitchedRow(form, Named(new QCheckBox("&Start at"), "chkStartAt"), timStartAt_,
-                               plan.startAt.has_value());
-  timStopAt_ = Named(new QTimeEdit(FromSeconds(plan.stopAt.value_or(0))), "timStopAt");
-  timStopAt_->setDisplayFormat("HH:mm:ss");
+                               options.startAt.on);
+  timStopAt_ = TimeEdit("timStopAt", options.stopAt.value);
   chkStopAt_ = AddSwitchedRow(form, Named(new QCheckBox("S&top at"), "chkStopAt"), timStopAt_,
-                              plan.stopAt.has_value());
-  const int after = static_cast<int>(std::lround(plan.take.stopAfterSeconds));
-  timStopAfter_ = Named(new QTimeEdit(FromSeconds(after)), "timStopAfter");
-  timStopAfter_->setDisplayFormat("HH:mm:ss");
+                              options.stopAt.on);
+  timStopAfter_ = TimeEdit("timStopAfter", options.stopAfter.value);
   chkStopAfter_ = AddSwitchedRow(form, Named(new QCheckBox("Stop &after"), "chkStopAfter"),
-                                 timStopAfter_, after > 0);
-  const auto maxMb = static_cast<int>(plan.take.maxBytes / kMegabyte);
-  spnMaxSize_ = Spin("spnMaxSize", 1, 1 << 20, maxMb > 0 ? maxMb : 650, " MB");
+                                 timStopAfter_, options.stopAfter.on);
+  spnMaxSize_ = Spin("spnMaxSize", 1, Options::kMaxSizeMb, options.maxSizeMb.value, " MB");
   chkMaxSize_ = AddSwitchedRow(form, Named(new QCheckBox("Stop at si&ze"), "chkMaxSize"),
-                               spnMaxSize_, plan.take.maxBytes > 0);
+                               spnMaxSize_, options.maxSizeMb.on);
   layout()->addWidget(group);
 }
 
-void RecordingOptionsDialog::BuildSoundActivated(const TakeOptions& take) {
+void RecordingOptionsDialog::BuildSoundActivated(const RememberedOptions& options) {
   auto* group = Named(new QGroupBox("Sound-activated", this), "grpSound");
   auto* form = new QFormLayout(group);
   chkSound_ = Named(new QCheckBox("&Record only while the level is at or above"), "chkSound");
-  spnThreshold_ = DoubleSpin("spnThreshold", -120, 0, take.thresholdDb.value_or(-30), " dBFS");
-  AddSwitchedRow(form, chkSound_, spnThreshold_, take.thresholdDb.has_value());
-  spnHold_ = DoubleSpin("spnHold", 0, 3600, take.holdSeconds, " s");
+  spnThreshold_ = DoubleSpin("spnThreshold", Options::kMinThresholdDb, Options::kMaxThresholdDb,
+                             options.thresholdDb.value, " dBFS");
+  AddSwitchedRow(form, chkSound_, spnThreshold_, options.thresholdDb.on);
+  spnHold_ = DoubleSpin("spnHold", 0, Options::kMaxHoldSeconds, options.holdSeconds, " s");
   form->addRow("Pause after this much below it:", spnHold_);
-  spnPreRoll_ = DoubleSpin("spnPreRoll", 0, 60, take.preRollSeconds, " s");
+  spnPreRoll_ =
+      DoubleSpin("spnPreRoll", 0, Options::kMaxPreRollSeconds, options.preRollSeconds, " s");
   form->addRow("Pre-roll written before each start:", spnPreRoll_);
   for (QWidget* field : {static_cast<QWidget*>(spnHold_), static_cast<QWidget*>(spnPreRoll_)}) {
     field->setEnabled(chkSound_->isChecked());
@@ -112,41 +113,36 @@ void RecordingOptionsDialog::BuildSoundActivated(const TakeOptions& take) {
   layout()->addWidget(group);
 }
 
-void RecordingOptionsDialog::BuildSplit(const TakeOptions& take) {
+void RecordingOptionsDialog::BuildSplit(const RememberedOptions& options) {
   auto* group = Named(new QGroupBox("Split into files", this), "grpSplit");
   auto* form = new QFormLayout(group);
-  const int minutes = static_cast<int>(std::lround(take.splitSeconds / 60));
-  spnSplitMinutes_ = Spin("spnSplitMinutes", 1, 24 * 60, minutes > 0 ? minutes : 60, " min");
+  spnSplitMinutes_ =
+      Spin("spnSplitMinutes", 1, Options::kMaxSplitMinutes, options.splitMinutes.value, " min");
   chkSplitTime_ = AddSwitchedRow(form, Named(new QCheckBox("&Every"), "chkSplitTime"),
-                                 spnSplitMinutes_, take.splitSeconds > 0);
-  const auto splitMb = static_cast<int>(take.splitBytes / kMegabyte);
-  spnSplitSize_ = Spin("spnSplitSize", 1, 4095, splitMb > 0 ? splitMb : 650, " MB");
+                                 spnSplitMinutes_, options.splitMinutes.on);
+  spnSplitSize_ =
+      Spin("spnSplitSize", 1, Options::kMaxSplitSizeMb, options.splitSizeMb.value, " MB");
   chkSplitSize_ = AddSwitchedRow(form, Named(new QCheckBox("E&very"), "chkSplitSize"),
-                                 spnSplitSize_, take.splitBytes > 0);
+                                 spnSplitSize_, options.splitSizeMb.on);
   chkSplitPause_ = Named(new QCheckBox("At every sound-activated &pause"), "chkSplitPause");
-  chkSplitPause_->setChecked(take.splitOnPause);
+  chkSplitPause_->setChecked(options.splitOnPause);
   form->addRow(chkSplitPause_);
   layout()->addWidget(group);
 }
 
-TakePlan RecordingOptionsDialog::Plan() const {
-  TakePlan plan;
-  if (chkStartAt_->isChecked()) plan.startAt = ToSeconds(timStartAt_->time());
-  if (chkStopAt_->isChecked()) plan.stopAt = ToSeconds(timStopAt_->time());
-  TakeOptions& take = plan.take;
-  if (chkStopAfter_->isChecked()) take.stopAfterSeconds = ToSeconds(timStopAfter_->time());
-  if (chkMaxSize_->isChecked())
-    take.maxBytes = static_cast<std::uint64_t>(spnMaxSize_->value()) * kMegabyte;
-  if (chkSound_->isChecked()) {
-    take.thresholdDb = spnThreshold_->value();
-    take.holdSeconds = spnHold_->value();
-    take.preRollSeconds = spnPreRoll_->value();
-  }
-  if (chkSplitTime_->isChecked()) take.splitSeconds = spnSplitMinutes_->value() * 60.0;
-  if (chkSplitSize_->isChecked())
-    take.splitBytes = static_cast<std::uint64_t>(spnSplitSize_->value()) * kMegabyte;
-  take.splitOnPause = chkSplitPause_->isChecked() && take.thresholdDb.has_value();
-  return plan;
+RememberedOptions RecordingOptionsDialog::Options() const {
+  RememberedOptions o;
+  o.startAt = {chkStartAt_->isChecked(), ToSeconds(timStartAt_->time())};
+  o.stopAt = {chkStopAt_->isChecked(), ToSeconds(timStopAt_->time())};
+  o.stopAfter = {chkStopAfter_->isChecked(), ToSeconds(timStopAfter_->time())};
+  o.maxSizeMb = {chkMaxSize_->isChecked(), spnMaxSize_->value()};
+  o.thresholdDb = {chkSound_->isChecked(), spnThreshold_->value()};
+  o.holdSeconds = spnHold_->value();
+  o.preRollSeconds = spnPreRoll_->value();
+  o.splitMinutes = {chkSplitTime_->isChecked(), spnSplitMinutes_->value()};
+  o.splitSizeMb = {chkSplitSize_->isChecked(), spnSplitSize_->value()};
+  o.splitOnPause = chkSplitPause_->isChecked();
+  return o;
 }
 
 } // namespace corbelle

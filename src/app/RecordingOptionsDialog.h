@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TakePlan.h"
+#include "settings/RememberedOptions.h"
 
 #include <QDialog>
 
@@ -12,17 +12,18 @@ class QTimeEdit;
 namespace corbelle {
 
 // "Recording options": the timer, sound-activated recording and splits of the next takes, in
-// three groups. It edits a copy of the plan; OK hands it back.
+// three groups. It edits a copy of the options, every value kept whether switched on or not; OK
+// hands them back.
 class RecordingOptionsDialog : public QDialog {
 public:
-  RecordingOptionsDialog(const TakePlan& plan, QWidget* parent);
+  RecordingOptionsDialog(const RememberedOptions& options, QWidget* parent);
 
-  TakePlan Plan() const;
+  RememberedOptions Options() const;
 
 private:
-  void BuildTimer(const TakePlan& plan);
-  void BuildSoundActivated(const TakeOptions& take);
-  void BuildSplit(const TakeOptions& take);
+  void BuildTimer(const RememberedOptions& options);
+  void BuildSoundActivated(const RememberedOptions& options);
+  void BuildSplit(const RememberedOptions& options);
 
   QCheckBox* chkStartAt_ = nullptr;
   QTimeEdit* timStartAt_ = nullptr;

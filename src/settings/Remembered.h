@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/RememberedEffects.h"
+#include "settings/RememberedOptions.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,8 @@ struct Remembered {
   // The type (extension) of the last chosen file, which named takes get.
   std::string fileType = "wav";
   std::optional<std::pair<std::int32_t, std::int32_t>> windowPosition;
+  // The Recording options dialog's values and switches, used from the next Start.
+  RememberedOptions options;
 
   // The kind of a device identity ("card:PCH,0" is a "card").
   static std::string KindOf(const std::string& identity);

@@ -26,6 +26,11 @@ constexpr char kEffectsUsed[] = "Effects/Used";
 constexpr char kBandGains[] = "Effects/EqualizerGains";
 constexpr char kWindowX[] = "Window/X";
 constexpr char kWindowY[] = "Window/Y";
+constexpr char kSoundActivated[] = "RecordingOptions/SoundActivated";
+constexpr char kThreshold[] = "RecordingOptions/ThresholdDB";
+constexpr char kHold[] = "RecordingOptions/HoldSeconds";
+constexpr char kPreRoll[] = "RecordingOptions/PreRollSeconds";
+constexpr char kSplitOnPause[] = "RecordingOptions/SplitOnPause";
 
 // Names and texts are what a device list or a format chooser shows: one line, of a sane length.
 constexpr std::size_t kMaxName = 256;
@@ -60,6 +65,29 @@ constexpr FloatField kFloatFields[] = {
     {"Effects/PhaseShiftSweepRate", &RememberedEffects::sweepRate, 0.1f, 1.5f},
     {"Effects/PhaseShiftSweepRange", &RememberedEffects::sweepRange, 3.0f, 6.0f},
     {"Effects/PhaseShiftFrequency", &RememberedEffects::phaseFrequency, -10.0f, 150.0f},
+};
+
+// The recording options' whole numbers, each with the key of its switch.
+struct SwitchedField {
+  const char* onKey;
+  const char* key;
+  RememberedOptions::Switched<std::int32_t> RememberedOptions::*member;
+  std::int32_t low, high;
+};
+using Options = RememberedOptions;
+constexpr SwitchedField kSwitchedFields[] = {
+    {"RecordingOptions/StartAtOn", "RecordingOptions/StartAt", &Options::startAt, 0,
+     Options::kLastSecondOfDay},
+    {"RecordingOptions/StopAtOn", "RecordingOptions/StopAt", &Options::stopAt, 0,
+     Options::kLastSecondOfDay},
+    {"RecordingOptions/StopAfterOn", "RecordingOptions/StopAfter", &Options::stopAfter, 0,
+     Options::kLastSecondOfDay},
+    {"RecordingOptions/MaxSizeOn", "RecordingOptions/MaxSizeMB", &Options::maxSizeMb, 1,
+     Options::kMaxSizeMb},
+    {"RecordingOptions/SplitEveryMinutesOn", "RecordingOptions/SplitEveryMinutes",
+     &Options::splitMinutes, 1, Options::kMaxSplitMinutes},
+    {"RecordingOptions/SplitEveryMBOn", "RecordingOptions/SplitEveryMB", &Options::splitSizeMb, 1,
+     Options::kMaxSplitSizeMb},
 };
 
 bool IsName(const std::string& text, std::size_t maxLength) {
@@ -134,19 +162,48 @@ public:
   }
 
   std::optional<float> Float(const char* key, float low, float high) const {
-    const std::string expected =
-        "a number from " + SettingsText::FromFloat(low) + " to " + SettingsText::FromFloat(high);
-    return Read<float>(key, expected.c_str(), [=](const std::string& t) -> std::optional<float> {
-      const auto v = SettingsText::ToFloat(t);
-      if (!v || !InRange(*v, low, high)) return std::nullopt;
-      return v;
+    return Real<float>(key, low, high, SettingsText::FromFloat, SettingsText::ToFloat);
+  }
+
+  std::optional<double> Double(const char* key, double low, double high) const {
+    return Real<double>(key, low, high, SettingsText::FromDouble, SettingsText::ToDouble);
+  }
+
+  std::optional<bool> Bool(const char* key) const {
+    return Read<bool>(key, "true or false", [](const std::string& t) -> std::optional<bool> {
+      if (t != "true" && t != "false") return std::nullopt;
+      return t == "true";
     });
   }
 
 private:
+  template <typename T>
+  std::optional<T> Real(const char* key, T low, T high, std::string (*from)(T),
+                        std::optional<T> (*to)(std::string_view)) const {
+    const std::string expected = "a number from " + from(low) + " to " + from(high);
+    return Read<T>(key, expected.c_str(), [=](const std::string& t) -> std::optional<T> {
+      const auto v = to(t);
+      if (!v || *v < low || *v > high) return std::nullopt;
+      return v;
+    });
+  }
+
   const platform::Settings& store_;
   platform::EventLog& log_;
 };
+
+namespace {
+
+// A value is used only with its switch, and a switch only with a value that passed its check: a
+// damaged start time must not start the next take at midnight.
+template <typename T>
+void LoadSwitched(std::optional<bool> on, std::optional<T> value,
+                  RememberedOptions::Switched<T>& switched) {
+  switched.value = value.value_or(switched.value);
+  switched.on = value && on.value_or(false);
+}
+
+} // namespace
 
 RememberedSettings::RememberedSettings(std::shared_ptr<platform::Settings> store,
                                        std::shared_ptr<platform::EventLog> eventLog,
@@ -171,6 +228,7 @@ Remembered RememberedSettings::Load() const {
   r.line = read.Name(kLine, kMaxName).value_or(r.line);
   LoadOutput(read, r);
   LoadEffects(read, r.effects);
+  LoadOptions(read, r.options);
   const auto x = read.Int(kWindowX, -kMaxPosition, kMaxPosition);
   const auto y = read.Int(kWindowY, -kMaxPosition, kMaxPosition);
   if (x && y) r.windowPosition = {*x, *y};
@@ -179,12 +237,7 @@ Remembered RememberedSettings::Load() const {
 
 void RememberedSettings::LoadOutput(const Reader& read, Remembered& r) const {
   r.rate = read.Int(kRate, 1, kMaxSampleRate).value_or(r.rate);
-  r.stereo = read.Read<bool>(kStereo, "true or false",
-                             [](const std::string& t) -> std::optional<bool> {
-                               if (t != "true" && t != "false") return std::nullopt;
-                               return t == "true";
-                             })
-                 .value_or(r.stereo);
+  r.stereo = read.Bool(kStereo).value_or(r.stereo);
   const std::uint16_t channels = r.stereo ? 2 : 1;
   const auto format = read.Read<std::vector<std::uint8_t>>(
       kFormat, "a wave format record for the channels chosen",
@@ -242,6 +295,34 @@ void RememberedSettings::LoadEffects(const Reader& read, RememberedEffects& e) {
                     .value_or(e.bandGains);
 }
 
+void RememberedSettings::LoadOptions(const Reader& read, RememberedOptions& o) {
+  for (const auto& field : kSwitchedFields) {
+    const auto on = read.Bool(field.onKey);
+    LoadSwitched(on, read.Int(field.key, field.low, field.high), o.*field.member);
+  }
+  const auto sound = read.Bool(kSoundActivated);
+  LoadSwitched(sound, read.Double(kThreshold, Options::kMinThresholdDb, Options::kMaxThresholdDb),
+               o.thresholdDb);
+  o.holdSeconds = read.Double(kHold, 0, Options::kMaxHoldSeconds).value_or(o.holdSeconds);
+  o.preRollSeconds =
+      read.Double(kPreRoll, 0, Options::kMaxPreRollSeconds).value_or(o.preRollSeconds);
+  o.splitOnPause = read.Bool(kSplitOnPause).value_or(o.splitOnPause);
+}
+
+void RememberedSettings::SaveOptions(const RememberedOptions& o) {
+  platform::Settings& s = *store_;
+  const auto flag = [](bool on) { return on ? "true" : "false"; };
+  for (const auto& field : kSwitchedFields) {
+    s.SetValue(field.onKey, flag((o.*field.member).on));
+    s.SetValue(field.key, SettingsText::FromInt((o.*field.member).value));
+  }
+  s.SetValue(kSoundActivated, flag(o.thresholdDb.on));
+  s.SetValue(kThreshold, SettingsText::FromDouble(o.thresholdDb.value));
+  s.SetValue(kHold, SettingsText::FromDouble(o.holdSeconds));
+  s.SetValue(kPreRoll, SettingsText::FromDouble(o.preRollSeconds));
+  s.SetValue(kSplitOnPause, flag(o.splitOnPause));
+}
+
 void RememberedSettings::Save(const Remembered& r) {
   platform::Settings& s = *store_;
   s.SetValue(kDevice, r.deviceName);
@@ -260,6 +341,7 @@ void RememberedSettings::Save(const Remembered& r) {
   for (const auto& field : kFloatFields)
     s.SetValue(field.key, SettingsText::FromFloat(r.effects.*field.member));
   s.SetValue(kBandGains, SettingsText::FromFloats(r.effects.bandGains));
+  SaveOptions(r.options);
   if (r.windowPosition) {
     s.SetValue(kWindowX, SettingsText::FromInt(r.windowPosition->first));
     s.SetValue(kWindowY, SettingsText::FromInt(r.windowPosition->second));

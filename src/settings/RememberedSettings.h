@@ -35,6 +35,8 @@ private:
   class Reader;
   void LoadOutput(const Reader& read, Remembered& r) const;
   static void LoadEffects(const Reader& read, RememberedEffects& e);
+  static void LoadOptions(const Reader& read, RememberedOptions& o);
+  void SaveOptions(const RememberedOptions& o);
 
   std::shared_ptr<platform::Settings> store_;
   std::shared_ptr<platform::EventLog> eventLog_;

@@ -16,6 +16,18 @@ template <typename T> std::optional<T> Whole(std::string_view text) {
   return value;
 }
 
+template <typename T> std::string Shortest(T value) {
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return {buffer.data(), result.ptr};
+}
+
+template <typename T> std::optional<T> Finite(std::string_view text) {
+  const auto value = Whole<T>(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return value;
+}
+
 int Digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -31,17 +43,13 @@ std::optional<std::int64_t> SettingsText::ToInt(std::string_view text) {
   return Whole<std::int64_t>(text);
 }
 
-std::string SettingsText::FromFloat(float value) {
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return {buffer.data(), result.ptr};
-}
+std::string SettingsText::FromFloat(float value) { return Shortest(value); }
 
-std::optional<float> SettingsText::ToFloat(std::string_view text) {
-  const auto value = Whole<float>(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
-}
+std::optional<float> SettingsText::ToFloat(std::string_view text) { return Finite<float>(text); }
+
+std::string SettingsText::FromDouble(double value) { return Shortest(value); }
+
+std::optional<double> SettingsText::ToDouble(std::string_view text) { return Finite<double>(text); }
 
 std::string SettingsText::FromFloats(const std::vector<float>& values) {
   std::string text;

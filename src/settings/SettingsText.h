@@ -18,6 +18,8 @@ public:
   static std::string FromFloat(float value);
   // Finite values only.
   static std::optional<float> ToFloat(std::string_view text);
+  static std::string FromDouble(double value);
+  static std::optional<double> ToDouble(std::string_view text);
   static std::string FromFloats(const std::vector<float>& values);
   static std::optional<std::vector<float>> ToFloats(std::string_view text);
   static std::string FromBytes(const std::vector<std::uint8_t>& bytes);

@@ -6,26 +6,34 @@
 #include "support/Control.h"
 #include "support/Eventually.h"
 #include "support/InhibitServices.h"
+#include "support/LocalTime.h"
 
 #include <QComboBox>
 #include <QPushButton>
+
+#include <functional>
 
 namespace corbelle::testing {
 namespace {
 
 class KeepAwake : public AppFixture {
 protected:
+  // The window's services, asking the desktop over the private session bus alone.
+  Form1Services MakeServicesOnTheBus() {
+    Form1Services window = MakeServices();
+    window.inhibitor = std::make_shared<platform::DBusInhibitor>(
+        [this] { return session_.Connect("recorder"); }, [] { return QDBusConnection(QString()); },
+        eventLog_);
+    return window;
+  }
+
   test::InhibitServices services_;
+  test::PrivateBus session_{dir_, "session"};
 };
 
 TEST_F(KeepAwake, ThePortalIsAskedWhileRecordingAndLetGoAtTheStop) {
-  test::PrivateBus session(dir_, "session");
-  auto* portal = services_.Serve(session, test::FakeInhibitService::Kind::Portal);
-  Form1Services window = MakeServices();
-  window.inhibitor = std::make_shared<platform::DBusInhibitor>(
-      [&] { return session.Connect("recorder"); }, [] { return QDBusConnection(QString()); },
-      eventLog_);
-  Form1 form(std::move(window));
+  auto* portal = services_.Serve(session_, test::FakeInhibitService::Kind::Portal);
+  Form1 form(MakeServicesOnTheBus());
   test::Control<QComboBox>(form, "cboDev")->setCurrentIndex(0);
   auto* startStop = test::Control<QPushButton>(form, "cmdDo");
 
@@ -44,6 +52,58 @@ TEST_F(KeepAwake, ThePortalIsAskedWhileRecordingAndLetGoAtTheStop) {
   EXPECT_EQ(portal->Calls().back(),
             QString("org.freedesktop.portal.Request.Close ") + test::FakeInhibitService::kRequest);
   EXPECT_TRUE(eventLog_->Lines().empty());
+}
+
+// A take with a start time holds the request from the Start, through the wait, to its end,
+// whatever ends it. The options are the remembered ones: start at 21:00, stop after a second.
+TEST_F(KeepAwake, ATakeWaitingForItsStartTimeHoldsTheRequestUntilItEndsHoweverItEnds) {
+  settings_->SetValue("RecordingOptions/StartAtOn", "true");
+  settings_->SetValue("RecordingOptions/StartAt", "75600");
+  settings_->SetValue("RecordingOptions/StopAfterOn", "true");
+  settings_->SetValue("RecordingOptions/StopAfter", "1");
+  auto* portal = services_.Serve(session_, test::FakeInhibitService::Kind::Portal);
+  Form1 form(MakeServicesOnTheBus());
+  test::Control<QComboBox>(form, "cboDev")->setCurrentIndex(0);
+  auto* startStop = test::Control<QPushButton>(form, "cmdDo");
+  const RecordingController& recording = form.Engine().Recording();
+
+  const struct {
+    const char* end;
+    std::function<void()> ending;
+  } takes[] = {
+      {"the Stop button", [&] { startStop->click(); }},
+      {"the timer",
+       [&] {
+         clock_->Advance(std::chrono::seconds(10));
+         for (int block = 0; block < 20 && recording.IsRecording(); ++block)
+           Deliver(1, Ramp(5120, -100));
+         EXPECT_EQ(recording.EndReason(), "Stopped after 00:00:01");
+       }},
+      {"a lost device",
+       [&] {
+         waveIn_->FailForGood();
+         windows_->Pump();
+       }},
+      {"closing the window", [&] { form.close(); }},
+  };
+  std::size_t calls = 0;
+  for (const auto& take : takes) {
+    SCOPED_TRACE("ended by " + std::string(take.end));
+    clock_->Set(test::LocalTime(2026, 12, 16, 20, 59, 50));
+    startStop->click();
+    ASSERT_TRUE(recording.IsRecording());
+    ASSERT_EQ(recording.CurrentPhase(), RecordingController::Phase::WaitingForStart);
+    ASSERT_EQ(portal->Calls().size(), ++calls) << "the waiting take asked nothing";
+    EXPECT_EQ(portal->Calls().back(), "org.freedesktop.portal.Inhibit.Inhibit "
+                                      "/org/freedesktop/portal/desktop");
+    take.ending();
+    ASSERT_FALSE(recording.IsRecording());
+    ++calls;
+    EXPECT_TRUE(test::Eventually([&] { return portal->Calls().size() == calls; }))
+        << "the request was not closed";
+    EXPECT_EQ(portal->Calls().back(), QString("org.freedesktop.portal.Request.Close ") +
+                                          test::FakeInhibitService::kRequest);
+  }
 }
 
 } // namespace

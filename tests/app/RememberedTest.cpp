@@ -290,5 +290,50 @@ TEST_F(Remembering, RecordingOptionsRunTheNextTakeOnItsOwn) {
   EXPECT_TRUE(boxes_->Log().empty());
 }
 
+// The options set in one run are the next run's, switched off values included, and a remembered
+// start time is the next coming of that time of day after the Start, as within a run.
+TEST_F(Remembering, TheNextRunHasTheRecordingOptionsAndWaitsForTheNextStartTime) {
+  const auto setOptions = [](QWidget& dialog) {
+    test::Control<QCheckBox>(dialog, "chkStartAt")->setChecked(true);
+    test::Control<QTimeEdit>(dialog, "timStartAt")->setTime(QTime(21, 0));
+    test::Control<QTimeEdit>(dialog, "timStopAt")->setTime(QTime(22, 30)); // switched off
+    test::Control<QCheckBox>(dialog, "chkSound")->setChecked(true);
+    test::Control<QDoubleSpinBox>(dialog, "spnThreshold")->setValue(-42.5);
+    test::Control<QDoubleSpinBox>(dialog, "spnPreRoll")->setValue(1.5);
+    static_cast<QDialog&>(dialog).accept();
+  };
+  test::WhileModal([this] { Entry("mnuRecordingOptions")->trigger(); }, setOptions);
+  EXPECT_EQ(settings_->Synced().at("RecordingOptions/StartAt"), "75600");
+
+  NextRun();
+  const int syncs = settings_->Syncs();
+  test::WhileModal(
+      [this] { Entry("mnuRecordingOptions")->trigger(); },
+      [](QWidget& dialog) {
+        EXPECT_TRUE(test::Control<QCheckBox>(dialog, "chkStartAt")->isChecked());
+        EXPECT_EQ(test::Control<QTimeEdit>(dialog, "timStartAt")->time(), QTime(21, 0));
+        EXPECT_FALSE(test::Control<QCheckBox>(dialog, "chkStopAt")->isChecked());
+        EXPECT_EQ(test::Control<QTimeEdit>(dialog, "timStopAt")->time(), QTime(22, 30));
+        EXPECT_TRUE(test::Control<QCheckBox>(dialog, "chkSound")->isChecked());
+        EXPECT_EQ(test::Control<QDoubleSpinBox>(dialog, "spnThreshold")->value(), -42.5);
+        EXPECT_EQ(test::Control<QDoubleSpinBox>(dialog, "spnPreRoll")->value(), 1.5);
+        static_cast<QDialog&>(dialog).reject();
+      });
+  EXPECT_EQ(settings_->Syncs(), syncs) << "Cancel writes nothing";
+  EXPECT_TRUE(eventLog_->Lines().empty());
+
+  // The day after, past 21:00: the take waits for this evening's.
+  clock_->Set(test::LocalTime(2026, 12, 17, 21, 0, 1));
+  Pick("cboDev", 0);
+  ClickDo();
+  ASSERT_TRUE(Recording());
+  const TakeOptions& running = form_->Engine().Recording().Options();
+  EXPECT_EQ(running.startAt, test::LocalTime(2026, 12, 18, 21, 0));
+  EXPECT_EQ(running.thresholdDb, -42.5);
+  EXPECT_EQ(running.preRollSeconds, 1.5);
+  EXPECT_FALSE(running.stopAt);
+  ClickDo();
+}
+
 } // namespace
 } // namespace corbelle::testing

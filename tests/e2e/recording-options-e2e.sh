@@ -10,31 +10,13 @@ source "$(dirname "$0")/take.sh"
 
 e2e_begin_recording_run e2e-recording-options 440 "$@"
 
-data_bytes() { od -An -tu4 -j42 -N4 "$1" 2>/dev/null | tr -d ' '; }
-data_is() { [ "$(data_bytes "$1")" = "$2" ]; }
-
 e2e_start_app "$artifacts/corbelle.log" || exit 1
 echo "step: the dialog"
-xdotool windowactivate --sync "$main" 2>/dev/null || true
-xdotool key ctrl+shift+r
-dialog=$(e2e_wait_window '^Recording options$' "no recording options window") || exit 1
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-e2e_wait_drawn "$dialog" "the recording options" || exit 1
-# The box's mnemonic clicks it a moment later; its time field is typed into once it is enabled.
-readonly stop_after_field=270x20+126+99
-before=$(e2e_region_sum "$dialog" "$stop_after_field")
-xdotool key alt+a
-e2e_wait_for "Stop after did not enable its time" \
-  e2e_region_changed "$dialog" "$stop_after_field" "$before" || exit 1
-xdotool key Tab
-xdotool type --delay 50 "000003"
-e2e_screenshot "$dialog" "$artifacts/dialog.png"
-xdotool key Return
-e2e_wait_gone "$dialog" "the dialog did not close on OK" || exit 1
+e2e_set_stop_after "$main" 000003 "$artifacts/dialog.png" || exit 1
 
 echo "step: a take that stops by itself"
 e2e_start_take "$main" timed || exit 1
-e2e_wait_for "the take did not end with 3 s of data" data_is "$file" $((3 * E2E_SECOND)) || {
+e2e_wait_for "the take did not end with 3 s of data" e2e_data_is "$file" $((3 * E2E_SECOND)) || {
   ls -l "$file" >&2
   exit 1
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end, the program started five times with the same home, as a user starts it day after
-# day. The first run chooses the sound server's input and switches the echo on; the second shows
-# both as they were and records with nothing chosen but Start, into the music folder under a name
-# made from the time. --reset-settings forgets it all. Then the settings file is damaged: random bytes start the program with
+# day. The first run chooses the sound server's input, switches the echo on and sets the recording
+# options to stop after 2 s; the second shows device and echo as they were and records with
+# nothing chosen but Start, into the music folder under a name made from the time, a take that
+# ends by itself after 2 s. --reset-settings forgets it all. Then the settings file is damaged: random bytes start the program with
 # nothing chosen; a huge rate and a device that is not there start it at 44100 Hz from the default
 # device, which a take records from.
 #   settings-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
@@ -51,6 +52,7 @@ before=$(e2e_region_sum "$main" "$E2E_ECHO_BOX")
 e2e_click "$main" "$E2E_ECHO"
 e2e_wait_for "the echo box was not checked" \
   e2e_region_changed "$main" "$E2E_ECHO_BOX" "$before" || exit 1
+e2e_set_stop_after "$main" 000002 "$artifacts/options.png" || exit 1
 keep_region "$E2E_DEVICE_BOX" "$artifacts/device-chosen.png"
 keep_region "$E2E_ECHO_BOX" "$artifacts/echo-on.png"
 e2e_screenshot "$main" "$artifacts/first.png"
@@ -58,6 +60,10 @@ e2e_close_app "$main" || exit 1
 cp "$conf" "$artifacts/corbelle.conf"
 grep -q '^DeviceKind=pulse$' "$conf" || { echo "FAIL: the device is not in $conf" >&2; exit 1; }
 grep -q '^Used=1$' "$conf" || { echo "FAIL: the echo is not in $conf" >&2; exit 1; }
+if ! grep -q '^StopAfterOn=true$' "$conf" || ! grep -q '^StopAfter=2$' "$conf"; then
+  echo "FAIL: Stop after 2 s is not in $conf" >&2
+  exit 1
+fi
 echo "ok: the first run's choices are in the settings file"
 
 echo "step: the second run needs only Start"
@@ -68,8 +74,15 @@ looks_like "$E2E_DEVICE_BOX" "$artifacts/device-chosen.png" ||
 looks_like "$E2E_ECHO_BOX" "$artifacts/echo-on.png" ||
   { echo "FAIL: the second run does not show the echo switched on" >&2; exit 1; }
 echo "ok: the second run shows the device and the echo of the first"
-record_named_take || exit 1
+e2e_click "$main" "$E2E_START_STOP"
+e2e_wait_for "Start made no take in $music" has_takes 1 || exit 1
+file=$(takes | tail -n 1)
+e2e_wait_for "the remembered Stop after 2 s did not end the take" \
+  e2e_data_is "$file" $((2 * E2E_SECOND)) || { ls -l "$file" >&2; exit 1; }
+e2e_screenshot "$main" "$artifacts/second-ended.png"
 e2e_close_app "$main" || exit 1
+[ "$(e2e_size "$file")" -eq $((2 * E2E_SECOND + E2E_HEADER)) ] ||
+  { echo "FAIL: the take ended by the remembered option is $(e2e_size "$file") bytes" >&2; exit 1; }
 name=$(basename "$file")
 [[ "$name" =~ ^Recording\ [0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9]{2}-[0-9]{2}-[0-9]{2}\.wav$ ]] ||
   { echo "FAIL: the take is named \"$name\"" >&2; exit 1; }
@@ -86,6 +99,7 @@ looks_like "$E2E_DEVICE_BOX" "$artifacts/device-fresh.png" ||
 looks_like "$E2E_ECHO_BOX" "$artifacts/echo-on.png" &&
   { echo "FAIL: --reset-settings left the echo on" >&2; exit 1; }
 e2e_close_app "$main" || exit 1
+grep -q '^StopAfterOn=true$' "$conf" && { echo "FAIL: --reset-settings kept Stop after" >&2; exit 1; }
 echo "ok: --reset-settings starts with nothing chosen"
 
 echo "step: random bytes for a settings file"

@@ -159,3 +159,31 @@ e2e_answer_warning() {
   e2e_press "$warning" Return
   e2e_wait_gone "$warning" "the warning did not close"
 }
+
+# The bytes of sound FILE's header counts (the data chunk's size).
+e2e_data_bytes() { od -An -tu4 -j42 -N4 "$1" 2>/dev/null | tr -d ' '; }
+e2e_data_is() { [ "$(e2e_data_bytes "$1")" = "$2" ]; }
+
+# Switches "Stop after" on in Record > Recording options (through its key and the box's
+# mnemonic), types HHMMSS into its time and closes the dialog with OK; keeps a picture of the
+# dialog in FILE. Returns once the dialog is gone.
+e2e_set_stop_after() {
+  local main=$1 hhmmss=$2 file=$3 dialog before
+  # The time field of "Stop after", in the dialog.
+  local -r field=270x20+126+99
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  xdotool key ctrl+shift+r
+  dialog=$(e2e_wait_window '^Recording options$' "no recording options window") || return 1
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  e2e_wait_drawn "$dialog" "the recording options" || return 1
+  # The box's mnemonic clicks it a moment later; its time field is typed into once it is enabled.
+  before=$(e2e_region_sum "$dialog" "$field")
+  xdotool key alt+a
+  e2e_wait_for "Stop after did not enable its time" \
+    e2e_region_changed "$dialog" "$field" "$before" || return 1
+  xdotool key Tab
+  xdotool type --delay 50 "$hhmmss"
+  e2e_screenshot "$dialog" "$file"
+  xdotool key Return
+  e2e_wait_gone "$dialog" "the dialog did not close on OK"
+}

@@ -43,6 +43,17 @@ Remembered Changed() {
   r.folder = "/home/ann/Takes";
   r.fileType = "wav";
   r.windowPosition = {{-20, 300}};
+  // Values switched off are kept for when they are switched on again.
+  r.options.startAt = {true, 21 * 3600};
+  r.options.stopAt = {false, 23 * 3600 + 59 * 60 + 59};
+  r.options.stopAfter = {true, 90};
+  r.options.maxSizeMb = {false, 1 << 20};
+  r.options.thresholdDb = {true, -42.3};
+  r.options.holdSeconds = 0.5;
+  r.options.preRollSeconds = 60;
+  r.options.splitMinutes = {false, 1};
+  r.options.splitSizeMb = {true, 4095};
+  r.options.splitOnPause = true;
   return r;
 }
 
@@ -93,6 +104,15 @@ TEST_F(RememberedSettingsTest, ADamagedValueKeepsItsDefaultAndIsLogged) {
       {"Effects/EqualizerGains", "0 13"},
       {"Effects/EqualizerGains", ""},
       {"Window/X", "-100001"},
+      {"RecordingOptions/StartAt", "86400"},
+      {"RecordingOptions/StopAfter", "-1"},
+      {"RecordingOptions/MaxSizeMB", "0"},
+      {"RecordingOptions/SplitEveryMB", "4096"},
+      {"RecordingOptions/ThresholdDB", "0.5"},
+      {"RecordingOptions/ThresholdDB", "inf"},
+      {"RecordingOptions/HoldSeconds", "3600.1"},
+      {"RecordingOptions/PreRollSeconds", "-0.1"},
+      {"RecordingOptions/SoundActivated", "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.value.substr(0, 40));
@@ -108,6 +128,7 @@ TEST_F(RememberedSettingsTest, ADamagedValueKeepsItsDefaultAndIsLogged) {
     EXPECT_EQ(loaded.line, "");
     EXPECT_EQ(loaded.effects, RememberedEffects::Defaults());
     EXPECT_FALSE(loaded.windowPosition);
+    EXPECT_EQ(loaded.options, RememberedOptions{});
     ASSERT_EQ(log_->Lines().size(), before + 1);
     const std::string& line = log_->Lines().back();
     EXPECT_NE(line.find(c.key), std::string::npos) << line;
@@ -123,6 +144,49 @@ TEST_F(RememberedSettingsTest, HalfAPairIsNotUsed) {
   EXPECT_EQ(loaded.deviceName, "");
   EXPECT_TRUE(loaded.format.empty());
   EXPECT_FALSE(loaded.windowPosition);
+}
+
+// A switch on with its value damaged or missing stays off: a start time that could not be read
+// would otherwise start the next take at midnight.
+TEST_F(RememberedSettingsTest, AnOptionIsOnlyOnWithAValueThatPassedItsCheck) {
+  store_->SetValue("RecordingOptions/StartAtOn", "true");
+  store_->SetValue("RecordingOptions/StartAt", "25:00");
+  store_->SetValue("RecordingOptions/StopAtOn", "true");
+  store_->SetValue("RecordingOptions/SoundActivated", "true");
+  store_->SetValue("RecordingOptions/ThresholdDB", "-12.5");
+  const RememberedOptions loaded = settings_.Load().options;
+  EXPECT_FALSE(loaded.startAt.on);
+  EXPECT_EQ(loaded.startAt.value, 0);
+  EXPECT_FALSE(loaded.stopAt.on);
+  EXPECT_EQ(loaded.thresholdDb, (RememberedOptions::Switched<double>{true, -12.5}));
+  ASSERT_EQ(log_->Lines().size(), 1u);
+  EXPECT_NE(log_->Lines()[0].find("RecordingOptions/StartAt "), std::string::npos);
+}
+
+TEST(RememberedOptionsPlan, HoldsWhatIsSwitchedOnInTheEngineUnits) {
+  RememberedOptions options = Changed().options;
+  TakePlan plan = options.Plan();
+  EXPECT_EQ(plan.startAt, 21 * 3600);
+  EXPECT_FALSE(plan.stopAt);
+  EXPECT_EQ(plan.take.stopAfterSeconds, 90);
+  EXPECT_EQ(plan.take.maxBytes, 0u);
+  EXPECT_EQ(plan.take.thresholdDb, -42.3);
+  EXPECT_EQ(plan.take.holdSeconds, 0.5);
+  EXPECT_EQ(plan.take.preRollSeconds, 60);
+  EXPECT_EQ(plan.take.splitSeconds, 0);
+  EXPECT_EQ(plan.take.splitBytes, 4095u * 1024 * 1024);
+  EXPECT_TRUE(plan.take.splitOnPause);
+
+  // Without sound-activated recording there are no pauses to split at, nor a hold or pre-roll.
+  options.thresholdDb.on = false;
+  options.splitMinutes.on = true;
+  plan = options.Plan();
+  EXPECT_FALSE(plan.take.thresholdDb);
+  EXPECT_EQ(plan.take.holdSeconds, TakeOptions{}.holdSeconds);
+  EXPECT_EQ(plan.take.preRollSeconds, 0);
+  EXPECT_FALSE(plan.take.splitOnPause);
+  EXPECT_EQ(plan.take.splitSeconds, 60);
+  EXPECT_EQ(RememberedOptions{}.Plan().take.Splits(), false);
 }
 
 TEST_F(RememberedSettingsTest, AnUnreadableFileIsOneLineAndEveryDefault) {
