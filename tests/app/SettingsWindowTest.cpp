@@ -13,10 +13,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStyle>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -95,35 +98,58 @@ TEST_F(SettingsFromTheMainWindow, TheEchoLengthSetWhileRecordingChangesTheEchoFr
   EXPECT_FALSE(std::equal(written.begin() + 5120, written.end(), unchanged.begin() + 5120));
 }
 
+// The logical pixels of an image drawn at a device pixel ratio that have ink, each one partly
+// inked counted whole, moved by offset. Ink is a device pixel covered by at least a quarter: above
+// 100 % text is drawn unhinted, and the faintest edge of a letter's smoothing (a few percent)
+// may fall a device pixel beyond its box, where cutting it shows nothing.
+QRect InkedRect(const QImage& image, QPoint offset) {
+  constexpr int kInk = 64;
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) >= kInk) ink |= QRect(x, y, 1, 1);
+  if (ink.isNull()) return ink;
+  const double ratio = image.devicePixelRatio();
+  const QPoint topLeft(static_cast<int>(std::floor(ink.left() / ratio)),
+                       static_cast<int>(std::floor(ink.top() / ratio)));
+  const QPoint end(static_cast<int>(std::ceil((ink.right() + 1) / ratio)),
+                   static_cast<int>(std::ceil((ink.bottom() + 1) / ratio)));
+  return QRect(topLeft + offset, end - QPoint(1, 1) + offset);
+}
+
+// A transparent image for a widget's size (and margin on every side) in its device pixels.
+QImage SurfaceFor(const QWidget& widget, int margin = 0) {
+  const double ratio = widget.devicePixelRatioF();
+  const QSize size = widget.size() + QSize(2 * margin, 2 * margin);
+  QImage image(qCeil(size.width() * ratio), qCeil(size.height() * ratio),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  return image;
+}
+
 // The pixels a label's text paints, in the window's coordinates: the text drawn as the label
-// draws it, but on a larger, unclipped surface, so whatever would run out of the label shows.
+// draws it, at the screen's pixel ratio, but on a larger, unclipped surface, so whatever would run
+// out of the label shows.
 QRect InkRect(const QLabel& label, const QWidget& window) {
   constexpr int kMargin = 40;
-  QImage image(label.size() + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
+  QImage image = SurfaceFor(label, kMargin);
   QPainter painter(&image);
   painter.setFont(label.font());
   painter.setPen(Qt::black);
   painter.drawText(label.contentsRect().translated(kMargin, kMargin),
                    static_cast<int>(label.alignment()) | Qt::TextDontClip, label.text());
   painter.end();
-  QRect ink;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) != 0) ink |= QRect(x - kMargin, y - kMargin, 1, 1);
+  const QRect ink = InkedRect(image, QPoint(-kMargin, -kMargin));
   return QRect(label.mapTo(&window, ink.topLeft()), ink.size());
 }
 
 // The part of a control that paints anything, in the window's coordinates: a slider's box, for
 // one, is larger than its track and tick marks.
 QRect PaintedRect(const QWidget& control, const QWidget& window) {
-  QImage image(control.size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
+  QImage image = SurfaceFor(control);
   const_cast<QWidget&>(control).render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-  QRect painted;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) != 0) painted |= QRect(x, y, 1, 1);
+  const QRect painted = InkedRect(image, QPoint());
   return QRect(control.mapTo(&window, painted.topLeft()), painted.size());
 }
 
@@ -135,9 +161,11 @@ bool IsControl(const QWidget* w) {
 }
 
 // Every label's text lies inside its own box, inside the box it was designed with (for labels
-// sized to their text) and clear of every other control; every check box's caption fits.
+// sized to their text, in pixels at 96 dpi) and clear of every other control; every check box's
+// caption fits; every control lies inside the widget that holds it.
 void ExpectTextsFit(const QWidget& root, const QWidget& window,
                     const std::map<QString, int>& designedWidths) {
+  const double layoutScale = window.screen()->logicalDotsPerInch() / 96.0;
   const auto controls = root.findChildren<QWidget*>();
   for (const QLabel* label : root.findChildren<QLabel*>()) {
     if (label->text().isEmpty() || !label->isVisibleTo(&window)) continue;
@@ -150,7 +178,8 @@ void ExpectTextsFit(const QWidget& root, const QWidget& window,
                                    << "," << box.y() << " " << box.width() << "x" << box.height();
     const auto designed = designedWidths.find(label->objectName());
     if (designed != designedWidths.end()) {
-      EXPECT_LE(ink.right() - box.left() + 1, designed->second) << name << " outgrows its design";
+      EXPECT_LE(ink.right() - box.left() + 1, std::lround(designed->second * layoutScale))
+          << name << " outgrows its design";
     }
     for (const QWidget* other : controls) {
       if (other == label || !IsControl(other) || !other->isVisibleTo(&window)) continue;
@@ -165,9 +194,28 @@ void ExpectTextsFit(const QWidget& root, const QWidget& window,
   }
   for (const QCheckBox* box : root.findChildren<QCheckBox*>())
     EXPECT_LE(box->sizeHint().width(), box->width()) << box->objectName().toStdString();
+  for (const QWidget* w : controls) {
+    if (!w->isVisibleTo(&window) || w->isWindow()) continue;
+    EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
+        << w->objectName().toStdString() << " lies outside "
+        << w->parentWidget()->objectName().toStdString();
+  }
 }
 
-TEST_F(SettingsFromTheMainWindow, TextsFitTheirBoxesInBothWindowsAt96Dpi) {
+// The scale of a window: its device pixels per logical pixel, times its logical pixels per inch
+// over 96. CMake runs the text test once more at 200 % in each way a desktop gets there, naming
+// the scale in CORBELLE_TEST_SCALE, so a setting that did not reach Qt fails the run at once.
+double Scale(const QWidget& window) {
+  return window.devicePixelRatioF() * window.screen()->logicalDotsPerInch() / 96.0;
+}
+double AskedScale() {
+  bool given = false;
+  const double scale = qEnvironmentVariable("CORBELLE_TEST_SCALE").toDouble(&given);
+  return given ? scale : 1.0;
+}
+
+TEST_F(SettingsFromTheMainWindow, TextsFitTheirBoxesInBothWindows) {
+  ASSERT_DOUBLE_EQ(Scale(*form_), AskedScale()) << "the scale asked for did not reach Qt";
   EXPECT_EQ(QFontInfo(form_->font()).family(), "Tahoma");
   // Labels sized to their text, with the width their design gave them (twips / 15).
   ExpectTextsFit(*form_, *form_,
@@ -189,9 +237,6 @@ TEST_F(SettingsFromTheMainWindow, TextsFitTheirBoxesInBothWindowsAt96Dpi) {
                       {"lblShSwpRange", 71},
                       {"lbl12DB", 46},
                       {"lblShCredit", 269}});
-      // Inside the page.
-      for (const QWidget* w : container->findChildren<QWidget*>())
-        EXPECT_TRUE(container->rect().contains(w->geometry())) << w->objectName().toStdString();
     }
   });
 }
