@@ -225,18 +225,23 @@ TEST_F(SettingsFromTheMainWindow, TextsFitTheirBoxesInBothWindows) {
                   {"lblVUchL", 65},
                   {"lblVUchR", 71}});
   WithSettings([&](frmFXOpts& window) {
-    EXPECT_EQ(QFontInfo(window.font()).family(), "MS Sans Serif");
+    // Its bitmap face is drawn only at the resolution it was made for. Elsewhere Tahoma stands in
+    // and the labels sized to their text take Tahoma's widths: only the label designed in Tahoma
+    // keeps its design's.
+    const bool designFace = Scale(window) == 1.0;
+    EXPECT_EQ(QFontInfo(window.font()).family(), designFace ? "MS Sans Serif" : "Tahoma");
+    std::map<QString, int> designedWidths = {{"lbl12DB", 46}};
+    if (designFace)
+      designedWidths.insert({{"lblReverbLen", 58},
+                             {"lbl1ms", 22},
+                             {"lbl1000ms", 40},
+                             {"lblSwpRt", 62},
+                             {"lblShSwpRange", 71},
+                             {"lblShCredit", 269}});
     for (const char* page : {"picReverb", "picShift", "picEQ", "picAmpl"}) {
       auto* container = test::Control(window, page);
       container->show(); // each page in turn, as its tab shows it
-      ExpectTextsFit(*container, *container,
-                     {{"lblReverbLen", 58},
-                      {"lbl1ms", 22},
-                      {"lbl1000ms", 40},
-                      {"lblSwpRt", 62},
-                      {"lblShSwpRange", 71},
-                      {"lbl12DB", 46},
-                      {"lblShCredit", 269}});
+      ExpectTextsFit(*container, *container, designedWidths);
     }
   });
 }
