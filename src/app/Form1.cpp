@@ -113,6 +113,13 @@ QLabel* MakeAutoSizeLabel(QWidget* parent, const char* name, const char* text, c
 // would cut: there the bar, at the window's foot, is a pixel taller.
 int StatusBarSlack(const QWidget& window) { return window.devicePixelRatioF() > 1.0 ? 1 : 0; }
 
+// The red of a loss: dark on a light status bar and light on a dark one, so that it reads as
+// well as the bar's other texts (a contrast of 4.5 or more) in either theme.
+QColor WarningRed(const QPalette& palette) {
+  return palette.color(QPalette::Window).lightness() < 128 ? QColor(255, 128, 128)
+                                                           : QColor(192, 0, 0);
+}
+
 platform::PictureBox* MakePictureBox(QWidget* parent, const char* name, const QRect& rect,
                                      const QColor& back) {
   auto* box = Place(new platform::PictureBox(parent), name, rect);
@@ -325,7 +332,7 @@ void Form1::BuildDisplay(const platform::Twips& tw) {
   lblLost_->setObjectName("sbarPanel3");
   lblLost_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   QPalette red = lblLost_->palette();
-  red.setColor(QPalette::WindowText, Qt::red);
+  red.setColor(QPalette::WindowText, WarningRed(red));
   lblLost_->setPalette(red);
   sbar_->addWidget(lblLost_);
   lblLost_->hide();
