@@ -92,21 +92,15 @@ std::optional<AppCommandLine> AppCommandLine::Parse(std::span<const char* const>
 
 std::string AppCommandLine::HelpText() {
   AppCommandLine unused;
-  const auto line = Declare(unused);
-  return line.UsageLine() +
-         "\n\n"
-         "Records sound from an input of the computer into a WAV, FLAC, Ogg Vorbis, Opus\n"
-         "or MP3 file, with live effects, level bars, an oscilloscope and a spectrum.\n"
-         "The window remembers its choices in $XDG_CONFIG_HOME/corbelle/corbelle.conf.\n"
-         "corbelle-rec records the same way with no display.\n"
-         "\n"
-         "Options:\n" +
-         line.OptionsHelp() +
-         "\n"
-         "Qt's own options are passed on to it, among them -platform NAME, -display\n"
-         "DISPLAY and -reverse, and so are its variables, such as QT_SCALE_FACTOR.\n"
-         "\n"
-         "Exit status: 0 the window was closed, 2 bad command line (nothing is opened).\n";
+  return Declare(unused).HelpText(
+      "Records sound from an input of the computer into a WAV, FLAC, Ogg Vorbis, Opus\n"
+      "or MP3 file, with live effects, level bars, an oscilloscope and a spectrum.\n"
+      "The window remembers its choices in $XDG_CONFIG_HOME/corbelle/corbelle.conf.\n"
+      "corbelle-rec records the same way with no display.\n",
+      "Qt's own options are passed on to it, among them -platform NAME, -display\n"
+      "DISPLAY and -reverse, and so are its variables, such as QT_SCALE_FACTOR.\n"
+      "\n"
+      "Exit status: 0 the window was closed, 2 bad command line (nothing is opened).\n");
 }
 
 std::string AppCommandLine::UsageMessage(const std::string& error) {
