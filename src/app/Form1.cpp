@@ -108,6 +108,18 @@ QLabel* MakeAutoSizeLabel(QWidget* parent, const char* name, const char* text, c
   return label;
 }
 
+// The status bar's panels are exactly one line of their font high. Above 100 % Qt draws text
+// without hinting, and a descender may then reach a device pixel below the line, which the panel
+// would cut: there the bar, at the window's foot, is a pixel taller.
+int StatusBarSlack(const QWidget& window) { return window.devicePixelRatioF() > 1.0 ? 1 : 0; }
+
+// The red of a loss: dark on a light status bar and light on a dark one, so that it reads as
+// well as the bar's other texts (a contrast of 4.5 or more) in either theme.
+QColor WarningRed(const QPalette& palette) {
+  return palette.color(QPalette::Window).lightness() < 128 ? QColor(255, 128, 128)
+                                                           : QColor(192, 0, 0);
+}
+
 platform::PictureBox* MakePictureBox(QWidget* parent, const char* name, const QRect& rect,
                                      const QColor& back) {
   auto* box = Place(new platform::PictureBox(parent), name, rect);
@@ -132,7 +144,8 @@ void Form1::BuildWindow(const platform::Twips& tw) {
   setObjectName("Form1");
   setWindowTitle(kTitle);
   setFont(platform::DesignFont::Make(platform::DesignFont::kTahoma, 8.25));
-  setFixedSize(tw.ToPixels(kClientWidthTwips), tw.ToPixels(kClientHeightTwips));
+  setFixedSize(tw.ToPixels(kClientWidthTwips),
+               tw.ToPixels(kClientHeightTwips) + StatusBarSlack(*this));
   BuildInputFrame(tw);
   BuildOutputFrame(tw);
   BuildEffectsFrame(tw);
@@ -304,7 +317,8 @@ void Form1::BuildDisplay(const platform::Twips& tw) {
   picVUL_ = MakePictureBox(this, "picVUL", tw.Rect(1470, 2580, 3690, 195), face);
   picVUR_ = MakePictureBox(this, "picVUR", tw.Rect(1470, 2805, 3690, 195), face);
 
-  sbar_ = Place(new QStatusBar(this), "sbar", tw.Rect(0, 3150, 10680, 240));
+  sbar_ = Place(new QStatusBar(this), "sbar",
+                tw.Rect(0, 3150, 10680, 240).adjusted(0, 0, 0, StatusBarSlack(*this)));
   sbar_->setSizeGripEnabled(false);
   const auto idle = LiveDisplay::IdleTexts();
   const std::string texts[] = {idle.fileSize, idle.length};
@@ -318,7 +332,7 @@ void Form1::BuildDisplay(const platform::Twips& tw) {
   lblLost_->setObjectName("sbarPanel3");
   lblLost_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   QPalette red = lblLost_->palette();
-  red.setColor(QPalette::WindowText, Qt::red);
+  red.setColor(QPalette::WindowText, WarningRed(red));
   lblLost_->setPalette(red);
   sbar_->addWidget(lblLost_);
   lblLost_->hide();

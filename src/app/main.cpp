@@ -1,16 +1,37 @@
+#include "app/AppCommandLine.h"
 #include "app/AppPlatform.h"
 #include "app/Form1.h"
+#include "options/CommandLine.h"
 #include "platform/file/PosixFileSystem.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QIcon>
+
+#include <iostream>
 
 #ifndef CORBELLE_SITE_NAME
 #error "CORBELLE_SITE_NAME comes from the build settings"
 #endif
 
 int main(int argc, char* argv[]) {
+  // Read before the QApplication, which ends the program where there is no display.
+  std::string error;
+  const auto options = corbelle::AppCommandLine::Parse(
+      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), error);
+  if (!options) {
+    std::cerr << corbelle::AppCommandLine::UsageMessage(error);
+    return corbelle::options::CommandLine::kUsageExit;
+  }
+  using Command = corbelle::AppCommandLine::Command;
+  if (options->command == Command::Help) {
+    std::cout << corbelle::AppCommandLine::HelpText();
+    return 0;
+  }
+  if (options->command == Command::Version) {
+    std::cout << "corbelle " CORBELLE_VERSION "\n";
+    return 0;
+  }
+
   // Before the window: the display's shared buffers are files under the same limit.
   corbelle::platform::PosixFileSystem::FailWritesPastSizeLimit();
   QApplication app(argc, argv);
@@ -21,17 +42,8 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationVersion(CORBELLE_VERSION);
 
-  QCommandLineParser options;
-  options.setApplicationDescription("Records sound from an input of the computer into a file.");
-  options.addHelpOption();
-  options.addVersionOption();
-  const QCommandLineOption reset(
-      "reset-settings", "Start from the default settings, forgetting the remembered ones.");
-  options.addOption(reset);
-  options.process(app);
-
   auto services = corbelle::AppPlatform::Build();
-  if (options.isSet(reset)) services.settings->Reset();
+  if (options->resetSettings) services.settings->Reset();
   services.siteName = CORBELLE_SITE_NAME;
   services.siteUrl = CORBELLE_SITE_URL;
   corbelle::Form1 form(std::move(services));

@@ -24,6 +24,10 @@ namespace {
 constexpr int kClientWidth = 6585;
 constexpr int kClientHeight = 3750;
 constexpr int kPageLeft = 195, kPageTop = 480, kPageWidth = 6225, kPageHeight = 3090;
+// Between two bands' sliders, and from a slider's left edge to its caption's designed box (20
+// and 15 pixels at 96 dpi): in twips, so that they grow with the sliders at a higher resolution.
+constexpr int kBandGap = 300;
+constexpr int kCaptionShift = 225;
 
 struct Tab {
   const char* caption;
@@ -317,11 +321,15 @@ void frmFXOpts::Slider_Change(std::size_t binding) {
 void frmFXOpts::BuildEqualizerPage() {
   const int n = dsp_->EqualizerBands();
   const QSize sliderSize = sldEQ_[0]->size();
-  const QRect designedCaption = tw_.Rect(0, 2325, 105, 195);
+  // The captions' design overlaps the sliders by 15 twips: at 96 dpi a caption's top row is its
+  // slider's last, which the slider leaves unpainted. At a higher resolution the overlap grows
+  // and the slider's end tick reaches into the caption, so a caption begins on that last row.
+  QRect designedCaption = tw_.Rect(0, 2325, 105, 195);
+  designedCaption.moveTop(sldEQ_[0]->geometry().bottom());
   sldEQ_[0]->move(tw_.ToPixels(static_cast<double>(kPageWidth) / n - 525), sldEQ_[0]->y());
   for (int i = static_cast<int>(sldEQ_.size()); i < n; ++i) {
     QSlider* slider = CopySlider(*sldEQ_[0], QString("sldEQ%1").arg(i));
-    slider->move(sldEQ_.back()->x() + sliderSize.width() + 20, slider->y());
+    slider->move(sldEQ_.back()->x() + sliderSize.width() + tw_.ToPixels(kBandGap), slider->y());
     AddBand(slider);
     lblEQID_.push_back(CopyLabel(*lblEQID_[0], QString("lblEQID%1").arg(i)));
   }
@@ -333,7 +341,8 @@ void frmFXOpts::BuildEqualizerPage() {
     }
     QLabel* caption = lblEQID_[static_cast<std::size_t>(i)];
     caption->setText(BandCaption(dsp_->EqualizerBandFrequency(i)));
-    FitToText(caption, designedCaption.translated(slider->x() + 15, 0), Sizing::ToTextCentred);
+    FitToText(caption, designedCaption.translated(slider->x() + tw_.ToPixels(kCaptionShift), 0),
+              Sizing::ToTextCentred);
   }
   DrawEqualizerCurve();
 }

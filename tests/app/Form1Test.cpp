@@ -458,7 +458,7 @@ TEST_F(MainWindowLive, LostSoundShowsInRedUntilTheNextStartAndIsLoggedAtTheStop)
   waveIn_->SetFramesLost(13230);
   ASSERT_TRUE(Ticked([&] { return lost->isVisible(); })) << "the loss never showed";
   EXPECT_EQ(lost->text(), "Lost: 0.3 s");
-  EXPECT_EQ(lost->palette().color(QPalette::WindowText), QColor(Qt::red));
+  EXPECT_EQ(lost->palette().color(QPalette::WindowText), QColor(192, 0, 0)); // red on the light bar
   ClickDo();
   // A tick after the stop (it zeroes the size) leaves the loss shown.
   EXPECT_TRUE(SizeShown(true)) << "no tick after the stop";

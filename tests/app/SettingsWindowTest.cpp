@@ -5,20 +5,30 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOption>
+#include <QTabWidget>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace corbelle::testing {
 namespace {
@@ -95,35 +105,58 @@ TEST_F(SettingsFromTheMainWindow, TheEchoLengthSetWhileRecordingChangesTheEchoFr
   EXPECT_FALSE(std::equal(written.begin() + 5120, written.end(), unchanged.begin() + 5120));
 }
 
+// The logical pixels of an image drawn at a device pixel ratio that have ink, each one partly
+// inked counted whole, moved by offset. Ink is a device pixel covered by at least a quarter: above
+// 100 % text is drawn unhinted, and the faintest edge of a letter's smoothing (a few percent)
+// may fall a device pixel beyond its box, where cutting it shows nothing.
+QRect InkedRect(const QImage& image, QPoint offset) {
+  constexpr int kInk = 64;
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) >= kInk) ink |= QRect(x, y, 1, 1);
+  if (ink.isNull()) return ink;
+  const double ratio = image.devicePixelRatio();
+  const QPoint topLeft(static_cast<int>(std::floor(ink.left() / ratio)),
+                       static_cast<int>(std::floor(ink.top() / ratio)));
+  const QPoint end(static_cast<int>(std::ceil((ink.right() + 1) / ratio)),
+                   static_cast<int>(std::ceil((ink.bottom() + 1) / ratio)));
+  return QRect(topLeft + offset, end - QPoint(1, 1) + offset);
+}
+
+// A transparent image for a widget's size (and margin on every side) in its device pixels.
+QImage SurfaceFor(const QWidget& widget, int margin = 0) {
+  const double ratio = widget.devicePixelRatioF();
+  const QSize size = widget.size() + QSize(2 * margin, 2 * margin);
+  QImage image(qCeil(size.width() * ratio), qCeil(size.height() * ratio),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  return image;
+}
+
 // The pixels a label's text paints, in the window's coordinates: the text drawn as the label
-// draws it, but on a larger, unclipped surface, so whatever would run out of the label shows.
+// draws it, at the screen's pixel ratio, but on a larger, unclipped surface, so whatever would run
+// out of the label shows.
 QRect InkRect(const QLabel& label, const QWidget& window) {
   constexpr int kMargin = 40;
-  QImage image(label.size() + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
+  QImage image = SurfaceFor(label, kMargin);
   QPainter painter(&image);
   painter.setFont(label.font());
   painter.setPen(Qt::black);
   painter.drawText(label.contentsRect().translated(kMargin, kMargin),
                    static_cast<int>(label.alignment()) | Qt::TextDontClip, label.text());
   painter.end();
-  QRect ink;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) != 0) ink |= QRect(x - kMargin, y - kMargin, 1, 1);
+  const QRect ink = InkedRect(image, QPoint(-kMargin, -kMargin));
   return QRect(label.mapTo(&window, ink.topLeft()), ink.size());
 }
 
 // The part of a control that paints anything, in the window's coordinates: a slider's box, for
 // one, is larger than its track and tick marks.
 QRect PaintedRect(const QWidget& control, const QWidget& window) {
-  QImage image(control.size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
+  QImage image = SurfaceFor(control);
   const_cast<QWidget&>(control).render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-  QRect painted;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) != 0) painted |= QRect(x, y, 1, 1);
+  const QRect painted = InkedRect(image, QPoint());
   return QRect(control.mapTo(&window, painted.topLeft()), painted.size());
 }
 
@@ -135,9 +168,11 @@ bool IsControl(const QWidget* w) {
 }
 
 // Every label's text lies inside its own box, inside the box it was designed with (for labels
-// sized to their text) and clear of every other control; every check box's caption fits.
+// sized to their text, in pixels at 96 dpi) and clear of every other control; every check box's
+// caption fits; every control lies inside the widget that holds it.
 void ExpectTextsFit(const QWidget& root, const QWidget& window,
                     const std::map<QString, int>& designedWidths) {
+  const double layoutScale = window.screen()->logicalDotsPerInch() / 96.0;
   const auto controls = root.findChildren<QWidget*>();
   for (const QLabel* label : root.findChildren<QLabel*>()) {
     if (label->text().isEmpty() || !label->isVisibleTo(&window)) continue;
@@ -150,7 +185,8 @@ void ExpectTextsFit(const QWidget& root, const QWidget& window,
                                    << "," << box.y() << " " << box.width() << "x" << box.height();
     const auto designed = designedWidths.find(label->objectName());
     if (designed != designedWidths.end()) {
-      EXPECT_LE(ink.right() - box.left() + 1, designed->second) << name << " outgrows its design";
+      EXPECT_LE(ink.right() - box.left() + 1, std::lround(designed->second * layoutScale))
+          << name << " outgrows its design";
     }
     for (const QWidget* other : controls) {
       if (other == label || !IsControl(other) || !other->isVisibleTo(&window)) continue;
@@ -165,9 +201,28 @@ void ExpectTextsFit(const QWidget& root, const QWidget& window,
   }
   for (const QCheckBox* box : root.findChildren<QCheckBox*>())
     EXPECT_LE(box->sizeHint().width(), box->width()) << box->objectName().toStdString();
+  for (const QWidget* w : controls) {
+    if (!w->isVisibleTo(&window) || w->isWindow()) continue;
+    EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
+        << w->objectName().toStdString() << " lies outside "
+        << w->parentWidget()->objectName().toStdString();
+  }
 }
 
-TEST_F(SettingsFromTheMainWindow, TextsFitTheirBoxesInBothWindowsAt96Dpi) {
+// The scale of a window: its device pixels per logical pixel, times its logical pixels per inch
+// over 96. CMake runs the text test once more at 200 % in each way a desktop gets there, naming
+// the scale in CORBELLE_TEST_SCALE, so a setting that did not reach Qt fails the run at once.
+double Scale(const QWidget& window) {
+  return window.devicePixelRatioF() * window.screen()->logicalDotsPerInch() / 96.0;
+}
+double AskedScale() {
+  bool given = false;
+  const double scale = qEnvironmentVariable("CORBELLE_TEST_SCALE").toDouble(&given);
+  return given ? scale : 1.0;
+}
+
+TEST_F(SettingsFromTheMainWindow, TextsFitTheirBoxesInBothWindows) {
+  ASSERT_DOUBLE_EQ(Scale(*form_), AskedScale()) << "the scale asked for did not reach Qt";
   EXPECT_EQ(QFontInfo(form_->font()).family(), "Tahoma");
   // Labels sized to their text, with the width their design gave them (twips / 15).
   ExpectTextsFit(*form_, *form_,
@@ -177,24 +232,162 @@ TEST_F(SettingsFromTheMainWindow, TextsFitTheirBoxesInBothWindowsAt96Dpi) {
                   {"lblVUchL", 65},
                   {"lblVUchR", 71}});
   WithSettings([&](frmFXOpts& window) {
-    EXPECT_EQ(QFontInfo(window.font()).family(), "MS Sans Serif");
+    // Its bitmap face is drawn only at the resolution it was made for. Elsewhere Tahoma stands in
+    // and the labels sized to their text take Tahoma's widths: only the label designed in Tahoma
+    // keeps its design's.
+    const bool designFace = Scale(window) == 1.0;
+    EXPECT_EQ(QFontInfo(window.font()).family(), designFace ? "MS Sans Serif" : "Tahoma");
+    std::map<QString, int> designedWidths = {{"lbl12DB", 46}};
+    if (designFace)
+      designedWidths.insert({{"lblReverbLen", 58},
+                             {"lbl1ms", 22},
+                             {"lbl1000ms", 40},
+                             {"lblSwpRt", 62},
+                             {"lblShSwpRange", 71},
+                             {"lblShCredit", 269}});
     for (const char* page : {"picReverb", "picShift", "picEQ", "picAmpl"}) {
       auto* container = test::Control(window, page);
       container->show(); // each page in turn, as its tab shows it
-      ExpectTextsFit(*container, *container,
-                     {{"lblReverbLen", 58},
-                      {"lbl1ms", 22},
-                      {"lbl1000ms", 40},
-                      {"lblSwpRt", 62},
-                      {"lblShSwpRange", 71},
-                      {"lbl12DB", 46},
-                      {"lblShCredit", 269}});
-      // Inside the page.
-      for (const QWidget* w : container->findChildren<QWidget*>())
-        EXPECT_TRUE(container->rect().contains(w->geometry())) << w->objectName().toStdString();
+      ExpectTextsFit(*container, *container, designedWidths);
     }
   });
 }
+
+// A desktop's dark theme, as a palette the application is given before its window is built.
+QPalette DarkPalette() {
+  QPalette dark;
+  const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230);
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    dark.setColor(group, QPalette::Window, window);
+    dark.setColor(group, QPalette::Button, window);
+    dark.setColor(group, QPalette::Base, base);
+    dark.setColor(group, QPalette::AlternateBase, window);
+    dark.setColor(group, QPalette::Light, window.lighter(150));
+    dark.setColor(group, QPalette::Midlight, window.lighter(125));
+    dark.setColor(group, QPalette::Mid, window.darker(120));
+    dark.setColor(group, QPalette::Dark, window.darker(150));
+    dark.setColor(group, QPalette::Shadow, Qt::black);
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+      dark.setColor(group, role, text);
+    dark.setColor(group, QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(group, QPalette::HighlightedText, Qt::black);
+  }
+  return dark;
+}
+
+// The contrast ratio of two colours as accessibility guidelines define it, from 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Where a control draws its text, in its own coordinates: a check box's caption beside its box,
+// a group box's title, the inside of a button's or a field's frame, a whole label.
+QRect TextArea(const QWidget& w) {
+  if (const auto* box = qobject_cast<const QCheckBox*>(&w)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+  }
+  if (const auto* group = qobject_cast<const QGroupBox*>(&w))
+    return QRect(0, 0, group->fontMetrics().horizontalAdvance(group->title()) + 16,
+                 group->fontMetrics().height() + 2);
+  if (qobject_cast<const QLabel*>(&w) != nullptr) return w.rect();
+  return w.rect().adjusted(4, 4, -4, -4);
+}
+
+// The text of a control as it shows on screen: the colour behind it (the one that covers most of
+// its text area) and the colour of its letters (the one farthest from that). Empty when the
+// control shows no text.
+std::optional<std::pair<QColor, QColor>> ShownText(const QWidget& w, const QImage& shot,
+                                                   const QWidget& window) {
+  const QRect area = QRect(w.mapTo(&window, QPoint(0, 0)), w.size())
+                         .intersected(TextArea(w).translated(w.mapTo(&window, QPoint(0, 0))));
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      ++counts[shot.pixel(x, y)];
+  if (counts.size() < 2) return std::nullopt;
+  const QColor back(std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                      return a.second < b.second;
+                    })->first);
+  QColor letters = back;
+  for (const auto& [rgb, n] : counts)
+    if (Contrast(QColor(rgb), back) > Contrast(letters, back)) letters = QColor(rgb);
+  return std::pair(back, letters);
+}
+
+bool ShowsText(const QWidget& w) {
+  if (const auto* label = qobject_cast<const QLabel*>(&w)) return !label->text().isEmpty();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(&w))
+    return !button->text().isEmpty();
+  if (const auto* edit = qobject_cast<const QLineEdit*>(&w)) return !edit->text().isEmpty();
+  if (const auto* group = qobject_cast<const QGroupBox*>(&w)) return !group->title().isEmpty();
+  return qobject_cast<const QComboBox*>(&w) != nullptr &&
+         !qobject_cast<const QComboBox*>(&w)->currentText().isEmpty();
+}
+
+// Every enabled control's text, as drawn, stands out from what is behind it at the contrast
+// accessibility guidelines ask of small text.
+// The picture is kept as artifacts/themes/NAME.png in the build folder, for a look by eye.
+void ExpectReadable(QWidget& window, const QString& name) {
+  constexpr double kSmallText = 4.5;
+  const QImage shot = window.grab().toImage();
+  const QDir artifacts(qEnvironmentVariable("CORBELLE_BINARY_DIR") + "/artifacts/themes");
+  if (artifacts.mkpath(".")) shot.save(artifacts.filePath(name + ".png"));
+  for (const QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window) || !w->isEnabled() || !ShowsText(*w)) continue;
+    const auto shown = ShownText(*w, shot, window);
+    ASSERT_TRUE(shown) << w->objectName().toStdString() << " shows no text";
+    EXPECT_GE(Contrast(shown->first, shown->second), kSmallText)
+        << w->objectName().toStdString() << ": " << shown->second.name().toStdString() << " on "
+        << shown->first.name().toStdString();
+  }
+}
+
+// The style's own light palette, or a desktop's dark theme given to the application before its
+// window is built.
+class Themes : public SettingsFromTheMainWindow, public ::testing::WithParamInterface<bool> {
+protected:
+  void BeforeTheWindow() override {
+    if (GetParam()) QApplication::setPalette(DarkPalette());
+  }
+  void TearDown() override {
+    SettingsFromTheMainWindow::TearDown();
+    QApplication::setPalette(QPalette());
+  }
+};
+
+// The designed colours of the display stay; every text follows the palette. The status bar's
+// notices, hidden at the start, are shown with a text of their kind.
+TEST_P(Themes, EveryTextOfBothWindowsIsReadable) {
+  form_->show();
+  for (const char* notice : {"sbarPanel3", "sbarNotice", "sbarTake"}) {
+    auto* label = Control<QLabel>(notice);
+    label->setText("Lost: 0:01");
+    label->show();
+  }
+  const QString theme = GetParam() ? "dark" : "light";
+  ExpectReadable(*form_, "main-" + theme);
+  EXPECT_EQ(test::Control<platform::PictureBox>(*form_, "picFreq")->BackColor(), Rgb(0, 0, 0));
+  WithSettings([&](frmFXOpts& window) {
+    auto* strip = test::Control<QTabWidget>(window, "strip");
+    for (int page = 0; page < strip->count(); ++page) {
+      strip->setCurrentIndex(page);
+      ExpectReadable(window, QString("settings-%1-%2").arg(page).arg(theme));
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, Themes, ::testing::Bool(),
+                         [](const auto& theme) { return theme.param ? "Dark" : "Light"; });
 
 } // namespace
 } // namespace corbelle::testing

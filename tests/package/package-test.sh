@@ -75,9 +75,8 @@ $(diff <(sort <<<"$expected") <(echo "$actual") | grep '^[<>]')"
 expect() {
   local text=$1 output
   shift
-  # corbelle builds its QApplication before it reads the command line, so it needs a platform
-  # even for --version; offscreen stands in for the display it must not open.
-  output=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$root/usr/bin/$1" "${@:2}" \
+  # No display and no platform: --help and --version answer before anything of Qt starts.
+  output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$1" "${@:2}" \
     2>"$work/stderr") || fail "$* exited with status $?: $output$(cat "$work/stderr")"
   [[ $(head -n 1 <<<"$output") == "$text"* ]] ||
     fail "$* printed \"$(head -n 1 <<<"$output")\", not \"$text...\""

@@ -130,6 +130,14 @@ std::string CommandLine::OptionsHelp() const {
   return text;
 }
 
+std::string CommandLine::HelpText(std::string_view description, std::string_view epilogue) const {
+  std::string text = UsageLine() + "\n\n";
+  text += description;
+  text += "\nOptions:\n" + OptionsHelp() + "\n";
+  text += epilogue;
+  return text;
+}
+
 std::string CommandLine::UsageLine() const { return "Usage: " + program_ + " " + synopsis_; }
 
 std::string CommandLine::UsageMessage(const std::string& error) const {

@@ -44,6 +44,9 @@ public:
   std::string UsageLine() const;
   // The options' lines of --help, in the order they were declared.
   std::string OptionsHelp() const;
+  // --help: the usage line, a blank line, the description (whole lines), "Options:" with the
+  // options' lines, a blank line and the epilogue (whole lines).
+  std::string HelpText(std::string_view description, std::string_view epilogue) const;
   // "PROGRAM: error", the usage line and where to read the options, for standard error.
   std::string UsageMessage(const std::string& error) const;
 

@@ -1,6 +1,8 @@
 #include "platform/controls/DesignFont.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 
 namespace corbelle::platform {
@@ -27,7 +29,19 @@ bool DesignFont::Available(const char* family) {
   return QFontDatabase::hasFamily(family);
 }
 
+bool DesignFont::AtDesignedResolution() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen == nullptr ||
+         (screen->devicePixelRatio() == 1.0 && screen->logicalDotsPerInch() == kDesignDpi);
+}
+
 QFont DesignFont::Make(const char* family, double points) {
+  // A face of bitmaps alone (MS Sans Serif's) has its glyphs in the pixel sizes of 96 dpi; at any
+  // other resolution it would draw them small in a layout twice as large. Tahoma, which the
+  // settings window's other labels already use, is drawn from outlines.
+  if (Available(family) && !AtDesignedResolution() &&
+      !QFontDatabase::isSmoothlyScalable(QString(family)))
+    family = kTahoma;
   QFont font =
       Available(family) ? QFont(family) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setStyleHint(QFont::SansSerif);

@@ -9,6 +9,9 @@ namespace corbelle::platform {
 // text in these faces, so a wider stand-in runs text into its neighbours. Where the system lacks
 // them, the metric-compatible faces of the fonts-wine package are registered with the application
 // (they live outside fontconfig's folders); without that package the system's sans serif stands in.
+// MS Sans Serif is a face of bitmaps made for 96 dpi: on a screen of another resolution or pixel
+// ratio (200 % desktops) Tahoma, drawn from outlines, takes its place; the labels sized to their
+// text then take the width Tahoma needs.
 class DesignFont {
 public:
   static constexpr char kTahoma[] = "Tahoma";
@@ -22,7 +25,12 @@ public:
   static bool Available(const char* family);
 
 private:
+  static constexpr double kDesignDpi = 96.0;
+
   static void RegisterOnce();
+  // Whether the primary screen has the resolution the windows were laid out at, one pixel a
+  // pixel at 96 dpi (true when there is no screen).
+  static bool AtDesignedResolution();
 };
 
 } // namespace corbelle::platform

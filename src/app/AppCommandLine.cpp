@@ -1,0 +1,110 @@
+#include "app/AppCommandLine.h"
+
+#include "options/CommandLine.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace corbelle {
+
+namespace {
+
+constexpr const char* kProgram = "corbelle";
+constexpr const char* kSynopsis = "[--reset-settings] [Qt's options]\n"
+                                  "       corbelle --help | --version";
+
+// The options QApplication and its X11 platform take out of argv, with one dash or two.
+constexpr std::array<std::string_view, 16> kQtValueOptions = {
+    "display",         "geometry",           "icon",          "name",
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "style",           "stylesheet",         "title",         "visual"};
+constexpr std::array<std::string_view, 5> kQtFlags = {"reverse", "widgetcount", "nograb", "dograb",
+                                                      "testability"};
+
+bool Contains(const auto& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The option's name without its dashes and value ("--style=Fusion" is "style"); empty for an
+// argument that is no option.
+std::string_view QtName(std::string_view argument) {
+  if (argument.size() < 2 || argument.front() != '-') return {};
+  argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+  return argument.substr(0, argument.find('='));
+}
+
+// The arguments with Qt's options and their values left out.
+std::vector<const char*> WithoutQtOptions(std::span<const char* const> args) {
+  std::vector<const char*> ours;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view argument = args[i];
+    if (argument == "--") {
+      ours.insert(ours.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    const std::string_view name = QtName(argument);
+    if (Contains(kQtFlags, name)) continue;
+    if (Contains(kQtValueOptions, name)) {
+      if (argument.find('=') == std::string_view::npos) ++i; // the value follows
+      continue;
+    }
+    ours.push_back(args[i]);
+  }
+  return ours;
+}
+
+options::CommandLine Declare(AppCommandLine& o) {
+  options::CommandLine line(kProgram, kSynopsis);
+  line.Flag({"--reset-settings"}, "start from the default settings, forgetting the remembered ones",
+            [&o](std::string_view, std::string_view) {
+              o.resetSettings = true;
+              return std::string();
+            });
+  const auto sets = [&o](AppCommandLine::Command command) {
+    return [&o, command](std::string_view, std::string_view) {
+      o.command = command;
+      return std::string();
+    };
+  };
+  line.Flag({"-h", "--help"}, "show this text and exit", sets(AppCommandLine::Command::Help));
+  line.Flag({"-v", "--version"}, "show the version and exit",
+            sets(AppCommandLine::Command::Version));
+  return line;
+}
+
+} // namespace
+
+std::optional<AppCommandLine> AppCommandLine::Parse(std::span<const char* const> args,
+                                                    std::string& error) {
+  AppCommandLine o;
+  const auto ours = WithoutQtOptions(args);
+  const auto rest = Declare(o).Parse(ours, error);
+  if (!rest) return std::nullopt;
+  if (!rest->empty() && o.command == Command::Run) {
+    error = "no file or other argument is taken: '" + rest->front() + "'";
+    return std::nullopt;
+  }
+  return o;
+}
+
+std::string AppCommandLine::HelpText() {
+  AppCommandLine unused;
+  return Declare(unused).HelpText(
+      "Records sound from an input of the computer into a WAV, FLAC, Ogg Vorbis, Opus\n"
+      "or MP3 file, with live effects, level bars, an oscilloscope and a spectrum.\n"
+      "The window remembers its choices in $XDG_CONFIG_HOME/corbelle/corbelle.conf.\n"
+      "corbelle-rec records the same way with no display.\n",
+      "Qt's own options are passed on to it, among them -platform NAME, -display\n"
+      "DISPLAY and -reverse, and so are its variables, such as QT_SCALE_FACTOR.\n"
+      "\n"
+      "Exit status: 0 the window was closed, 2 bad command line (nothing is opened).\n");
+}
+
+std::string AppCommandLine::UsageMessage(const std::string& error) {
+  return options::CommandLine(kProgram, kSynopsis).UsageMessage(error);
+}
+
+} // namespace corbelle
