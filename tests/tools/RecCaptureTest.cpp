@@ -1,5 +1,6 @@
 // corbelle-rec as a user runs it over ssh or from cron: the real program with no display,
 // recording a tone from a private sound server; its files read back by libsndfile.
+#include "support/CommandOutput.h"
 #include "support/Eventually.h"
 #include "support/PrivatePulse.h"
 #include "support/TempDir.h"
@@ -9,6 +10,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -330,6 +332,15 @@ TEST_F(Rec, SoundActivatedKeepsBothBurstsWholeWithTheirPreRollAndLeavesOutTheSil
   ASSERT_EQ(std::system("pactl set-default-source corbelle_null.monitor"), 0);
   const pid_t rec = Spawn({take_, "--sound-activated", "-30:1", "--pre-roll", "0.5"});
   ASSERT_TRUE(Eventually([&] { return fs::exists(take_); }, std::chrono::seconds(30))) << Err();
+  // The monitor feeds only the streams connected to it: on a busy machine the capture may
+  // connect well after the file is made, and would miss the first burst.
+  ASSERT_TRUE(Eventually(
+      [] {
+        const std::string streams = CommandOutput("pactl list short source-outputs");
+        return !streams.empty() && std::isdigit(static_cast<unsigned char>(streams[0])) != 0;
+      },
+      std::chrono::seconds(30)))
+      << "corbelle-rec's capture never reached the sound server: " << Err();
   ASSERT_EQ(std::system(("paplay --device=corbelle_null " + played).c_str()), 0);
   kill(rec, SIGINT);
   ASSERT_EQ(Wait(rec), 0) << Err();
