@@ -10,8 +10,6 @@ namespace corbelle {
 
 namespace {
 
-std::string Megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
-
 std::string Joined(const std::vector<std::string>& parts) {
   std::string text;
   for (const auto& part : parts)
@@ -33,9 +31,9 @@ std::vector<std::string> InForce(const RecordingController& recording) {
   if (o.stopAt) parts.push_back("stops at " + TakePlan::TimeOfDayText(*o.stopAt));
   if (o.stopAfterSeconds > 0)
     parts.push_back("stops after " + TakePlan::DurationText(o.stopAfterSeconds));
-  if (o.maxBytes > 0) parts.push_back("stops at " + Megabytes(o.maxBytes));
+  if (o.maxBytes > 0) parts.push_back("stops at " + TakePlan::SizeText(o.maxBytes));
   if (o.splitSeconds > 0) parts.push_back("split every " + TakePlan::DurationText(o.splitSeconds));
-  if (o.splitBytes > 0) parts.push_back("split every " + Megabytes(o.splitBytes));
+  if (o.splitBytes > 0) parts.push_back("split every " + TakePlan::SizeText(o.splitBytes));
   if (o.splitOnPause) parts.push_back("split at pauses");
   if (recording.Part() > 0) parts.push_back("part " + std::to_string(recording.Part()));
   return parts;

@@ -39,7 +39,10 @@ public:
   std::int32_t Encoder_EncoderClose() override;
   std::int32_t Encoder_ContinueIn(const std::string& name) override;
   bool IsOpen() const override { return open_; }
-  void SetPartLimit(std::uint64_t bytes) override { wav_->SetPartLimit(bytes); }
+  void SetPartLimit(std::uint64_t bytes) override {
+    wav_->SetPartLimit(bytes);
+    if (sound_) sound_->SetPartLimit(bytes);
+  }
   std::string Misfit(const WaveFormat& capture) const override;
   const std::string& LastReason() const override;
 

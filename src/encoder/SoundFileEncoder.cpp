@@ -31,6 +31,26 @@ std::uint32_t NearestMp3Bitrate(std::uint32_t rate, std::int32_t kbps) {
   return best;
 }
 
+// Bytes per frame of a file of the setup before it has told its own: the bit rate of MP3 and
+// Opus (constant, with room for Ogg's pages), half as much again as Vorbis's nominal rate at the
+// quality for two channels at 44.1 kHz, FLAC's input, which it passes only by its frames' headers.
+double FirstGuess(const platform::SoundFileSetup& setup) {
+  constexpr double kVorbisKbps[] = {64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 500};
+  const double rate = setup.rate;
+  switch (setup.type) {
+  case SoundFileType::Mp3:
+    return setup.setting * 125.0 / rate;
+  case SoundFileType::Opus:
+    return setup.setting * 125.0 * 1.05 / rate;
+  case SoundFileType::Vorbis:
+    return kVorbisKbps[std::clamp(setup.setting, 0, 10)] * 125.0 * 1.5 * setup.channels / 2.0 *
+           (rate / 44100.0) / rate;
+  case SoundFileType::Flac:
+    break;
+  }
+  return 2.0 * setup.channels;
+}
+
 } // namespace
 
 SoundFileEncoder::SoundFileEncoder(std::shared_ptr<platform::FileSystem> files,
@@ -60,6 +80,11 @@ std::uint32_t SoundFileEncoder::FileRate(std::uint32_t captureRate) const {
 
 std::int32_t SoundFileEncoder::Encoder_EncoderInit(const WaveFormat& input,
                                                    const std::string& name) {
+  return Open(input, name, true);
+}
+
+std::int32_t SoundFileEncoder::Open(const WaveFormat& input, const std::string& name,
+                                    bool newTake) {
   Encoder_EncoderClose();
   if (input.samplesPerSec < 1 || input.channels < 1 || input.bitsPerSample != 16 ||
       !Misfit(input).empty())
@@ -90,6 +115,7 @@ std::int32_t SoundFileEncoder::Encoder_EncoderInit(const WaveFormat& input,
     resampler_.Close();
     return ENC_INITFAILED;
   }
+  forecast_.BeginFile(writer_->FramesHeldAtMost(), FirstGuess(setup), newTake);
   return ENC_OK;
 }
 
@@ -100,6 +126,10 @@ std::int32_t SoundFileEncoder::Encoder_Encode(const void* data, std::int32_t len
   // Whole frames only; the capture never hands out part of one.
   const std::size_t frameBytes = std::size_t{2} * channels_;
   const std::size_t bytes = static_cast<std::size_t>(length) / frameBytes * frameBytes;
+  // Counted at the file's rate, as the writer takes them.
+  const auto fileFrames = static_cast<std::int64_t>(bytes / frameBytes) *
+                          FileRate(input_.samplesPerSec) / input_.samplesPerSec;
+  if (forecast_.WouldPass(writer_->Bytes(), fileFrames, partLimit_)) return ENC_SIZELIMIT;
   const auto* block = static_cast<const std::uint8_t*>(data);
   std::span<const std::int16_t> samples;
   if (resampling_) {
@@ -115,6 +145,7 @@ std::int32_t SoundFileEncoder::Encoder_Encode(const void* data, std::int32_t len
 
 std::int32_t SoundFileEncoder::Write(std::span<const std::int16_t> samples) {
   if (samples.empty()) return ENC_OK;
+  forecast_.Wrote(static_cast<std::int64_t>(samples.size() / channels_));
   return writer_->Write(samples.data(), static_cast<std::int64_t>(samples.size() / channels_)) ==
                  SoundFileWriter::kOk
              ? ENC_OK
@@ -125,7 +156,7 @@ std::int32_t SoundFileEncoder::Encoder_ContinueIn(const std::string& name) {
   if (!writer_->IsOpen()) return ENC_NOFILE;
   const WaveFormat input = input_;
   const std::int32_t closed = Encoder_EncoderClose();
-  const std::int32_t opened = Encoder_EncoderInit(input, name);
+  const std::int32_t opened = Open(input, name, false);
   return opened != ENC_OK ? opened : closed;
 }
 
@@ -139,6 +170,7 @@ std::int32_t SoundFileEncoder::Encoder_EncoderClose() {
     resampler_.Close();
   }
   if (writer_->Close() != SoundFileWriter::kOk && result == ENC_OK) result = ENC_WRITEERROR;
+  forecast_.EndFile(writer_->Bytes());
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "encoder/FileType.h"
 #include "encoder/OutputChoice.h"
+#include "encoder/PartSizeForecast.h"
 #include "encoder/PcmResampler.h"
 #include "encoder/TakeEncoder.h"
 #include "platform/acm/Acm.h"
@@ -21,7 +22,7 @@ namespace corbelle {
 // Writes the take as a FLAC, Ogg Vorbis, Opus or MP3 file through a sound-file writer, tagged
 // with its title (the file's name without extension), its start and the program. Opus is
 // written at 48000 Hz whatever the capture's rate, resampled on the way. These types describe
-// any length, so there is no size limit.
+// any length; a part limit is kept by forecasting each file's size (PartSizeForecast).
 class SoundFileEncoder : public TakeEncoder, public OutputChoice {
 public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -55,6 +56,9 @@ public:
   // Each file is a stream of its own: the take goes on in a new one from the next sample.
   std::int32_t Encoder_ContinueIn(const std::string& name) override;
   bool IsOpen() const override { return writer_->IsOpen(); }
+  // A block the forecast puts past the limit is refused with ENC_SIZELIMIT, unless it is the
+  // file's first.
+  void SetPartLimit(std::uint64_t bytes) override { partLimit_ = bytes; }
   std::string Misfit(const WaveFormat& capture) const override;
   // The reason the file could not be created; the writer's failures have none.
   const std::string& LastReason() const override { return lastReason_; }
@@ -88,6 +92,7 @@ public:
   std::uint32_t FileRate(std::uint32_t captureRate) const;
 
 private:
+  std::int32_t Open(const WaveFormat& input, const std::string& name, bool newTake);
   std::int32_t Write(std::span<const std::int16_t> samples);
 
   std::shared_ptr<platform::FileSystem> files_;
@@ -101,6 +106,8 @@ private:
   WaveFormat capture_ = WaveFormat::MakePcm(44100, 2, 16);
   WaveFormat input_; // of the file open
   PcmResampler resampler_;
+  PartSizeForecast forecast_;
+  std::uint64_t partLimit_ = 0;
   std::string title_;
   std::string lastReason_;
   bool resampling_ = false;

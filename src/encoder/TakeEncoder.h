@@ -36,7 +36,7 @@ public:
   // What the open file holds so far; 0 when none is open.
   virtual std::uint64_t FileBytes() const = 0;
   // The files opened from now on are refused blocks (ENC_SIZELIMIT) that would make them larger
-  // than that (0 = no limit of this kind). The types whose size cannot be told ahead ignore it.
+  // than that (0 = no limit of this kind); a compressed type goes by a forecast of its size.
   virtual void SetPartLimit(std::uint64_t) {}
   // The system's reason for the last failure to open or write the file ("No space left on
   // device", or that another Corbelle program holds it); "" when the last failure had none.

@@ -272,7 +272,7 @@ void RecordingController::Write(std::span<const std::int16_t> samples) {
       continue;
     }
     if (result == TakeEncoder::ENC_SIZELIMIT && partLimitEndsTake_) {
-      FinishedBy("Stopped at " + std::to_string(options_.maxBytes) + " bytes");
+      FinishedBy("Stopped at " + TakePlan::SizeText(options_.maxBytes));
       return;
     }
     if (result != TakeEncoder::ENC_OK) {
@@ -289,9 +289,9 @@ void RecordingController::Write(std::span<const std::int16_t> samples) {
   }
   if (state_ == RecordingState::Recording && takeFrameLimit_ > 0 &&
       FramesRecorded() >= takeFrameLimit_)
-    FinishedBy(frameLimit_ == takeFrameLimit_
-                   ? std::string()
-                   : "Stopped after " + TakePlan::DurationText(options_.stopAfterSeconds));
+    FinishedBy("Stopped after " +
+               TakePlan::DurationText(static_cast<double>(takeFrameLimit_) /
+                                      static_cast<double>(capture_.samplesPerSec)));
 }
 
 // The frames of a piece that fit before the take's frame limit and the next split by time; a

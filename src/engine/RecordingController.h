@@ -106,8 +106,8 @@ public:
   const std::string& PartFile() const { return partFile_; }
   // What all the take's files hold, headers included.
   std::uint64_t TakeBytes() const;
-  // Why the last take ended by itself ("Stopped after 00:10:00"), or "" after Stop, a warning or
-  // while one runs.
+  // Why the last take ended by itself ("Stopped after 00:10:00", "Stopped at 21:00:00",
+  // "Stopped at 650 MB"), or "" after Stop, a warning or while one runs.
   const std::string& EndReason() const { return endReason_; }
 
 private:

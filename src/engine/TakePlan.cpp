@@ -53,4 +53,12 @@ std::string TakePlan::DurationText(double seconds) {
   return duration;
 }
 
+std::string TakePlan::SizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kKilo = 1024;
+  if (bytes > 0 && bytes % (kKilo * kKilo) == 0)
+    return std::to_string(bytes / kKilo / kKilo) + " MB";
+  if (bytes > 0 && bytes % kKilo == 0) return std::to_string(bytes / kKilo) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
+
 } // namespace corbelle

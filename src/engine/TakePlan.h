@@ -3,6 +3,7 @@
 #include "engine/TakeOptions.h"
 #include "platform/clock/Clock.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,9 @@ struct TakePlan {
   static std::string TimeOfDayText(platform::Clock::TimePoint at);
   // "01:30:00", with the milliseconds when there are any ("00:00:00.250").
   static std::string DurationText(double seconds);
+  // "650 MB", "300 KB" or "1000 bytes": the largest of the units (steps of 1024) that counts the
+  // size whole, as the sizes a user gives are.
+  static std::string SizeText(std::uint64_t bytes);
 };
 
 } // namespace corbelle

@@ -1,7 +1,9 @@
 // Takes recorded through the engine as every file type, from the scripted capture device into
 // real files, read back by ffprobe and ffmpeg: the type the name asks for, the capture's rate
-// and channels (Opus at 48 kHz), the take's length, and for FLAC every captured sample.
+// and channels (Opus at 48 kHz), the take's length, and for FLAC every captured sample, split by
+// size as well.
 #include "capture/RecorderFakes.h"
+#include "engine/PartName.h"
 #include "engine/RecordingEngine.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/file/PosixFileSystem.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -35,8 +38,9 @@ protected:
   }
 
   // Three seconds of noise at 44.1 kHz stereo in blocks of the capture's buffer, 5120 samples.
-  std::vector<std::int16_t> Record(const std::string& path) {
+  std::vector<std::int16_t> Record(const std::string& path, const TakeOptions& options = {}) {
     engine_->Output().FollowCapture(44100, 2);
+    engine_->Recording().SetTakeOptions(options);
     engine_->Recording().Start(path, true, "44100", true);
     EXPECT_TRUE(engine_->Recording().IsRecording()) << path;
     std::vector<std::int16_t> all;
@@ -48,6 +52,15 @@ protected:
     }
     engine_->Recording().Stop();
     return all;
+  }
+
+  static std::vector<std::int16_t> Decode(const std::string& path) {
+    CommandOutput("ffmpeg -v error -i '" + path + "' -f s16le '" + path + ".raw'");
+    std::ifstream raw(path + ".raw", std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(raw), {}};
+    std::vector<std::int16_t> decoded(bytes.size() / 2);
+    std::memcpy(decoded.data(), bytes.data(), decoded.size() * 2);
+    return decoded;
   }
 
   test::RecorderFakes fakes_;
@@ -74,14 +87,33 @@ TEST_F(EngineFileTypes, EachTypeIsRecordedAsItsNameSays) {
         "ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + path + "'"));
     EXPECT_NEAR(seconds, 133120.0 / 44100, 0.06);
     if (std::string(name) == "take.flac") {
-      CommandOutput("ffmpeg -v error -i '" + path + "' -f s16le '" + path + ".raw'");
-      std::ifstream raw(path + ".raw", std::ios::binary);
-      const std::vector<char> bytes{std::istreambuf_iterator<char>(raw), {}};
-      std::vector<std::int16_t> decoded(bytes.size() / 2);
-      std::memcpy(decoded.data(), bytes.data(), decoded.size() * 2);
-      EXPECT_EQ(decoded, captured);
+      EXPECT_EQ(Decode(path), captured);
     }
   }
+}
+
+// Split every 100 KB, a FLAC take is files of at most that size, each a stream of its own, that
+// decode and join to every captured sample once.
+TEST_F(EngineFileTypes, AFlacTakeSplitBySizeIsWholeStreamsUnderTheSize) {
+  TakeOptions options;
+  options.splitBytes = 100 * 1024;
+  const auto captured = Record(dir_.File("take.flac"), options);
+  const int parts = engine_->Recording().Part();
+  ASSERT_GE(parts, 3);
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("take.flac")));
+  std::vector<std::int16_t> joined;
+  for (int part = 1; part <= parts; ++part) {
+    const std::string path = PartName(dir_.File("take.flac"), part);
+    SCOPED_TRACE(path);
+    const auto size = std::filesystem::file_size(path);
+    EXPECT_LE(size, options.splitBytes);
+    if (part < parts) {
+      EXPECT_GE(size, options.splitBytes * 8 / 10) << "ended far too early";
+    }
+    const auto decoded = Decode(path);
+    joined.insert(joined.end(), decoded.begin(), decoded.end());
+  }
+  EXPECT_EQ(joined, captured);
 }
 
 } // namespace

@@ -7,12 +7,21 @@ namespace corbelle::testing {
 
 void EngineFixture::SetUp() { MakeEngine(platform::MakeSystemAcm()); }
 
-void EngineFixture::MakeEngine(std::shared_ptr<platform::Acm> acm) {
+void EngineFixture::MakeEngine(std::shared_ptr<platform::Acm> acm,
+                               std::shared_ptr<platform::SoundFileWriter> writer) {
   engine_.reset();
-  auto encoder = std::make_unique<EncoderWAV>(files_, std::move(acm));
+  auto encoder = std::make_unique<EncoderWAV>(files_, acm);
   encoder_ = encoder.get();
-  engine_ = std::make_unique<RecordingEngine>(std::make_unique<WaveInRecorder>(fakes_.Platform()),
-                                              std::move(encoder), fakes_.eventLog);
+  auto recorder = std::make_unique<WaveInRecorder>(fakes_.Platform());
+  if (writer)
+    engine_ = std::make_unique<RecordingEngine>(
+        std::move(recorder),
+        std::make_unique<FileTypeEncoder>(
+            std::move(encoder), std::make_unique<SoundFileEncoder>(files_, acm, std::move(writer))),
+        fakes_.eventLog);
+  else
+    engine_ =
+        std::make_unique<RecordingEngine>(std::move(recorder), std::move(encoder), fakes_.eventLog);
   Recording().OnStateChanged([this](RecordingState state, const std::string& warning) {
     notified_.push_back(state);
     if (!warning.empty()) warnings_.push_back(warning);

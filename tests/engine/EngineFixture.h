@@ -4,6 +4,7 @@
 #include "engine/RecordingEngine.h"
 #include "platform/acm/Acm.h"
 #include "platform/file/FakeFileSystem.h"
+#include "platform/soundfile/SoundFileWriter.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,10 @@ namespace testing {
 class EngineFixture : public ::testing::Test {
 protected:
   void SetUp() override;
-  // A new engine whose encoder converts through acm (the plain PCM copy unless a test fails it).
-  void MakeEngine(std::shared_ptr<platform::Acm> acm);
+  // A new engine whose encoder converts through acm (the plain PCM copy unless a test fails it);
+  // with a sound-file writer it writes the other file types through it as well.
+  void MakeEngine(std::shared_ptr<platform::Acm> acm,
+                  std::shared_ptr<platform::SoundFileWriter> writer = nullptr);
 
   RecordingController& Recording() { return engine_->Recording(); }
   // Starts a take of 16-bit PCM in the file; the output format follows rate and channels.

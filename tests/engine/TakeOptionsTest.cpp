@@ -4,6 +4,7 @@
 #include "platform/acm/AvStreamKind.h"
 #include "platform/acm/CodecFormats.h"
 #include "platform/clock/FakeClock.h"
+#include "platform/soundfile/FakeSoundFileWriter.h"
 
 #include <cstring>
 
@@ -166,6 +167,43 @@ TEST_F(Takes, ABlockNoFileCanHoldStopsWithTheWarning) {
   EXPECT_EQ(Recording().State(), State::Idle);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_NE(warnings_[0].find("4 GB"), std::string::npos);
+}
+
+// A FLAC take split by size and ended by one, through a writer that holds up to 4096 frames
+// back as a codec holds its block: each file ends at or a little under its size, the take at its
+// limit with the reason, and the files joined hold every frame once.
+TEST_F(Takes, ACompressedTakeSplitsAndStopsBySizeCountingWhatTheWriterHolds) {
+  auto writer = std::make_shared<platform::FakeSoundFileWriter>();
+  writer->HoldFrames(4096);
+  MakeEngine(platform::MakeCodecAcm(), writer);
+  const std::string take = "/home/user/take.flac";
+  TakeOptions options;
+  options.splitBytes = 200 * 1024;
+  options.maxBytes = 500 * 1024;
+  Recording().SetTakeOptions(options);
+  Recording().Start(take, true, "44100", true);
+  ASSERT_EQ(Recording().State(), State::Recording);
+  const auto samples = test::Noise(60 * kBlock, 9, 20000);
+  for (std::size_t at = 0; at < samples.size() && Recording().IsRecording(); at += kBlock)
+    Deliver(1, {samples.begin() + static_cast<std::ptrdiff_t>(at),
+                samples.begin() + static_cast<std::ptrdiff_t>(at + kBlock)});
+  ASSERT_EQ(Recording().State(), State::Idle) << "the take did not stop at its size";
+  EXPECT_TRUE(warnings_.empty()) << warnings_[0];
+  EXPECT_EQ(Recording().EndReason(), "Stopped at 500 KB");
+  ASSERT_EQ(Recording().Part(), 3);
+  std::vector<std::uint8_t> joined;
+  for (int part = 1; part <= 3; ++part) {
+    SCOPED_TRACE(part);
+    const auto& bytes = Contents(PartName(take, part));
+    EXPECT_LE(bytes.size(), part < 3 ? options.splitBytes : options.maxBytes - joined.size());
+    if (part < 3) {
+      EXPECT_GE(bytes.size(), options.splitBytes * 8 / 10) << "ended far too early";
+    }
+    joined.insert(joined.end(), bytes.begin(), bytes.end());
+  }
+  EXPECT_FALSE(files_->HasFile(PartName(take, 4)));
+  ASSERT_EQ(joined.size(), static_cast<std::size_t>(Recording().FramesRecorded()) * 4);
+  EXPECT_EQ(std::memcmp(joined.data(), samples.data(), joined.size()), 0);
 }
 
 // Sound-activated at -30 dBFS, 1 s of hold and 1 s of pre-roll, at 44.1 kHz: blocks of 5120

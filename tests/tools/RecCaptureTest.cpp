@@ -1,5 +1,6 @@
 // corbelle-rec as a user runs it over ssh or from cron: the real program with no display,
 // recording a tone from a private sound server; its files read back by libsndfile.
+#include "support/CommandOutput.h"
 #include "support/Eventually.h"
 #include "support/PrivatePulse.h"
 #include "support/TempDir.h"
@@ -9,8 +10,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -42,7 +45,7 @@ struct Take {
   int peak = 0;
 };
 
-// Interleaved 16-bit samples of a WAV file, with its channels.
+// Interleaved 16-bit samples of a WAV or FLAC file, with its channels.
 std::vector<short> ReadSamples(const std::string& path, int& channels, int* rate = nullptr) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
@@ -123,6 +126,20 @@ protected:
           return !ec && size >= kHeader + dataBytes;
         },
         std::chrono::seconds(30));
+  }
+  // Each sample of a sine is 2 cos(w) times the one before less the one before that, to within
+  // rounding: so it is around the seams of the joined parts of a take of the tone.
+  void ExpectNoSeam(const std::vector<short>& joined, const std::vector<std::size_t>& seams) const {
+    const double twice = 2 * std::cos(2 * M_PI * pulse_.SineFrequency() / 44100.0);
+    for (const std::size_t seam : seams) {
+      for (std::size_t frame = seam - 2; frame < seam + 2; ++frame) {
+        for (std::size_t c = 0; c < 2; ++c) {
+          const double next = joined[(frame + 1) * 2 + c];
+          const double predicted = twice * joined[frame * 2 + c] - joined[(frame - 1) * 2 + c];
+          EXPECT_NEAR(next, predicted, 40) << "frame " << frame << " of the joined take";
+        }
+      }
+    }
   }
   std::string Out() const { return Contents(out_); }
   std::string Err() const { return Contents(err_); }
@@ -229,8 +246,7 @@ TEST_F(Rec, RefusalsHaveTheirStatusAndMessageAndLeaveNoFile) {
   }
 }
 
-// Three parts of 2 s of the tone, joined, are a sine with no step where they meet: each sample
-// of a sine is 2 cos(w) times the one before less the one before that, to within rounding.
+// Three parts of 2 s of the tone, joined, are a sine with no step where they meet.
 TEST_F(Rec, SplitEveryTwoSecondsGivesThreeWholePartsThatJoinWithoutASeam) {
   ASSERT_EQ(Run({take_, "--duration", "6", "--split-every", "2"}), 0) << Err();
   EXPECT_FALSE(fs::exists(take_));
@@ -248,16 +264,33 @@ TEST_F(Rec, SplitEveryTwoSecondsGivesThreeWholePartsThatJoinWithoutASeam) {
     joined.insert(joined.end(), samples.begin(), samples.end());
     seams.push_back(joined.size() / 2);
   }
-  const double twice = 2 * std::cos(2 * M_PI * pulse_.SineFrequency() / 44100.0);
-  for (std::size_t seam : {seams[0], seams[1]}) {
-    for (std::size_t frame = seam - 2; frame < seam + 2; ++frame) {
-      for (std::size_t c = 0; c < 2; ++c) {
-        const double next = joined[(frame + 1) * 2 + c];
-        const double predicted = twice * joined[frame * 2 + c] - joined[(frame - 1) * 2 + c];
-        EXPECT_NEAR(next, predicted, 40) << "frame " << frame << " of the joined take";
-      }
-    }
+  seams.pop_back();
+  ExpectNoSeam(joined, seams);
+}
+
+// Split every 20 KB, a FLAC take of 6 s of the tone is streams of at most that size that decode
+// to exactly its frames and join without a step.
+TEST_F(Rec, SplitBySizeKeepsEachFlacPartUnderItAndJoinsWithoutASeam) {
+  ASSERT_EQ(Run({dir_.File("take.flac"), "--duration", "6", "--split-every", "20KB"}), 0) << Err();
+  std::vector<short> joined;
+  std::vector<std::size_t> seams;
+  for (int part = 1;; ++part) {
+    char name[32];
+    std::snprintf(name, sizeof name, "take-%03d.flac", part);
+    const std::string path = dir_.File(name);
+    if (!fs::exists(path)) break;
+    SCOPED_TRACE(path);
+    EXPECT_LE(fs::file_size(path), 20u * 1024);
+    int channels = 0;
+    const auto samples = ReadSamples(path, channels);
+    ASSERT_EQ(channels, 2);
+    joined.insert(joined.end(), samples.begin(), samples.end());
+    seams.push_back(joined.size() / 2);
   }
+  ASSERT_GE(seams.size(), 3u) << "fewer than three parts";
+  EXPECT_EQ(joined.size(), 6u * 44100 * 2);
+  seams.pop_back();
+  ExpectNoSeam(joined, seams);
 }
 
 // The stretches of sound in interleaved samples: runs of samples above about -30 dBFS, joined
@@ -299,6 +332,15 @@ TEST_F(Rec, SoundActivatedKeepsBothBurstsWholeWithTheirPreRollAndLeavesOutTheSil
   ASSERT_EQ(std::system("pactl set-default-source corbelle_null.monitor"), 0);
   const pid_t rec = Spawn({take_, "--sound-activated", "-30:1", "--pre-roll", "0.5"});
   ASSERT_TRUE(Eventually([&] { return fs::exists(take_); }, std::chrono::seconds(30))) << Err();
+  // The monitor feeds only the streams connected to it: on a busy machine the capture may
+  // connect well after the file is made, and would miss the first burst.
+  ASSERT_TRUE(Eventually(
+      [] {
+        const std::string streams = CommandOutput("pactl list short source-outputs");
+        return !streams.empty() && std::isdigit(static_cast<unsigned char>(streams[0])) != 0;
+      },
+      std::chrono::seconds(30)))
+      << "corbelle-rec's capture never reached the sound server: " << Err();
   ASSERT_EQ(std::system(("paplay --device=corbelle_null " + played).c_str()), 0);
   kill(rec, SIGINT);
   ASSERT_EQ(Wait(rec), 0) << Err();

@@ -68,6 +68,7 @@ TEST_F(Session, TimesOfDayComeNextAndTheLineShowsTheWait) {
   settings.plan.startAt = 21 * 3600;
   settings.plan.stopAt = 6 * 3600;
   settings.plan.take.thresholdDb = -30;
+  settings.plan.take.splitOnPause = true;
   ASSERT_EQ(Begin(settings), std::nullopt);
   const TakeOptions& take = Recording().Options();
   ASSERT_TRUE(take.startAt && take.stopAt);
@@ -75,14 +76,27 @@ TEST_F(Session, TimesOfDayComeNextAndTheLineShowsTheWait) {
   EXPECT_EQ(*take.stopAt - now, std::chrono::hours(32));
   Deliver(1, Ramp(5120));
   session_->Tick();
-  EXPECT_TRUE(Has(terminal_.LastLine(), "waiting for the start time")) << terminal_.LastLine();
+  EXPECT_TRUE(Has(terminal_.LastLine(), "waiting until 21:00:00")) << terminal_.LastLine();
   clock_->Advance(std::chrono::hours(23));
   Deliver(1, test::Noise(5120, 1, 100));
   session_->Tick();
+  EXPECT_TRUE(Has(terminal_.LastLine(), "part 1")) << terminal_.LastLine();
   EXPECT_TRUE(Has(terminal_.LastLine(), "waiting for sound")) << terminal_.LastLine();
   clock_->Advance(std::chrono::hours(9));
   Deliver(1, Ramp(5120));
   EXPECT_EQ(status_, RecSession::kDone);
+  EXPECT_TRUE(Has(terminal_.LastLine(), "; stopped at 06:00:00")) << terminal_.LastLine();
+}
+
+// The summary ends with why the take ended: its size, a signal (its duration and stop time
+// above); an error has its own line instead.
+TEST_F(Session, TheSummarySaysWhyTheTakeEnded) {
+  RecSettings settings;
+  settings.plan.take.maxBytes = 20 * 1024;
+  ASSERT_EQ(Begin(settings), std::nullopt);
+  Deliver(3, Ramp(5120));
+  EXPECT_EQ(status_, RecSession::kDone);
+  EXPECT_TRUE(Has(terminal_.LastLine(), "; stopped at 20 KB")) << terminal_.LastLine();
 }
 
 TEST_F(Session, ADurationEndsTheTakeWithExactlyItsFramesThenTheSummary) {
@@ -98,8 +112,8 @@ TEST_F(Session, ADurationEndsTheTakeWithExactlyItsFramesThenTheSummary) {
   Deliver(2, Ramp(5120));
   EXPECT_EQ(status_, RecSession::kDone);
   EXPECT_EQ(DataBytes(), 4410u * 4u);
-  EXPECT_EQ(terminal_.LastLine(),
-            "/home/user/take.wav: 0:00.1, 4410 frames at 44100 Hz, 17 KB, 0 frames lost");
+  EXPECT_EQ(terminal_.LastLine(), "/home/user/take.wav: 0:00.1, 4410 frames at 44100 Hz, 17 KB, "
+                                  "0 frames lost; stopped after 00:00:00.100");
 }
 
 // The self-pipe hands the requests over one at a time, so a second Ctrl+C (or a SIGTERM) comes
@@ -118,6 +132,7 @@ TEST_F(Session, ASignalStopsLikeTheStopButtonAndMoreOfThemChangeNothing) {
   EXPECT_FALSE(fakes_.waveIn->IsOpen());
   EXPECT_EQ(DataBytes(), 3u * 10240u);
   EXPECT_TRUE(Has(terminal_.LastLine(), "15360 frames at 22050 Hz"));
+  EXPECT_TRUE(Has(terminal_.LastLine(), "; stopped by SIGINT")) << terminal_.LastLine();
 }
 
 TEST_F(Session, WhenQuietOrNotOnATerminalOnlyErrorsAreWritten) {

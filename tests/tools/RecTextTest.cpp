@@ -163,6 +163,11 @@ TEST(StatusLineTest, ShowsTimeSizeLevelsAndLossesWithinTheTerminal) {
   EXPECT_EQ(StatusLine::Live(r, 200), "60:00.9  431 KB  M [                    ]  lost 441");
   EXPECT_EQ(StatusLine::Summary("take.wav", r),
             "take.wav: 60:00.9, 158804099 frames at 44100 Hz, 431 KB, 441 frames lost");
+  r.part = 3;
+  r.ended = "stopped at 650 MB";
+  EXPECT_EQ(StatusLine::Summary("take.wav", r),
+            "take.wav: 60:00.9, 158804099 frames at 44100 Hz, "
+            "431 KB, 441 frames lost, 3 files; stopped at 650 MB");
 }
 
 TEST(StatusLineTest, PeaksAreTakenPerChannel) {

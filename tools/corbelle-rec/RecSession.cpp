@@ -3,6 +3,7 @@
 #include "common/RaisedError.h"
 #include "corbelle-rec/InputSelection.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace corbelle::rec {
@@ -127,13 +128,20 @@ void RecSession::StateChanged(RecordingState state, const std::string& warning) 
 
 // Only a running take is stopped; a request while it starts or stops has nothing to add, and a
 // repeated Ctrl+C while the file is being finished must not cut that short.
-void RecSession::StopRequested(platform::StopSignals::Kind) {
-  if (engine_.Recording().State() == RecordingState::Recording) engine_.Recording().Stop();
+void RecSession::StopRequested(platform::StopSignals::Kind kind) {
+  if (engine_.Recording().State() != RecordingState::Recording) return;
+  ended_ = std::string("stopped by ") + platform::StopSignalName(kind);
+  engine_.Recording().Stop();
 }
 
 void RecSession::Finish(int status, const std::string& warning) {
   if (status_) return;
   status_ = status;
+  // The controller's reason is the window's status text, which begins a sentence.
+  if (const std::string& reason = engine_.Recording().EndReason(); !reason.empty()) {
+    ended_ = reason;
+    ended_[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(ended_[0])));
+  }
   if (status != kDone)
     Message("recording from '" + deviceName_ + "' to '" + settings_.output +
             "': " + (warning.empty() ? std::string("nothing was recorded") : warning));
@@ -152,11 +160,12 @@ StatusLine::Reading RecSession::Read() const {
   reading.part = recording.Part();
   using Phase = RecordingController::Phase;
   if (recording.IsRecording() && recording.CurrentPhase() == Phase::WaitingForStart)
-    reading.waiting = "waiting for the start time";
+    reading.waiting = "waiting until " + TakePlan::TimeOfDayText(*recording.Options().startAt);
   if (recording.IsRecording() && recording.CurrentPhase() == Phase::WaitingForSound)
     reading.waiting = "waiting for sound";
   reading.peaks = StatusLine::Peaks(recording.intSamples(), settings_.channels);
   reading.lostFrames = engine_.Input().FramesLost();
+  reading.ended = ended_;
   return reading;
 }
 

@@ -81,6 +81,7 @@ private:
   bool started_ = false;
   std::optional<int> status_;
   std::uint64_t lastFileBytes_ = 0;
+  std::string ended_; // why the take ended, for the summary
 };
 
 } // namespace corbelle::rec

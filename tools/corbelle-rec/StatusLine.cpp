@@ -66,7 +66,8 @@ std::string StatusLine::Summary(const std::string& file, const Reading& reading)
          std::to_string(reading.rate) + " Hz, " +
          FormatBytes(static_cast<double>(reading.fileBytes)) + ", " +
          std::to_string(reading.lostFrames) + " frames lost" +
-         (reading.part > 1 ? ", " + std::to_string(reading.part) + " files" : std::string());
+         (reading.part > 1 ? ", " + std::to_string(reading.part) + " files" : std::string()) +
+         (reading.ended.empty() ? std::string() : "; " + reading.ended);
 }
 
 } // namespace corbelle::rec

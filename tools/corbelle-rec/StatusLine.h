@@ -21,6 +21,7 @@ public:
     std::uint64_t lostFrames = 0;
     int part = 0;        // the file being written when the take is split; 0 when it is not
     std::string waiting; // "waiting for sound" while the take writes nothing
+    std::string ended;   // why the take ended ("stopped after 00:00:06"); "" while it runs
   };
 
   // The highest absolute sample of each of the channels in interleaved samples.
@@ -29,8 +30,8 @@ public:
   // "  waiting for sound" after it while nothing is written, cut to fit
   // columns - 1 characters, so that the terminal never wraps it onto a second line.
   static std::string Live(const Reading& reading, int columns);
-  // "take.wav: 0:03.0, 132300 frames at 44100 Hz, 517 KB, 0 frames lost", and ", 3 files" for
-  // a split take
+  // "take.wav: 0:03.0, 132300 frames at 44100 Hz, 517 KB, 0 frames lost", ", 3 files" for a
+  // split take, then why it ended: "; stopped after 00:00:03"
   static std::string Summary(const std::string& file, const Reading& reading);
 
 private:

@@ -9,15 +9,23 @@ SoundFileWriter::Status FakeSoundFileWriter::Open(std::unique_ptr<File> file,
   setup_ = setup;
   samples_.clear();
   bytes_ = 0;
+  writtenValues_ = 0;
   return kOk;
 }
 
 SoundFileWriter::Status FakeSoundFileWriter::Write(const std::int16_t* frames, std::int64_t count) {
   if (!file_) return kWriteError;
-  const std::int64_t values = count * setup_.channels;
-  samples_.insert(samples_.end(), frames, frames + values);
-  const auto size = values * static_cast<std::int64_t>(sizeof(std::int16_t));
-  const std::int64_t written = file_->Write(frames, size);
+  samples_.insert(samples_.end(), frames, frames + count * setup_.channels);
+  const std::size_t block = static_cast<std::size_t>(holdFrames_) * setup_.channels;
+  const std::size_t waiting = samples_.size() - writtenValues_;
+  return WriteOut(block == 0 ? waiting : waiting / block * block);
+}
+
+SoundFileWriter::Status FakeSoundFileWriter::WriteOut(std::size_t values) {
+  if (values == 0) return kOk;
+  const auto size = static_cast<std::int64_t>(values * sizeof(std::int16_t));
+  const std::int64_t written = file_->Write(samples_.data() + writtenValues_, size);
+  writtenValues_ += values;
   if (written > 0) bytes_ += static_cast<std::uint64_t>(written);
   return written == size ? kOk : kWriteError;
 }
@@ -25,7 +33,8 @@ SoundFileWriter::Status FakeSoundFileWriter::Write(const std::int16_t* frames, s
 SoundFileWriter::Status FakeSoundFileWriter::Close() {
   if (!file_) return kOk;
   ++closes_;
-  const bool closed = file_->Close();
+  const bool flushed = WriteOut(samples_.size() - writtenValues_) == kOk;
+  const bool closed = file_->Close() && flushed;
   file_.reset();
   return closed ? kOk : kWriteError;
 }

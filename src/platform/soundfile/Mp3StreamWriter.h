@@ -22,6 +22,10 @@ public:
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
   std::uint64_t Bytes() const override { return bytes_; }
+  // LAME's delay and look-ahead, the frame it is filling, the part of one waiting in the source
+  // buffer and the padding its last frames add at the close: a 4 s take closed 167 bytes past a
+  // forecast that allowed four frames, so eight are allowed.
+  std::int64_t FramesHeldAtMost() const override { return 8 * 1152; }
   Status Close() override;
   bool IsOpen() const override { return file_ != nullptr; }
 

@@ -7,6 +7,12 @@ namespace corbelle::platform {
 
 namespace {
 
+// A page a second would leave the last second of a crashed take out of the file.
+constexpr double kOggPageLatencyMs = 500;
+// libFLAC's largest block at the levels offered, and the longest Vorbis block or Opus packet
+// with its pre-skip: what the codec keeps before a frame or packet is made.
+constexpr std::int64_t kCodecBlockFrames = 4608;
+
 struct BitRateRange {
   double lowest, highest;
 };
@@ -39,6 +45,12 @@ int Major(SoundFileType type) {
   return 0;
 }
 
+// An Ogg page goes out once it holds the latency's frames; FLAC frames as each block is full.
+std::int64_t HeldAtMost(const SoundFileSetup& setup) {
+  if (setup.type == SoundFileType::Flac) return kCodecBlockFrames;
+  return static_cast<std::int64_t>(setup.rate * kOggPageLatencyMs / 1000) + kCodecBlockFrames;
+}
+
 } // namespace
 
 SndfileWriter::~SndfileWriter() { Close(); }
@@ -66,6 +78,7 @@ SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
   file_ = std::move(file);
   bytes_ = 0;
   failed_ = false;
+  held_ = HeldAtMost(setup);
   SF_INFO info{};
   info.samplerate = static_cast<int>(setup.rate);
   info.channels = setup.channels;
@@ -93,8 +106,7 @@ bool SndfileWriter::Configure(const SoundFileSetup& setup) {
   double level = CompressionLevel(setup);
   if (sf_command(sound_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) != SF_TRUE) return false;
   if (setup.type == SoundFileType::Opus || setup.type == SoundFileType::Vorbis) {
-    // A page a second would leave the last second of a crashed take out of the file.
-    double latency = 500;
+    double latency = kOggPageLatencyMs;
     sf_command(sound_, SFC_SET_OGG_PAGE_LATENCY_MS, &latency, sizeof latency);
   }
   return true;

@@ -17,6 +17,7 @@ public:
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
   std::uint64_t Bytes() const override { return bytes_; }
+  std::int64_t FramesHeldAtMost() const override { return held_; }
   Status Close() override;
   bool IsOpen() const override { return sound_ != nullptr; }
 
@@ -36,6 +37,7 @@ private:
   std::unique_ptr<File> file_;
   SNDFILE* sound_ = nullptr;
   std::uint64_t bytes_ = 0;
+  std::int64_t held_ = 0;
   bool failed_ = false;
 };
 

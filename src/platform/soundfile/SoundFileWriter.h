@@ -47,8 +47,11 @@ public:
   virtual Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) = 0;
   // Appends frames (interleaved); kWriteError once the file has refused a byte.
   virtual Status Write(const std::int16_t* frames, std::int64_t count) = 0;
-  // The bytes the file holds so far.
+  // The bytes the file holds so far; after Close, those it was closed with.
   virtual std::uint64_t Bytes() const = 0;
+  // At most this many of the frames given since Open are not yet in Bytes(): the codec's block,
+  // the frames an Ogg page gathers, the MP3 encoder's look-ahead. Close writes them out.
+  virtual std::int64_t FramesHeldAtMost() const = 0;
   // Ends the stream, brings the header up to date and closes the file; nothing when not open.
   virtual Status Close() = 0;
   virtual bool IsOpen() const = 0;

@@ -26,6 +26,9 @@ public:
     return active_ ? active_->Write(frames, count) : kWriteError;
   }
   std::uint64_t Bytes() const override { return active_ ? active_->Bytes() : 0; }
+  std::int64_t FramesHeldAtMost() const override {
+    return active_ ? active_->FramesHeldAtMost() : 0;
+  }
   Status Close() override { return active_ ? active_->Close() : kOk; }
   bool IsOpen() const override { return active_ && active_->IsOpen(); }
 
