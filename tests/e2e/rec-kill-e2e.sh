@@ -6,21 +6,9 @@
 # recording counts. Prints the decoded length per type; the terminals and the takes are kept.
 #   rec-kill-e2e.sh CORBELLE_REC_BINARY ARTIFACT_DIR
 set -euo pipefail
-binary=$(realpath "$1")
-artifacts=$(realpath -m "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-rec-kill-XXXXXX")
-mkdir -p "$artifacts"
-terminal=
-cleanup() {
-  if [ -n "$terminal" ]; then kill "$terminal" 2>/dev/null || true; fi
-  if [ -n "${CORBELLE_PULSE_DIR:-}" ]; then "$here/../support/private-pulse.sh" stop || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-eval "$("$here/../support/private-pulse.sh" start 440)"
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-export ASAN_OPTIONS=detect_leaks=0
+# shellcheck source=rec-run.sh
+source "$(dirname "$0")/rec-run.sh"
+e2e_begin_rec_run rec-kill 440 "$@"
 
 # The elapsed time the status line showed last, "0:06.3"; "" before the first.
 shown() { tr '\r' '\n' <"$1" | { grep -aoE '^[0-9]+:[0-9]{2}\.[0-9]' || true; } | tail -n 1; }
@@ -33,21 +21,21 @@ for type in wav flac ogg opus mp3; do
   pidfile="$work/rec-$type.pid"
   # The shell script starts writes its process id, which exec hands on to corbelle-rec.
   script -qefc "echo \$\$ >'$pidfile'; exec '$binary' '$take'" "$log" >/dev/null 2>&1 &
-  terminal=$!
+  rec=$!
   deadline=$((SECONDS + 40))
   elapsed=0
   until [ "$(awk -v s="$elapsed" 'BEGIN { print (s >= 6) }')" = 1 ]; do
     [ "$SECONDS" -lt "$deadline" ] ||
       { echo "FAIL: $type: the status line did not reach 6 s (last '$(shown "$log")')" >&2; exit 1; }
-    kill -0 "$terminal" 2>/dev/null ||
+    kill -0 "$rec" 2>/dev/null ||
       { echo "FAIL: $type: corbelle-rec ended" >&2; cat "$log" >&2; exit 1; }
     sleep 0.1
     t=$(shown "$log")
     [ -z "$t" ] || elapsed=$(seconds_of "$t")
   done
   kill -KILL "$(cat "$pidfile")"
-  wait "$terminal" 2>/dev/null || true
-  terminal=
+  wait "$rec" 2>/dev/null || true
+  rec=
   cp "$take" "$artifacts/"
   read -r rate channels < <(ffprobe -v error -show_entries stream=sample_rate,channels \
     -of csv=p=0 "$take" | tr ',' ' ')

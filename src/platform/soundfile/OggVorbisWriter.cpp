@@ -25,9 +25,7 @@ SoundFileWriter::Status OggVorbisWriter::Open(std::unique_ptr<File> file,
   if (!file || setup.type != SoundFileType::Vorbis || setup.channels < 1 || setup.channels > 2 ||
       setup.setting < 0 || setup.setting > kQualitySteps || !BeginStream(setup))
     return kNotPossible;
-  file_ = std::move(file);
-  bytes_ = 0;
-  failed_ = false;
+  file_.Open(std::move(file));
   return WriteHeaders();
 }
 
@@ -65,7 +63,7 @@ SoundFileWriter::Status OggVorbisWriter::WriteHeaders() {
 }
 
 SoundFileWriter::Status OggVorbisWriter::Write(const std::int16_t* frames, std::int64_t count) {
-  if (!IsOpen() || failed_ || count < 0) return kWriteError;
+  if (!IsOpen() || file_.Failed() || count < 0) return kWriteError;
   if (count == 0) return kOk;
   float** buffer = vorbis_analysis_buffer(&dsp_, static_cast<int>(count));
   for (std::int64_t i = 0; i < count; ++i)
@@ -94,21 +92,11 @@ SoundFileWriter::Status OggVorbisWriter::Analyse() {
 SoundFileWriter::Status OggVorbisWriter::PagesOut(bool force) {
   ogg_page page;
   while ((force ? ogg_stream_flush(&ogg_, &page) : ogg_stream_pageout(&ogg_, &page)) != 0) {
-    if (const Status status = Append(page.header, page.header_len); status != kOk) return status;
-    if (const Status status = Append(page.body, page.body_len); status != kOk) return status;
+    if (!file_.Append(page.header, page.header_len) || !file_.Append(page.body, page.body_len))
+      return kWriteError;
     if (ogg_page_granulepos(&page) >= 0) pagedGranule_ = ogg_page_granulepos(&page);
   }
   return kOk;
-}
-
-SoundFileWriter::Status OggVorbisWriter::Append(const unsigned char* data, long count) {
-  if (failed_) return kWriteError;
-  if (count == 0) return kOk;
-  const std::int64_t written = file_->Write(data, count);
-  if (written > 0) bytes_ += static_cast<std::uint64_t>(written);
-  if (written == count) return kOk;
-  failed_ = true;
-  return kWriteError;
 }
 
 SoundFileWriter::Status OggVorbisWriter::Close() {
@@ -116,13 +104,12 @@ SoundFileWriter::Status OggVorbisWriter::Close() {
   // The last packet, marked as the stream's end, pads the final block; after a failure nothing
   // more is written.
   Status rest = kWriteError;
-  if (!failed_) {
+  if (!file_.Failed()) {
     vorbis_analysis_wrote(&dsp_, 0);
     rest = Analyse();
   }
   EndStream();
-  const bool closed = file_->Close();
-  file_.reset();
+  const bool closed = file_.Close();
   return rest == kOk && closed ? kOk : kWriteError;
 }
 

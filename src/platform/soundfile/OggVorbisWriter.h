@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/soundfile/SoundFileWriter.h"
+#include "platform/soundfile/StreamFile.h"
 
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
@@ -22,19 +23,18 @@ public:
 
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
-  std::uint64_t Bytes() const override { return bytes_; }
+  std::uint64_t Bytes() const override { return file_.Bytes(); }
   Status Close() override;
-  bool IsOpen() const override { return file_ != nullptr; }
+  bool IsOpen() const override { return file_.IsOpen(); }
 
 private:
   bool BeginStream(const SoundFileSetup& setup);
   Status WriteHeaders();
   Status Analyse();
   Status PagesOut(bool force);
-  Status Append(const unsigned char* data, long count);
   void EndStream();
 
-  std::unique_ptr<File> file_;
+  StreamFile file_;
   vorbis_info info_{};
   vorbis_comment comment_{};
   vorbis_dsp_state dsp_{};
@@ -44,8 +44,6 @@ private:
   // Samples of a channel in half a second, and the last granule position a page ended on.
   ogg_int64_t pageSpan_ = 0;
   ogg_int64_t pagedGranule_ = 0;
-  std::uint64_t bytes_ = 0;
-  bool failed_ = false;
 };
 
 } // namespace corbelle::platform
