@@ -184,11 +184,12 @@ std::string SoundFileEncoder::Misfit(const WaveFormat& capture) const {
 }
 
 std::int32_t SoundFileEncoder::SelectFormat(std::int32_t rate, std::int16_t channels,
-                                            std::uintptr_t owner, const std::string& title) {
+                                            std::uintptr_t owner, const std::string&) {
   if (chooser_ == nullptr || rate < 1 || channels < 1) return ENC_CANCELLED;
   const auto values = SettingChoices(type_, static_cast<std::uint32_t>(rate));
+  // The title given is the WAV chooser's; this one names its own type as that one names WAV.
   platform::SettingChooser::Request request{
-      owner, title.empty() ? FormatTag() : title, SettingLabel(type_), {}, 0};
+      owner, "Select " + FormatTag() + " output format", SettingLabel(type_), {}, 0};
   for (std::size_t i = 0; i < values.size(); ++i) {
     request.choices.push_back(SettingText(type_, values[i]));
     if (values[i] == setting_) request.current = i;

@@ -65,8 +65,8 @@ public:
 
   std::string Encoder_Description() const override { return FileType::Of(type_).name; }
   std::string Encoder_Extension() const override { return FileType::Of(type_).extension; }
-  // The chooser of the type's setting, listing its choices at rate and channels (MP3's bit
-  // rates depend on the rate); ENC_CANCELLED leaves the setting as it was.
+  // The chooser of the type's setting, "Select Opus output format", listing its choices at rate
+  // and channels (MP3's bit rates depend on the rate); ENC_CANCELLED leaves the setting as it was.
   std::int32_t SelectFormat(std::int32_t rate, std::int16_t channels, std::uintptr_t owner,
                             const std::string& title) override;
   std::string FollowCapture(std::int32_t rate, std::int16_t channels) override;

@@ -5,22 +5,10 @@
 # output and the takes are kept.
 #   rec-e2e.sh CORBELLE_REC_BINARY ARTIFACT_DIR
 set -euo pipefail
-binary=$(realpath "$1")
-artifacts=$(realpath -m "$2")
+# shellcheck source=rec-run.sh
+source "$(dirname "$0")/rec-run.sh"
 readonly tone=1000 second=176400 header=46
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-rec-XXXXXX")
-mkdir -p "$artifacts"
-rec=
-cleanup() {
-  if [ -n "$rec" ]; then kill "$rec" 2>/dev/null || true; fi
-  if [ -n "${CORBELLE_PULSE_DIR:-}" ]; then "$here/../support/private-pulse.sh" stop || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-eval "$("$here/../support/private-pulse.sh" start "$tone")"
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-export ASAN_OPTIONS=detect_leaks=0
+e2e_begin_rec_run rec "$tone" "$@"
 
 fail=0
 check() { if awk "BEGIN { exit !($2) }"; then echo "ok: $1"; else echo "FAIL: $1" >&2; fail=1; fi; }

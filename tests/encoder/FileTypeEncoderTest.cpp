@@ -85,8 +85,11 @@ TEST_F(FileTypeEncoderTest, TheFormatBoxNamesTheTypeAndItsSetting) {
 TEST_F(FileTypeEncoderTest, TheFormatButtonOffersTheTypesOwnChoices) {
   encoder_.ChooseType(*FileType::OfName("x.mp3"));
   chooser_->AnswerWith(std::nullopt);
-  EXPECT_EQ(encoder_.SelectFormat(22050, 2, 0, ""), TakeEncoder::ENC_CANCELLED);
+  // The window asks with the WAV chooser's title; the chooser names its own type.
+  EXPECT_EQ(encoder_.SelectFormat(22050, 2, 0, "Select WAV output format"),
+            TakeEncoder::ENC_CANCELLED);
   const auto& asked = chooser_->Requests().back();
+  EXPECT_EQ(asked.title, "Select MP3 output format");
   EXPECT_EQ(asked.label, "Bit rate");
   ASSERT_EQ(asked.choices.size(), 14u); // 8 to 160 kbit/s at 22.05 kHz
   EXPECT_EQ(asked.choices[asked.current], "128 kbit/s");

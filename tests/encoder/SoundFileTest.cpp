@@ -12,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,11 +54,27 @@ std::string Probe(const std::string& entries, const std::string& path) {
 
 std::vector<std::int16_t> Decode(const std::string& path) {
   const std::string raw = path + ".raw";
+  // A file ffmpeg cannot read leaves no output, so nothing of the last one may stay.
+  std::filesystem::remove(raw);
   RunCommand("ffmpeg -v error -y -i '" + path + "' -f s16le -acodec pcm_s16le '" + raw + "'");
   const auto bytes = ReadBytes(raw);
   std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
+}
+
+// The frames a decoder gets from a file cut anywhere, read in the test's process: a reader
+// started for every block would take minutes.
+sf_count_t DecodedFrames(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return 0;
+  std::vector<short> buffer(4096 * static_cast<std::size_t>(info.channels));
+  sf_count_t frames = 0;
+  for (sf_count_t got; (got = sf_readf_short(file, buffer.data(), 4096)) > 0;)
+    frames += got;
+  sf_close(file);
+  return frames;
 }
 
 double Rms(const std::vector<std::int16_t>& samples) {
@@ -170,6 +190,64 @@ TEST_P(SoundFileTest, AKilledTakeDecodesForAtLeastFourOfItsSixSeconds) {
       static_cast<double>(Decode(path).size()) / c.channels / static_cast<double>(c.fileRate);
   EXPECT_GE(seconds, 4.0);
   std::printf("%s killed after 6 s decodes for %.2f s\n", c.name, seconds);
+}
+
+// A take as it stands on the disk at any moment is what a crash leaves: after every block of
+// 0.1 s, a copy of the file decodes to within a second of what went in. Quiet sound at a low rate
+// is where Ogg pages that end by size would hold seconds; Opus resamples into its pages, FLAC's
+// frames and MP3's are a number of samples whatever the rate.
+TEST(SoundFileOnDisk, AfterEveryBlockTheFileDecodesToWithinASecondOfTheInput) {
+  struct Row {
+    const char* extension;
+    SoundFileType type;
+    std::uint32_t rate;
+    std::uint16_t channels;
+  };
+  const Row rows[] = {
+      {"ogg", SoundFileType::Vorbis, 22050, 1}, {"ogg", SoundFileType::Vorbis, 8000, 1},
+      {"ogg", SoundFileType::Vorbis, 44100, 2}, {"opus", SoundFileType::Opus, 8000, 1},
+      {"opus", SoundFileType::Opus, 44100, 2},  {"flac", SoundFileType::Flac, 8000, 1},
+      {"flac", SoundFileType::Flac, 96000, 2},  {"mp3", SoundFileType::Mp3, 8000, 1},
+      {"mp3", SoundFileType::Mp3, 48000, 2},
+  };
+  constexpr double kSeconds = 4;
+  for (const Row& row : rows) {
+    const std::string name = std::string(row.extension) + " " + std::to_string(row.rate) + " Hz " +
+                             std::to_string(row.channels) + " ch";
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    const std::string path = dir.File(std::string("take.") + row.extension);
+    const std::string copy = dir.File(std::string("copy.") + row.extension);
+    const auto acm = platform::MakeCodecAcm();
+    SoundFileEncoder encoder(std::make_shared<platform::PosixFileSystem>(), acm,
+                             platform::MakeSoundFileWriter(acm));
+    encoder.SetType(row.type);
+    encoder.FollowCapture(static_cast<std::int32_t>(row.rate),
+                          static_cast<std::int16_t>(row.channels));
+    ASSERT_EQ(encoder.Encoder_EncoderInit(test::Pcm16(row.rate, row.channels), path),
+              TakeEncoder::ENC_OK);
+    // A tone 36 dB down, as a quiet room records.
+    auto input = test::SineBytes(static_cast<std::size_t>(row.rate * kSeconds), row.channels,
+                                 static_cast<int>(row.rate));
+    auto* samples = reinterpret_cast<std::int16_t*>(input.data());
+    for (std::size_t i = 0; i < input.size() / 2; ++i)
+      samples[i] = static_cast<std::int16_t>(samples[i] / 64);
+    const std::size_t block = row.rate / 10 * 2 * row.channels;
+    const double fileRate = encoder.FileRate(row.rate);
+    double worst = 0;
+    for (std::size_t at = 0; at < input.size(); at += block) {
+      std::int32_t used = 0;
+      ASSERT_EQ(encoder.Encoder_Encode(input.data() + at, static_cast<std::int32_t>(block), used),
+                TakeEncoder::ENC_OK);
+      test::WriteBytes(copy, ReadBytes(path));
+      const double in = static_cast<double>(at + block) / 2 / row.channels / row.rate;
+      const double out = static_cast<double>(DecodedFrames(copy)) / fileRate;
+      worst = std::max(worst, in - out);
+      ASSERT_LE(in - out, 1.0) << "after " << in << " s in, the file decodes for " << out << " s";
+    }
+    EXPECT_EQ(encoder.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
+    std::printf("%s: the file on disk lags the input by at most %.2f s\n", name.c_str(), worst);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

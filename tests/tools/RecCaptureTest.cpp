@@ -203,6 +203,44 @@ TEST_F(Rec, ASecondRecorderOnTheSameFileIsRefusedAndTheFirstTakeStaysWhole) {
   EXPECT_EQ(static_cast<std::uintmax_t>(take.frames) * 4 + kHeader, fs::file_size(take_));
 }
 
+// The output's extension chooses the file type and --format the codec's setting, which reaches
+// the file: ffprobe reads the bit rates back, and FLAC level 0 writes blocks of 1152 frames where
+// the default level writes 4096 (the smallest block size in STREAMINFO, bytes 8 and 9).
+TEST_F(Rec, TheExtensionChoosesTheTypeAndFormatTheSettingTheFileIsWrittenWith) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* stream; // codec, rate, channels, a line each
+    int bitRate;        // what ffprobe reads: the stream's, for Opus the file's; 0 none
+  };
+  const Case cases[] = {
+      {{"take.flac", "--format", "flac:0"}, "flac\n44100\n2\n", 0},
+      {{"take.ogg", "--format", "vorbis:2"}, "vorbis\n44100\n2\n", 96000},
+      {{"take.opus", "--format", "opus:48", "--rate", "22050"}, "opus\n48000\n2\n", 48000},
+      {{"take.mp3", "--format", "mp3:64", "--mono", "--rate", "22050"}, "mp3\n22050\n1\n", 64000},
+  };
+  for (const Case& c : cases) {
+    const std::string file = dir_.File(c.args[0]);
+    SCOPED_TRACE(file);
+    std::vector<std::string> args = c.args;
+    args[0] = file;
+    args.insert(args.end(), {"--duration", "2"});
+    ASSERT_EQ(Run(args), 0) << Err();
+    const auto probe = [&file](const char* entries) {
+      return CommandOutput(std::string("ffprobe -v error -show_entries ") + entries +
+                           " -of default=nw=1:nk=1 '" + file + "'");
+    };
+    EXPECT_EQ(probe("stream=codec_name,sample_rate,channels"), c.stream);
+    if (c.bitRate > 0) {
+      const bool opus = c.args[0].ends_with(".opus");
+      const double got = std::atof(probe(opus ? "format=bit_rate" : "stream=bit_rate").c_str());
+      EXPECT_NEAR(got, c.bitRate, opus ? c.bitRate * 0.15 : 0);
+    }
+  }
+  const std::string flac = Contents(dir_.File("take.flac"));
+  ASSERT_GT(flac.size(), 10u);
+  EXPECT_EQ((static_cast<unsigned char>(flac[8]) << 8) | static_cast<unsigned char>(flac[9]), 1152);
+}
+
 TEST_F(Rec, TheDeviceIsChosenByIndexOrByAPartOfItsName) {
   for (const char* device : {"1", "sound server", "Default device"}) {
     SCOPED_TRACE(device);
@@ -234,6 +272,14 @@ TEST_F(Rec, RefusalsHaveTheirStatusAndMessageAndLeaveNoFile) {
       {{take_, "--duration", "-1"}, 2, "bad value '-1' for --duration", take_},
       {{take_, "--device", "Nothing"}, 1, "no device named 'Nothing'", take_},
       {{noFolder}, 1, noFolder + ": No such file or directory", noFolder},
+      {{dir_.File("take.flac"), "--format", "mp3:128"},
+       2,
+       "--format mp3 does not fit a .flac file, which takes --format flac:LEVEL",
+       dir_.File("take.flac")},
+      {{take_, "--format", "opus:64"},
+       2,
+       "--format opus does not fit a .wav file; it is for .opus files",
+       take_},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -6,6 +6,7 @@
 #include "corbelle-fx/SoundFileReader.h"
 #include "encoder/FileTypeEncoder.h"
 #include "options/EffectRanges.h"
+#include "options/FormatFit.h"
 #include "platform/acm/CodecFormats.h"
 
 #include <algorithm>
@@ -114,13 +115,8 @@ std::optional<FileType> FxProcessor::OutputType(const std::string& name) {
 
 bool FxProcessor::PrepareWav(const FxOptions& options, const WaveFormat& source,
                              std::string& misfit) {
-  const auto& format = options.effects.format;
-  // MP3 goes into a WAV file too; the other files' codecs do not.
-  if (format.sound) {
-    misfit = "--format " + format.name + " does not fit a .wav file; it is for ." +
-             FileType::Of(*format.sound).extension + " files";
-    return false;
-  }
+  misfit = options::FormatFit::Misfit(options.effects.format, FileType::Wav());
+  if (!misfit.empty()) return false;
   const auto setup =
       options.effects.OutputSetup(static_cast<std::int32_t>(source.samplesPerSec), source.channels);
   // The record of a fixed format such as GSM names its own rate and channels, so the setup read
@@ -141,17 +137,12 @@ bool FxProcessor::PrepareWav(const FxOptions& options, const WaveFormat& source,
 // A sound file keeps the input's rate and channels and takes only its own codec's setting.
 bool FxProcessor::PrepareSound(const FileType& type, const FxOptions& options,
                                std::string& misfit) {
-  const auto& format = options.effects.format;
-  const bool ownCodec = format.name == type.codec;
-  const bool given = format.name != "pcm16" || format.kbps != 0;
-  if ((!ownCodec && given) || options.effects.rate || options.effects.channels) {
-    misfit = "--format " + format.name + (options.effects.rate ? ", --rate" : "") +
-             (options.effects.channels ? ", --mono/--stereo" : "") + " does not fit a ." +
-             type.extension + " file, which takes --format " + type.codec + ":" +
-             (type.sound == platform::SoundFileType::Flac     ? "LEVEL"
-              : type.sound == platform::SoundFileType::Vorbis ? "QUALITY"
-                                                              : "KBPS") +
-             " and the input's rate and channels";
+  misfit = options::FormatFit::Misfit(options.effects.format, type);
+  if (!misfit.empty()) return false;
+  if (options.effects.rate || options.effects.channels) {
+    misfit = std::string(options.effects.rate ? "--rate" : "--mono/--stereo") +
+             " does not fit a ." + type.extension + " file, which keeps the input's rate and " +
+             "channels";
     return false;
   }
   SoundFileEncoder* sound = encoder_.Sound();
@@ -159,10 +150,7 @@ bool FxProcessor::PrepareSound(const FileType& type, const FxOptions& options,
     misfit = "this build writes WAV files only";
     return false;
   }
-  encoder_.ChooseType(type);
-  sound->SetType(*type.sound);
-  if (ownCodec && format.setting >= 0) sound->SetSetting(format.setting);
-  if (ownCodec && format.kbps != 0) sound->SetSetting(static_cast<std::int32_t>(format.kbps));
+  options::FormatFit::Choose(options.effects.format, type, encoder_);
   // The file is written under a temporary name; the title is the name it will have.
   sound->SetTitle(SoundFileEncoder::TitleOf(options.output));
   return true;

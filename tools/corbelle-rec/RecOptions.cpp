@@ -3,6 +3,7 @@
 #include "common/WaveFormat.h"
 #include "corbelle-rec/TimeText.h"
 #include "options/CommandLine.h"
+#include "options/FormatFit.h"
 #include "options/OptionRange.h"
 
 #include <charconv>
@@ -161,10 +162,17 @@ options::CommandLine Declare(RecOptions& o) {
   return line;
 }
 
-// The take is recorded in the output's rate and channels; a format that 16-bit PCM of those does
-// not convert into is refused with what was asked.
+// The take is recorded in the output's rate and channels; a format that does not fit the
+// output's extension, or that 16-bit PCM of those does not convert into, is refused with what was
+// asked.
 std::optional<std::string> ChooseOutput(RecOptions& o) {
-  o.output = o.effects.OutputSetup(RecOptions::kDefaultRate, RecOptions::kDefaultChannels);
+  o.type = FileType::OfName(o.settings.output).value_or(FileType::Wav());
+  const std::string misfit = options::FormatFit::Misfit(o.effects.format, o.type);
+  if (!misfit.empty()) return misfit;
+  // A sound file's codec is its own: the WAV record only carries the capture's rate and channels.
+  options::EffectOptions asked = o.effects;
+  if (!o.type.IsWav()) asked.format = {};
+  o.output = asked.OutputSetup(RecOptions::kDefaultRate, RecOptions::kDefaultChannels);
   o.settings.rate = static_cast<std::int32_t>(o.output.rate);
   o.settings.channels = static_cast<std::int16_t>(o.output.channels);
   const auto capture = WaveFormat::MakePcm(o.output.rate, o.output.channels, 16);
@@ -205,11 +213,15 @@ std::string RecOptions::HelpText() {
   const auto line = Declare(unused);
   return line.UsageLine() +
          "\n\n"
-         "Records from a sound input to OUTPUT, a WAV file, through the same engine,\n"
-         "effects and encoder as the Corbelle window, with no display: 16-bit PCM at\n"
-         "44100 Hz in stereo from the system's default device unless the options say\n"
-         "otherwise. --rate and --mono or --stereo choose the recording's rate and\n"
-         "channels, which the file keeps; each effect option switches its effect on.\n"
+         "Records from a sound input to OUTPUT, a WAV file or, by its extension, a FLAC,\n"
+         "Ogg Vorbis, Opus or MP3 file, through the same engine, effects and encoder as\n"
+         "the Corbelle window, with no display: 16-bit PCM at 44100 Hz in stereo from the\n"
+         "system's default device unless the options say otherwise. --format sets a WAV\n"
+         "file's sample format, or the codec setting of the other types (take.flac\n"
+         "--format flac:8); a format that does not fit the extension is refused.\n"
+         "--rate and --mono or --stereo choose the recording's rate and channels, which\n"
+         "the file keeps (Opus resamples to 48000 Hz); each effect option switches its\n"
+         "effect on.\n"
          "Ctrl+C (SIGINT), SIGTERM or SIGHUP stop the recording as the Stop button does,\n"
          "and the file is complete.\n"
          "\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corbelle-rec/RecSession.h"
+#include "encoder/FileType.h"
 #include "options/EffectOptions.h"
 #include "platform/acm/CodecFormats.h"
 
@@ -24,6 +25,9 @@ struct RecOptions {
   // The file's format. The take is recorded at its rate and channels, so the encoder only
   // changes the sample format (GSM records 8000 Hz mono).
   platform::CodecSetup output;
+  // The output's type by its extension, WAV for a name without a known one; --format sets the
+  // codec's setting of the other types.
+  FileType type = FileType::Wav();
 
   // Reads the arguments after the program's name; nothing on a usage error, with error set.
   static std::optional<RecOptions> Parse(std::span<const char* const> args, std::string& error);

@@ -3,6 +3,7 @@
 #include "corbelle-rec/RecOptions.h"
 #include "corbelle-rec/RecSession.h"
 #include "engine/RecordingEngine.h"
+#include "options/FormatFit.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/acm/CodecFormats.h"
 #include "platform/alsa/AlsaDeviceList.h"
@@ -37,7 +38,7 @@ constexpr int kStatusTicksMs = 100;
 // messages reach the capture's hidden window through QCoreApplication's event loop; boxes become
 // lines on standard error.
 std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Terminal>& terminal,
-                                             const std::optional<platform::CodecSetup>& output) {
+                                             const rec::RecOptions* options) {
   auto windows = std::make_shared<platform::QtWindowSystem>();
   // The wave input and the mixer must number the devices alike: one list serves both.
   auto devices = std::make_shared<platform::AlsaDeviceList>();
@@ -45,26 +46,27 @@ std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Ter
   const auto files = std::make_shared<platform::PosixFileSystem>();
   const auto acm = platform::MakeCodecAcm();
   auto encoder = std::make_unique<EncoderWAV>(files, acm);
-  if (output) {
-    const auto format = platform::CodecFormats::Record(*output).Serialize();
+  if (options) {
+    const auto format = platform::CodecFormats::Record(options->output).Serialize();
     encoder->SetFormat(format.data(), static_cast<std::int32_t>(format.size()), "", "");
   }
+  // The file's extension chooses its type, as in the window; --format its codec's setting.
+  auto fileTypes = std::make_unique<FileTypeEncoder>(
+      std::move(encoder),
+      std::make_unique<SoundFileEncoder>(files, acm, platform::MakeSoundFileWriter(acm)));
+  if (options) options::FormatFit::Choose(options->effects.format, options->type, *fileTypes);
   return std::make_unique<RecordingEngine>(
       std::make_unique<WaveInRecorder>(
           WaveInRecorderPlatform{std::make_shared<platform::AlsaWaveIn>(windows, devices),
                                  platform::MakeSystemMixer(devices, eventLog), windows, eventLog,
                                  std::make_shared<platform::TerminalMessageBox>(terminal)}),
-      // The file's extension chooses its type, as in the window.
-      std::make_unique<FileTypeEncoder>(
-          std::move(encoder),
-          std::make_unique<SoundFileEncoder>(files, acm, platform::MakeSoundFileWriter(acm))),
-      eventLog);
+      std::move(fileTypes), eventLog);
 }
 
 int Record(const rec::RecOptions& options) {
   auto terminal = std::make_shared<platform::PosixTerminal>();
   platform::QtStopSignals stopSignals;
-  auto engine = BuildEngine(terminal, options.output);
+  auto engine = BuildEngine(terminal, &options);
   rec::RecSession session(*engine, stopSignals, *terminal,
                           std::make_shared<platform::SystemClock>());
   session.OnFinished([](int status) { QCoreApplication::exit(status); });
@@ -77,7 +79,7 @@ int Record(const rec::RecOptions& options) {
 
 int ListDevices() {
   auto terminal = std::make_shared<platform::PosixTerminal>();
-  auto engine = BuildEngine(terminal, std::nullopt);
+  auto engine = BuildEngine(terminal, nullptr);
   rec::InputSelection selection(engine->Input());
   selection.Refresh();
   std::cout << selection.List();

@@ -44,9 +44,7 @@ SoundFileWriter::Status Mp3StreamWriter::Open(std::unique_ptr<File> file,
                                               const SoundFileSetup& setup) {
   Close();
   if (!file || setup.type != SoundFileType::Mp3 || !OpenStream(setup)) return kNotPossible;
-  file_ = std::move(file);
-  bytes_ = 0;
-  failed_ = false;
+  file_.Open(std::move(file));
   const auto tag = Id3Tag(setup.tags);
   return Append(tag.data(), static_cast<std::int64_t>(tag.size()));
 }
@@ -77,7 +75,7 @@ bool Mp3StreamWriter::OpenStream(const SoundFileSetup& setup) {
 }
 
 SoundFileWriter::Status Mp3StreamWriter::Write(const std::int16_t* frames, std::int64_t count) {
-  if (!IsOpen() || failed_ || count < 0) return kWriteError;
+  if (!IsOpen() || file_.Failed() || count < 0) return kWriteError;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(frames);
   std::uint64_t left = static_cast<std::uint64_t>(count) * frameBytes_;
   // The stream takes a second at a time; what it leaves of an MP3 frame goes first next time.
@@ -96,7 +94,7 @@ SoundFileWriter::Status Mp3StreamWriter::Write(const std::int16_t* frames, std::
 SoundFileWriter::Status Mp3StreamWriter::Convert(std::uint32_t bytes, unsigned flags) {
   header_.sourceLength = bytes;
   if (stream_->Convert(header_, flags) != kAcmOk) {
-    failed_ = true;
+    file_.Fail();
     return kWriteError;
   }
   const std::uint32_t used = std::min(header_.sourceLengthUsed, bytes);
@@ -107,24 +105,18 @@ SoundFileWriter::Status Mp3StreamWriter::Convert(std::uint32_t bytes, unsigned f
 }
 
 SoundFileWriter::Status Mp3StreamWriter::Append(const void* data, std::int64_t count) {
-  if (count == 0) return kOk;
-  const std::int64_t written = file_->Write(data, count);
-  if (written > 0) bytes_ += static_cast<std::uint64_t>(written);
-  if (written == count) return kOk;
-  failed_ = true;
-  return kWriteError;
+  return file_.Append(data, count) ? kOk : kWriteError;
 }
 
 SoundFileWriter::Status Mp3StreamWriter::Close() {
   if (!IsOpen()) return kOk;
   // The last frame is padded by the codec; after a failure nothing more is written.
-  const Status rest = failed_ ? kWriteError : Convert(pending_, kAcmConvertEnd);
+  const Status rest = file_.Failed() ? kWriteError : Convert(pending_, kAcmConvertEnd);
   header_.sourceLength = static_cast<std::uint32_t>(source_.size());
   stream_->Unprepare(header_);
   stream_->Close();
   stream_.reset();
-  const bool closed = file_->Close();
-  file_.reset();
+  const bool closed = file_.Close();
   return rest == kOk && closed ? kOk : kWriteError;
 }
 

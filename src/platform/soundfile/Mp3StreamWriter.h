@@ -2,6 +2,7 @@
 
 #include "platform/acm/Acm.h"
 #include "platform/soundfile/SoundFileWriter.h"
+#include "platform/soundfile/StreamFile.h"
 
 #include <memory>
 #include <vector>
@@ -21,13 +22,13 @@ public:
 
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
-  std::uint64_t Bytes() const override { return bytes_; }
+  std::uint64_t Bytes() const override { return file_.Bytes(); }
   // LAME's delay and look-ahead, the frame it is filling, the part of one waiting in the source
   // buffer and the padding its last frames add at the close: a 4 s take closed 167 bytes past a
   // forecast that allowed four frames, so eight are allowed.
   std::int64_t FramesHeldAtMost() const override { return 8 * 1152; }
   Status Close() override;
-  bool IsOpen() const override { return file_ != nullptr; }
+  bool IsOpen() const override { return file_.IsOpen(); }
 
   // The ID3v2.4 tag of title (TIT2), date (TDRC, to the second) and encoder (TSSE), in UTF-8.
   static std::vector<std::uint8_t> Id3Tag(const SoundFileTags& tags);
@@ -45,9 +46,7 @@ private:
   // Bytes at the start of source_ that the last conversion left for the next MP3 frame.
   std::uint32_t pending_ = 0;
   std::uint16_t frameBytes_ = 0;
-  std::unique_ptr<File> file_;
-  std::uint64_t bytes_ = 0;
-  bool failed_ = false;
+  StreamFile file_;
 };
 
 } // namespace corbelle::platform

@@ -35,12 +35,12 @@ int Major(SoundFileType type) {
   switch (type) {
   case SoundFileType::Flac:
     return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-  case SoundFileType::Vorbis:
-    return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
   case SoundFileType::Opus:
     return SF_FORMAT_OGG | SF_FORMAT_OPUS;
   case SoundFileType::Mp3:
     return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  case SoundFileType::Vorbis: // OggVorbisWriter's, whose pages end by time
+    break;
   }
   return 0;
 }
@@ -60,12 +60,12 @@ double SndfileWriter::CompressionLevel(const SoundFileSetup& setup) {
   switch (setup.type) {
   case SoundFileType::Flac:
     return Spread(setup.setting, {0, 8}) < 0 ? -1 : setup.setting / 8.0;
-  case SoundFileType::Vorbis:
-    return Spread(setup.setting, {0, 10});
   case SoundFileType::Opus:
     return Spread(setup.setting, {6 * channels, 256 * channels});
   case SoundFileType::Mp3:
     return Spread(setup.setting, Mp3Range(setup.rate));
+  case SoundFileType::Vorbis:
+    break;
   }
   return -1;
 }
@@ -105,7 +105,8 @@ bool SndfileWriter::Configure(const SoundFileSetup& setup) {
   }
   double level = CompressionLevel(setup);
   if (sf_command(sound_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) != SF_TRUE) return false;
-  if (setup.type == SoundFileType::Opus || setup.type == SoundFileType::Vorbis) {
+  if (setup.type == SoundFileType::Opus) {
+    // libsndfile keeps a page latency for Opus only; its Vorbis pages end by size.
     double latency = kOggPageLatencyMs;
     sf_command(sound_, SFC_SET_OGG_PAGE_LATENCY_MS, &latency, sizeof latency);
   }

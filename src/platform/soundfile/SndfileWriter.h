@@ -6,7 +6,7 @@
 
 namespace corbelle::platform {
 
-// The sound-file writer over libsndfile, whose virtual I/O sends every byte to the File.
+// The FLAC and Opus writer over libsndfile, whose virtual I/O sends every byte to the File.
 class SndfileWriter final : public SoundFileWriter {
 public:
   SndfileWriter() = default;

@@ -1,6 +1,7 @@
 #include "platform/soundfile/SoundFileWriters.h"
 
 #include "platform/soundfile/Mp3StreamWriter.h"
+#include "platform/soundfile/OggVorbisWriter.h"
 #include "platform/soundfile/SndfileWriter.h"
 #include "platform/soundfile/SoundFileWriterByType.h"
 
@@ -9,8 +10,9 @@ namespace corbelle::platform {
 std::shared_ptr<SoundFileWriter> MakeSoundFileWriter(std::shared_ptr<Acm> acm) {
   auto writers = std::make_shared<SoundFileWriterByType>();
   const auto sndfile = std::make_shared<SndfileWriter>();
-  for (const auto type : {SoundFileType::Flac, SoundFileType::Vorbis, SoundFileType::Opus})
+  for (const auto type : {SoundFileType::Flac, SoundFileType::Opus})
     writers->Add(type, sndfile);
+  writers->Add(SoundFileType::Vorbis, std::make_shared<OggVorbisWriter>());
   writers->Add(SoundFileType::Mp3, std::make_shared<Mp3StreamWriter>(std::move(acm)));
   return writers;
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/file/File.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace corbelle::platform {
+
+// The file a writer appends its stream to as the codec hands it out, counting the bytes the file
+// took. After the first refusal (a full disk, a write error) it takes nothing more, so what is on
+// the disk ends where the stream was still whole.
+class StreamFile {
+public:
+  void Open(std::unique_ptr<File> file);
+  bool IsOpen() const { return file_ != nullptr; }
+  // Appends count bytes; false once the file took fewer, this time or before.
+  bool Append(const void* data, std::int64_t count);
+  // Marks the stream as broken by its writer (a codec failure): nothing more is appended.
+  void Fail() { failed_ = true; }
+  bool Failed() const { return failed_; }
+  std::uint64_t Bytes() const { return bytes_; }
+  // Closes and lets go of the file; false when its close failed.
+  bool Close();
+
+private:
+  std::unique_ptr<File> file_;
+  std::uint64_t bytes_ = 0;
+  bool failed_ = false;
+};
+
+} // namespace corbelle::platform
