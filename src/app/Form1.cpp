@@ -486,6 +486,7 @@ void Form1::ShowRecordingOptions() {
   if (dialog.exec() != QDialog::Accepted) return;
   remembered_.options = dialog.Options();
   Remember();
+  ShowTakeStatus();
 }
 
 void Form1::ShowNotice(const std::string& text) {
@@ -740,10 +741,19 @@ void Form1::tmrVis_Timer() {
 void Form1::SetStatusTexts(const LiveDisplay::StatusTexts& texts) {
   sbarPanels_[0]->setText(QString::fromStdString(texts.fileSize));
   sbarPanels_[1]->setText(QString::fromStdString(texts.length));
-  const std::string take = TakeStatus(engine_->Recording());
+  ShowTakeStatus();
+  ShowLost();
+}
+
+// Idle with nothing to say of the last take, the options the next Start uses show, so a
+// remembered start time or limit is no surprise.
+void Form1::ShowTakeStatus() {
+  const RecordingController& recording = engine_->Recording();
+  std::string take = TakeStatus(recording);
+  if (take.empty() && !recording.IsRecording())
+    take = NextTakeStatus(remembered_.options.Plan().At(services_.clock->Now()));
   lblTake_->setText(QString::fromStdString(take));
   lblTake_->setVisible(!take.empty());
-  ShowLost();
 }
 
 void Form1::ShowLost() {

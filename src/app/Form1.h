@@ -89,6 +89,7 @@ private:
   void tmrVis_Timer();
   void SetStatusTexts(const LiveDisplay::StatusTexts& texts);
   void ShowLost();
+  void ShowTakeStatus();
   bool MayReplace(const std::string& fileName);
   void TakeFileName(const QString& name);
 

@@ -24,8 +24,7 @@ std::string Decibels(double db) {
   return std::string(text, end.ptr) + " dBFS";
 }
 
-std::vector<std::string> InForce(const RecordingController& recording) {
-  const TakeOptions& o = recording.Options();
+std::vector<std::string> InForce(const TakeOptions& o, int part) {
   std::vector<std::string> parts;
   if (o.thresholdDb) parts.push_back("sound-activated at " + Decibels(*o.thresholdDb));
   if (o.stopAt) parts.push_back("stops at " + TakePlan::TimeOfDayText(*o.stopAt));
@@ -35,8 +34,12 @@ std::vector<std::string> InForce(const RecordingController& recording) {
   if (o.splitSeconds > 0) parts.push_back("split every " + TakePlan::DurationText(o.splitSeconds));
   if (o.splitBytes > 0) parts.push_back("split every " + TakePlan::SizeText(o.splitBytes));
   if (o.splitOnPause) parts.push_back("split at pauses");
-  if (recording.Part() > 0) parts.push_back("part " + std::to_string(recording.Part()));
+  if (part > 0) parts.push_back("part " + std::to_string(part));
   return parts;
+}
+
+std::vector<std::string> InForce(const RecordingController& recording) {
+  return InForce(recording.Options(), recording.Part());
 }
 
 } // namespace
@@ -55,6 +58,14 @@ std::string TakeStatus(const RecordingController& recording) {
   std::string text = Joined(InForce(recording));
   if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   return text;
+}
+
+std::string NextTakeStatus(const TakeOptions& next) {
+  std::vector<std::string> parts;
+  if (next.startAt) parts.push_back("starts at " + TakePlan::TimeOfDayText(*next.startAt));
+  for (auto& part : InForce(next, 0))
+    parts.push_back(std::move(part));
+  return parts.empty() ? "" : "Next take: " + Joined(parts);
 }
 
 } // namespace corbelle

@@ -11,4 +11,8 @@ namespace corbelle {
 // ended by itself, why. "" when there is nothing to say.
 std::string TakeStatus(const RecordingController& recording);
 
+// The options the next Start uses, for the idle window: "Next take: starts at 21:00:00, stops
+// after 00:00:02". "" when the next take is a plain one.
+std::string NextTakeStatus(const TakeOptions& next);
+
 } // namespace corbelle

@@ -250,11 +250,14 @@ TEST_F(Remembering, ScreenReadersNameEveryControlAndTabFollowsTheLayout) {
 namespace corbelle::testing {
 namespace {
 
-// The recording options from the Record menu are used from the next Start: the take waits for
-// its start time and then for sound, the status bar saying so, and ends by itself after its
-// duration with the reason there and no warning.
+// The recording options from the Record menu are used from the next Start, which the idle
+// status bar announces: the take waits for its start time and then for sound, the status bar
+// saying so, and ends by itself after its duration with the reason there and no warning.
 TEST_F(Remembering, RecordingOptionsRunTheNextTakeOnItsOwn) {
   clock_->Set(test::LocalTime(2026, 12, 16, 20, 59, 50));
+  form_->show(); // the status bar follows the display's ticks, which start with the window
+  auto* take = Control<QLabel>("sbarTake");
+  EXPECT_TRUE(take->isHidden()) << "a plain take has nothing to announce";
   test::WhileModal([this] { Entry("mnuRecordingOptions")->trigger(); },
                    [](QWidget& dialog) {
                      EXPECT_EQ(dialog.windowTitle(), "Recording options");
@@ -266,11 +269,12 @@ TEST_F(Remembering, RecordingOptionsRunTheNextTakeOnItsOwn) {
                      test::Control<QDoubleSpinBox>(dialog, "spnThreshold")->setValue(-30);
                      static_cast<QDialog&>(dialog).accept();
                    });
-  form_->show(); // the status bar follows the display's ticks, which start with the window
+  EXPECT_FALSE(take->isHidden());
+  EXPECT_EQ(take->text().toStdString(),
+            "Next take: starts at 21:00:00, sound-activated at -30 dBFS, stops after 00:00:01");
   Pick("cboDev", 0);
   ClickDo();
   ASSERT_TRUE(Recording());
-  auto* take = Control<QLabel>("sbarTake");
   const auto shows = [take](const QString& text) {
     return QTest::qWaitFor([&] { return take->text() == text; }, 5000);
   };
