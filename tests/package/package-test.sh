@@ -89,7 +89,7 @@ programs() {
     ! ldd "$root/usr/bin/$program" | grep 'not found' || fail "$program misses a library"
   done
   expect "Usage: corbelle-fx" corbelle-fx --help
-  expect "Corbelle $version" corbelle --version
+  expect "corbelle $version" corbelle --version
   expect "corbelle-rec $version" corbelle-rec --version
   # Work done by an installed program: a second of tone through the amplifier into FLAC.
   scratch=$work/programs
