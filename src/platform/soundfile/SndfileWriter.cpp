@@ -18,14 +18,7 @@ struct BitRateRange {
 };
 
 // libsndfile spreads its compression level linearly from the highest bit rate (0) to the lowest
-// (1): for MP3 over the MPEG version's range at the rate, for Opus over 6 to 256 kbit/s a
-// channel.
-BitRateRange Mp3Range(std::uint32_t rate) {
-  if (rate >= 32000) return {32, 320};
-  if (rate >= 16000) return {8, 160};
-  return {8, 64};
-}
-
+// (1), for Opus over 6 to 256 kbit/s a channel.
 double Spread(double value, BitRateRange range) {
   if (value < range.lowest || value > range.highest) return -1;
   return (range.highest - value) / (range.highest - range.lowest);
@@ -37,9 +30,8 @@ int Major(SoundFileType type) {
     return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
   case SoundFileType::Opus:
     return SF_FORMAT_OGG | SF_FORMAT_OPUS;
-  case SoundFileType::Mp3:
-    return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
   case SoundFileType::Vorbis: // OggVorbisWriter's, whose pages end by time
+  case SoundFileType::Mp3:    // Mp3StreamWriter's, from the conversion manager's LAME stream
     break;
   }
   return 0;
@@ -62,9 +54,8 @@ double SndfileWriter::CompressionLevel(const SoundFileSetup& setup) {
     return Spread(setup.setting, {0, 8}) < 0 ? -1 : setup.setting / 8.0;
   case SoundFileType::Opus:
     return Spread(setup.setting, {6 * channels, 256 * channels});
-  case SoundFileType::Mp3:
-    return Spread(setup.setting, Mp3Range(setup.rate));
   case SoundFileType::Vorbis:
+  case SoundFileType::Mp3:
     break;
   }
   return -1;
@@ -98,7 +89,7 @@ bool SndfileWriter::Configure(const SoundFileSetup& setup) {
   sf_set_string(sound_, SF_STR_TITLE, setup.tags.title.c_str());
   sf_set_string(sound_, SF_STR_DATE, setup.tags.date.c_str());
   sf_set_string(sound_, SF_STR_SOFTWARE, setup.tags.encoder.c_str());
-  if (setup.type == SoundFileType::Mp3 || setup.type == SoundFileType::Opus) {
+  if (setup.type == SoundFileType::Opus) {
     // The bit rate chosen is the one written; libsndfile answers this command with 0 either way.
     int mode = SF_BITRATE_MODE_CONSTANT;
     sf_command(sound_, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
