@@ -1,6 +1,8 @@
 # shellcheck shell=bash
 # Shell helpers for end-to-end runs: a private X display with a window manager, and mouse and
 # keyboard input through xdotool, and waits for what a step shows. Sourced through take.sh.
+# shellcheck source=wait.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # Starts Xvfb on a free display number at 96 dpi and openbox on it; exports DISPLAY.
 e2e_start_desktop() {
@@ -60,34 +62,6 @@ e2e_stop_desktop() {
   for pid in ${E2E_WM_PID:-} ${E2E_XVFB_PID:-}; do wait "$pid" 2>/dev/null || true; done
   E2E_WM_PID='' E2E_XVFB_PID=''
   wait 2>/dev/null || true
-}
-
-# Runs COMMAND every tenth of a second until it succeeds. After E2E_WAIT seconds (30 unless
-# set) it fails with "FAIL: WHAT"; it fails at once when the program in $app has ended, since
-# nothing it was asked to do can happen then.
-e2e_wait_for() {
-  local what=$1 limit=${E2E_WAIT:-30}
-  shift
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    if [ -n "${app:-}" ] && ! e2e_running "$app"; then
-      "$@" && return 0 # what it waited for came with the end
-      echo "FAIL: $what: Corbelle ended" >&2
-      return 1
-    fi
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      echo "FAIL: $what (within $limit s)" >&2
-      return 1
-    fi
-    sleep 0.1
-  done
-}
-
-# True while the process runs; a process that ended but was not yet reaped does not count.
-e2e_running() {
-  case $(ps -o stat= -p "$1" 2>/dev/null) in
-  '' | Z*) return 1 ;;
-  esac
 }
 
 # Prints the ids of the visible windows whose title matches the pattern, one a line.

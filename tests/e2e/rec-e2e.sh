@@ -37,12 +37,8 @@ echo "step: a take stopped with SIGTERM, not on a terminal"
 take="$work/stopped.wav"
 "$binary" "$take" --mono >"$artifacts/stopped.log" 2>&1 &
 rec=$!
-deadline=$((SECONDS + 30))
-until [ "$(stat -c %s "$take" 2>/dev/null || echo 0)" -ge $((second + header)) ]; do
-  [ "$SECONDS" -lt "$deadline" ] || { echo "FAIL: the file did not reach two seconds" >&2; exit 1; }
-  kill -0 "$rec" 2>/dev/null || { echo "FAIL: corbelle-rec ended" >&2; cat "$artifacts/stopped.log" >&2; exit 1; }
-  sleep 0.1
-done
+app=$rec e2e_wait_for "the file did not reach two seconds" e2e_has_size "$take" $((second + header)) ||
+  { cat "$artifacts/stopped.log" >&2; exit 1; }
 if grep -q 'libQt6Gui\|/platforms/' "/proc/$rec/maps"; then
   echo "FAIL: Qt's GUI library or a platform plugin is loaded" >&2
   fail=1

@@ -13,26 +13,24 @@ e2e_begin_rec_run rec-kill 440 "$@"
 # The elapsed time the status line showed last, "0:06.3"; "" before the first.
 shown() { tr '\r' '\n' <"$1" | { grep -aoE '^[0-9]+:[0-9]{2}\.[0-9]' || true; } | tail -n 1; }
 seconds_of() { awk -v t="$1" 'BEGIN { split(t, p, ":"); print p[1] * 60 + p[2] }'; }
+shows_six() {
+  local t
+  t=$(shown "$1")
+  [ -n "$t" ] && awk -v s="$(seconds_of "$t")" 'BEGIN { exit !(s >= 6) }'
+}
 
 fail=0
 for type in wav flac ogg opus mp3; do
   take="$work/take.$type"
   log="$artifacts/terminal-$type.txt"
   pidfile="$work/rec-$type.pid"
+  rm -f "$log" # the last run's, which would show its time until script starts this one
   # The shell script starts writes its process id, which exec hands on to corbelle-rec.
   script -qefc "echo \$\$ >'$pidfile'; exec '$binary' '$take'" "$log" >/dev/null 2>&1 &
   rec=$!
-  deadline=$((SECONDS + 40))
-  elapsed=0
-  until [ "$(awk -v s="$elapsed" 'BEGIN { print (s >= 6) }')" = 1 ]; do
-    [ "$SECONDS" -lt "$deadline" ] ||
-      { echo "FAIL: $type: the status line did not reach 6 s (last '$(shown "$log")')" >&2; exit 1; }
-    kill -0 "$rec" 2>/dev/null ||
-      { echo "FAIL: $type: corbelle-rec ended" >&2; cat "$log" >&2; exit 1; }
-    sleep 0.1
-    t=$(shown "$log")
-    [ -z "$t" ] || elapsed=$(seconds_of "$t")
-  done
+  app=$rec E2E_WAIT=40 e2e_wait_for "$type: the status line did not reach 6 s" shows_six "$log" ||
+    { echo "  it showed '$(shown "$log")' last:" >&2; cat "$log" >&2; exit 1; }
+  elapsed=$(seconds_of "$(shown "$log")")
   kill -KILL "$(cat "$pidfile")"
   wait "$rec" 2>/dev/null || true
   rec=

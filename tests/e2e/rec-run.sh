@@ -2,6 +2,8 @@
 # Shell helpers for end-to-end runs of corbelle-rec, which needs no display: sourced by its
 # end-to-end scripts.
 E2E_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)"
+# shellcheck source=wait.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # e2e_begin_rec_run NAME TONE BINARY ARTIFACT_DIR sets binary and artifacts, makes a work folder
 # in $work and the artifact folder, starts a private sound server whose sine source plays TONE Hz

@@ -107,9 +107,6 @@ e2e_wait_idle() {
     e2e_region_matches "$1" "$E2E_STATUS" "$E2E_IDLE_STATUS"
 }
 
-e2e_size() { stat -c %s "$1" 2>/dev/null || echo 0; }
-e2e_has_size() { [ "$(e2e_size "$1")" -ge "$2" ]; }
-
 # Waits until FILE holds at least BYTES; fails otherwise.
 e2e_wait_size() {
   local file=$1 bytes=$2
