@@ -372,6 +372,7 @@ void Form1::Form_Load() {
 
 void Form1::ApplyRemembered() {
   remembered_ = services_.settings->Load();
+  UpdateNextTake();
   cboSamplerate_->setEditText(QString::number(remembered_.rate));
   chkStereo_->setChecked(remembered_.stereo); // its handler ignores this: blnLoaded is still false
   RestoreFormat();
@@ -486,6 +487,7 @@ void Form1::ShowRecordingOptions() {
   if (dialog.exec() != QDialog::Accepted) return;
   remembered_.options = dialog.Options();
   Remember();
+  UpdateNextTake();
   ShowTakeStatus();
 }
 
@@ -745,13 +747,17 @@ void Form1::SetStatusTexts(const LiveDisplay::StatusTexts& texts) {
   ShowLost();
 }
 
+// The text depends on the options alone: the times in it are times of day.
+void Form1::UpdateNextTake() {
+  nextTake_ = NextTakeStatus(remembered_.options.Plan().At(services_.clock->Now()));
+}
+
 // Idle with nothing to say of the last take, the options the next Start uses show, so a
 // remembered start time or limit is no surprise.
 void Form1::ShowTakeStatus() {
   const RecordingController& recording = engine_->Recording();
   std::string take = TakeStatus(recording);
-  if (take.empty() && !recording.IsRecording())
-    take = NextTakeStatus(remembered_.options.Plan().At(services_.clock->Now()));
+  if (take.empty() && !recording.IsRecording()) take = nextTake_;
   lblTake_->setText(QString::fromStdString(take));
   lblTake_->setVisible(!take.empty());
 }

@@ -90,6 +90,7 @@ private:
   void SetStatusTexts(const LiveDisplay::StatusTexts& texts);
   void ShowLost();
   void ShowTakeStatus();
+  void UpdateNextTake();
   bool MayReplace(const std::string& fileName);
   void TakeFileName(const QString& name);
 
@@ -130,6 +131,8 @@ private:
   bool autoNamed_ = false;
   std::string takeName_; // the made name handed to the running Start, shown once it records
   Remembered remembered_;
+  // What the idle status bar says of the next take's options; "" for a plain take.
+  std::string nextTake_;
 
   QGroupBox* frmInp_ = nullptr;
   DeviceComboBox* cboDev_ = nullptr;
