@@ -9,7 +9,7 @@ namespace {
 
 // A page a second would leave the last second of a crashed take out of the file.
 constexpr double kOggPageLatencyMs = 500;
-// libFLAC's largest block at the levels offered, and the longest Vorbis block or Opus packet
+// libFLAC's largest block at the levels offered, and the longest Opus packet
 // with its pre-skip: what the codec keeps before a frame or packet is made.
 constexpr std::int64_t kCodecBlockFrames = 4608;
 
@@ -37,7 +37,7 @@ int Major(SoundFileType type) {
   return 0;
 }
 
-// An Ogg page goes out once it holds the latency's frames; FLAC frames as each block is full.
+// An Opus page goes out once it holds the latency's frames; FLAC frames as each block is full.
 std::int64_t HeldAtMost(const SoundFileSetup& setup) {
   if (setup.type == SoundFileType::Flac) return kCodecBlockFrames;
   return static_cast<std::int64_t>(setup.rate * kOggPageLatencyMs / 1000) + kCodecBlockFrames;
