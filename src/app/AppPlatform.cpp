@@ -4,20 +4,18 @@
 #include "platform/acm/AvLibrary.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/acm/QtFormatChooser.h"
-#include "platform/alsa/AlsaDeviceList.h"
 #include "platform/chooser/QtChooser.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/eventlog/SyslogEventLog.h"
 #include "platform/file/PosixFileSystem.h"
 #include "platform/filedialog/QtFileDialog.h"
 #include "platform/inhibit/DBusInhibitor.h"
-#include "platform/mixer/SystemMixer.h"
 #include "platform/msgbox/QtMessageBox.h"
 #include "platform/settings/QtSettingsStore.h"
 #include "platform/shell/QtShell.h"
 #include "platform/soundfile/QtSettingChooser.h"
 #include "platform/soundfile/SoundFileWriters.h"
-#include "platform/wavein/AlsaWaveIn.h"
+#include "platform/wavein/SystemCapture.h"
 #include "platform/window/QtWindowSystem.h"
 
 #include <QCoreApplication>
@@ -43,19 +41,16 @@ std::vector<std::string> Libraries() {
 
 Form1Services AppPlatform::Build() {
   auto windows = std::make_shared<platform::QtWindowSystem>();
-  // The wave input and the mixer must number the devices alike: one list serves both.
-  auto devices = std::make_shared<platform::AlsaDeviceList>();
   auto messageBox = std::make_shared<platform::QtMessageBox>();
   auto eventLog = std::make_shared<platform::SyslogEventLog>();
   auto files = std::make_shared<platform::PosixFileSystem>();
-  auto mixer = platform::MakeSystemMixer(devices, eventLog);
+  auto capture = platform::MakeSystemCapture(windows, eventLog);
 
   Form1Services s;
   auto acm = platform::MakeCodecAcm();
   s.engine = std::make_unique<RecordingEngine>(
       std::make_unique<WaveInRecorder>(
-          WaveInRecorderPlatform{std::make_shared<platform::AlsaWaveIn>(windows, devices), mixer,
-                                 windows, eventLog, messageBox}),
+          WaveInRecorderPlatform{capture.waveIn, capture.mixer, windows, eventLog, messageBox}),
       std::make_unique<FileTypeEncoder>(
           std::make_unique<EncoderWAV>(files, acm,
                                        std::make_shared<platform::QtFormatChooser>(acm)),

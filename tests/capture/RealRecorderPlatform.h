@@ -1,11 +1,9 @@
 #pragma once
 
 #include "capture/WaveInRecorder.h"
-#include "platform/alsa/AlsaDeviceList.h"
 #include "platform/eventlog/SyslogEventLog.h"
-#include "platform/mixer/SystemMixer.h"
 #include "platform/msgbox/FakeMessageBox.h"
-#include "platform/wavein/AlsaWaveIn.h"
+#include "platform/wavein/SystemCapture.h"
 #include "platform/window/QtWindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +18,13 @@ namespace corbelle::test {
 // text, where a real one would wait for a click nobody makes.
 inline WaveInRecorderPlatform RealRecorderPlatform() {
   auto windows = std::make_shared<platform::QtWindowSystem>();
-  auto devices = std::make_shared<platform::AlsaDeviceList>();
   auto eventLog = std::make_shared<platform::SyslogEventLog>();
   auto boxes = std::make_shared<platform::FakeMessageBox>();
   boxes->OnShow([](const platform::FakeMessageBox::Shown& shown) {
     ADD_FAILURE() << "the recorder showed a box: " << shown.title << ": " << shown.text;
   });
-  return {std::make_shared<platform::AlsaWaveIn>(windows, devices),
-          platform::MakeSystemMixer(devices, eventLog), windows, eventLog, boxes};
+  auto capture = platform::MakeSystemCapture(windows, eventLog);
+  return {capture.waveIn, capture.mixer, windows, eventLog, boxes};
 }
 
 } // namespace corbelle::test

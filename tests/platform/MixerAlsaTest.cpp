@@ -1,6 +1,8 @@
 // The ALSA mixer backend through a real control interface: the default device's, which a
 // private sound server provides through ALSA's pulse plugin.
 #include "platform/mixer/AlsaMixer.h"
+#include "platform/wavein/AlsaCaptureBackend.h"
+#include "platform/wavein/FakeCaptureBackend.h"
 #include "support/CommandOutput.h"
 #include "support/Eventually.h"
 #include "support/PrivatePulse.h"
@@ -18,11 +20,15 @@ protected:
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(pulse_.Start(&error)) << error;
-    ASSERT_GE(devices_->Rescan().size(), 2u);
+    ASSERT_EQ(devices_->Rescan().size(), 2u);
   }
 
   test::PrivatePulse pulse_;
-  std::shared_ptr<AlsaDeviceList> devices_ = std::make_shared<AlsaDeviceList>();
+  std::shared_ptr<CaptureDeviceList> devices_ = std::make_shared<CaptureDeviceList>(
+      std::vector<std::shared_ptr<CaptureBackend>>{
+          std::make_shared<AlsaCaptureBackend>(),
+          std::make_shared<FakeCaptureBackend>(std::vector<std::string>{"Card without controls"})},
+      nullptr);
   AlsaMixer mixer_{devices_};
 };
 
@@ -73,7 +79,7 @@ TEST_F(MixerAlsaTest, CaptureElementIsTheOnlySourceBehindAOneItemMultiplexer) {
 
 TEST_F(MixerAlsaTest, ADeviceWithoutControlsHasNoSourcesAndUnlistedDevicesNone) {
   MixerHandle handle = 0;
-  ASSERT_EQ(mixer_.Open(handle, 1), Mixer::kOk) << "the sound server's device";
+  ASSERT_EQ(mixer_.Open(handle, 1), Mixer::kOk) << "a card without a control interface";
   MixerLine waveIn;
   waveIn.destination = 1;
   ASSERT_EQ(mixer_.GetLineInfo(handle, waveIn, Mixer::kLineOfDestination), Mixer::kOk);

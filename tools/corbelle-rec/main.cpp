@@ -6,16 +6,14 @@
 #include "options/FormatFit.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/acm/CodecFormats.h"
-#include "platform/alsa/AlsaDeviceList.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/eventlog/SyslogEventLog.h"
 #include "platform/file/PosixFileSystem.h"
-#include "platform/mixer/SystemMixer.h"
 #include "platform/msgbox/TerminalMessageBox.h"
 #include "platform/signals/QtStopSignals.h"
 #include "platform/soundfile/SoundFileWriters.h"
 #include "platform/terminal/PosixTerminal.h"
-#include "platform/wavein/AlsaWaveIn.h"
+#include "platform/wavein/SystemCapture.h"
 #include "platform/window/QtWindowSystem.h"
 
 #include <QCoreApplication>
@@ -40,10 +38,9 @@ constexpr int kStatusTicksMs = 100;
 std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Terminal>& terminal,
                                              const rec::RecOptions* options) {
   auto windows = std::make_shared<platform::QtWindowSystem>();
-  // The wave input and the mixer must number the devices alike: one list serves both.
-  auto devices = std::make_shared<platform::AlsaDeviceList>();
   auto eventLog = std::make_shared<platform::SyslogEventLog>();
   const auto files = std::make_shared<platform::PosixFileSystem>();
+  auto capture = platform::MakeSystemCapture(windows, eventLog);
   const auto acm = platform::MakeCodecAcm();
   auto encoder = std::make_unique<EncoderWAV>(files, acm);
   if (options) {
@@ -57,8 +54,7 @@ std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Ter
   if (options) options::FormatFit::Choose(options->effects.format, options->type, *fileTypes);
   return std::make_unique<RecordingEngine>(
       std::make_unique<WaveInRecorder>(
-          WaveInRecorderPlatform{std::make_shared<platform::AlsaWaveIn>(windows, devices),
-                                 platform::MakeSystemMixer(devices, eventLog), windows, eventLog,
+          WaveInRecorderPlatform{capture.waveIn, capture.mixer, windows, eventLog,
                                  std::make_shared<platform::TerminalMessageBox>(terminal)}),
       std::move(fileTypes), eventLog);
 }

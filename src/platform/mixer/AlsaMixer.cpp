@@ -13,9 +13,14 @@ std::shared_ptr<MixerTopology> AlsaMixer::OpenTopology(std::int32_t waveInDevice
     status = kBadDeviceId;
     return nullptr;
   }
-  const AlsaDeviceList::Device& device = devices[static_cast<std::size_t>(waveInDevice)];
-  const bool isDefault = device.pcm == "default";
-  const std::string control = isDefault ? "default" : device.control;
+  const CaptureDevice& device = devices[static_cast<std::size_t>(waveInDevice)];
+  // A sound server's device and the null device are not ALSA's.
+  if (device.kind == CaptureDeviceKind::Server || device.kind == CaptureDeviceKind::Null) {
+    status = kBadDeviceId;
+    return nullptr;
+  }
+  const bool isDefault = device.kind == CaptureDeviceKind::SystemDefault;
+  const std::string& control = device.control;
   if (!control.empty()) {
     if (auto elements = AlsaCaptureElements::Open(control, status))
       return std::make_shared<CardTopology>(std::move(elements), device.name);

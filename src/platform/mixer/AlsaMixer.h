@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/alsa/AlsaDeviceList.h"
 #include "platform/mixer/TopologyMixer.h"
+#include "platform/wavein/CaptureDeviceList.h"
 
 #include <memory>
 
@@ -12,14 +12,14 @@ namespace corbelle::platform {
 // mixer that has no source lines.
 class AlsaMixer final : public TopologyMixer {
 public:
-  explicit AlsaMixer(std::shared_ptr<AlsaDeviceList> devices) : devices_(std::move(devices)) {}
+  explicit AlsaMixer(std::shared_ptr<CaptureDeviceList> devices) : devices_(std::move(devices)) {}
 
 protected:
   std::shared_ptr<MixerTopology> OpenTopology(std::int32_t waveInDevice,
                                               MixerStatus& status) override;
 
 private:
-  std::shared_ptr<AlsaDeviceList> devices_;
+  std::shared_ptr<CaptureDeviceList> devices_;
 };
 
 } // namespace corbelle::platform

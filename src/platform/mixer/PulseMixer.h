@@ -1,27 +1,28 @@
 #pragma once
 
 #include "platform/mixer/TopologyMixer.h"
-#include "platform/alsa/AlsaDeviceList.h"
+#include "platform/wavein/CaptureDeviceList.h"
+#include "platform/wavein/ServerSource.h"
 
 #include <memory>
 
 namespace corbelle::platform {
 
-// The mixer of the sound-server device, and of the default device while it routes to the
-// server: the server's sources through libpulse. Every other device is not this backend's, and
-// opening it answers kBadDeviceId.
+// The mixer of the sound server's device: the server's sources through libpulse (which
+// PipeWire's server speaks as well), the chosen one kept in source for the capture to record.
+// Every other device is not this backend's, and opening it answers kBadDeviceId.
 class PulseMixer final : public TopologyMixer {
 public:
-  explicit PulseMixer(std::shared_ptr<AlsaDeviceList> devices) : devices_(std::move(devices)) {}
+  PulseMixer(std::shared_ptr<CaptureDeviceList> devices, std::shared_ptr<ServerSource> source)
+      : devices_(std::move(devices)), source_(std::move(source)) {}
 
 protected:
   std::shared_ptr<MixerTopology> OpenTopology(std::int32_t waveInDevice,
                                               MixerStatus& status) override;
 
 private:
-  static bool DefaultRoutesToServer();
-
-  std::shared_ptr<AlsaDeviceList> devices_;
+  std::shared_ptr<CaptureDeviceList> devices_;
+  std::shared_ptr<ServerSource> source_;
 };
 
 } // namespace corbelle::platform

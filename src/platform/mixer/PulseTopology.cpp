@@ -54,6 +54,8 @@ void OnSource(pa_context*, const pa_source_info* info, int eol, void* user) {
   source.index = info->index;
   source.name = info->name != nullptr ? info->name : "";
   source.description = info->description != nullptr ? info->description : source.name;
+  if (info->monitor_of_sink != PA_INVALID_INDEX && info->monitor_of_sink_name != nullptr)
+    source.monitorOf = info->monitor_of_sink_name;
   source.componentType = ComponentType(*info);
   source.volume.assign(info->volume.values, info->volume.values + info->volume.channels);
   static_cast<std::vector<PulseTopology::Source>*>(user)->push_back(source);
@@ -75,8 +77,10 @@ void OnSuccess(pa_context*, int success, void* user) {
 } // namespace
 
 std::shared_ptr<PulseTopology> PulseTopology::Connect(std::string productName,
+                                                      std::shared_ptr<ServerSource> chosen,
                                                       MixerStatus& status) {
-  std::shared_ptr<PulseTopology> topology(new PulseTopology(std::move(productName)));
+  std::shared_ptr<PulseTopology> topology(
+      new PulseTopology(std::move(productName), std::move(chosen)));
   status = topology->Reconnect() ? Mixer::kOk : Mixer::kError;
   return status == Mixer::kOk ? topology : nullptr;
 }
@@ -141,7 +145,18 @@ bool PulseTopology::Await(pa_operation* operation) {
 
 bool PulseTopology::Sources(std::vector<Source>& sources) {
   sources.clear();
-  return Connected() && Await(pa_context_get_source_info_list(context_, &OnSource, &sources));
+  std::string defaultName;
+  if (!Connected() || !Await(pa_context_get_source_info_list(context_, &OnSource, &sources)) ||
+      !DefaultSource(defaultName))
+    return false;
+  std::stable_partition(sources.begin(), sources.end(),
+                        [&](const Source& s) { return s.name == defaultName; });
+  return true;
+}
+
+bool PulseTopology::RecordedSource(std::string& name) {
+  name = chosen_ != nullptr ? chosen_->Get().name : std::string();
+  return !name.empty() || DefaultSource(name);
 }
 
 bool PulseTopology::DefaultSource(std::string& name) {
@@ -207,7 +222,7 @@ MixerStatus PulseTopology::SetValues(std::uint32_t controlId,
 MixerStatus PulseTopology::GetMux(std::span<std::uint32_t> values) {
   std::vector<Source> sources;
   std::string chosen;
-  if (!Sources(sources) || !DefaultSource(chosen)) return Mixer::kError;
+  if (!Sources(sources) || !RecordedSource(chosen)) return Mixer::kError;
   std::fill(values.begin(), values.end(), 0);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const std::size_t item = sources.size() - 1 - i;
@@ -224,11 +239,8 @@ MixerStatus PulseTopology::SetMux(std::span<const std::uint32_t> values) {
     if (values[k] != 0) chosen = k;
   // The server always records from some source: with no item set, its choice stays.
   if (chosen == values.size()) return Mixer::kOk;
-  const std::string& name = sources[sources.size() - 1 - chosen].name;
-  Success success;
-  if (!Await(pa_context_set_default_source(context_, name.c_str(), &OnSuccess, &success)) ||
-      !success.ok)
-    return Mixer::kError;
+  const Source& source = sources[sources.size() - 1 - chosen];
+  if (chosen_ != nullptr) chosen_->Set({source.name, source.monitorOf});
   return Mixer::kOk;
 }
 

@@ -6,11 +6,13 @@
 
 namespace corbelle::platform {
 
-std::shared_ptr<Mixer> MakeSystemMixer(std::shared_ptr<AlsaDeviceList> devices,
+std::shared_ptr<Mixer> MakeSystemMixer(std::shared_ptr<CaptureDeviceList> devices,
+                                       std::shared_ptr<ServerSource> source,
                                        std::shared_ptr<EventLog> eventLog) {
   return std::make_shared<MixerChain>(
-      std::vector<MixerChain::Backend>{{"sound server", std::make_shared<PulseMixer>(devices)},
-                                       {"ALSA", std::make_shared<AlsaMixer>(devices)}},
+      std::vector<MixerChain::Backend>{
+          {"sound server", std::make_shared<PulseMixer>(devices, std::move(source))},
+          {"ALSA", std::make_shared<AlsaMixer>(devices)}},
       std::move(eventLog));
 }
 

@@ -22,6 +22,9 @@ public:
   // The device stopped delivering for good: it or its sound server went away. Said once; a
   // stream delivers nothing after it.
   virtual void Failed(const std::string& reason) = 0;
+  // How many frames it takes now without losing any. A device that is read (ALSA) reads no more,
+  // leaving the rest in the device; one that pushes (a sound server) delivers all the same.
+  virtual std::uint64_t FramesWanted() const { return UINT64_MAX; }
 
 protected:
   CaptureSink() = default;

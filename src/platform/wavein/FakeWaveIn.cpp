@@ -1,14 +1,15 @@
 #include "platform/wavein/FakeWaveIn.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace corbelle::platform {
 
-FakeWaveIn::FakeWaveIn(std::shared_ptr<WindowSystem> windows, std::vector<std::string> devices)
-    : windows_(std::move(windows)), devices_(std::move(devices)) {}
-
 namespace {
+
+std::shared_ptr<CaptureDeviceList> ListOf(std::shared_ptr<FakeCaptureBackend> backend) {
+  return std::make_shared<CaptureDeviceList>(
+      std::vector<std::shared_ptr<CaptureBackend>>{std::move(backend)}, nullptr);
+}
 
 // A switch, so that a call added to the enum without its name in the log does not compile.
 const char* Name(FakeWaveIn::Call call) {
@@ -42,6 +43,10 @@ const char* Name(FakeWaveIn::Call call) {
 
 } // namespace
 
+FakeWaveIn::FakeWaveIn(std::shared_ptr<WindowSystem> windows, std::vector<std::string> devices)
+    : backend_(std::make_shared<FakeCaptureBackend>(std::move(devices))),
+      inner_(std::move(windows), ListOf(backend_)) {}
+
 std::optional<WaveInStatus> FakeWaveIn::Called(Call call, const std::string& detail) {
   log_.push_back(detail.empty() ? Name(call) : Name(call) + (" " + detail));
   return failures_.Called(call);
@@ -51,22 +56,20 @@ void FakeWaveIn::RefreshDevices() {
   // A failed scan leaves the list as it was.
   if (Called(Call::RefreshDevices, "")) return;
   ++scans_;
-  if (nextScan_) devices_ = *nextScan_;
+  if (nextScan_) backend_->SetDevices(*nextScan_);
+  inner_.RefreshDevices();
 }
 
 std::int32_t FakeWaveIn::DeviceCount() {
   // The system call has no status: a failing count reads as no devices.
   if (Called(Call::DeviceCount, "")) return 0;
-  return static_cast<std::int32_t>(devices_.size());
+  return inner_.DeviceCount();
 }
 
 WaveInStatus FakeWaveIn::GetDevCaps(std::int32_t device, WaveInCaps& caps) {
   if (const auto failure = Called(Call::GetDevCaps, std::to_string(device))) return *failure;
-  if (device < 0 || device >= static_cast<std::int32_t>(devices_.size())) return kBadDeviceId;
-  caps.productName = devices_[static_cast<std::size_t>(device)].substr(0, WaveInCaps::kNameLength);
-  caps.channels = 2;
-  caps.identity = devices_[static_cast<std::size_t>(device)];
-  return kOk;
+  if (device < 0) return kBadDeviceId;
+  return inner_.GetDevCaps(device, caps);
 }
 
 WaveInStatus FakeWaveIn::Open(WaveInHandle& handle, std::int32_t device, const WaveFormat& format,
@@ -75,99 +78,98 @@ WaveInStatus FakeWaveIn::Open(WaveInHandle& handle, std::int32_t device, const W
   device_ = device;
   window_ = callbackWindow;
   if (const auto failure = Called(Call::Open, std::to_string(device))) return *failure;
-  if (open_ != 0) return kAllocated;
-  open_ = handle = nextHandle_++;
-  framesLost_ = 0;
-  failed_ = false;
-  return kOk;
+  const WaveInStatus status = inner_.Open(handle, device, format, callbackWindow);
+  if (status == kOk) open_ = handle;
+  return status;
 }
 
 WaveInStatus FakeWaveIn::Prepare(WaveInHandle handle, WaveInHeader& header) {
   if (const auto failure = Called(Call::Prepare, Index(header))) return *failure;
-  if (!Known(handle)) return kInvalidHandle;
-  header.flags |= kPrepared;
-  return kOk;
+  return inner_.Prepare(handle, header);
 }
 
 WaveInStatus FakeWaveIn::Unprepare(WaveInHandle handle, WaveInHeader& header) {
   if (const auto failure = Called(Call::Unprepare, Index(header))) return *failure;
-  if (!Known(handle)) return kInvalidHandle;
-  if ((header.flags & kInQueue) != 0) return kStillRecording;
-  header.flags &= ~kPrepared;
-  return kOk;
+  return inner_.Unprepare(handle, header);
 }
 
 WaveInStatus FakeWaveIn::AddBuffer(WaveInHandle handle, WaveInHeader& header) {
   if (const auto failure = Called(Call::AddBuffer, Index(header))) return *failure;
-  if (!Known(handle)) return kInvalidHandle;
-  if ((header.flags & kPrepared) == 0) return kUnprepared;
-  header.flags = (header.flags & ~kDone) | kInQueue;
-  header.bytesRecorded = 0;
-  queue_.push_back(&header);
-  return kOk;
+  return inner_.AddBuffer(handle, header);
 }
 
 WaveInStatus FakeWaveIn::Start(WaveInHandle handle) {
   if (const auto failure = Called(Call::Start, "")) return *failure;
-  return Known(handle) ? kOk : kInvalidHandle;
+  return inner_.Start(handle);
 }
 
 WaveInStatus FakeWaveIn::Stop(WaveInHandle handle) {
   if (const auto failure = Called(Call::Stop, "")) return *failure;
-  if (!Known(handle)) return kInvalidHandle;
-  if (!queue_.empty() && queue_.front()->bytesRecorded > 0) HandBackFront();
-  return kOk;
+  return inner_.Stop(handle);
 }
 
 WaveInStatus FakeWaveIn::Reset(WaveInHandle handle) {
   if (const auto failure = Called(Call::Reset, "")) return *failure;
-  if (!Known(handle)) return kInvalidHandle;
-  while (!queue_.empty())
-    HandBackFront();
-  return kOk;
+  return inner_.Reset(handle);
 }
 
 WaveInStatus FakeWaveIn::Close(WaveInHandle handle) {
   if (const auto failure = Called(Call::Close, "")) return *failure;
-  if (!Known(handle)) return kInvalidHandle;
-  if (!queue_.empty()) return kStillRecording;
-  open_ = 0;
-  return kOk;
+  const WaveInStatus status = inner_.Close(handle);
+  if (status == kOk && handle == open_) open_ = 0;
+  return status;
 }
 
 std::uint64_t FakeWaveIn::FramesLost(WaveInHandle handle) const {
-  return Known(handle) ? framesLost_ : 0;
+  return inner_.FramesLost(handle);
+}
+
+std::vector<FrameLoss> FakeWaveIn::Losses(WaveInHandle handle) const {
+  return inner_.Losses(handle);
+}
+
+void FakeWaveIn::SetFramesLost(std::uint64_t frames) {
+  if (const auto queue = Queue()) {
+    const std::uint64_t lost = queue->FramesLost();
+    if (frames > lost) queue->Lost(frames - lost);
+  }
 }
 
 void FakeWaveIn::FailForGood() {
   log_.push_back("(device lost)");
-  failed_ = true;
-  windows_->PostMessage(window_, kMessageFailed, open_, 0);
+  if (const auto queue = Queue()) queue->Failed("the fake device went away");
+}
+
+std::size_t FakeWaveIn::Queued() const {
+  const auto queue = Queue();
+  return queue == nullptr ? 0 : queue->Queued();
+}
+
+WaveInHeader* FakeWaveIn::Front() {
+  const auto queue = Queue();
+  return queue == nullptr ? nullptr : queue->Front();
 }
 
 int FakeWaveIn::Fill(int count, std::span<const std::int16_t> samples) {
-  if (failed_) return 0;
+  const auto queue = Queue();
+  if (queue == nullptr || queue->HasFailed()) return 0;
   int filled = 0;
-  for (; filled < count && !queue_.empty(); ++filled) {
+  for (; filled < count && queue->Front() != nullptr; ++filled) {
+    const WaveInHeader* filling = queue->Front();
     FillPartly(samples);
-    HandBackFront();
+    // A full buffer went back by itself; a partly filled one goes back as it is.
+    if (queue->Front() == filling) queue->EndBuffer();
   }
   return filled;
 }
 
 void FakeWaveIn::FillPartly(std::span<const std::int16_t> samples) {
-  if (queue_.empty()) return;
-  WaveInHeader* header = queue_.front();
-  const std::size_t bytes = std::min<std::size_t>(samples.size_bytes(), header->bufferLength);
-  std::memcpy(header->data, samples.data(), bytes);
-  header->bytesRecorded = static_cast<std::uint32_t>(bytes);
-}
-
-void FakeWaveIn::HandBackFront() {
-  WaveInHeader& header = *queue_.front();
-  queue_.pop_front();
-  header.flags = (header.flags & ~kInQueue) | kDone;
-  windows_->PostMessage(window_, kMessageData, open_, reinterpret_cast<std::intptr_t>(&header));
+  const auto queue = Queue();
+  WaveInHeader* header = queue == nullptr ? nullptr : queue->Front();
+  if (header == nullptr) return;
+  const std::size_t room = header->bufferLength - header->bytesRecorded;
+  const auto bytes = std::as_bytes(samples);
+  queue->Deliver(bytes.first(std::min(bytes.size(), room)));
 }
 
 } // namespace corbelle::platform

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "platform/FailurePlan.h"
+#include "platform/wavein/FakeCaptureBackend.h"
+#include "platform/wavein/StreamWaveIn.h"
 #include "platform/wavein/WaveIn.h"
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,7 +14,9 @@
 namespace corbelle::platform {
 
 // A scripted capture device: a test fills the queued buffers with chosen samples (each posted
-// back through the window layer), makes any call fail and reads the log of calls.
+// back through the window layer), makes any call fail and reads the log of calls. The protocol
+// behind the calls is the program's own (StreamWaveIn over a fake backend); this class adds the
+// log, the failures and the test's hands.
 class FakeWaveIn final : public WaveIn {
 public:
   enum class Call {
@@ -46,6 +49,7 @@ public:
   WaveInStatus Reset(WaveInHandle handle) override;
   WaveInStatus Close(WaveInHandle handle) override;
   std::uint64_t FramesLost(WaveInHandle handle) const override;
+  std::vector<FrameLoss> Losses(WaveInHandle handle) const override;
 
   // The occurrence-th call of that operation from now on returns status instead of doing its work.
   void FailAt(Call call, int occurrence, WaveInStatus status) {
@@ -56,7 +60,8 @@ public:
   int Fill(int count, std::span<const std::int16_t> samples);
   // Puts samples into the front buffer without handing it back, as a device midway through it.
   void FillPartly(std::span<const std::int16_t> samples);
-  void SetFramesLost(std::uint64_t frames) { framesLost_ = frames; }
+  // The device has dropped this many frames since Open, the new ones just now.
+  void SetFramesLost(std::uint64_t frames);
   // What the next scans find (a device's name is its identity); the list in use stays until
   // RefreshDevices.
   void SetNextScan(std::vector<std::string> devices) { nextScan_ = std::move(devices); }
@@ -65,9 +70,9 @@ public:
   // reset and close still work.
   void FailForGood();
 
-  std::size_t Queued() const { return queue_.size(); }
+  std::size_t Queued() const;
   // The buffer the device fills next; nullptr when none is queued.
-  WaveInHeader* Front() { return queue_.empty() ? nullptr : queue_.front(); }
+  WaveInHeader* Front();
   bool IsOpen() const { return open_ != 0; }
   // What the last Open call was given, whether it succeeded or not.
   const WaveFormat& OpenedFormat() const { return format_; }
@@ -79,24 +84,19 @@ public:
 private:
   // Logs the call; the status to return when it was scripted to fail.
   std::optional<WaveInStatus> Called(Call call, const std::string& detail);
-  bool Known(WaveInHandle handle) const { return handle != 0 && handle == open_; }
-  void HandBackFront();
+  std::shared_ptr<CaptureQueue> Queue() const { return inner_.QueueOf(open_); }
   static std::string Index(const WaveInHeader& header) { return std::to_string(header.user); }
 
-  std::shared_ptr<WindowSystem> windows_;
-  std::vector<std::string> devices_;
+  std::shared_ptr<FakeCaptureBackend> backend_;
+  StreamWaveIn inner_;
   std::optional<std::vector<std::string>> nextScan_;
   int scans_ = 0;
   std::vector<std::string> log_;
   FailurePlan<Call, WaveInStatus> failures_;
-  std::deque<WaveInHeader*> queue_;
   WaveInHandle open_ = 0;
-  WaveInHandle nextHandle_ = 0x5000;
   WaveFormat format_;
   std::int32_t device_ = 0;
   WindowHandle window_ = 0;
-  std::uint64_t framesLost_ = 0;
-  bool failed_ = false;
 };
 
 } // namespace corbelle::platform

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "common/WaveFormat.h"
+#include "platform/wavein/FrameLoss.h"
 #include "platform/window/WindowSystem.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace corbelle::platform {
 
@@ -80,6 +82,8 @@ public:
   virtual WaveInStatus Close(WaveInHandle handle) = 0;
   // Frames the device dropped because no buffer was read in time, since Open.
   virtual std::uint64_t FramesLost(WaveInHandle handle) const = 0;
+  // The same frames at their places in the recording, in order.
+  virtual std::vector<FrameLoss> Losses(WaveInHandle handle) const = 0;
 };
 
 } // namespace corbelle::platform
