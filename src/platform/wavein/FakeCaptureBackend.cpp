@@ -19,6 +19,7 @@ private:
 };
 
 bool FakeCaptureBackend::Scan(std::vector<CaptureDevice>& devices, std::string& reason) {
+  ++scans_;
   if (refusal_) {
     reason = *refusal_;
     return false;

@@ -34,6 +34,7 @@ public:
   bool Started() const;
   const SampleSpec& OpenedSpec() const { return spec_; }
   int Opens() const { return opens_; }
+  int Scans() const { return scans_; }
 
 private:
   class Stream;
@@ -44,6 +45,7 @@ private:
   WaveInStatus openStatus_ = WaveIn::kOk;
   SampleSpec spec_;
   int opens_ = 0;
+  int scans_ = 0;
   std::shared_ptr<bool> started_; // shared with the open stream; null when none is open
   std::weak_ptr<CaptureSink> sink_;
 };
