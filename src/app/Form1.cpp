@@ -410,9 +410,7 @@ void Form1::RestoreInput() {
   InputChoice& input = engine_->Input();
   int found = -1;
   for (int i = 0; i < cboDev_->count() && found < 0; ++i)
-    if (input.DeviceName(i) == remembered_.deviceName &&
-        Remembered::KindOf(input.DeviceIdentity(i)) == remembered_.deviceKind)
-      found = i;
+    if (remembered_.IsDevice(input.DeviceName(i), input.DeviceIdentity(i))) found = i;
   if (found < 0)
     ShowNotice("Device missing: " + remembered_.deviceName + "; the default device is used");
   const int index = std::max(found, 0);

@@ -36,6 +36,10 @@ struct Remembered {
 
   // The kind of a device identity ("card:PCH,0" is a "card").
   static std::string KindOf(const std::string& identity);
+  // Whether the remembered device is this one: the same name and kind; a sound server's device
+  // whatever the server is called (PipeWire on one login, PulseAudio on another), which is also
+  // what the earlier "default" and "pulse" devices routed to.
+  bool IsDevice(const std::string& name, const std::string& identity) const;
 
   bool operator==(const Remembered&) const = default;
 };

@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::int32_t kRate = 44100;
 constexpr std::int32_t kBytesPerSecond = kRate * 4;
-constexpr std::int32_t kServerDevice = 1; // after the system default
+constexpr std::int32_t kServerDevice = 0; // the system's default, listed once
 
 double Number(const std::string& text, const std::string& label) {
   std::smatch match;
@@ -48,7 +48,7 @@ TEST_F(RecorderPulseTest, ThreeSecondsOfTheSineReachAWavFileThatSoxReadsBack) {
   const std::string path = (std::filesystem::path(pulse_.Directory()) / "capture.wav").string();
   WaveInRecorder recorder(test::RealRecorderPlatform());
   ASSERT_GT(recorder.DeviceCount(), kServerDevice);
-  EXPECT_EQ(recorder.DeviceName(0), "Default device");
+  EXPECT_EQ(recorder.DeviceName(0), "PulseAudio");
   ASSERT_TRUE(recorder.SelectDevice(kServerDevice));
 
   EncoderWAV encoder(std::make_shared<platform::PosixFileSystem>(), platform::MakeSystemAcm());

@@ -34,9 +34,10 @@ namespace {
 using platform::Mixer;
 
 constexpr std::int32_t kRate = 44100;
-constexpr std::int32_t kServerDevice = 1; // after the system default
+constexpr std::int32_t kServerDevice = 0; // the system's default, listed once
 constexpr double kToneHz = 700;
 constexpr char kMonitor[] = "corbelle_null.monitor";
+constexpr char kDefaultSource[] = "corbelle_sine\n";
 
 std::string Shown(const std::string& padded) { return padded.substr(0, padded.find('\0')); }
 
@@ -82,6 +83,9 @@ protected:
       ASSERT_TRUE(pulse_.emplace().Start(&error)) << error;
     }
     ASSERT_GT(recorder_.DeviceCount(), kServerDevice);
+    // The device is named after the server that answers, natively.
+    EXPECT_EQ(recorder_.DeviceName(kServerDevice),
+              GetParam() == Server::PipeWire ? "PipeWire" : "PulseAudio");
     ASSERT_TRUE(recorder_.SelectDevice(kServerDevice));
   }
 
@@ -136,9 +140,12 @@ TEST_P(ServerMixerTest, LinesAreTheServersSourcesAndTheirVolumesMeetPactl) {
   EXPECT_NE(sine, monitor) << "the default source is the sine";
   EXPECT_NE(Shown(recorder_.MixerLineName(sine)), "");
 
+  EXPECT_EQ(sine, 0) << "the default source is listed first";
+
   ASSERT_TRUE(recorder_.SelectMixerLine(monitor));
-  EXPECT_EQ(test::CommandOutput("pactl get-default-source"), std::string(kMonitor) + "\n");
   EXPECT_EQ(recorder_.SelectedMixerLine(), monitor);
+  EXPECT_EQ(test::CommandOutput("pactl get-default-source"), kDefaultSource)
+      << "choosing a line leaves the desktop's default alone";
 
   recorder_.SetMixerLineVolume(32768);
   std::string volume;
@@ -183,15 +190,6 @@ TEST_P(ServerMixerTest, ABoostReadsAsItIsAndSettingTheVolumeKeepsTheBalance) {
   })) << shown;
 }
 
-TEST_P(ServerMixerTest, TheDefaultDeviceHasTheLinesOfTheServerItRoutesTo) {
-  const std::int32_t monitor = MonitorLine();
-  ASSERT_GE(monitor, 0);
-  ASSERT_TRUE(recorder_.SelectDevice(0));
-  EXPECT_EQ(MonitorLine(), monitor);
-  ASSERT_TRUE(recorder_.SelectMixerLine(monitor));
-  EXPECT_EQ(test::CommandOutput("pactl get-default-source"), std::string(kMonitor) + "\n");
-}
-
 TEST_P(ServerMixerTest, TheMonitorLineRecordsWhatPlaysAndItsVolumeSetsTheLevel) {
   const std::string tone = Directory() + "/tone.wav";
   ASSERT_EQ(std::system(("sox -q -n -r 48000 -c 2 -b 16 '" + tone + "' synth 30 sine " +
@@ -212,6 +210,7 @@ TEST_P(ServerMixerTest, TheMonitorLineRecordsWhatPlaysAndItsVolumeSetsTheLevel) 
   Capture(0.5);
   const auto quiet = Capture(1.0);
   recorder_.StopRecord();
+  EXPECT_EQ(test::CommandOutput("pactl get-default-source"), kDefaultSource);
 
   EXPECT_NEAR(Frequency(loud), kToneHz, 0.03 * kToneHz) << "the tone played, not the sine";
   EXPECT_GT(Rms(loud), 0.2);

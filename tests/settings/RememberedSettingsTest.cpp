@@ -210,5 +210,29 @@ TEST(RememberedKind, IsTheIdentityUpToItsColon) {
   EXPECT_EQ(Remembered::KindOf(""), "");
 }
 
+TEST(RememberedDevice, ACardByNameAndKindAndTheSoundServerByKindAlone) {
+  struct Case {
+    std::string name, kind, listedName, listedIdentity;
+    bool same;
+  };
+  const Case cases[] = {
+      {"USB Audio", "card", "USB Audio", "card:usb,0", true},
+      {"USB Audio", "card", "HDA Intel", "card:PCH,0", false},
+      {"USB Audio", "card", "USB Audio", "server", false},
+      {"PulseAudio", "server", "PipeWire", "server", true},
+      // What earlier versions remembered for the server and for the default routed to it.
+      {"PulseAudio Sound Server", "pulse", "PipeWire", "server", true},
+      {"Default device", "default", "PulseAudio", "server", true},
+      {"Default device", "default", "Default device", "default", true},
+  };
+  for (const Case& c : cases) {
+    Remembered r;
+    r.deviceName = c.name;
+    r.deviceKind = c.kind;
+    EXPECT_EQ(r.IsDevice(c.listedName, c.listedIdentity), c.same)
+        << c.name << " / " << c.listedName;
+  }
+}
+
 } // namespace
 } // namespace corbelle

@@ -242,7 +242,7 @@ TEST_F(Rec, TheExtensionChoosesTheTypeAndFormatTheSettingTheFileIsWrittenWith) {
 }
 
 TEST_F(Rec, TheDeviceIsChosenByIndexOrByAPartOfItsName) {
-  for (const char* device : {"1", "sound server", "Default device"}) {
+  for (const char* device : {"0", "pulse", "PulseAudio"}) {
     SCOPED_TRACE(device);
     ASSERT_EQ(Run({take_, "--device", device, "--duration", "0.5", "--mono"}), 0) << Err();
     const Take take = ReadTake(take_);
@@ -254,8 +254,9 @@ TEST_F(Rec, TheDeviceIsChosenByIndexOrByAPartOfItsName) {
 TEST_F(Rec, TheListShowsTheDevicesAndTheirLinesWithTheMonitor) {
   ASSERT_EQ(Run({"--list-devices"}), 0) << Err();
   const std::string list = Out();
-  EXPECT_EQ(list.rfind("0  Default device\n", 0), 0u) << list;
-  EXPECT_NE(list.find("\n1  PulseAudio Sound Server\n"), std::string::npos) << list;
+  // The sound server's device is the system's default, listed once and first.
+  EXPECT_EQ(list.rfind("0  PulseAudio\n", 0), 0u) << list;
+  EXPECT_EQ(list.find("Default device"), std::string::npos) << list;
   EXPECT_NE(list.find("     Monitor of Null Output\n"), std::string::npos) << list;
 }
 
