@@ -14,6 +14,21 @@ namespace {
 constexpr std::uint32_t kHeaderSize = 32; // the size the calls were always given
 static_assert(sizeof(platform::WaveInHeader) >= kHeaderSize);
 
+// What a refused open means to the user.
+std::string OpenFailure(platform::WaveInStatus status) {
+  switch (status) {
+  case WaveIn::kAllocated:
+    return "the device is in use by another program (a sound server may hold it; its own device "
+           "records from it)";
+  case WaveIn::kBadDeviceId:
+    return "the device or its input is not there any more";
+  case WaveIn::kBadFormat:
+    return "the device does not record this format";
+  default:
+    return "the device could not be opened";
+  }
+}
+
 } // namespace
 
 WaveInRecorder::WaveInRecorder(WaveInRecorderPlatform platform)
@@ -46,8 +61,12 @@ bool WaveInRecorder::StartRecord(const WaveFormat& format) {
   CreateMsgWindow();
   HookMsgWindow();
   framesLost_ = 0;
-  if (platform_.waveIn->Open(waveIn_, selectedDevice_, format, msgWindow_) != WaveIn::kOk) {
+  startFailure_.clear();
+  if (const auto status = platform_.waveIn->Open(waveIn_, selectedDevice_, format, msgWindow_);
+      status != WaveIn::kOk) {
     waveIn_ = 0;
+    // The system's choice is the first device.
+    startFailure_ = DeviceName(std::max(selectedDevice_, 0)) + ": " + OpenFailure(status);
     ReleaseMsgWindow();
     return false;
   }

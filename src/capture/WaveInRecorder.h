@@ -49,6 +49,9 @@ public:
   bool StopRecord();
   // Captures 16-bit PCM of the format's rate and channels.
   bool StartRecord(const WaveFormat& format);
+  // Why the last StartRecord failed, naming the device: "" when it did not, or when no device
+  // call said why.
+  const std::string& StartFailure() const { return startFailure_; }
   std::int32_t BufferCount() const;
   void SetBufferCount(std::int32_t count);
   std::int32_t BufferSize() const;
@@ -107,6 +110,7 @@ private:
   platform::WaveInHandle waveIn_ = 0;
   platform::MixerHandle mixer_ = 0;
   std::uint64_t framesLost_ = 0;
+  std::string startFailure_;
 };
 
 } // namespace corbelle

@@ -116,7 +116,8 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
   if (!recorder_.StartRecord(capture)) {
     // Finish the file now so it is a valid, empty WAV rather than a zero header left open.
     encoder_.Encoder_EncoderClose();
-    return kStartFailed;
+    const std::string& why = recorder_.StartFailure();
+    return why.empty() ? std::string(kStartFailed) : kStartFailed + ("\n" + why);
   }
   return std::nullopt;
 }

@@ -119,7 +119,9 @@ TEST_F(MainWindow, StartWarnsInOrderAndStaysIdle) {
                             "No device selected!", "No device selected!", "Invalid sample rate!",
                             "Could not init the encoder!\n" + In("no/such/folder/take.wav") +
                                 ": No such file or directory",
-                            "Could not start recording!"}));
+                            "Could not start recording!\nFake Input: the device is in use by "
+                            "another program (a sound server may hold it; its own device records "
+                            "from it)"}));
   EXPECT_EQ(Caption(), "Start Record");
   EXPECT_TRUE(FramesEnabled());
 }

@@ -42,7 +42,12 @@ TEST_F(Controller, StartChecksInTheWindowsOrderAndCreatesNothingOnARefusal) {
 TEST_F(Controller, AFailedCaptureStartLeavesAValidEmptyWav) {
   fakes_.waveIn->FailAt(platform::FakeWaveIn::Call::Open, 1, 4);
   Start(kTake);
-  EXPECT_EQ(warnings_, std::vector<std::string>{"Could not start recording!"});
+  // A card held by another program (status 4) says so.
+  EXPECT_EQ(
+      warnings_,
+      std::vector<std::string>{
+          "Could not start recording!\nFake Input: the device is in use by another program (a "
+          "sound server may hold it; its own device records from it)"});
   EXPECT_EQ(notified_, (std::vector<State>{State::Starting, State::Idle}));
   EXPECT_FALSE(encoder_->IsOpen());
   const auto bytes = Contents(kTake);
