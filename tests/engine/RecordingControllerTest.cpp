@@ -46,7 +46,7 @@ TEST_F(Controller, AFailedCaptureStartLeavesAValidEmptyWav) {
   EXPECT_EQ(
       warnings_,
       std::vector<std::string>{
-          "Could not start recording!\nFake Input: the device is in use by another program (a "
+          "Could not start recording!\nLine In: the device is in use by another program (a "
           "sound server may hold it; its own device records from it)"});
   EXPECT_EQ(notified_, (std::vector<State>{State::Starting, State::Idle}));
   EXPECT_FALSE(encoder_->IsOpen());
