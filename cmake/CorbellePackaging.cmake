@@ -148,11 +148,10 @@ function(corbelle_set_up_cpack)
   # Depends comes from the binaries' linked libraries.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # Recommended, not required, as the program works without them: plain PCM without the codec
-  # library; ALSA's own devices without the plugins that reach a sound server; no window icon
-  # without Qt's SVG icon engine; the recordings folder not shown without xdg-open; text that may
+  # library; no window icon without Qt's SVG icon engine; the recordings folder not shown without xdg-open; text that may
   # not fit its box without the faces the windows were laid out in.
   corbelle_codec_packages(codecs)
-  list(APPEND codecs libasound2-plugins libqt6svg6 xdg-utils fonts-wine)
+  list(APPEND codecs libqt6svg6 xdg-utils fonts-wine)
   string(JOIN ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS ${codecs})
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE

@@ -96,7 +96,9 @@ std::string AppCommandLine::HelpText() {
       "Records sound from an input of the computer into a WAV, FLAC, Ogg Vorbis, Opus\n"
       "or MP3 file, with live effects, level bars, an oscilloscope and a spectrum.\n"
       "The window remembers its choices in $XDG_CONFIG_HOME/corbelle/corbelle.conf.\n"
-      "corbelle-rec records the same way with no display.\n",
+      "corbelle-rec records the same way with no display. The device list starts with\n"
+      "the sound server's device (PipeWire or PulseAudio); CORBELLE_CAPTURE sets the\n"
+      "capture backends tried (see the manual page).\n",
       "Qt's own options are passed on to it, among them -platform NAME, -display\n"
       "DISPLAY and -reverse, and so are its variables, such as QT_SCALE_FACTOR.\n"
       "\n"

@@ -219,6 +219,8 @@ std::string RecOptions::HelpText() {
          "system's default device unless the options say otherwise. --format sets a WAV\n"
          "file's sample format, or the codec setting of the other types (take.flac\n"
          "--format flac:8); a format that does not fit the extension is refused.\n"
+         "The sound server's device (PipeWire or PulseAudio) comes first in\n"
+         "--list-devices; CORBELLE_CAPTURE sets the backends tried (see the manual page).\n"
          "--rate and --mono or --stereo choose the recording's rate and channels, which\n"
          "the file keeps (Opus resamples to 48000 Hz); each effect option switches its\n"
          "effect on.\n"
