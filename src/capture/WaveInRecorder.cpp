@@ -61,12 +61,9 @@ bool WaveInRecorder::StartRecord(const WaveFormat& format) {
   CreateMsgWindow();
   HookMsgWindow();
   framesLost_ = 0;
-  startFailure_.clear();
-  if (const auto status = platform_.waveIn->Open(waveIn_, selectedDevice_, format, msgWindow_);
-      status != WaveIn::kOk) {
+  openStatus_ = platform_.waveIn->Open(waveIn_, selectedDevice_, format, msgWindow_);
+  if (openStatus_ != WaveIn::kOk) {
     waveIn_ = 0;
-    // The system's choice is the first device.
-    startFailure_ = DeviceName(std::max(selectedDevice_, 0)) + ": " + OpenFailure(status);
     ReleaseMsgWindow();
     return false;
   }
@@ -84,6 +81,12 @@ bool WaveInRecorder::StartRecord(const WaveFormat& format) {
   for (CaptureBuffer& buffer : ring_)
     platform_.waveIn->AddBuffer(waveIn_, buffer.header);
   return true;
+}
+
+std::string WaveInRecorder::StartFailure() const {
+  if (openStatus_ == WaveIn::kOk) return "";
+  // The system's choice is the first device.
+  return DeviceName(std::max(selectedDevice_, 0)) + ": " + OpenFailure(openStatus_);
 }
 
 bool WaveInRecorder::StopRecord() {

@@ -51,7 +51,7 @@ public:
   bool StartRecord(const WaveFormat& format);
   // Why the last StartRecord failed, naming the device: "" when it did not, or when no device
   // call said why.
-  const std::string& StartFailure() const { return startFailure_; }
+  std::string StartFailure() const;
   std::int32_t BufferCount() const;
   void SetBufferCount(std::int32_t count);
   std::int32_t BufferSize() const;
@@ -110,7 +110,7 @@ private:
   platform::WaveInHandle waveIn_ = 0;
   platform::MixerHandle mixer_ = 0;
   std::uint64_t framesLost_ = 0;
-  std::string startFailure_;
+  platform::WaveInStatus openStatus_ = platform::WaveIn::kOk; // of the last StartRecord
 };
 
 } // namespace corbelle
