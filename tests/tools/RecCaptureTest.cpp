@@ -3,6 +3,7 @@
 #include "support/CommandOutput.h"
 #include "support/Eventually.h"
 #include "support/PrivatePulse.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,22 @@ TEST_F(Rec, TheDeviceIsChosenByIndexOrByAPartOfItsName) {
     EXPECT_EQ(take.frames, 22050);
     EXPECT_EQ(take.channels, 1);
   }
+}
+
+// The null device, asked for by name: a take with no sound system at all, paced by the clock,
+// whose every sample is the ramp from its first on.
+TEST_F(Rec, TheNullDeviceRecordsItsSignalFromItsFirstSample) {
+  test::ScopedEnv environment;
+  environment.Set("CORBELLE_CAPTURE", "null");
+  environment.Set("CORBELLE_NULL_SIGNAL", "ramp");
+  ASSERT_EQ(Run({"--list-devices"}), 0) << Err();
+  EXPECT_EQ(Out(), "0  Null device (ramp)\n");
+  ASSERT_EQ(Run({take_, "--duration", "1", "--rate", "8000", "--mono"}), 0) << Err();
+  int channels = 0;
+  const auto samples = ReadSamples(take_, channels);
+  ASSERT_EQ(samples.size(), 8000u);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    ASSERT_EQ(samples[i], static_cast<short>(i * 3 + 1)) << "sample " << i;
 }
 
 TEST_F(Rec, TheListShowsTheDevicesAndTheirLinesWithTheMonitor) {

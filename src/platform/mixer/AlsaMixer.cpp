@@ -14,13 +14,11 @@ std::shared_ptr<MixerTopology> AlsaMixer::OpenTopology(std::int32_t waveInDevice
     return nullptr;
   }
   const CaptureDevice& device = devices[static_cast<std::size_t>(waveInDevice)];
-  // A sound server's device and the null device are not ALSA's.
-  if (device.kind == CaptureDeviceKind::Server || device.kind == CaptureDeviceKind::Null) {
-    status = kBadDeviceId;
-    return nullptr;
-  }
   const bool isDefault = device.kind == CaptureDeviceKind::SystemDefault;
-  const std::string& control = device.control;
+  // The null device has no controls; nor has a sound server's device whose own mixer could not
+  // be reached: it still records its default source.
+  const std::string control =
+      device.kind == CaptureDeviceKind::Card || isDefault ? device.control : "";
   if (!control.empty()) {
     if (auto elements = AlsaCaptureElements::Open(control, status))
       return std::make_shared<CardTopology>(std::move(elements), device.name);

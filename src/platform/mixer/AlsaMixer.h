@@ -8,8 +8,9 @@
 namespace corbelle::platform {
 
 // The mixers of the listed capture devices through their ALSA control interfaces. The default
-// device gets the default control interface where there is one; a device without any opens a
-// mixer that has no source lines.
+// device gets the default control interface where there is one; a device without any (the null
+// device, a sound server's device whose own mixer failed) opens a mixer that has no source
+// lines.
 class AlsaMixer final : public TopologyMixer {
 public:
   explicit AlsaMixer(std::shared_ptr<CaptureDeviceList> devices) : devices_(std::move(devices)) {}
