@@ -380,6 +380,8 @@ void Form1::ApplyRemembered() {
   UpdateFormatText();
   FillDeviceList();
   RestoreInput();
+  // The label agrees with the slider from the start, also where no line gave it a volume.
+  ShowVolumePercent();
   remembered_.effects.ApplyTo(engine_->Effects());
   for (std::size_t k = 0; k < chkFX_.size(); ++k)
     chkFX_[k]->setChecked((remembered_.effects.used & (std::int32_t{1} << k)) != 0);
@@ -404,9 +406,16 @@ void Form1::RestoreFormat() {
 }
 
 // The remembered device by its name and kind; when it is gone, the default device, and the
-// status bar says which one was missing.
+// status bar says which one was missing. With none remembered, the list's first entry, the
+// system's default, and its line: the first Start records. It stays unremembered, so the window
+// follows the system's default until the user chooses a device.
 void Form1::RestoreInput() {
-  if (remembered_.deviceName.empty() || cboDev_->count() == 0) return;
+  if (cboDev_->count() == 0) return;
+  if (remembered_.deviceName.empty()) {
+    cboDev_->setCurrentIndex(0);
+    cboDev_Click(0);
+    return;
+  }
   InputChoice& input = engine_->Input();
   int found = -1;
   for (int i = 0; i < cboDev_->count() && found < 0; ++i)

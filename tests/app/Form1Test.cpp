@@ -58,11 +58,11 @@ TEST_F(MainWindow, StartsUpWithEveryControlInItsFirstState) {
   auto* devices = Control<QComboBox>("cboDev");
   ASSERT_EQ(devices->count(), 2);
   EXPECT_EQ(devices->itemText(0), "Fake Input");
-  EXPECT_EQ(devices->currentIndex(), -1);
+  EXPECT_EQ(devices->currentIndex(), 0) << "the system's default device";
   EXPECT_EQ(Control<QComboBox>("cboRecLine")->count(), 0);
   EXPECT_EQ(Control<QSlider>("sldVol")->value(), 0);
   EXPECT_EQ(Control<QSlider>("sldVol")->maximum(), 65535);
-  EXPECT_EQ(Control<QLabel>("lblVolPer")->text(), "100%");
+  EXPECT_EQ(Control<QLabel>("lblVolPer")->text(), "0%");
   EXPECT_EQ(Text("txtFile"), "");
   EXPECT_EQ(Control<QComboBox>("cboSamplerate")->currentText(), "44100");
   EXPECT_EQ(Control<QComboBox>("cboSamplerate")->count(), 4);
@@ -101,8 +101,9 @@ TEST_F(MainWindow, ControlsSitWhereTheirTwipsPutThemAt96Dpi) {
 }
 
 // With no file chosen the take gets a name of its own, so the first check that can fail is the
-// device's.
+// device's (none chosen here: a device the list lost).
 TEST_F(MainWindow, StartWarnsInOrderAndStaysIdle) {
+  ChooseDevice(-1);
   ClickDo();
   ChooseFile(In("take.wav"));
   ClickDo();

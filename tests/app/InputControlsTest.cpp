@@ -55,8 +55,8 @@ protected:
 };
 
 TEST_F(InputControls, PercentLabelCutsTheSlidersShareOfItsMaximum) {
-  EXPECT_EQ(Percent(), "100%") << "the label before any line is chosen";
-  EXPECT_EQ(Slider()->value(), 0);
+  EXPECT_EQ(Slider()->value(), 0) << "the first device has no lines";
+  EXPECT_EQ(Percent(), "0%") << "the label agrees with the slider from the start";
   const std::pair<int, const char*> cases[] = {
       {65535, "100%"}, {32768, "50%"}, {656, "1%"}, {655, "0%"}, {0, "0%"}};
   for (const auto& [position, text] : cases) {
@@ -158,6 +158,35 @@ TEST_F(InputControls, WhileRecordingTheLineAndVolumeStillChange) {
   EXPECT_EQ(Mux(), (Values{0, 0, 1}));
   EXPECT_EQ(mixer_->Topology(1).Values(mixer_->Topology(1).VolumeId(0)), (Values{20000, 20000}));
   Control<QPushButton>("cmdDo")->click();
+}
+
+// A first start, with nothing remembered: the list's first entry is the system's default device.
+class FirstStart : public InputControls {
+protected:
+  void BeforeTheWindow() override {
+    InputControls::BeforeTheWindow();
+    auto& server = mixer_->Topology(0);
+    server.AddSource("Monitor", Mixer::kSrcAuxiliary);
+    server.AddSource("Microphone", Mixer::kSrcMicrophone);
+    server.Values(server.MuxId()) = {1, 0}; // the default source, the microphone
+    server.Values(server.VolumeId(1)) = {52000, 52000};
+  }
+};
+
+TEST_F(FirstStart, TheDefaultDeviceAndItsLineAreChosenAndTheFirstStartRecords) {
+  EXPECT_EQ(Devices()->currentIndex(), 0);
+  EXPECT_EQ(form_->Engine().Input().SelectedDevice(), 0);
+  EXPECT_EQ(Lines()->currentText(), "Microphone");
+  EXPECT_EQ(Slider()->value(), 52000);
+  EXPECT_EQ(Percent(), "79%");
+  EXPECT_EQ(settings_->Syncs(), 0) << "nothing chosen, nothing remembered";
+
+  Control<QPushButton>("cmdDo")->click();
+  EXPECT_TRUE(Warnings().empty()) << Warnings().front();
+  ASSERT_TRUE(form_->Engine().Recording().IsRecording());
+  Control<QPushButton>("cmdDo")->click();
+  EXPECT_EQ(settings_->Value("Input/Device").value_or(""), "")
+      << "the window goes on following the system's default";
 }
 
 } // namespace

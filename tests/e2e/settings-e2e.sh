@@ -3,9 +3,10 @@
 # day. The first run chooses the sound server's input, switches the echo on and sets the recording
 # options to stop after 2 s; the second shows device and echo as they were and records with
 # nothing chosen but Start, into the music folder under a name made from the time, a take that
-# ends by itself after 2 s. --reset-settings forgets it all. Then the settings file is damaged: random bytes start the program with
-# nothing chosen; a huge rate and a device that is not there start it at 44100 Hz from the default
-# device, which a take records from.
+# ends by itself after 2 s. --reset-settings forgets it all. Then the settings file is damaged:
+# random bytes start the program as a first start does, on the default device; a huge rate and a
+# device that is not there start it at 44100 Hz from the default device, which a take records
+# from.
 #   settings-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
 set -euo pipefail
 # shellcheck source=take.sh
@@ -95,20 +96,20 @@ echo "ok: Start alone recorded \"$name\", $duration s"
 echo "step: --reset-settings"
 e2e_start_app "$artifacts/reset.log" "" --reset-settings || exit 1
 looks_like "$E2E_DEVICE_BOX" "$artifacts/device-fresh.png" ||
-  { echo "FAIL: --reset-settings left the device chosen" >&2; exit 1; }
+  { echo "FAIL: --reset-settings did not go back to the default device" >&2; exit 1; }
 looks_like "$E2E_ECHO_BOX" "$artifacts/echo-on.png" &&
   { echo "FAIL: --reset-settings left the echo on" >&2; exit 1; }
 e2e_close_app "$main" || exit 1
 grep -q '^StopAfterOn=true$' "$conf" && { echo "FAIL: --reset-settings kept Stop after" >&2; exit 1; }
-echo "ok: --reset-settings starts with nothing chosen"
+echo "ok: --reset-settings starts as a first start, on the default device"
 
 echo "step: random bytes for a settings file"
 head -c 4096 /dev/urandom >"$conf"
 e2e_start_app "$artifacts/random.log" || exit 1
 looks_like "$E2E_DEVICE_BOX" "$artifacts/device-fresh.png" ||
-  { echo "FAIL: a damaged file left a device chosen" >&2; exit 1; }
+  { echo "FAIL: a damaged file did not start on the default device" >&2; exit 1; }
 e2e_close_app "$main" || exit 1
-echo "ok: random bytes start the program with nothing chosen"
+echo "ok: random bytes start the program as a first start, on the default device"
 
 echo "step: a huge rate and a device that is gone"
 {
