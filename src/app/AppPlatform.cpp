@@ -62,13 +62,11 @@ Form1Services AppPlatform::Build() {
   s.fileDialog = std::make_shared<platform::QtFileDialog>();
   s.chooser = std::make_shared<platform::QtChooser>();
   s.files = files;
-  s.programFolder =
-      FirstSaveFolder::ForUser(*files, QCoreApplication::applicationDirPath().toStdString());
   s.quit = [] { QCoreApplication::quit(); };
   s.settings = std::make_shared<RememberedSettings>(
       std::make_shared<platform::QtSettingsStore>(platform::QtSettingsStore::UserPath()), eventLog,
       files);
-  s.musicFolder = FirstSaveFolder::ForUser(*files, "");
+  s.musicFolder = FirstSaveFolder::ForUser(*files);
   s.libraries = Libraries();
   s.inhibitor = std::make_shared<platform::DBusInhibitor>(
       [] { return QDBusConnection::sessionBus(); }, [] { return QDBusConnection::systemBus(); },

@@ -6,16 +6,13 @@
 namespace corbelle {
 
 std::string FirstSaveFolder::Choose(const platform::FileSystem& files,
-                                    const std::string& programFolder,
                                     const std::string& musicFolder, const std::string& homeFolder) {
-  if (!programFolder.empty() && files.CanCreateIn(programFolder)) return programFolder;
   if (!musicFolder.empty() && files.IsFolder(musicFolder)) return musicFolder;
   return homeFolder;
 }
 
-std::string FirstSaveFolder::ForUser(const platform::FileSystem& files,
-                                     const std::string& programFolder) {
-  return Choose(files, programFolder,
+std::string FirstSaveFolder::ForUser(const platform::FileSystem& files) {
+  return Choose(files,
                 QStandardPaths::writableLocation(QStandardPaths::MusicLocation).toStdString(),
                 QDir::homePath().toStdString());
 }

@@ -352,7 +352,7 @@ void Form1::Form_Load() {
   platform::Skin::SkinH_Attach();
   dlgCommon_ = std::make_unique<CCommonDialogs>(services_.fileDialog, services_.chooser,
                                                 services_.messageBox, services_.files,
-                                                services_.programFolder);
+                                                services_.musicFolder);
   dlgCommon_->Init(this);
   // The smoothers are prepared as the display is made.
   display_ = std::make_unique<LiveDisplay>(*picFreq_, *picAmpl_, *picVUL_, *picVUR_);
@@ -376,6 +376,9 @@ void Form1::ApplyRemembered() {
   cboSamplerate_->setEditText(QString::number(remembered_.rate));
   chkStereo_->setChecked(remembered_.stereo); // its handler ignores this: blnLoaded is still false
   RestoreFormat();
+  // Takes without a chosen name get the type chosen last, whose format the box then shows.
+  if (const auto type = FileType::OfName("." + remembered_.fileType))
+    engine_->FileTypes().ChooseType(*type);
   blnLoaded_ = true;
   UpdateFormatText();
   FillDeviceList();
@@ -625,8 +628,9 @@ void Form1::ShowVolumePercent() {
   lblVolPer_->setText(QString::fromStdString(VolumePercent(sldVol_->value(), sldVol_->maximum())));
 }
 
-// The dialog lists the file types, the one chosen last selected; the name's extension decides
-// the type, and a name without a known one gets the selected type's.
+// The dialog opens in the recordings folder and lists the file types, the one chosen last
+// selected; the name's extension decides the type, and a name without a known one gets the
+// selected type's.
 void Form1::cmdBrowse_Click() {
   auto& encoder = engine_->FileTypes();
   const auto types = encoder.Types();
@@ -635,6 +639,8 @@ void Form1::cmdBrowse_Click() {
     filter +=
         (filter.empty() ? "" : "|") + type.name + " (*." + type.extension + ")|*." + type.extension;
   dlgCommon_->SetFileName("");
+  // Where the takes go; never the program's own folder, which root may write to.
+  dlgCommon_->SetPath(RecordingsFolder());
   dlgCommon_->SetFilter(filter);
   dlgCommon_->SetFilterIndex(static_cast<std::size_t>(
       std::find(types.begin(), types.end(), encoder.ChosenType()) - types.begin()));

@@ -26,12 +26,11 @@ struct Form1Services {
   std::shared_ptr<platform::FileDialog> fileDialog;
   std::shared_ptr<platform::Chooser> chooser;
   std::shared_ptr<platform::FileSystem> files;
-  // Where the save dialog opens before a folder was chosen: the program's folder if writable.
-  std::string programFolder;
   std::function<void()> quit;
   // What the window remembers between runs.
   std::shared_ptr<RememberedSettings> settings;
-  // Where takes without a chosen name go until the user chooses a file elsewhere.
+  // Where takes without a chosen name go, and the save dialog opens, until the user chooses a
+  // file elsewhere.
   std::string musicFolder;
   // The libraries the about box names, each with its version ("ALSA 1.2.8").
   std::vector<std::string> libraries;

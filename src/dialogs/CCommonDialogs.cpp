@@ -36,10 +36,10 @@ CCommonDialogs::CCommonDialogs(std::shared_ptr<platform::FileDialog> fileDialog,
                                std::shared_ptr<platform::Chooser> chooser,
                                std::shared_ptr<platform::MessageBox> messageBox,
                                std::shared_ptr<platform::FileSystem> files,
-                               std::string programFolder)
+                               std::string defaultFolder)
     : fileDialog_(std::move(fileDialog)), chooser_(std::move(chooser)),
       messageBox_(std::move(messageBox)), files_(std::move(files)),
-      programFolder_(std::move(programFolder)) {}
+      defaultFolder_(std::move(defaultFolder)) {}
 
 std::string CCommonDialogs::CutAtNul(const std::string& text) {
   return text.substr(0, text.find('\0'));
@@ -64,11 +64,11 @@ bool CCommonDialogs::ShowSave() {
 void CCommonDialogs::PrepareStartingFolder() {
   std::string path = Path();
   if (IsBlank(path)) {
-    path_ = programFolder_;
+    path_ = defaultFolder_;
     return;
   }
   if (path.back() != '/') path += '/';
-  path_ = files_->IsFolder(path) ? path : programFolder_;
+  path_ = files_->IsFolder(path) ? path : defaultFolder_;
 }
 
 platform::FileDialog::Request CCommonDialogs::BuildSaveRequest() const {

@@ -21,12 +21,12 @@ public:
   // The longest full file name the save dialog hands back.
   static constexpr std::size_t kMaxFileName = 255;
 
-  // The dialogs, the boxes and the file system are the platform's; the program's folder is
-  // where the save dialog opens when no other folder is known.
+  // The dialogs, the boxes and the file system are the platform's; the default folder is where
+  // the save dialog opens when no other folder is known or the one set is gone.
   CCommonDialogs(std::shared_ptr<platform::FileDialog> fileDialog,
                  std::shared_ptr<platform::Chooser> chooser,
                  std::shared_ptr<platform::MessageBox> messageBox,
-                 std::shared_ptr<platform::FileSystem> files, std::string programFolder);
+                 std::shared_ptr<platform::FileSystem> files, std::string defaultFolder);
 
   void Init(QWidget* owner) { owner_ = owner; }
 
@@ -86,7 +86,7 @@ private:
   std::shared_ptr<platform::Chooser> chooser_;
   std::shared_ptr<platform::MessageBox> messageBox_;
   std::shared_ptr<platform::FileSystem> files_;
-  std::string programFolder_;
+  std::string defaultFolder_;
   QWidget* owner_ = nullptr;
 
   std::string filter_, fileName_, fileTitle_, path_, title_, defExt_, fontName_;

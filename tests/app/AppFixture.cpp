@@ -42,7 +42,6 @@ Form1Services AppFixture::MakeServices() {
   s.fileDialog = fileDialog_;
   s.chooser = chooser_;
   s.files = files_;
-  s.programFolder = dir_.Path();
   s.quit = [this] { ++quits_; };
   s.settings = std::make_shared<RememberedSettings>(settings_, eventLog_, files_);
   s.musicFolder = dir_.Path();

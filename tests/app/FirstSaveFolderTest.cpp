@@ -15,23 +15,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FirstSaveFolder, ProgramFolderOnlyWhereWritableThenMusicThenHome) {
+TEST(FirstSaveFolder, TheMusicFolderWhereItExistsElseHome) {
   platform::FakeFileSystem files;
-  files.AddFolder("/opt/corbelle/bin");
-  files.AddReadOnlyFolder("/usr/bin");
   files.AddFolder("/home/ann/Music");
   const struct {
-    std::string program, music, expected;
+    std::string music, expected;
   } cases[] = {
-      {"/opt/corbelle/bin", "/home/ann/Music", "/opt/corbelle/bin"},
-      {"/usr/bin", "/home/ann/Music", "/home/ann/Music"},
-      {"/usr/bin", "/home/ann/Tunes", "/home/ann"}, // no such music folder
-      {"/usr/bin", "", "/home/ann"},
-      {"/gone", "/home/ann/Music", "/home/ann/Music"},
+      {"/home/ann/Music", "/home/ann/Music"},
+      {"/home/ann/Tunes", "/home/ann"}, // no such music folder
+      {"", "/home/ann"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FirstSaveFolder::Choose(files, c.program, c.music, "/home/ann"), c.expected)
-        << c.program << " | " << c.music;
+    EXPECT_EQ(FirstSaveFolder::Choose(files, c.music, "/home/ann"), c.expected) << c.music;
 }
 
 TEST(FirstSaveFolder, TheUsersMusicFolderComesFromTheDesktopSettings) {
@@ -43,8 +38,7 @@ TEST(FirstSaveFolder, TheUsersMusicFolderComesFromTheDesktopSettings) {
   test::ScopedEnv environment;
   environment.Set("HOME", home);
   environment.Unset("XDG_CONFIG_HOME");
-  EXPECT_EQ(FirstSaveFolder::ForUser(platform::PosixFileSystem(), (home / "gone").string()),
-            (home / "Tunes").string());
+  EXPECT_EQ(FirstSaveFolder::ForUser(platform::PosixFileSystem()), (home / "Tunes").string());
 }
 
 } // namespace

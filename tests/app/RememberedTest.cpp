@@ -126,6 +126,27 @@ TEST_F(Remembering, TakesWithoutAChosenNameNeverReplaceOneAnother) {
   EXPECT_EQ(Takes(In("Takes")).size(), 1u);
 }
 
+// The save dialog opens where the takes go and on the type chosen last: in this run and in the
+// next, which has only the settings to go by.
+TEST_F(Remembering, TheSaveDialogOpensInTheRecordingsFolderOnTheTypeChosenLast) {
+  const auto browse = [this] {
+    Control<QPushButton>("cmdBrowse")->click();
+    return fileDialog_->Requests().back();
+  };
+  EXPECT_EQ(browse().initialDir, dir_.Path() + "/") << "the music folder at first";
+  std::filesystem::create_directory(In("Takes"));
+  fileDialog_->QueueAnswer(
+      platform::FileDialog::Answer{In("Takes/interview.flac"), "interview.flac", 0});
+  browse();
+  EXPECT_EQ(browse().initialDir, In("Takes") + "/");
+
+  NextRun();
+  const auto request = browse();
+  EXPECT_EQ(request.initialDir, In("Takes") + "/");
+  EXPECT_EQ(request.filterIndex, 1u) << "FLAC";
+  EXPECT_EQ(Text("txtWAVFmt"), "FLAC - 44.1 kHz 16 Bit Stereo");
+}
+
 TEST_F(Remembering, AMissingDeviceGivesTheDefaultDeviceAndTheStatusBarSaysWhich) {
   settings_->SetValue("Input/Device", "USB Microphone");
   settings_->SetValue("Input/DeviceKind", "card");

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end, the first ten minutes of a new user: the program started with nothing remembered
 # records with Start alone, from the system's default device (the device list's first entry)
-# into the music folder; the take holds the tone. Screenshots of the window are kept.
+# into the music folder; the take holds the tone. The save dialog opens in the music folder (never
+# the program's own, which root may write to); a FLAC file chosen in another folder makes the next
+# run's dialog open there, on FLAC. Screenshots of the window are kept.
 #   first-take-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
 set -euo pipefail
 # shellcheck source=take.sh
@@ -31,8 +33,31 @@ e2e_wait_size "$file" $((2 * E2E_SECOND + E2E_HEADER)) || exit 1
 e2e_screenshot "$main" "$artifacts/recording.png"
 e2e_stop_take "$main" || exit 1
 e2e_screenshot "$main" "$artifacts/stopped.png"
+
+# A plain name typed into the save dialog is saved where the dialog opened; the take shows where.
+# A name that landed in the program's folder is removed again.
+save_plain_name_and_record() {
+  local name=$1 expected=$2
+  e2e_save_as "$main" "$name" || return 1
+  e2e_click "$main" "$E2E_START_STOP"
+  e2e_wait_for "the save dialog opened elsewhere than ${expected%/*}: no $expected" \
+    e2e_has_size "$expected" $((E2E_SECOND + E2E_HEADER)) || {
+    find "$(dirname "$binary")" -maxdepth 1 -name "$name*" -print -delete >&2
+    return 1
+  }
+  e2e_stop_take "$main"
+}
+echo "step: the save dialog opens in the music folder"
+save_plain_name_and_record probe "$music/probe.wav" || exit 1
+echo "step: a FLAC file chosen in another folder"
+e2e_save_as "$main" "$work/recordings/song.flac" || exit 1
 e2e_close_app "$main" || exit 1
 cp "$file" "$artifacts/take.wav"
+
+echo "step: the next run's save dialog opens in that folder, on FLAC"
+e2e_start_app "$artifacts/second.log" || exit 1
+save_plain_name_and_record again "$work/recordings/again.flac" || exit 1
+e2e_close_app "$main" || exit 1
 
 frequency=$(sox "$file" -n remix 1 stat 2>&1 | awk '/Rough +frequency/ {print $3}')
 read -r duration _ <<<"$(e2e_durations "$file")"
@@ -41,4 +66,5 @@ awk -v d="$duration" -v f="$frequency" -v t="$tone" 'BEGIN {
   if (d < 2.0) { print "FAIL: the take holds " d " s"; exit 1 }
   if (f < 0.97 * t || f > 1.03 * t) { print "FAIL: the take is not the tone of " t " Hz"; exit 1 }
   print "ok: the first Start recorded the default device" }'
+echo "ok: the save dialog opened in the music folder, then in the folder and on the type chosen"
 echo "e2e: 1 passed, 0 failed"
