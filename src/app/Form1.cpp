@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace corbelle {
 
@@ -464,7 +465,11 @@ void Form1::RememberEffects() {
   Remember();
 }
 
-void Form1::Remember() { services_.settings->Save(remembered_); }
+// A choice changed is about the next take: the last one's text has had its time.
+void Form1::Remember() {
+  savedTake_.clear();
+  services_.settings->Save(remembered_);
+}
 
 std::string Form1::RecordingsFolder() const {
   return remembered_.folder.empty() ? services_.musicFolder : remembered_.folder;
@@ -516,6 +521,7 @@ void Form1::cmdDo_Click() {
   if (engine_->Recording().State() == RecordingState::Recording)
     engine_->Recording().Stop();
   else {
+    savedTake_.clear();
     // No file chosen, or the last take's made name: a new take in the recordings folder.
     std::string file = txtFile_->text().toStdString();
     takeName_ = file.empty() || autoNamed_ ? NextTakeName() : std::string();
@@ -540,6 +546,11 @@ void Form1::Render(RecordingState state) {
     services_.inhibitor->Release();
     if (stoppedOnce_) cmdDo_->setText("Start recording");
     EnableFrames(true);
+    // A take that ended says what it saved, and its levels no longer show as if it went on.
+    if (std::exchange(takeEnding_, false)) {
+      savedTake_ = SavedTakeStatus(engine_->Recording());
+      display_->ClearLevels();
+    }
     SetStatusTexts(LiveDisplay::IdleTexts());
     return;
   case RecordingState::Starting:
@@ -558,6 +569,7 @@ void Form1::Render(RecordingState state) {
     return;
   case RecordingState::Stopping:
     stoppedOnce_ = true;
+    takeEnding_ = true;
     return;
   }
 }
@@ -765,12 +777,12 @@ void Form1::UpdateNextTake() {
   nextTake_ = NextTakeStatus(remembered_.options.Plan().At(services_.clock->Now()));
 }
 
-// Idle with nothing to say of the last take, the options the next Start uses show, so a
-// remembered start time or limit is no surprise.
+// Idle, what the last take saved until the next Start or change; then the options the next
+// Start uses, so a remembered start time or limit is no surprise.
 void Form1::ShowTakeStatus() {
   const RecordingController& recording = engine_->Recording();
   std::string take = TakeStatus(recording);
-  if (take.empty() && !recording.IsRecording()) take = nextTake_;
+  if (!recording.IsRecording()) take = savedTake_.empty() ? nextTake_ : savedTake_;
   lblTake_->setText(QString::fromStdString(take));
   lblTake_->setVisible(!take.empty());
 }

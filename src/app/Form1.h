@@ -124,6 +124,7 @@ private:
   bool blnLoaded_ = false;
   bool closing_ = false;
   bool stoppedOnce_ = false; // the idle caption changes with the first stop
+  bool takeEnding_ = false;  // between a take's Stopping and its Idle
   // The file box's name was chosen (and, if it existed, replacing it confirmed) since the last
   // Start opened it.
   bool fileConfirmed_ = false;
@@ -133,6 +134,8 @@ private:
   Remembered remembered_;
   // What the idle status bar says of the next take's options; "" for a plain take.
   std::string nextTake_;
+  // What the last take saved, until the next Start or change of a choice.
+  std::string savedTake_;
 
   QGroupBox* frmInp_ = nullptr;
   DeviceComboBox* cboDev_ = nullptr;

@@ -1,7 +1,9 @@
 #include "app/TakeStatus.h"
 
+#include "display/StatusFormat.h"
 #include "engine/TakePlan.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <vector>
@@ -38,6 +40,8 @@ std::vector<std::string> InForce(const TakeOptions& o, int part) {
   return parts;
 }
 
+std::string BaseName(const std::string& name) { return name.substr(name.find_last_of('/') + 1); }
+
 std::vector<std::string> InForce(const RecordingController& recording) {
   return InForce(recording.Options(), recording.Part());
 }
@@ -45,7 +49,7 @@ std::vector<std::string> InForce(const RecordingController& recording) {
 } // namespace
 
 std::string TakeStatus(const RecordingController& recording) {
-  if (!recording.IsRecording()) return recording.EndReason();
+  if (!recording.IsRecording()) return {};
   using Phase = RecordingController::Phase;
   switch (recording.CurrentPhase()) {
   case Phase::WaitingForStart:
@@ -57,6 +61,23 @@ std::string TakeStatus(const RecordingController& recording) {
   }
   std::string text = Joined(InForce(recording));
   if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+std::string SavedTakeStatus(const RecordingController& recording) {
+  const int files = recording.FileCount();
+  std::string text = "Saved " + BaseName(recording.FirstPartFile());
+  if (files > 1) text += " to " + BaseName(recording.PartFile());
+  text += " (";
+  if (files > 1) text += std::to_string(files) + " files, ";
+  const std::int32_t rate = std::max(recording.LostRate(), 1);
+  text += FormatTime(static_cast<std::int32_t>(recording.FramesRecorded() * 1000 / rate)) + ", " +
+          FormatBytes(static_cast<double>(recording.TakeBytes())) + ")";
+  if (std::string reason = recording.EndReason(); !reason.empty()) {
+    // The reason begins a sentence of its own elsewhere.
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    text += "; " + reason;
+  }
   return text;
 }
 

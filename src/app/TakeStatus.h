@@ -7,9 +7,14 @@
 namespace corbelle {
 
 // The status bar's text about a take that runs on its own: while it waits, what for ("Starts at
-// 21:00:00", "Waiting for sound"); while it writes, the options in force and the part; once it
-// ended by itself, why. "" when there is nothing to say.
+// 21:00:00", "Waiting for sound"); while it writes, the options in force and the part. "" when
+// there is nothing to say, and while idle.
 std::string TakeStatus(const RecordingController& recording);
+
+// What the last take saved: "Saved take.wav (0:23, 1.2 MB)", "Saved take-001.wav to
+// take-003.wav (3 files, 0:23, 1.2 MB)" for a split take, and after it why the take ended by
+// itself ("; stopped after 00:10:00").
+std::string SavedTakeStatus(const RecordingController& recording);
 
 // The options the next Start uses, for the idle window: "Next take: starts at 21:00:00, stops
 // after 00:00:02". "" when the next take is a plain one.

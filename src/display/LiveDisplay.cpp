@@ -50,6 +50,11 @@ LiveDisplay::StatusTexts LiveDisplay::Tick(std::span<const std::int16_t> intSamp
           "Length: " + FormatTime(lngRecordedMs)};
 }
 
+void LiveDisplay::ClearLevels() {
+  picVUL_.Clear();
+  picVUR_.Clear();
+}
+
 void LiveDisplay::DrawLevels(std::span<const std::int16_t> samples, bool stereo) {
   std::int32_t left = 0;
   std::int32_t right = 0;

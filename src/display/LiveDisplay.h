@@ -38,6 +38,8 @@ public:
   void DrawLevel(platform::Canvas& box, float level);
 
   static StatusTexts IdleTexts();
+  // Empties both level bars: a take that ended has no level.
+  void ClearLevels();
 
   const clsDraw& Drawer() const { return clsDrawer_; }
 

@@ -222,6 +222,7 @@ std::int32_t EncoderWAV::FinishFile() {
   std::int32_t result = ENC_OK;
   const std::int64_t size = CutToWholeBlocks();
   if (size < 0) result = ENC_WRITEERROR;
+  lastFileBytes_ = size < 0 ? fileBytes_ : static_cast<std::uint64_t>(size);
   if (writeHeader_ && !WriteWavHeader(size)) result = ENC_WRITEERROR;
   if (!file_->Close()) result = ENC_WRITEERROR;
   file_.reset();

@@ -84,6 +84,7 @@ public:
   // What the open file holds so far, header space included; the status bar shows it without
   // asking the file system.
   std::uint64_t FileBytes() const override { return IsOpen() ? fileBytes_ : 0; }
+  std::uint64_t LastFileBytes() const override { return lastFileBytes_; }
 
   // The largest file this encoder writes (kMaxFileSize); smaller limits let tests reach it.
   void SetFileSizeLimit(std::uint64_t bytes) { sizeLimit_ = bytes; }
@@ -132,6 +133,7 @@ private:
   std::string fileName_;
   // Bytes the file holds when every write so far was whole: header space and converted audio.
   std::uint64_t fileBytes_ = 0;
+  std::uint64_t lastFileBytes_ = 0;
   std::uint64_t sizeLimit_ = kMaxFileSize;
   std::uint64_t partLimit_ = 0;
   // Source bytes taken since the header's sizes were last written.

@@ -47,6 +47,10 @@ std::string FileTypeEncoder::Misfit(const WaveFormat& capture) const {
   return chosen_.IsWav() ? wav_->Misfit(capture) : sound_->Misfit(capture);
 }
 
+std::uint64_t FileTypeEncoder::LastFileBytes() const {
+  return chosen_.IsWav() ? wav_->LastFileBytes() : sound_->LastFileBytes();
+}
+
 const std::string& FileTypeEncoder::LastReason() const {
   return chosen_.IsWav() ? wav_->LastReason() : sound_->LastReason();
 }

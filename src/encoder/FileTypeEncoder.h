@@ -54,6 +54,7 @@ public:
   std::string FormatTag() const override { return Chosen().FormatTag(); }
   std::string FormatID() const override { return Chosen().FormatID(); }
   std::uint64_t FileBytes() const override { return Chosen().FileBytes(); }
+  std::uint64_t LastFileBytes() const override;
   // The remembered format record is the WAV type's: the sound-file types start from their
   // default setting.
   std::vector<std::uint8_t> FormatRecord() const override { return wav_->FormatRecord(); }

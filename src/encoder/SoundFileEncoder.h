@@ -74,6 +74,8 @@ public:
   // "44.1 kHz 16 Bit Stereo", "96 kbit/s Stereo (48 kHz)", "quality 5 Stereo".
   std::string FormatID() const override;
   std::uint64_t FileBytes() const override { return writer_->IsOpen() ? writer_->Bytes() : 0; }
+  // The writer's count after its close.
+  std::uint64_t LastFileBytes() const override { return writer_->IsOpen() ? 0 : writer_->Bytes(); }
   // A sound-file type's setting is not a wave format record: nothing is remembered, and a
   // remembered WAV record leaves the setting as it is.
   std::vector<std::uint8_t> FormatRecord() const override { return {}; }

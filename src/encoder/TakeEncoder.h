@@ -35,6 +35,9 @@ public:
   virtual bool IsOpen() const = 0;
   // What the open file holds so far; 0 when none is open.
   virtual std::uint64_t FileBytes() const = 0;
+  // What the file last finished holds, as it was closed (the codec's rest written, a block cut
+  // short cut off); 0 before the first.
+  virtual std::uint64_t LastFileBytes() const = 0;
   // The files opened from now on are refused blocks (ENC_SIZELIMIT) that would make them larger
   // than that (0 = no limit of this kind); a compressed type goes by a forecast of its size.
   virtual void SetPartLimit(std::uint64_t) {}

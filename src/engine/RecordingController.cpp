@@ -77,6 +77,7 @@ void RecordingController::Start(const std::string& fileName, bool deviceSelected
   Enter(RecordingState::Starting);
   options_ = nextOptions_;
   endReason_.clear();
+  endedBytes_ = 0;
   const auto refusal = Open(fileName, deviceSelected, rateText, stereo);
   Enter(refusal ? RecordingState::Idle : RecordingState::Recording, refusal.value_or(""));
 }
@@ -338,7 +339,13 @@ void RecordingController::FinishedBy(std::string reason) {
   StopWith({});
 }
 
-std::uint64_t RecordingController::TakeBytes() const { return closedBytes_ + encoder_.FileBytes(); }
+std::uint64_t RecordingController::TakeBytes() const {
+  return state_ == RecordingState::Idle ? endedBytes_ : closedBytes_ + encoder_.FileBytes();
+}
+
+std::string RecordingController::FirstPartFile() const {
+  return options_.Splits() ? PartName(fileName_, 1) : fileName_;
+}
 
 void RecordingController::DeviceLost() {
   switch (state_) {
@@ -375,7 +382,10 @@ void RecordingController::StopWith(std::string warning) {
   Enter(RecordingState::Stopping);
   const bool stopped = recorder_.StopRecord();
   LogLostFrames();
-  const bool closed = !encoder_.IsOpen() || encoder_.Encoder_EncoderClose() == TakeEncoder::ENC_OK;
+  const bool open = encoder_.IsOpen();
+  const bool closed = !open || encoder_.Encoder_EncoderClose() == TakeEncoder::ENC_OK;
+  // A file the encoder closed before (a next part it could not begin) is counted already.
+  endedBytes_ = closedBytes_ + (open ? encoder_.LastFileBytes() : 0);
   if (warning.empty() && !closed) warning = WithReason(kWriteError);
   if (warning.empty() && !stopped) warning = kStopFailed;
   // The frames recorded stay readable until the next Start; the shown length goes back to 0.

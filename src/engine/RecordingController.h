@@ -11,6 +11,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/eventlog/EventLog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,7 +105,12 @@ public:
   // The name of the file being written, or of the last one until the next Start; the encoder's
   // refusals name it.
   const std::string& PartFile() const { return partFile_; }
-  // What all the take's files hold, headers included.
+  // The first of the take's files: the chosen one, or its part 1 when the options split it.
+  std::string FirstPartFile() const;
+  // How many files the take wrote, or the last one until the next Start.
+  int FileCount() const { return std::max(part_, 1); }
+  // What all the take's files hold, headers included: of the running take, or as the last one
+  // ended until the next Start.
   std::uint64_t TakeBytes() const;
   // Why the last take ended by itself ("Stopped after 00:10:00", "Stopped at 21:00:00",
   // "Stopped at 650 MB"), or "" after Stop, a warning or while one runs.
@@ -158,6 +164,7 @@ private:
   bool partFull_ = false;         // the next frame goes into the next file
   std::int64_t partFrames_ = 0;   // written into the file now open
   std::uint64_t closedBytes_ = 0; // of the take's files already finished
+  std::uint64_t endedBytes_ = 0;  // of all the last take's files once it ended
   bool partLimitEndsTake_ = false;
   bool partEndsAtPause_ = false;
   WaveFormat capture_;

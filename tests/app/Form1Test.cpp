@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "platform/canvas/PictureBox.h"
 #include "platform/file/PosixFileSystem.h"
 
 #include <QCheckBox>
@@ -435,7 +436,9 @@ TEST_F(MainWindowLive, TheDisplayTicksOnlyOnceTheWindowIsShown) {
   EXPECT_EQ(timer->interval(), 25);
 }
 
-TEST_F(MainWindowLive, TheTickShowsSizeAndLengthWhileRecordingAndZeroAfter) {
+// After the stop the panels read zero for the next take, and the status bar says what the last
+// one saved until a choice changes; its level bars are empty.
+TEST_F(MainWindowLive, TheTickShowsSizeAndLengthWhileRecordingAndWhatWasSavedAfter) {
   StartShown();
   for (int i = 0; i < 20; ++i)
     Deliver(1, Ramp(5120));
@@ -443,11 +446,27 @@ TEST_F(MainWindowLive, TheTickShowsSizeAndLengthWhileRecordingAndZeroAfter) {
   ASSERT_TRUE(SizeShown()) << "the size never showed";
   auto* size = Control<QLabel>("sbarPanel1");
   auto* length = Control<QLabel>("sbarPanel2");
+  auto* take = Control<QLabel>("sbarTake");
   EXPECT_EQ(size->text(), "Filesize: 200 KB"); // 46 + 204800 bytes
   EXPECT_EQ(length->text(), "Length: 0:01");   // 1161 ms
+  const QImage& level = Control<platform::PictureBox>("picVUL")->Picture();
+  EXPECT_NE(level.pixelColor(10, 5), level.pixelColor(240, 5)) << "no level drawn";
   ClickDo();
   EXPECT_TRUE(SizeShown(true)) << size->text().toStdString();
   EXPECT_EQ(length->text(), "Length: 0:00");
+  EXPECT_EQ(take->text(), "Saved take.wav (0:01, 200 KB)");
+  EXPECT_TRUE(take->isVisible());
+  for (auto* bar : {"picVUL", "picVUR"}) {
+    const QImage& picture = Control<platform::PictureBox>(bar)->Picture();
+    EXPECT_EQ(picture.pixelColor(10, 5), picture.pixelColor(240, 5)) << bar << " not cleared";
+  }
+  int ticks = 0;
+  QObject::connect(Control<QTimer>("tmrVis"), &QTimer::timeout, [&] { ++ticks; });
+  ASSERT_TRUE(Ticked([&] { return ticks >= 2; }));
+  EXPECT_EQ(take->text(), "Saved take.wav (0:01, 200 KB)") << "the ticks keep it";
+  Control<QCheckBox>("chkStereo")->click();
+  EXPECT_TRUE(Ticked([&] { return !take->isVisible(); }))
+      << "a change of a choice is about the next take";
 }
 
 TEST_F(MainWindowLive, LostSoundShowsInRedUntilTheNextStartAndIsLoggedAtTheStop) {

@@ -311,7 +311,10 @@ TEST_F(Remembering, RecordingOptionsRunTheNextTakeOnItsOwn) {
     Deliver(1, test::Noise(5120, 3, 10000));
   EXPECT_FALSE(Recording());
   EXPECT_EQ(form_->Engine().Recording().FramesRecorded(), 44100);
-  EXPECT_TRUE(shows("Stopped after 00:00:01")) << take->text().toStdString();
+  EXPECT_TRUE(std::regex_match(
+      take->text().toStdString(),
+      std::regex(R"(Saved Recording [-0-9 ]+\.wav \(0:01, 172 KB\); stopped after 00:00:01)")))
+      << take->text().toStdString();
   EXPECT_TRUE(boxes_->Log().empty());
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end, the first ten minutes of a new user: the program started with nothing remembered
 # records with Start alone, from the system's default device (the device list's first entry)
-# into the music folder; the take holds the tone. The save dialog opens in the music folder (never
+# into the music folder; the take holds the tone. After the stop the level bars are empty and the
+# status bar says what was saved. The save dialog opens in the music folder (never
 # the program's own, which root may write to); a FLAC file chosen in another folder makes the next
 # run's dialog open there, on FLAC. Screenshots of the window are kept.
 #   first-take-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
@@ -31,8 +32,21 @@ fi
 file=$(takes | head -n 1)
 e2e_wait_size "$file" $((2 * E2E_SECOND + E2E_HEADER)) || exit 1
 e2e_screenshot "$main" "$artifacts/recording.png"
+idle_status=$(e2e_region_sum "$main" "$E2E_STATUS")
 e2e_stop_take "$main" || exit 1
 e2e_screenshot "$main" "$artifacts/stopped.png"
+# After the stop the bar says what was saved, and the level bars are empty.
+pixel() { convert "$1" -format "%[pixel:p{$2}]" info:; }
+for row in $E2E_LEVEL_ROWS; do
+  lit=$(pixel "$artifacts/recording.png" "$E2E_LEVEL_40,$row")
+  now=$(pixel "$artifacts/stopped.png" "$E2E_LEVEL_40,$row")
+  empty=$(pixel "$artifacts/stopped.png" "$E2E_LEVEL_60,$row")
+  [ "$lit" != "$empty" ] || { echo "FAIL: the level bar at row $row showed no level" >&2; exit 1; }
+  [ "$now" = "$empty" ] || { echo "FAIL: the level bar at row $row kept its level ($now)" >&2; exit 1; }
+done
+[ "$(e2e_region_sum "$main" "$E2E_STATUS")" != "$idle_status" ] ||
+  { echo "FAIL: the status bar says nothing of the take saved" >&2; exit 1; }
+echo "ok: after the stop the level bars are empty and the status bar tells of the take (stopped.png)"
 
 # A plain name typed into the save dialog is saved where the dialog opened; the take shows where.
 # A name that landed in the program's folder is removed again.

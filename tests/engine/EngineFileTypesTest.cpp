@@ -78,6 +78,8 @@ TEST_F(EngineFileTypes, EachTypeIsRecordedAsItsNameSays) {
     SCOPED_TRACE(name);
     const std::string path = dir_.File(name);
     const auto captured = Record(path);
+    // Counted once the writer finished the file, its last block and tags included.
+    EXPECT_EQ(engine_->Recording().TakeBytes(), std::filesystem::file_size(path));
     EXPECT_EQ(CommandOutput("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels"
                             " -of default=nw=1:nk=1 '" +
                             path + "'"),
