@@ -3,6 +3,7 @@
 #include "app/DeviceComboBox.h"
 #include "app/RateKeyFilter.h"
 #include "app/RecordingOptionsDialog.h"
+#include "app/StatusPanel.h"
 #include "app/TakeStatus.h"
 #include "app/VolumePercent.h"
 #include "fxsettings/frmFXOpts.h"
@@ -90,6 +91,9 @@ QString ShownName(const std::string& padded) {
   return QString::fromStdString(padded.substr(0, padded.find('\0')));
 }
 constexpr char kFormatTitle[] = "Select WAV output format";
+// The widest texts of the size and length panels: a size in MB, a length of a hundred minutes
+// and more (the digits are as wide as one another).
+constexpr const char* kWidestPanelTexts[] = {"Filesize: 8888.8 MB", "Length: 888:88"};
 
 template <typename W> W* Place(W* widget, const char* name, const QRect& rect) {
   widget->setObjectName(name);
@@ -324,10 +328,14 @@ void Form1::BuildDisplay(const platform::Twips& tw) {
   const auto idle = LiveDisplay::IdleTexts();
   const std::string texts[] = {idle.fileSize, idle.length};
   for (std::size_t i = 0; i < sbarPanels_.size(); ++i) {
-    sbarPanels_[i] = new QLabel(QString::fromStdString(texts[i]), sbar_);
+    sbarPanels_[i] = new QLabel(sbar_);
     sbarPanels_[i]->setObjectName(QString("sbarPanel%1").arg(i + 1));
     sbarPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    sbar_->addWidget(sbarPanels_[i], 1);
+    // As wide as the widest text it shows, whatever shows beside it.
+    sbarPanels_[i]->setText(kWidestPanelTexts[i]);
+    sbarPanels_[i]->setFixedWidth(sbarPanels_[i]->sizeHint().width());
+    sbarPanels_[i]->setText(QString::fromStdString(texts[i]));
+    sbar_->addWidget(sbarPanels_[i]);
   }
   lblLost_ = new QLabel(sbar_);
   lblLost_->setObjectName("sbarPanel3");
@@ -337,15 +345,16 @@ void Form1::BuildDisplay(const platform::Twips& tw) {
   lblLost_->setPalette(red);
   sbar_->addWidget(lblLost_);
   lblLost_->hide();
-  lblNotice_ = new QLabel(sbar_);
+  lblNotice_ = new StatusPanel(sbar_);
   lblNotice_->setObjectName("sbarNotice");
   lblNotice_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   sbar_->addWidget(lblNotice_);
   lblNotice_->hide();
-  lblTake_ = new QLabel(sbar_);
+  // The take's text has the rest of the bar.
+  lblTake_ = new StatusPanel(sbar_);
   lblTake_->setObjectName("sbarTake");
   lblTake_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  sbar_->addWidget(lblTake_);
+  sbar_->addWidget(lblTake_, 1);
   lblTake_->hide();
 }
 
@@ -390,6 +399,7 @@ void Form1::ApplyRemembered() {
   for (std::size_t k = 0; k < chkFX_.size(); ++k)
     chkFX_[k]->setChecked((remembered_.effects.used & (std::int32_t{1} << k)) != 0);
   FollowFormat(remembered_.rate, ChosenChannels());
+  ShowTakeStatus();
   if (const auto& at = remembered_.windowPosition) {
     // A position on a screen that is no longer there leaves the window centred.
     const QPoint position(at->first, at->second);
@@ -507,7 +517,7 @@ void Form1::ShowRecordingOptions() {
 }
 
 void Form1::ShowNotice(const std::string& text) {
-  lblNotice_->setText(QString::fromStdString(text));
+  lblNotice_->SetFullText(QString::fromStdString(text));
   lblNotice_->setVisible(!text.empty());
 }
 
@@ -783,7 +793,7 @@ void Form1::ShowTakeStatus() {
   const RecordingController& recording = engine_->Recording();
   std::string take = TakeStatus(recording);
   if (!recording.IsRecording()) take = savedTake_.empty() ? nextTake_ : savedTake_;
-  lblTake_->setText(QString::fromStdString(take));
+  lblTake_->SetFullText(QString::fromStdString(take));
   lblTake_->setVisible(!take.empty());
 }
 

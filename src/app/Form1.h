@@ -36,6 +36,7 @@ class PictureBox;
 class Twips;
 } // namespace platform
 class DeviceComboBox;
+class StatusPanel;
 
 // The main window: input, output, effects, live display and the one Start/Stop button.
 class Form1 final : public QWidget {
@@ -158,14 +159,15 @@ private:
   platform::PictureBox* picVUL_ = nullptr;
   platform::PictureBox* picVUR_ = nullptr;
   QStatusBar* sbar_ = nullptr;
-  QLabel* lblTake_ = nullptr; // what a take running on its own waits for, or why it ended
+  StatusPanel* lblTake_ = nullptr; // what a take waits for or runs with, or what it saved
   std::array<QLabel*, 2> sbarPanels_{};
   QLabel* lblLost_ = nullptr; // shown once the device dropped sound, until the next Start
   QTimer* tmrVis_ = nullptr;
   QMenuBar* menu_ = nullptr;
   QAction* mnuChooseFile_ = nullptr; // not while recording, as the file's button
   QAction* mnuStartStop_ = nullptr;
-  QLabel* lblNotice_ = nullptr; // a remembered device that is missing, until a device is chosen
+  // A remembered device that is missing, until a device is chosen.
+  StatusPanel* lblNotice_ = nullptr;
 };
 
 } // namespace corbelle

@@ -26,16 +26,25 @@ std::string Decibels(double db) {
   return std::string(text, end.ptr) + " dBFS";
 }
 
+// "split every 01:00:00 or 650 MB and at pauses", in as few words as the splits allow.
+std::string Splits(const TakeOptions& o) {
+  std::string every;
+  if (o.splitSeconds > 0) every = TakePlan::DurationText(o.splitSeconds);
+  if (o.splitBytes > 0) every += (every.empty() ? "" : " or ") + TakePlan::SizeText(o.splitBytes);
+  if (!every.empty()) every = "every " + every;
+  if (o.splitOnPause) every += every.empty() ? "at pauses" : " and at pauses";
+  return every.empty() ? "" : "split " + every;
+}
+
+// The status bar is one line of a fixed window, so each option is said in as few words as it
+// takes: the threshold, when it stops (a time of day, a duration, a size), the splits, the part.
 std::vector<std::string> InForce(const TakeOptions& o, int part) {
   std::vector<std::string> parts;
-  if (o.thresholdDb) parts.push_back("sound-activated at " + Decibels(*o.thresholdDb));
-  if (o.stopAt) parts.push_back("stops at " + TakePlan::TimeOfDayText(*o.stopAt));
-  if (o.stopAfterSeconds > 0)
-    parts.push_back("stops after " + TakePlan::DurationText(o.stopAfterSeconds));
-  if (o.maxBytes > 0) parts.push_back("stops at " + TakePlan::SizeText(o.maxBytes));
-  if (o.splitSeconds > 0) parts.push_back("split every " + TakePlan::DurationText(o.splitSeconds));
-  if (o.splitBytes > 0) parts.push_back("split every " + TakePlan::SizeText(o.splitBytes));
-  if (o.splitOnPause) parts.push_back("split at pauses");
+  if (o.thresholdDb) parts.push_back("sound \u2265 " + Decibels(*o.thresholdDb));
+  if (o.stopAt) parts.push_back("until " + TakePlan::TimeOfDayText(*o.stopAt));
+  if (o.stopAfterSeconds > 0) parts.push_back("for " + TakePlan::DurationText(o.stopAfterSeconds));
+  if (o.maxBytes > 0) parts.push_back("up to " + TakePlan::SizeText(o.maxBytes));
+  parts.push_back(Splits(o));
   if (part > 0) parts.push_back("part " + std::to_string(part));
   return parts;
 }
@@ -83,10 +92,11 @@ std::string SavedTakeStatus(const RecordingController& recording) {
 
 std::string NextTakeStatus(const TakeOptions& next) {
   std::vector<std::string> parts;
-  if (next.startAt) parts.push_back("starts at " + TakePlan::TimeOfDayText(*next.startAt));
+  if (next.startAt) parts.push_back("from " + TakePlan::TimeOfDayText(*next.startAt));
   for (auto& part : InForce(next, 0))
     parts.push_back(std::move(part));
-  return parts.empty() ? "" : "Next take: " + Joined(parts);
+  const std::string text = Joined(parts);
+  return text.empty() ? "" : "Next take: " + text;
 }
 
 } // namespace corbelle

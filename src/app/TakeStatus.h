@@ -16,8 +16,8 @@ std::string TakeStatus(const RecordingController& recording);
 // itself ("; stopped after 00:10:00").
 std::string SavedTakeStatus(const RecordingController& recording);
 
-// The options the next Start uses, for the idle window: "Next take: starts at 21:00:00, stops
-// after 00:00:02". "" when the next take is a plain one.
+// The options the next Start uses, for the idle window: "Next take: from 21:00:00, for
+// 00:00:02". "" when the next take is a plain one.
 std::string NextTakeStatus(const TakeOptions& next);
 
 } // namespace corbelle

@@ -8,6 +8,7 @@
 #include "support/WhileModal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -291,31 +292,82 @@ TEST_F(Remembering, RecordingOptionsRunTheNextTakeOnItsOwn) {
                      static_cast<QDialog&>(dialog).accept();
                    });
   EXPECT_FALSE(take->isHidden());
-  EXPECT_EQ(take->text().toStdString(),
-            "Next take: starts at 21:00:00, sound-activated at -30 dBFS, stops after 00:00:01");
+  EXPECT_EQ(take->toolTip().toStdString(),
+            "Next take: from 21:00:00, sound \u2265 -30 dBFS, for 00:00:01");
+  EXPECT_EQ(take->text(), take->toolTip()) << "shown whole";
   Pick("cboDev", 0);
   ClickDo();
   ASSERT_TRUE(Recording());
   const auto shows = [take](const QString& text) {
-    return QTest::qWaitFor([&] { return take->text() == text; }, 5000);
+    return QTest::qWaitFor([&] { return take->toolTip() == text; }, 5000);
   };
-  EXPECT_TRUE(shows("Starts at 21:00:00")) << take->text().toStdString();
+  EXPECT_TRUE(shows("Starts at 21:00:00")) << take->toolTip().toStdString();
   clock_->Advance(std::chrono::seconds(10));
   Deliver(1, test::Noise(5120, 1, 100));
-  EXPECT_TRUE(shows("Waiting for sound, sound-activated at -30 dBFS, stops after 00:00:01"))
-      << take->text().toStdString();
+  EXPECT_TRUE(shows("Waiting for sound, sound \u2265 -30 dBFS, for 00:00:01"))
+      << take->toolTip().toStdString();
   Deliver(1, test::Noise(5120, 2, 10000));
-  EXPECT_TRUE(shows("Sound-activated at -30 dBFS, stops after 00:00:01"))
-      << take->text().toStdString();
+  EXPECT_TRUE(shows("Sound \u2265 -30 dBFS, for 00:00:01")) << take->toolTip().toStdString();
   for (int i = 0; i < 20 && Recording(); ++i)
     Deliver(1, test::Noise(5120, 3, 10000));
   EXPECT_FALSE(Recording());
   EXPECT_EQ(form_->Engine().Recording().FramesRecorded(), 44100);
   EXPECT_TRUE(std::regex_match(
-      take->text().toStdString(),
+      take->toolTip().toStdString(),
       std::regex(R"(Saved Recording [-0-9 ]+\.wav \(0:01, 172 KB\); stopped after 00:00:01)")))
-      << take->text().toStdString();
+      << take->toolTip().toStdString();
   EXPECT_TRUE(boxes_->Log().empty());
+}
+
+// The status bar is one line of a window of fixed width: the size and length keep their widths
+// whatever shows beside them; the take's text says several options whole, and more than fits is
+// cut with an ellipsis, the whole text its tooltip.
+TEST_F(Remembering, TheStatusBarKeepsItsPanelsAndShowsTheWholeTextAsTooltip) {
+  // Once the window shows the take's text, or has nothing to say of the next take.
+  const auto widths = [this](bool text) {
+    form_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Control("sbarTake")->isVisible() == text; }, 5000));
+    QApplication::processEvents(); // the bar lays its panels out
+    return std::pair(Control("sbarPanel1")->width(), Control("sbarPanel2")->width());
+  };
+  const auto plain = widths(false);
+  const struct {
+    const char* key;
+    const char* value;
+  } several[] = {
+      {"RecordingOptions/StartAtOn", "true"},      {"RecordingOptions/StartAt", "75600"},
+      {"RecordingOptions/SoundActivated", "true"}, {"RecordingOptions/ThresholdDB", "-30"},
+      {"RecordingOptions/StopAfterOn", "true"},    {"RecordingOptions/StopAfter", "3600"},
+      {"RecordingOptions/MaxSizeOn", "true"},      {"RecordingOptions/MaxSizeMB", "650"}};
+  for (const auto& [key, value] : several)
+    settings_->SetValue(key, value);
+  NextRun();
+  EXPECT_EQ(widths(true), plain);
+  auto* take = Control<QLabel>("sbarTake");
+  EXPECT_EQ(take->toolTip().toStdString(),
+            "Next take: from 21:00:00, sound \u2265 -30 dBFS, for 01:00:00, up to 650 MB");
+  EXPECT_EQ(take->text(), take->toolTip());
+  EXPECT_LE(take->fontMetrics().horizontalAdvance(take->text()), take->contentsRect().width())
+      << "cut: " << take->text().toStdString();
+
+  const char* const more[][2] = {{"RecordingOptions/StopAtOn", "true"},
+                                 {"RecordingOptions/StopAt", "79200"},
+                                 {"RecordingOptions/SplitEveryMinutesOn", "true"},
+                                 {"RecordingOptions/SplitEveryMinutes", "60"},
+                                 {"RecordingOptions/SplitEveryMBOn", "true"},
+                                 {"RecordingOptions/SplitEveryMB", "650"},
+                                 {"RecordingOptions/SplitOnPause", "true"}};
+  for (const auto& [key, value] : more)
+    settings_->SetValue(key, value);
+  NextRun();
+  EXPECT_EQ(widths(true), plain);
+  take = Control<QLabel>("sbarTake");
+  EXPECT_EQ(take->toolTip().toStdString(),
+            "Next take: from 21:00:00, sound \u2265 -30 dBFS, until 22:00:00, for 01:00:00, up to "
+            "650 MB, split every 01:00:00 or 650 MB and at pauses");
+  EXPECT_TRUE(take->text().endsWith(QChar(0x2026))) << take->text().toStdString();
+  EXPECT_LE(take->fontMetrics().horizontalAdvance(take->text()), take->contentsRect().width());
 }
 
 // The options set in one run are the next run's, switched off values included, and a remembered

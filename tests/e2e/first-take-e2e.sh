@@ -4,7 +4,9 @@
 # into the music folder; the take holds the tone. After the stop the level bars are empty and the
 # status bar says what was saved. The save dialog opens in the music folder (never
 # the program's own, which root may write to); a FLAC file chosen in another folder makes the next
-# run's dialog open there, on FLAC. Screenshots of the window are kept.
+# run's dialog open there, on FLAC. Through it all the size and length panels keep their widths,
+# and with several recording options remembered the next take's text has its whole as tooltip.
+# Screenshots of the window are kept.
 #   first-take-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
 set -euo pipefail
 # shellcheck source=take.sh
@@ -22,6 +24,12 @@ take_or_warning() { has_take || e2e_has_warning; }
 echo "step: the first start"
 e2e_start_app "$artifacts/corbelle.log" || exit 1
 e2e_screenshot "$main" "$artifacts/first-start.png"
+# The size and length panels keep the widths they have here whatever the bar shows.
+edges=$(e2e_region_sum "$main" "$E2E_PANEL_EDGES")
+same_panels() {
+  [ "$(e2e_region_sum "$main" "$E2E_PANEL_EDGES")" = "$edges" ] ||
+    { echo "FAIL: the size and length panels changed their widths $1" >&2; return 1; }
+}
 e2e_click "$main" "$E2E_START_STOP"
 e2e_wait_for "Start alone made no take in $music" take_or_warning || exit 1
 if ! has_take; then
@@ -32,6 +40,7 @@ fi
 file=$(takes | head -n 1)
 e2e_wait_size "$file" $((2 * E2E_SECOND + E2E_HEADER)) || exit 1
 e2e_screenshot "$main" "$artifacts/recording.png"
+same_panels "while recording" || exit 1
 idle_status=$(e2e_region_sum "$main" "$E2E_STATUS")
 e2e_stop_take "$main" || exit 1
 e2e_screenshot "$main" "$artifacts/stopped.png"
@@ -46,6 +55,7 @@ for row in $E2E_LEVEL_ROWS; do
 done
 [ "$(e2e_region_sum "$main" "$E2E_STATUS")" != "$idle_status" ] ||
   { echo "FAIL: the status bar says nothing of the take saved" >&2; exit 1; }
+same_panels "with what was saved beside them" || exit 1
 echo "ok: after the stop the level bars are empty and the status bar tells of the take (stopped.png)"
 
 # A plain name typed into the save dialog is saved where the dialog opened; the take shows where.
@@ -72,6 +82,35 @@ echo "step: the next run's save dialog opens in that folder, on FLAC"
 e2e_start_app "$artifacts/second.log" || exit 1
 save_plain_name_and_record again "$work/recordings/again.flac" || exit 1
 e2e_close_app "$main" || exit 1
+
+echo "step: several recording options remembered"
+conf="$work/home/.config/corbelle/corbelle.conf"
+sed -i '/^\[RecordingOptions\]/,$d' "$conf"
+cat >>"$conf" <<'OPTIONS'
+[RecordingOptions]
+StartAtOn=true
+StartAt=75600
+SoundActivated=true
+ThresholdDB=-30
+StopAfterOn=true
+StopAfter=3600
+MaxSizeOn=true
+MaxSizeMB=650
+SplitEveryMBOn=true
+SplitEveryMB=100
+OPTIONS
+e2e_start_app "$artifacts/options.log" || exit 1
+e2e_screenshot "$main" "$artifacts/options.png"
+same_panels "with the options of the next take beside them" || exit 1
+# The whole text shows as the take text's tooltip.
+read -r x y <<<"$E2E_TAKE_TEXT"
+read -r ox oy < <(e2e_origin "$main")
+xdotool mousemove $((ox + x)) $((oy + y + E2E_TOP))
+tooltip=$(e2e_wait_popup "no tooltip on the status bar's text") || exit 1
+e2e_wait_drawn "$tooltip" "the tooltip" || exit 1
+e2e_screenshot "$tooltip" "$artifacts/options-tooltip.png"
+e2e_close_app "$main" || exit 1
+echo "ok: the panels keep their widths; the next take's options have their tooltip (options.png)"
 
 frequency=$(sox "$file" -n remix 1 stat 2>&1 | awk '/Rough +frequency/ {print $3}')
 read -r duration _ <<<"$(e2e_durations "$file")"

@@ -15,9 +15,10 @@ readonly E2E_SLIDER_END="286 94"
 # bar, the spectrum's and the oscilloscope's pictures inside their borders, and the rate box's
 # digits, between the places of its text cursor when it is empty and when it holds five digits.
 readonly E2E_DEVICE_BOX=241x21+83+30 E2E_FILE_BOX=286x19+373+30 E2E_STATUS=712x16+0+210
-# The file size's text at the status bar's left, which reads "Filesize: 0 Bytes" while idle
-# whatever the bar says beside it.
-readonly E2E_SIZE_TEXT=120x16+0+210
+# The size and length panels at the status bar's left, which read "Filesize: 0 Bytes" and "Length:
+# 0:00" while idle whatever the bar says beside them; the top edges of their frames; where the
+# take's text begins beside them.
+readonly E2E_PANELS=196x16+0+210 E2E_PANEL_EDGES=196x1+0+213 E2E_TAKE_TEXT="300 218"
 readonly E2E_SPECTRUM=99x18+18+139 E2E_SCOPE=99x18+128+139 E2E_RATE_DIGITS=27x10+448+60
 # The slider's groove: 206 pixels from x 83, the handle's middle row at y 94.
 readonly E2E_SLIDER_ROW=94 E2E_SLIDER_LEFT=83 E2E_SLIDER_WIDTH=206
@@ -32,7 +33,7 @@ readonly E2E_DESIGNED_HEIGHT=226
 # Starts Corbelle with its home in the run's folder and its output in LOG, under a file size
 # limit of LIMIT blocks of 1 KiB where one is given (or ""), with the command line's further
 # ARGUMENTS; sets app, its process id, and main, its main window, once it is drawn.
-# E2E_IDLE_SIZE keeps the picture of the file size's text while idle.
+# E2E_IDLE_PANELS keeps the picture of the size and length panels while idle.
 e2e_start_app() {
   local log=$1 limit=${2:-}
   shift $(($# < 2 ? $# : 2))
@@ -46,7 +47,7 @@ e2e_start_app() {
   e2e_wait_drawn "$main" "the main window" || return 1
   E2E_TOP=$(($(e2e_height "$main") - E2E_DESIGNED_HEIGHT))
   e2e_wait_drawn "$main" "the main window" "$E2E_STATUS" || return 1
-  E2E_IDLE_SIZE=$(e2e_region_sum "$main" "$E2E_SIZE_TEXT")
+  E2E_IDLE_PANELS=$(e2e_region_sum "$main" "$E2E_PANELS")
 }
 
 # Chooses the sound server's device from the device list; returns once the list shows it.
@@ -97,17 +98,17 @@ e2e_start_take() {
   e2e_click "$1" "$E2E_START_STOP"
 }
 
-# Stops the recording; returns once the status bar reads a zero size again, which the window shows
-# once the file is closed (beside it the bar then says what was saved).
+# Stops the recording; returns once the status bar reads a zero size and length again, which the
+# window shows once the file is closed (beside them the bar then says what was saved).
 e2e_stop_take() {
   e2e_click "$1" "$E2E_START_STOP"
   e2e_wait_idle "$1"
 }
 
-# Waits until the status bar reads a zero size as when the program started.
+# Waits until the status bar reads a zero size and length as when the program started.
 e2e_wait_idle() {
-  e2e_wait_for "the status bar did not read a zero size again after the stop" \
-    e2e_region_matches "$1" "$E2E_SIZE_TEXT" "$E2E_IDLE_SIZE"
+  e2e_wait_for "the status bar did not read a zero size and length again after the stop" \
+    e2e_region_matches "$1" "$E2E_PANELS" "$E2E_IDLE_PANELS"
 }
 
 # Waits until FILE holds at least BYTES; fails otherwise.
