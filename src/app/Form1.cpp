@@ -6,6 +6,7 @@
 #include "app/StatusPanel.h"
 #include "app/TakeStatus.h"
 #include "app/VolumePercent.h"
+#include "app/WindowPlace.h"
 #include "fxsettings/frmFXOpts.h"
 #include "platform/canvas/PictureBox.h"
 #include "platform/controls/DesignFont.h"
@@ -33,11 +34,13 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 namespace corbelle {
 
@@ -401,9 +404,14 @@ void Form1::ApplyRemembered() {
   FollowFormat(remembered_.rate, ChosenChannels());
   ShowTakeStatus();
   if (const auto& at = remembered_.windowPosition) {
-    // A position on a screen that is no longer there leaves the window centred.
-    const QPoint position(at->first, at->second);
-    if (QGuiApplication::screenAt(position) != nullptr) move(position);
+    std::vector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+      screens.push_back(screen->availableGeometry());
+    // The window manager's frame is not known before the window is shown: room is kept for a
+    // title bar as high as the style's own.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    move(WindowPlace::OnScreens(QRect(QPoint(at->first, at->second), size() + QSize(0, titleBar)),
+                                screens));
   }
 }
 

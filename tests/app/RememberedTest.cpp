@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -162,6 +164,21 @@ TEST_F(Remembering, AMissingDeviceGivesTheDefaultDeviceAndTheStatusBarSaysWhich)
   Pick("cboDev", 1);
   EXPECT_TRUE(notice->isHidden());
   EXPECT_EQ(settings_->Synced().at("Input/Device"), "Second Input");
+}
+
+// A place remembered at another scale, or on a larger screen, is moved onto the screen there is.
+TEST_F(Remembering, ARememberedPlaceOffTheScreenIsMovedOntoIt) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  settings_->SetValue("Window/X", std::to_string(screen.right() - 100));
+  settings_->SetValue("Window/Y", std::to_string(screen.bottom() - 50));
+  NextRun();
+  // With room below for a title bar, which the window manager adds once the window shows.
+  const int titleBar = form_->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, form_.get());
+  ASSERT_GT(titleBar, 0);
+  EXPECT_EQ(form_->pos(),
+            QPoint(std::max(screen.left(), screen.right() + 1 - form_->width()),
+                   std::max(screen.top(), screen.bottom() + 1 - form_->height() - titleBar)));
+  EXPECT_TRUE(eventLog_->Lines().empty());
 }
 
 TEST_F(Remembering, DamagedValuesStartWithTheDefaults) {
