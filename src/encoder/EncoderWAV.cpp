@@ -75,10 +75,11 @@ std::int32_t EncoderWAV::OpenFile(const std::string& name) {
   }
   fileBytes_ = 0;
   sinceRefresh_ = 0;
+  announced_ = false;
   if (!writeHeader_) return ENC_OK;
-  // Room for the header, written at the close. A disk that takes not even that gets no file.
-  const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(HeaderBytes()), 0);
-  if (file_->Write(zeros.data(), HeaderBytes()) != HeaderBytes()) {
+  // A header of no audio, so the file reads as a WAV file from its first byte; its sizes follow
+  // the audio. A disk that takes not even that gets no file.
+  if (!WriteWavHeader(HeaderBytes())) {
     lastReason_ = file_->Error();
     ReleaseStream();
     files_->Remove(name); // while still held, so no other recorder has opened it meanwhile
@@ -155,7 +156,10 @@ std::int32_t EncoderWAV::Encoder_Encode(const void* data, std::int32_t length, s
   } while (taken < length);
   used = taken;
   sinceRefresh_ += static_cast<std::uint64_t>(taken);
-  if (sinceRefresh_ < wfxIn_.avgBytesPerSec) return ENC_OK;
+  // The first block is announced at once, so a take ended by a crash in its first second reads
+  // as what it holds; then about once a second.
+  if (announced_ && sinceRefresh_ < wfxIn_.avgBytesPerSec) return ENC_OK;
+  announced_ = true;
   sinceRefresh_ = 0;
   return RefreshHeader();
 }

@@ -16,9 +16,10 @@
 namespace corbelle {
 
 // Writes the recording as a WAV file: every 16-bit PCM block goes through a conversion stream
-// into the output format and is appended to the file. The RIFF header is written at the close,
-// and its sizes are brought up to date after about every second of audio meanwhile, so a file
-// left behind by a crash or a power loss reads as holding what was written up to then.
+// into the output format and is appended to the file. The RIFF header is written at the open
+// with no audio, and its sizes are brought up to date after the first block, after about every
+// second of audio and at the close, so a file left behind by a crash or a power loss reads as
+// holding what was written up to then.
 class EncoderWAV : public TakeEncoder, public OutputChoice {
 public:
   // The largest file a RIFF header can describe with its 32-bit sizes, less one byte.
@@ -134,8 +135,10 @@ private:
   std::uint64_t fileBytes_ = 0;
   std::uint64_t sizeLimit_ = kMaxFileSize;
   std::uint64_t partLimit_ = 0;
-  // Source bytes taken since the header's sizes were last written.
+  // Source bytes taken since the header's sizes were last written, and whether they have been
+  // since the file's first block.
   std::uint64_t sinceRefresh_ = 0;
+  bool announced_ = false;
   bool writeHeader_ = true;
   std::string lastReason_;
 };

@@ -199,11 +199,28 @@ TEST(EncoderWAVFileTest, InitReplacesAnExistingFile) {
   test::WriteBytes(path, std::vector<std::uint8_t>(100000, 0xFF));
   DiskEncoder encoder;
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), path));
-  EXPECT_EQ(std::vector<std::uint8_t>(46, 0), ReadBytes(path));
+  EXPECT_EQ(46u, ReadBytes(path).size());
   const auto block = test::SineBytes(100, 2, 44100);
   EncodeInBlocks(encoder, block, block.size());
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
   EXPECT_EQ(46 + block.size(), ReadBytes(path).size());
+}
+
+// A take killed in its first second, long before the header's refresh of every second: the
+// file read while it is written holds its first block, and then its second, for sox and ffprobe.
+TEST(EncoderWAVFileTest, AFileReadWhileItIsWrittenHoldsItsFirstBlockBeforeAnySecond) {
+  test::TempDir dir;
+  const std::string path = dir.File("take.wav");
+  DiskEncoder encoder;
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), path));
+  const auto block = test::SineBytes(2560, 2, 44100);
+  EncodeInBlocks(encoder, block, block.size());
+  EXPECT_EQ("2560", Soxi("-s", path));
+  EXPECT_NEAR(2560.0 / 44100, Seconds(Ffprobe("format=duration", path)), 1e-4);
+  EncodeInBlocks(encoder, block, block.size());
+  EXPECT_EQ("2560", Soxi("-s", path)) << "announced again only after a second";
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+  EXPECT_EQ("5120", Soxi("-s", path));
 }
 
 TEST(EncoderWAVFileTest, WithoutHeaderTheFileIsTheBareAudio) {

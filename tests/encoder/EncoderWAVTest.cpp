@@ -142,9 +142,15 @@ TEST_F(EncoderWAVTest, OutputFormatWithoutConversionFailsInit) {
   EXPECT_EQ(EncoderWAV::ENC_OK, system.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
 }
 
-TEST_F(EncoderWAVTest, InitReservesZeroedHeaderAndStreamIsPreparedForOneSecond) {
+// The file is a WAV file of no audio from the open on.
+TEST_F(EncoderWAVTest, InitWritesTheHeaderOfNoAudioAndStreamIsPreparedForOneSecond) {
   ASSERT_EQ(EncoderWAV::ENC_OK, Open());
-  EXPECT_EQ(std::vector<std::uint8_t>(kHeader, 0), File());
+  ASSERT_EQ(kHeader, File().size());
+  EXPECT_EQ("RIFF", Tag(File(), 0));
+  EXPECT_EQ(kHeader - 8, Le32(File(), 4));
+  EXPECT_EQ("WAVE", Tag(File(), 8));
+  EXPECT_EQ("data", Tag(File(), kHeader - 8));
+  EXPECT_EQ(0u, Le32(File(), kHeader - 4));
   EXPECT_THAT(acm_->Log(), ElementsAre("open", "size 176400", "prepare"));
   EXPECT_EQ(WaveFormat::MakePcm(44100, 2, 16), acm_->LastDestination());
 }
@@ -295,15 +301,15 @@ TEST_F(EncoderWAVTest, HeaderSizesFollowTheAudioAboutOnceASecondAndTheCloseWrite
     ASSERT_EQ(EncoderWAV::ENC_OK, Encode({audio.begin() + at, audio.begin() + end}));
     const auto& file = File();
     announced.push_back(Le32(file, 42));
-    if (end < 176400) continue; // no second yet: the header space is still blank
     // What the header announces is always in the file, and never more than a second behind it.
     EXPECT_EQ("RIFF", Tag(file, 0));
     EXPECT_EQ(announced.back() + kHeader - 8, Le32(file, 4));
     EXPECT_LE(kHeader + announced.back(), file.size());
     EXPECT_GE(announced.back() + 176400 + kBlock, end);
   }
-  EXPECT_EQ(0u, announced.front());
-  EXPECT_EQ(3u, std::set<std::uint32_t>(announced.begin(), announced.end()).size()); // 0, 1 s, 2 s
+  // The first block at once, so a crash in the first second leaves it readable; then 1 s, 2 s.
+  EXPECT_EQ(static_cast<std::uint32_t>(kBlock), announced.front());
+  EXPECT_EQ(3u, std::set<std::uint32_t>(announced.begin(), announced.end()).size());
   // Audio still went to the end of the file after each refresh: the finished file is exact.
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
   EXPECT_EQ(audio, Audio());
@@ -339,7 +345,7 @@ TEST_F(EncoderWAVTest, ShortOrFailedWriteIsAWriteErrorAndTheFileEndsInWholeFrame
   };
   const Case cases[] = {
       {"write fails",
-       [](platform::FakeFileSystem& f) { f.FailAt(platform::FakeFileSystem::Call::Write, 3); },
+       [](platform::FakeFileSystem& f) { f.FailAt(platform::FakeFileSystem::Call::Write, 4); },
        "Input/output error"},
       {"disk fills inside a frame",
        [](platform::FakeFileSystem& f) { f.LimitBytes(kHeader + kBlock + 103); },
@@ -421,23 +427,23 @@ TEST_F(EncoderWAVTest, CloseReportsTheFirstStepThatFailedAndStillFinishes) {
     const char* name;
     void (*arrange)(FakeAcm&, platform::FakeFileSystem&);
     std::int32_t expected;
-    bool headerWritten;
+    std::uint32_t announced; // the audio the header says the file holds; 0 for all it holds
   };
-  // Writes: header space, the block, the rest at the close, the header.
+  // Writes: the header of no audio, the block, its header, the rest at the close, the header.
   const Case cases[] = {
       {"the rest is not converted",
        [](FakeAcm& a, platform::FakeFileSystem&) { a.FailAt(FakeAcm::Call::Convert, 2); },
-       EncoderWAV::ENC_CONVERTFAILED, true},
+       EncoderWAV::ENC_CONVERTFAILED, 0},
       {"the rest is not written",
-       [](FakeAcm&, platform::FakeFileSystem& f) {
-         f.FailAt(platform::FakeFileSystem::Call::Write, 3);
-       },
-       EncoderWAV::ENC_WRITEERROR, true},
-      {"the header is not written",
        [](FakeAcm&, platform::FakeFileSystem& f) {
          f.FailAt(platform::FakeFileSystem::Call::Write, 4);
        },
-       EncoderWAV::ENC_WRITEERROR, false},
+       EncoderWAV::ENC_WRITEERROR, 0},
+      {"the header is not written",
+       [](FakeAcm&, platform::FakeFileSystem& f) {
+         f.FailAt(platform::FakeFileSystem::Call::Write, 5);
+       },
+       EncoderWAV::ENC_WRITEERROR, 10000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -455,12 +461,11 @@ TEST_F(EncoderWAVTest, CloseReportsTheFirstStepThatFailedAndStillFinishes) {
     EXPECT_EQ(0, files->OpenFiles());
     EXPECT_EQ(0, acm->OpenStreams());
     const auto& file = files->Contents(kName);
-    // What was converted before stays, under a header that describes it.
+    // What was converted before stays, under a header that describes it, or (when the last
+    // header failed) its first block.
     ASSERT_GE(file.size(), kHeader + 10000);
-    EXPECT_EQ(c.headerWritten ? "RIFF" : std::string(4, '\0'), Tag(file, 0));
-    if (c.headerWritten) {
-      EXPECT_EQ(file.size() - kHeader, Le32(file, 42));
-    }
+    EXPECT_EQ("RIFF", Tag(file, 0));
+    EXPECT_EQ(c.announced > 0 ? c.announced : file.size() - kHeader, Le32(file, 42));
   }
 }
 
