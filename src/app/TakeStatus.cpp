@@ -74,6 +74,8 @@ std::string TakeStatus(const RecordingController& recording) {
 }
 
 std::string SavedTakeStatus(const RecordingController& recording) {
+  // A take without a frame saved nothing; its reason says so and why it ended.
+  if (recording.FramesRecorded() == 0) return recording.EndReason();
   const int files = recording.FileCount();
   std::string text = "Saved " + BaseName(recording.FirstPartFile());
   if (files > 1) text += " to " + BaseName(recording.PartFile());

@@ -3,6 +3,7 @@
 #include "common/RaisedError.h"
 #include "common/Rounding.h"
 #include "encoder/FormatFollower.h"
+#include "platform/file/InPlaceReplacement.h"
 
 #include <algorithm>
 #include <clocale>
@@ -48,6 +49,16 @@ EncoderWAV::EncoderWAV(std::shared_ptr<platform::FileSystem> files,
 EncoderWAV::~EncoderWAV() { Encoder_EncoderClose(); }
 
 std::int32_t EncoderWAV::Encoder_EncoderInit(const WaveFormat& input, const std::string& name) {
+  return Open(input, name, nullptr);
+}
+
+std::int32_t EncoderWAV::Encoder_EncoderInitIn(const WaveFormat& input, const std::string& name,
+                                               std::unique_ptr<platform::File> file) {
+  return Open(input, name, std::move(file));
+}
+
+std::int32_t EncoderWAV::Open(const WaveFormat& input, const std::string& name,
+                              std::unique_ptr<platform::File> given) {
   Encoder_EncoderClose();
   if (input.samplesPerSec < 1 || input.channels < 1 || input.bitsPerSample != 16)
     return ENC_INITFAILED;
@@ -60,29 +71,33 @@ std::int32_t EncoderWAV::Encoder_EncoderInit(const WaveFormat& input, const std:
   if (OpenStream() != ENC_OK) return ENC_INITFAILED;
   pending_ = 0;
 
-  return OpenFile(name);
+  return OpenFile(name, std::move(given));
 }
 
-// Creates the file and its header space; on a failure the stream is released too.
-std::int32_t EncoderWAV::OpenFile(const std::string& name) {
+// Begins the file with its header; on a failure the stream is released too.
+std::int32_t EncoderWAV::OpenFile(const std::string& name, std::unique_ptr<platform::File> given) {
   std::string reason;
   fileName_ = name;
-  file_ = files_->CreateAlways(name, reason);
+  output_ = given ? std::make_unique<platform::InPlaceReplacement>(std::move(given), name)
+                  : files_->Replace(name, reason);
+  if (output_) file_ = output_->TakeFile();
   if (!file_) {
     lastReason_ = reason;
+    output_.reset();
     ReleaseStream();
     return ENC_NOFILE;
   }
   fileBytes_ = 0;
   sinceRefresh_ = 0;
+  announced_ = false;
   if (!writeHeader_) return ENC_OK;
-  // Room for the header, written at the close. A disk that takes not even that gets no file.
-  const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(HeaderBytes()), 0);
-  if (file_->Write(zeros.data(), HeaderBytes()) != HeaderBytes()) {
+  // A header of no audio, so the file reads as a WAV file from its first byte; its sizes follow
+  // the audio. A disk that takes not even that gets no file.
+  if (!WriteWavHeader(HeaderBytes())) {
     lastReason_ = file_->Error();
     ReleaseStream();
-    files_->Remove(name); // while still held, so no other recorder has opened it meanwhile
     file_.reset();
+    output_.reset(); // the name as it was
     return ENC_WRITEERROR;
   }
   fileBytes_ = static_cast<std::uint64_t>(HeaderBytes());
@@ -154,10 +169,16 @@ std::int32_t EncoderWAV::Encoder_Encode(const void* data, std::int32_t length, s
     taken += static_cast<std::int32_t>(fresh);
   } while (taken < length);
   used = taken;
+  if (taken == 0) return ENC_OK;
   sinceRefresh_ += static_cast<std::uint64_t>(taken);
-  if (sinceRefresh_ < wfxIn_.avgBytesPerSec) return ENC_OK;
+  // The first block is announced at once, so a take ended by a crash in its first second reads
+  // as what it holds; then about once a second.
+  if (announced_ && sinceRefresh_ < wfxIn_.avgBytesPerSec) return ENC_OK;
+  announced_ = true;
   sinceRefresh_ = 0;
-  return RefreshHeader();
+  if (const std::int32_t refreshed = RefreshHeader(); refreshed != ENC_OK) return refreshed;
+  // The first block, with the header that announces it, puts the file in the name's place.
+  return output_->Commit(lastReason_) ? ENC_OK : ENC_WRITEERROR;
 }
 
 std::int32_t EncoderWAV::RefreshHeader() {
@@ -219,6 +240,14 @@ std::int32_t EncoderWAV::Encoder_ContinueIn(const std::string& name) {
 }
 
 std::int32_t EncoderWAV::FinishFile() {
+  if (!output_->Committed()) {
+    // A file that never had a block leaves the name as it was.
+    file_->Close();
+    file_.reset();
+    output_.reset();
+    fileName_.clear();
+    return ENC_OK;
+  }
   std::int32_t result = ENC_OK;
   const std::int64_t size = CutToWholeBlocks();
   if (size < 0) result = ENC_WRITEERROR;
@@ -226,6 +255,7 @@ std::int32_t EncoderWAV::FinishFile() {
   if (writeHeader_ && !WriteWavHeader(size)) result = ENC_WRITEERROR;
   if (!file_->Close()) result = ENC_WRITEERROR;
   file_.reset();
+  output_.reset();
   fileName_.clear();
   return result;
 }

@@ -16,9 +16,10 @@
 namespace corbelle {
 
 // Writes the recording as a WAV file: every 16-bit PCM block goes through a conversion stream
-// into the output format and is appended to the file. The RIFF header is written at the close,
-// and its sizes are brought up to date after about every second of audio meanwhile, so a file
-// left behind by a crash or a power loss reads as holding what was written up to then.
+// into the output format and is appended to the file. The RIFF header is written at the open
+// with no audio, and its sizes are brought up to date after the first block, after about every
+// second of audio and at the close, so a file left behind by a crash or a power loss reads as
+// holding what was written up to then.
 class EncoderWAV : public TakeEncoder, public OutputChoice {
 public:
   // The largest file a RIFF header can describe with its 32-bit sizes, less one byte.
@@ -34,9 +35,12 @@ public:
 
   // Opens the file for 16-bit PCM input of that format; the output format is the chosen one.
   // The file is held against every other Corbelle program until the close (see FileSystem): one
-  // that another holds is refused with ENC_NOFILE and left as it is. A file whose header space
-  // cannot be written is removed again (ENC_WRITEERROR), so a full disk leaves no empty file.
+  // that another holds is refused with ENC_NOFILE and left as it is. The new file takes the
+  // name's place at the first block, header and block written; one whose header cannot be
+  // written is given up (ENC_WRITEERROR), so a full disk leaves the name as it was.
   std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name) override;
+  std::int32_t Encoder_EncoderInitIn(const WaveFormat& input, const std::string& name,
+                                     std::unique_ptr<platform::File> file) override;
   std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) override;
   // ENC_OK when the file is complete; ENC_CONVERTFAILED when the rest could not be converted,
   // ENC_WRITEERROR when the rest, the header or the close did not reach the disk. The encoder is
@@ -93,8 +97,10 @@ public:
 
 private:
   std::optional<WaveFormat> OutputFormat() const;
+  std::int32_t Open(const WaveFormat& input, const std::string& name,
+                    std::unique_ptr<platform::File> given);
   std::int32_t OpenStream();
-  std::int32_t OpenFile(const std::string& name);
+  std::int32_t OpenFile(const std::string& name, std::unique_ptr<platform::File> given = nullptr);
   std::int32_t FinishFile();
   std::uint64_t Limit() const;
   void ReleaseStream();
@@ -129,6 +135,7 @@ private:
   platform::AcmStreamHeader hdrStream_;
   std::unique_ptr<platform::AcmStream> stream_;
 
+  std::unique_ptr<platform::FileReplacement> output_;
   std::unique_ptr<platform::File> file_;
   std::string fileName_;
   // Bytes the file holds when every write so far was whole: header space and converted audio.
@@ -136,8 +143,10 @@ private:
   std::uint64_t lastFileBytes_ = 0;
   std::uint64_t sizeLimit_ = kMaxFileSize;
   std::uint64_t partLimit_ = 0;
-  // Source bytes taken since the header's sizes were last written.
+  // Source bytes taken since the header's sizes were last written, and whether they have been
+  // since the file's first block.
   std::uint64_t sinceRefresh_ = 0;
+  bool announced_ = false;
   bool writeHeader_ = true;
   std::string lastReason_;
 };

@@ -19,10 +19,16 @@ void FileTypeEncoder::ChooseType(const FileType& type) {
 
 std::int32_t FileTypeEncoder::Encoder_EncoderInit(const WaveFormat& input,
                                                   const std::string& name) {
+  return Encoder_EncoderInitIn(input, name, nullptr);
+}
+
+std::int32_t FileTypeEncoder::Encoder_EncoderInitIn(const WaveFormat& input,
+                                                    const std::string& name,
+                                                    std::unique_ptr<platform::File> file) {
   // The name's extension is what players go by, so it wins over the type chosen before.
   Encoder_EncoderClose();
   if (const auto type = FileType::OfName(name)) ChooseType(*type);
-  const std::int32_t result = ChosenEncoder().Encoder_EncoderInit(input, name);
+  const std::int32_t result = ChosenEncoder().Encoder_EncoderInitIn(input, name, std::move(file));
   open_ = result == ENC_OK;
   return result;
 }

@@ -35,6 +35,8 @@ public:
   SoundFileEncoder* Sound() { return sound_.get(); }
 
   std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name) override;
+  std::int32_t Encoder_EncoderInitIn(const WaveFormat& input, const std::string& name,
+                                     std::unique_ptr<platform::File> file) override;
   std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) override;
   std::int32_t Encoder_EncoderClose() override;
   std::int32_t Encoder_ContinueIn(const std::string& name) override;

@@ -3,6 +3,7 @@
 #include "encoder/FormatFollower.h"
 #include "platform/acm/CodecFormats.h"
 #include "platform/acm/FormatDescription.h"
+#include "platform/file/InPlaceReplacement.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -83,8 +84,14 @@ std::int32_t SoundFileEncoder::Encoder_EncoderInit(const WaveFormat& input,
   return Open(input, name, true);
 }
 
-std::int32_t SoundFileEncoder::Open(const WaveFormat& input, const std::string& name,
-                                    bool newTake) {
+std::int32_t SoundFileEncoder::Encoder_EncoderInitIn(const WaveFormat& input,
+                                                     const std::string& name,
+                                                     std::unique_ptr<platform::File> file) {
+  return Open(input, name, true, std::move(file));
+}
+
+std::int32_t SoundFileEncoder::Open(const WaveFormat& input, const std::string& name, bool newTake,
+                                    std::unique_ptr<platform::File> given) {
   Encoder_EncoderClose();
   if (input.samplesPerSec < 1 || input.channels < 1 || input.bitsPerSample != 16 ||
       !Misfit(input).empty())
@@ -95,23 +102,21 @@ std::int32_t SoundFileEncoder::Open(const WaveFormat& input, const std::string& 
   if (resampling_ && !resampler_.Open(*acm_, input, WaveFormat::MakePcm(rate, input.channels, 16)))
     return ENC_INITFAILED;
   lastReason_.clear();
-  auto file = files_->CreateAlways(name, lastReason_);
+  output_ = given ? std::make_unique<platform::InPlaceReplacement>(std::move(given), name)
+                  : files_->Replace(name, lastReason_);
+  auto file = output_ ? output_->TakeFile() : nullptr;
   if (!file) {
+    output_.reset();
     resampler_.Close();
     return ENC_NOFILE;
   }
   channels_ = input.channels;
   const platform::SoundFileSetup setup{
-      type_,
-      rate,
-      input.channels,
-      setting_,
-      {title_.empty() ? TitleOf(name) : title_, IsoDate(clock_()), kEncoderTag}};
-  title_.clear();
+      type_, rate, input.channels, setting_, {TitleOf(name), IsoDate(clock_()), kEncoderTag}};
   if (writer_->Open(std::move(file), setup) != SoundFileWriter::kOk) {
-    // The stream never began, so what is there is no take (a codec missing, a full disk).
+    // The stream never began, so the name is left as it was (a codec missing, a full disk).
     writer_->Close();
-    files_->Remove(name);
+    output_.reset();
     resampler_.Close();
     return ENC_INITFAILED;
   }
@@ -139,8 +144,10 @@ std::int32_t SoundFileEncoder::Encoder_Encode(const void* data, std::int32_t len
     samples = {reinterpret_cast<const std::int16_t*>(block), bytes / 2};
   }
   const std::int32_t result = Write(samples);
-  if (result == ENC_OK) used = length;
-  return result;
+  if (result != ENC_OK) return result;
+  used = length;
+  // The first block puts the file in the name's place.
+  return bytes == 0 || output_->Commit(lastReason_) ? ENC_OK : ENC_WRITEERROR;
 }
 
 std::int32_t SoundFileEncoder::Write(std::span<const std::int16_t> samples) {
@@ -171,7 +178,10 @@ std::int32_t SoundFileEncoder::Encoder_EncoderClose() {
   }
   if (writer_->Close() != SoundFileWriter::kOk && result == ENC_OK) result = ENC_WRITEERROR;
   forecast_.EndFile(writer_->Bytes());
-  return result;
+  // A file that never had a block leaves the name as it was.
+  const bool made = output_->Committed();
+  output_.reset();
+  return made ? result : ENC_OK;
 }
 
 std::string SoundFileEncoder::Misfit(const WaveFormat& capture) const {

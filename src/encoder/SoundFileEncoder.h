@@ -44,13 +44,13 @@ public:
   void SetSetting(std::int32_t setting) { setting_ = setting; }
   platform::SoundFileType Type() const { return type_; }
   std::int32_t Setting() const { return setting_; }
-  // The title of the next take instead of its file's name (a file written under a temporary
-  // name); the take after it goes back to the name.
-  void SetTitle(std::string title) { title_ = std::move(title); }
   // Where the take's date comes from; the system clock unless a test sets another.
   void SetClock(Clock clock) { clock_ = std::move(clock); }
 
+  // The new file takes the name's place at the first block; until then the name is as it was.
   std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name) override;
+  std::int32_t Encoder_EncoderInitIn(const WaveFormat& input, const std::string& name,
+                                     std::unique_ptr<platform::File> file) override;
   std::int32_t Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) override;
   std::int32_t Encoder_EncoderClose() override;
   // Each file is a stream of its own: the take goes on in a new one from the next sample.
@@ -94,7 +94,8 @@ public:
   std::uint32_t FileRate(std::uint32_t captureRate) const;
 
 private:
-  std::int32_t Open(const WaveFormat& input, const std::string& name, bool newTake);
+  std::int32_t Open(const WaveFormat& input, const std::string& name, bool newTake,
+                    std::unique_ptr<platform::File> given = nullptr);
   std::int32_t Write(std::span<const std::int16_t> samples);
 
   std::shared_ptr<platform::FileSystem> files_;
@@ -110,7 +111,7 @@ private:
   PcmResampler resampler_;
   PartSizeForecast forecast_;
   std::uint64_t partLimit_ = 0;
-  std::string title_;
+  std::unique_ptr<platform::FileReplacement> output_;
   std::string lastReason_;
   bool resampling_ = false;
   std::uint16_t channels_ = 2;

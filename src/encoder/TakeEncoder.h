@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/WaveFormat.h"
+#include "platform/file/File.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace corbelle {
@@ -24,7 +26,14 @@ public:
 
   virtual ~TakeEncoder() = default;
 
+  // Opens the take's file for 16-bit PCM of the capture. The file of that name stays as it is
+  // until the take's first block is written, which puts the new file in its place (see
+  // platform::FileReplacement); a take closed before that leaves the name as it was.
   virtual std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name) = 0;
+  // The same in a file opened for it already (a tool's temporary file), written in place; the
+  // name gives its type and title. Without a file, Encoder_EncoderInit.
+  virtual std::int32_t Encoder_EncoderInitIn(const WaveFormat& input, const std::string& name,
+                                             std::unique_ptr<platform::File> file) = 0;
   virtual std::int32_t Encoder_Encode(const void* data, std::int32_t length,
                                       std::int32_t& used) = 0;
   // ENC_OK when the file is complete; the encoder is closed in every case.

@@ -29,6 +29,8 @@ constexpr char kSizeLimit[] =
 constexpr char kConvertFailed[] =
     "Could not convert the audio into the output format; recording stopped!";
 constexpr char kDeviceLost[] = "The recording device stopped delivering sound; recording stopped!";
+constexpr char kNothingRecorded[] = "Nothing was recorded";
+constexpr char kNothingRecordedTail[] = "nothing was recorded";
 
 constexpr std::uint16_t kCaptureBits = 16;
 
@@ -93,7 +95,7 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
   // chain's setters after the file already exists.
   const auto rate = ParseSampleRate(rateText);
   if (!rate) return kInvalidSampleRate;
-  // Opening the file empties it: the last take may be in it.
+  // The take's first block replaces the file: the last take may be in it.
   if (mayReplace_ && !mayReplace_(fileName)) return std::string();
   const WaveFormat capture =
       WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), stereo ? 2 : 1, kCaptureBits);
@@ -115,7 +117,7 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
   bytesRecorded_ = 0;
   lostRate_ = *rate;
   if (!recorder_.StartRecord(capture)) {
-    // Finish the file now so it is a valid, empty WAV rather than a zero header left open.
+    // Nothing was written: the file of the name stays as it was.
     encoder_.Encoder_EncoderClose();
     const std::string& why = recorder_.StartFailure();
     return why.empty() ? std::string(kStartFailed) : kStartFailed + ("\n" + why);
@@ -388,6 +390,9 @@ void RecordingController::StopWith(std::string warning) {
   endedBytes_ = closedBytes_ + (open ? encoder_.LastFileBytes() : 0);
   if (warning.empty() && !closed) warning = WithReason(kWriteError);
   if (warning.empty() && !stopped) warning = kStopFailed;
+  // A take with no frame made no file; the one of the name, if any, is as it was.
+  if (FramesRecorded() == 0)
+    endReason_ = endReason_.empty() ? kNothingRecorded : endReason_ + "; " + kNothingRecordedTail;
   // The frames recorded stay readable until the next Start; the shown length goes back to 0.
   lngRecordedMs_ = 0;
   lngBytesPerSec_ = 0;

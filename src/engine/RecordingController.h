@@ -52,8 +52,8 @@ public:
   // Runs on every change of state, and once more with the state unchanged when a Start is
   // refused before anything was opened. The warning is empty when there is nothing to tell.
   void OnStateChanged(StateHandler handler) { stateChanged_ = std::move(handler); }
-  // Asked by Start once the choices are checked and before the file is opened for writing;
-  // false leaves everything as it was, with no warning.
+  // Asked by Start once the choices are checked and before the file is opened for writing (the
+  // take's first block replaces it); false leaves everything as it was, with no warning.
   void OnMayReplace(std::function<bool(const std::string& fileName)> handler) {
     mayReplace_ = std::move(handler);
   }
@@ -113,7 +113,9 @@ public:
   // ended until the next Start.
   std::uint64_t TakeBytes() const;
   // Why the last take ended by itself ("Stopped after 00:10:00", "Stopped at 21:00:00",
-  // "Stopped at 650 MB"), or "" after Stop, a warning or while one runs.
+  // "Stopped at 650 MB"), or "" after Stop, a warning or while one runs. A take that wrote no
+  // frame, which leaves the file of its name as it was, says so: "Nothing was recorded", or
+  // "Stopped after 01:00:00; nothing was recorded".
   const std::string& EndReason() const { return endReason_; }
 
 private:

@@ -210,15 +210,15 @@ TEST_F(MainWindow, AWriteErrorStopsTheRecordingBeforeItsWarning) {
     captionAtWarning = Caption();
   });
   {
-    const FileSizeLimit full(46 + 102);
+    const FileSizeLimit full(46 + 10240 + 102);
     Deliver(2, Ramp(5120));
   }
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Write error (no disk space left?)!\n" +
                                                  In("take.wav") + ": File too large"});
-  // The header and the data agree on the 25 whole frames that reached the disk.
+  // The header and the data agree on the 2560 + 25 whole frames that reached the disk.
   const auto bytes = ReadFile(In("take.wav"));
-  ASSERT_EQ(bytes.size(), 46u + 100u);
-  EXPECT_EQ(bytes[42] | bytes[43] << 8, 100);
+  ASSERT_EQ(bytes.size(), 46u + 10240u + 100u);
+  EXPECT_EQ(bytes[42] | bytes[43] << 8, 10240 + 100);
   EXPECT_FALSE(recordingAtWarning);
   EXPECT_EQ(captionAtWarning, "Start recording");
   EXPECT_TRUE(FramesEnabled());

@@ -22,7 +22,9 @@
 #include <QTest>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 namespace corbelle::testing {
@@ -112,6 +114,7 @@ TEST_F(Remembering, TakesWithoutAChosenNameNeverReplaceOneAnother) {
   for (int take = 0; take < 2; ++take) {
     ClickDo();
     ASSERT_TRUE(Recording());
+    Deliver(1, Ramp(5120));
     ClickDo();
   }
   EXPECT_EQ(Takes(dir_.Path()).size(), 2u);
@@ -125,6 +128,7 @@ TEST_F(Remembering, TakesWithoutAChosenNameNeverReplaceOneAnother) {
   EXPECT_EQ(Text("txtFile"), "");
   ClickDo();
   ASSERT_TRUE(Recording());
+  Deliver(1, Ramp(5120));
   ClickDo();
   EXPECT_EQ(Takes(In("Takes")).size(), 1u);
 }
@@ -385,6 +389,60 @@ TEST_F(Remembering, TheStatusBarKeepsItsPanelsAndShowsTheWholeTextAsTooltip) {
             "650 MB, split every 01:00:00 or 650 MB and at pauses");
   EXPECT_TRUE(take->text().endsWith(QChar(0x2026))) << take->text().toStdString();
   EXPECT_LE(take->fontMetrics().horizontalAdvance(take->text()), take->contentsRect().width());
+}
+
+// A chosen file that exists stays byte for byte until the take's first block: through a start
+// the device refused, and through a take stopped while it waited for its start time, which the
+// status bar says recorded nothing and which leaves no file beside it.
+TEST_F(Remembering, AChosenFileStaysAsItWasUntilTheTakesFirstBlock) {
+  clock_->Set(test::LocalTime(2026, 12, 16, 20, 0));
+  form_->show();
+  const std::string take = In("take.wav");
+  const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+  {
+    std::ofstream out(take, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+  }
+  fileDialog_->QueueName(take);
+  boxes_->QueueAnswer(platform::MessageBox::kAnswerYes); // the dialog's question
+  Control<QPushButton>("cmdBrowse")->click();
+  Pick("cboDev", 0);
+  waveIn_->FailAt(platform::FakeWaveIn::Call::Open, 1, 4);
+  ClickDo();
+  EXPECT_FALSE(Recording());
+  EXPECT_EQ(ReadFile(take), old);
+
+  test::WhileModal([this] { Entry("mnuRecordingOptions")->trigger(); },
+                   [](QWidget& dialog) {
+                     test::Control<QCheckBox>(dialog, "chkStartAt")->setChecked(true);
+                     test::Control<QTimeEdit>(dialog, "timStartAt")->setTime(QTime(21, 0));
+                     static_cast<QDialog&>(dialog).accept();
+                   });
+  boxes_->QueueAnswer(platform::MessageBox::kAnswerYes); // replace it?
+  ClickDo();
+  ASSERT_TRUE(Recording());
+  Deliver(2, Ramp(5120));
+  EXPECT_EQ(ReadFile(take), old);
+  ClickDo();
+  EXPECT_FALSE(Recording());
+  EXPECT_EQ(ReadFile(take), old);
+  auto* status = Control<QLabel>("sbarTake");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status->text() == "Nothing was recorded"; }, 5000))
+      << status->text().toStdString();
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+    entries.push_back(entry.path().filename().string());
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), "take.wav"), 1);
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                          [](const std::string& name) { return name.rfind(".take", 0) == 0; }),
+            0);
+
+  boxes_->QueueAnswer(platform::MessageBox::kAnswerYes);
+  ClickDo();
+  clock_->Advance(std::chrono::hours(1));
+  Deliver(1, Ramp(5120));
+  ClickDo();
+  EXPECT_EQ(ReadFile(take).size(), 46u + 10240u);
 }
 
 // The options set in one run are the next run's, switched off values included, and a remembered

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -193,17 +194,58 @@ TEST(EncoderWAVFileTest, ASecondRecorderOnTheSameFileIsRefusedAndTheFirstTakeSta
   EXPECT_TRUE(std::equal(block.begin(), block.end(), bytes.begin() + 46 + block.size()));
 }
 
-TEST(EncoderWAVFileTest, InitReplacesAnExistingFile) {
+// The files of the folder, hidden ones included.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The old file stays byte for byte while the new one is written beside it, and the first block
+// puts the new one in its place; a take that wrote no block leaves the old one and nothing else.
+TEST(EncoderWAVFileTest, AnExistingFileStaysByteForByteUntilTheFirstBlock) {
   test::TempDir dir;
   const std::string path = dir.File("take.wav");
-  test::WriteBytes(path, std::vector<std::uint8_t>(100000, 0xFF));
+  const std::vector<std::uint8_t> old(100000, 0xFF);
+  test::WriteBytes(path, old);
+  ASSERT_EQ(0, chmod(path.c_str(), 0600));
+  const auto block = test::SineBytes(100, 2, 44100);
+  for (const bool withBlock : {false, true}) {
+    SCOPED_TRACE(withBlock ? "a block" : "no block");
+    DiskEncoder encoder;
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), path));
+    EXPECT_EQ(old, ReadBytes(path));
+    const auto entries = Entries(dir.Path());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].rfind(".take.wav.", 0), 0u) << entries[0];
+    if (withBlock) EncodeInBlocks(encoder, block, block.size());
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"take.wav"});
+    EXPECT_EQ(withBlock ? 46 + block.size() : old.size(), ReadBytes(path).size());
+  }
+  // The new file keeps the old one's permissions.
+  struct stat info {};
+  ASSERT_EQ(0, stat(path.c_str(), &info));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A take killed in its first second, long before the header's refresh of every second: the
+// file read while it is written holds its first block, and then its second, for sox and ffprobe.
+TEST(EncoderWAVFileTest, AFileReadWhileItIsWrittenHoldsItsFirstBlockBeforeAnySecond) {
+  test::TempDir dir;
+  const std::string path = dir.File("take.wav");
   DiskEncoder encoder;
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), path));
-  EXPECT_EQ(std::vector<std::uint8_t>(46, 0), ReadBytes(path));
-  const auto block = test::SineBytes(100, 2, 44100);
+  const auto block = test::SineBytes(2560, 2, 44100);
   EncodeInBlocks(encoder, block, block.size());
+  EXPECT_EQ("2560", Soxi("-s", path));
+  EXPECT_NEAR(2560.0 / 44100, Seconds(Ffprobe("format=duration", path)), 1e-4);
+  EncodeInBlocks(encoder, block, block.size());
+  EXPECT_EQ("2560", Soxi("-s", path)) << "announced again only after a second";
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
-  EXPECT_EQ(46 + block.size(), ReadBytes(path).size());
+  EXPECT_EQ("5120", Soxi("-s", path));
 }
 
 TEST(EncoderWAVFileTest, WithoutHeaderTheFileIsTheBareAudio) {

@@ -118,21 +118,63 @@ TEST_F(EncoderWAVTest, ASecondEncoderOnAHeldFileIsRefusedAndTheFirstTakeStaysWho
   EXPECT_EQ(EncoderWAV::ENC_OK, second.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
 }
 
-// A disk too full for even the header gets no file: neither a new one nor an emptied old one.
-TEST_F(EncoderWAVTest, ADiskThatTakesNotEvenTheHeaderIsLeftWithoutAFile) {
+// A disk too full for even the header gets no file: no new one, and an old one stays as it was.
+TEST_F(EncoderWAVTest, ADiskThatTakesNotEvenTheHeaderLeavesTheNameAsItWas) {
   for (const bool existed : {false, true}) {
     SCOPED_TRACE(existed ? "an old file" : "a new file");
     files_ = std::make_shared<platform::FakeFileSystem>();
-    if (existed) files_->AddFile(kName);
+    if (existed) files_->AddFile(kName, {1, 2, 3});
     files_->LimitBytes(kHeader - 1);
     EncoderWAV encoder(files_, acm_);
     EXPECT_EQ(EncoderWAV::ENC_WRITEERROR,
               encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
     EXPECT_EQ(encoder.LastReason(), "No space left on device");
     EXPECT_FALSE(encoder.IsOpen());
-    EXPECT_FALSE(files_->Exists(kName));
+    EXPECT_EQ(files_->Exists(kName), existed);
+    if (existed) {
+      EXPECT_EQ(File(), (std::vector<std::uint8_t>{1, 2, 3}));
+    }
+    EXPECT_FALSE(files_->Exists(platform::FakeFileSystem::TemporaryFor(kName)));
     EXPECT_EQ(0, files_->OpenFiles());
     EXPECT_EQ(0, acm_->OpenStreams());
+  }
+}
+
+// The old file stays byte for byte until the first block: a take closed before it, or whose
+// first block could not take the name's place, leaves it as it was and no file beside it.
+TEST_F(EncoderWAVTest, AnOldFileStaysAsItWasUntilTheFirstBlockTakesItsPlace) {
+  const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+  const std::string temporary = platform::FakeFileSystem::TemporaryFor(kName);
+  const auto block = test::SineBytes(kBlock / 4, 2, 44100);
+  struct Case {
+    const char* name;
+    bool blockWritten;
+    bool renameFails;
+  };
+  for (const Case c : {Case{"no block", false, false}, Case{"a block", true, false},
+                       Case{"the move fails", true, true}}) {
+    SCOPED_TRACE(c.name);
+    files_->AddFile(kName, old);
+    ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+    EXPECT_EQ(File(), old);
+    EXPECT_TRUE(files_->Exists(temporary));
+    if (c.renameFails) files_->FailAt(platform::FakeFileSystem::Call::Rename);
+    std::int32_t used = 0;
+    if (c.blockWritten) {
+      EXPECT_EQ(c.renameFails ? EncoderWAV::ENC_WRITEERROR : EncoderWAV::ENC_OK,
+                encoder_.Encoder_Encode(block.data(), kBlock, used));
+    }
+    const bool replaced = c.blockWritten && !c.renameFails;
+    EXPECT_EQ(File().size() > old.size(), replaced);
+    EXPECT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+    if (replaced) {
+      EXPECT_EQ(Audio(), block);
+    } else {
+      EXPECT_EQ(File(), old);
+    }
+    EXPECT_FALSE(files_->Exists(temporary));
+    EXPECT_EQ(encoder_.LastReason(), c.renameFails ? "Permission denied" : "");
+    EXPECT_EQ(0, files_->OpenFiles());
   }
 }
 
@@ -142,9 +184,16 @@ TEST_F(EncoderWAVTest, OutputFormatWithoutConversionFailsInit) {
   EXPECT_EQ(EncoderWAV::ENC_OK, system.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
 }
 
-TEST_F(EncoderWAVTest, InitReservesZeroedHeaderAndStreamIsPreparedForOneSecond) {
+// The file is a WAV file of no audio from the open on.
+TEST_F(EncoderWAVTest, InitWritesTheHeaderOfNoAudioAndStreamIsPreparedForOneSecond) {
   ASSERT_EQ(EncoderWAV::ENC_OK, Open());
-  EXPECT_EQ(std::vector<std::uint8_t>(kHeader, 0), File());
+  const auto& file = files_->Contents(platform::FakeFileSystem::TemporaryFor(kName));
+  ASSERT_EQ(kHeader, file.size());
+  EXPECT_EQ("RIFF", Tag(file, 0));
+  EXPECT_EQ(kHeader - 8, Le32(file, 4));
+  EXPECT_EQ("WAVE", Tag(file, 8));
+  EXPECT_EQ("data", Tag(file, kHeader - 8));
+  EXPECT_EQ(0u, Le32(file, kHeader - 4));
   EXPECT_THAT(acm_->Log(), ElementsAre("open", "size 176400", "prepare"));
   EXPECT_EQ(WaveFormat::MakePcm(44100, 2, 16), acm_->LastDestination());
 }
@@ -163,11 +212,15 @@ TEST_F(EncoderWAVTest, CloseOnClosedEncoderReturnsNoFileAndTouchesNothing) {
 }
 
 TEST_F(EncoderWAVTest, DestructionFinishesAnOpenFile) {
+  const auto block = test::SineBytes(kBlock / 4, 2, 44100);
   {
     EncoderWAV encoder(files_, acm_);
     ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(test::Pcm16(44100, 2), kName));
+    std::int32_t used = 0;
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_Encode(block.data(), kBlock, used));
   }
   EXPECT_EQ("RIFF", Tag(File(), 0));
+  EXPECT_EQ(block.size(), Le32(File(), kHeader - 4));
   EXPECT_EQ(0, files_->OpenFiles());
   EXPECT_EQ(0, acm_->OpenStreams());
 }
@@ -295,15 +348,15 @@ TEST_F(EncoderWAVTest, HeaderSizesFollowTheAudioAboutOnceASecondAndTheCloseWrite
     ASSERT_EQ(EncoderWAV::ENC_OK, Encode({audio.begin() + at, audio.begin() + end}));
     const auto& file = File();
     announced.push_back(Le32(file, 42));
-    if (end < 176400) continue; // no second yet: the header space is still blank
     // What the header announces is always in the file, and never more than a second behind it.
     EXPECT_EQ("RIFF", Tag(file, 0));
     EXPECT_EQ(announced.back() + kHeader - 8, Le32(file, 4));
     EXPECT_LE(kHeader + announced.back(), file.size());
     EXPECT_GE(announced.back() + 176400 + kBlock, end);
   }
-  EXPECT_EQ(0u, announced.front());
-  EXPECT_EQ(3u, std::set<std::uint32_t>(announced.begin(), announced.end()).size()); // 0, 1 s, 2 s
+  // The first block at once, so a crash in the first second leaves it readable; then 1 s, 2 s.
+  EXPECT_EQ(static_cast<std::uint32_t>(kBlock), announced.front());
+  EXPECT_EQ(3u, std::set<std::uint32_t>(announced.begin(), announced.end()).size());
   // Audio still went to the end of the file after each refresh: the finished file is exact.
   ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
   EXPECT_EQ(audio, Audio());
@@ -339,7 +392,7 @@ TEST_F(EncoderWAVTest, ShortOrFailedWriteIsAWriteErrorAndTheFileEndsInWholeFrame
   };
   const Case cases[] = {
       {"write fails",
-       [](platform::FakeFileSystem& f) { f.FailAt(platform::FakeFileSystem::Call::Write, 3); },
+       [](platform::FakeFileSystem& f) { f.FailAt(platform::FakeFileSystem::Call::Write, 4); },
        "Input/output error"},
       {"disk fills inside a frame",
        [](platform::FakeFileSystem& f) { f.LimitBytes(kHeader + kBlock + 103); },
@@ -379,7 +432,7 @@ TEST_F(EncoderWAVTest, UnreadableBlockIsRefusedWithoutTouchingTheFile) {
   EXPECT_EQ(0, used);
   const std::uint8_t byte = 0;
   EXPECT_EQ(EncoderWAV::ENC_CONVERTFAILED, encoder_.Encoder_Encode(&byte, -1, used));
-  EXPECT_EQ(kHeader, File().size());
+  EXPECT_EQ(kHeader, files_->Contents(platform::FakeFileSystem::TemporaryFor(kName)).size());
 }
 
 // ---- the size a WAV file can describe ------------------------------------------------------
@@ -421,23 +474,23 @@ TEST_F(EncoderWAVTest, CloseReportsTheFirstStepThatFailedAndStillFinishes) {
     const char* name;
     void (*arrange)(FakeAcm&, platform::FakeFileSystem&);
     std::int32_t expected;
-    bool headerWritten;
+    std::uint32_t announced; // the audio the header says the file holds; 0 for all it holds
   };
-  // Writes: header space, the block, the rest at the close, the header.
+  // Writes: the header of no audio, the block, its header, the rest at the close, the header.
   const Case cases[] = {
       {"the rest is not converted",
        [](FakeAcm& a, platform::FakeFileSystem&) { a.FailAt(FakeAcm::Call::Convert, 2); },
-       EncoderWAV::ENC_CONVERTFAILED, true},
+       EncoderWAV::ENC_CONVERTFAILED, 0},
       {"the rest is not written",
-       [](FakeAcm&, platform::FakeFileSystem& f) {
-         f.FailAt(platform::FakeFileSystem::Call::Write, 3);
-       },
-       EncoderWAV::ENC_WRITEERROR, true},
-      {"the header is not written",
        [](FakeAcm&, platform::FakeFileSystem& f) {
          f.FailAt(platform::FakeFileSystem::Call::Write, 4);
        },
-       EncoderWAV::ENC_WRITEERROR, false},
+       EncoderWAV::ENC_WRITEERROR, 0},
+      {"the header is not written",
+       [](FakeAcm&, platform::FakeFileSystem& f) {
+         f.FailAt(platform::FakeFileSystem::Call::Write, 5);
+       },
+       EncoderWAV::ENC_WRITEERROR, 10000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -455,12 +508,11 @@ TEST_F(EncoderWAVTest, CloseReportsTheFirstStepThatFailedAndStillFinishes) {
     EXPECT_EQ(0, files->OpenFiles());
     EXPECT_EQ(0, acm->OpenStreams());
     const auto& file = files->Contents(kName);
-    // What was converted before stays, under a header that describes it.
+    // What was converted before stays, under a header that describes it, or (when the last
+    // header failed) its first block.
     ASSERT_GE(file.size(), kHeader + 10000);
-    EXPECT_EQ(c.headerWritten ? "RIFF" : std::string(4, '\0'), Tag(file, 0));
-    if (c.headerWritten) {
-      EXPECT_EQ(file.size() - kHeader, Le32(file, 42));
-    }
+    EXPECT_EQ("RIFF", Tag(file, 0));
+    EXPECT_EQ(c.announced > 0 ? c.announced : file.size() - kHeader, Le32(file, 42));
   }
 }
 
@@ -496,6 +548,9 @@ TEST_F(SelectFormatTest, ChoiceBecomesTheFormatWithTheChoosersTexts) {
 
   ASSERT_EQ(EncoderWAV::ENC_OK, chosen_.Encoder_EncoderInit(test::Pcm16(22050, 1), kName));
   EXPECT_EQ(ima, acm_->LastDestination());
+  const auto block = test::SineBytes(2000, 1, 22050);
+  std::int32_t used = 0;
+  ASSERT_EQ(EncoderWAV::ENC_OK, chosen_.Encoder_Encode(block.data(), 4000, used));
   ASSERT_EQ(EncoderWAV::ENC_OK, chosen_.Encoder_EncoderClose());
   EXPECT_EQ(20u, Le32(File(), 16));
   EXPECT_EQ("data", Tag(File(), 40));

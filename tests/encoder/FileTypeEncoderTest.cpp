@@ -58,7 +58,7 @@ TEST_F(FileTypeEncoderTest, TheExtensionDecidesAndTheChosenTypeWithoutOne) {
     // A type chosen while the take is written waits for the next one.
     encoder_.ChooseType(FileType::Wav());
     EXPECT_EQ(encoder_.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
-    EXPECT_TRUE(files_->Exists(c.name));
+    EXPECT_FALSE(files_->Exists(c.name)) << "a take of no block makes no file";
   }
 }
 

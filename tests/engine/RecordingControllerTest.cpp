@@ -39,21 +39,20 @@ TEST_F(Controller, StartChecksInTheWindowsOrderAndCreatesNothingOnARefusal) {
   EXPECT_EQ(Recording().State(), State::Idle);
 }
 
-TEST_F(Controller, AFailedCaptureStartLeavesAValidEmptyWav) {
+TEST_F(Controller, AFailedCaptureStartLeavesTheFileAsItWas) {
+  const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+  files_->AddFile(kTake, old);
   fakes_.waveIn->FailAt(platform::FakeWaveIn::Call::Open, 1, 4);
   Start(kTake);
   // A card held by another program (status 4) says so.
-  EXPECT_EQ(
-      warnings_,
-      std::vector<std::string>{
-          "Could not start recording!\nLine In: the device is in use by another program (a "
-          "sound server may hold it; its own device records from it)"});
+  EXPECT_EQ(warnings_,
+            std::vector<std::string>{
+                "Could not start recording!\nLine In: the device is in use by another program (a "
+                "sound server may hold it; its own device records from it)"});
   EXPECT_EQ(notified_, (std::vector<State>{State::Starting, State::Idle}));
   EXPECT_FALSE(encoder_->IsOpen());
-  const auto bytes = Contents(kTake);
-  ASSERT_EQ(bytes.size(), 46u);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
-  EXPECT_EQ(bytes[42] | bytes[43] << 8 | bytes[44] << 16 | bytes[45] << 24, 0); // data length
+  EXPECT_EQ(Contents(kTake), old);
+  EXPECT_FALSE(files_->HasFile(platform::FakeFileSystem::TemporaryFor(kTake)));
 }
 
 TEST_F(Controller, RecordedLengthComesFromTheTotalNotFromRoundedBlocks) {

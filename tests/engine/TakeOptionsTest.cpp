@@ -284,6 +284,51 @@ TEST_F(Takes, PreRollLongerThanThePauseWritesNothingTwice) {
   EXPECT_EQ(Data(Contents(kTake)), SingleTake(Join({quiet, tone, quiet, quiet, tone}), false));
 }
 
+// A file of the take's name, and a part of an earlier take, stay byte for byte while the take
+// waits for its start time, and a take stopped before it leaves them so, nothing beside them,
+// with the reason; for a FLAC take as for a WAV one. Its first block replaces them.
+TEST_F(Takes, ATakeStoppedBeforeItsFirstFrameLeavesTheFilesAsTheyWere) {
+  MakeEngine(platform::MakeCodecAcm(), std::make_shared<platform::FakeSoundFileWriter>());
+  Recording().UseClock(clock_);
+  const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+  for (const char* name : {"/home/user/take.wav", "/home/user/take.flac"}) {
+    SCOPED_TRACE(name);
+    const std::string part = PartName(name, 1);
+    for (const bool split : {false, true}) {
+      const std::string file = split ? part : name;
+      files_->AddFile(file, old);
+      TakeOptions options;
+      options.startAt = clock_->Now() + std::chrono::seconds(10);
+      options.splitSeconds = split ? 1 : 0;
+      Recording().SetTakeOptions(options);
+      Recording().Start(name, true, "44100", true);
+      ASSERT_EQ(Recording().State(), State::Recording);
+      Deliver(3, test::Noise(kBlock, 3, 8000));
+      EXPECT_EQ(Contents(file), old);
+      Recording().Stop();
+      EXPECT_EQ(Recording().EndReason(), "Nothing was recorded");
+      EXPECT_TRUE(warnings_.empty());
+      EXPECT_EQ(Contents(file), old);
+      EXPECT_FALSE(files_->HasFile(platform::FakeFileSystem::TemporaryFor(file)));
+      if (!split) {
+        EXPECT_FALSE(files_->HasFile(part));
+      }
+    }
+    // Once the start time has come, the first block puts the take in the part's place.
+    TakeOptions options;
+    options.startAt = clock_->Now() + std::chrono::seconds(10);
+    options.splitSeconds = 1;
+    Recording().SetTakeOptions(options);
+    Recording().Start(name, true, "44100", true);
+    clock_->Advance(std::chrono::seconds(10));
+    Deliver(1, test::Noise(kBlock, 3, 8000));
+    EXPECT_NE(Contents(part), old);
+    Recording().Stop();
+    EXPECT_EQ(Recording().EndReason(), "");
+    EXPECT_EQ(Contents(name), old) << "the chosen file was never the split take's";
+  }
+}
+
 // The timer: nothing is written before the start time though the levels show; the stop time, a
 // duration or a size ends the take as Stop does, and the take says which.
 TEST_F(Takes, TheTimerStartsAndStopsTheTake) {

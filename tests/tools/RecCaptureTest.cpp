@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -88,12 +89,19 @@ protected:
       argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<char*> env;
+    const auto replaced = [this](std::string_view entry) {
+      for (const std::string& own : env_)
+        if (entry.substr(0, entry.find('=') + 1) == own.substr(0, own.find('=') + 1)) return true;
+      return false;
+    };
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string_view entry = *e;
       if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
-          !entry.starts_with("QT_QPA_PLATFORM="))
+          !entry.starts_with("QT_QPA_PLATFORM=") && !replaced(entry))
         env.push_back(*e);
     }
+    for (std::string& own : env_)
+      env.push_back(own.data());
     env.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -144,6 +152,18 @@ protected:
   }
   std::string Out() const { return Contents(out_); }
   std::string Err() const { return Contents(err_); }
+  // The names in the take's folder that begin with prefix, hidden ones included.
+  std::vector<std::string> Entries(const std::string& prefix) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.Path()))
+      if (const auto name = entry.path().filename().string(); name.rfind(prefix, 0) == 0)
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Variables ("NAME=value") given to the program in place of the test's own.
+  std::vector<std::string> env_;
 
   PrivatePulse pulse_;
   TempDir dir_;
@@ -308,6 +328,66 @@ TEST_F(Rec, RefusalsHaveTheirStatusAndMessageAndLeaveNoFile) {
     }
     EXPECT_FALSE(fs::exists(c.file));
   }
+}
+
+// An existing file, and an earlier take's part, stay byte for byte until the take's first block:
+// when no sound server answers, and when the take is stopped while it waits for its start time
+// (exit status 1, "nothing was recorded"), for WAV and FLAC, with no file left beside them; the
+// first block of a take replaces the file.
+TEST_F(Rec, AnExistingFileStaysByteForByteUntilTheFirstBlock) {
+  const std::string old(5000, 'o');
+  const std::string flac = dir_.File("take.flac");
+  const std::string part = dir_.File("take-001.flac");
+  for (const std::string& file : {take_, flac, part}) {
+    std::ofstream(file, std::ios::binary) << old;
+  }
+  // Two hours from now, as the program's clock shows the time of day.
+  const std::time_t later = std::time(nullptr) + 2 * 3600;
+  std::tm local{};
+  localtime_r(&later, &local);
+  char startAt[8];
+  std::strftime(startAt, sizeof startAt, "%H:%M", &local);
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+  };
+  const Case cases[] = {
+      {{take_, "--duration", "1"}, {"PULSE_SERVER=unix:" + dir_.File("no-server")}},
+      {{take_, "--start-at", startAt}, {}},
+      {{flac, "--start-at", startAt}, {}},
+      {{flac, "--start-at", startAt, "--split-every", "1"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + (c.env.empty() ? "" : ", no server"));
+    env_ = c.env;
+    const pid_t rec = Spawn(c.args);
+    ASSERT_GT(rec, 0);
+    if (c.env.empty()) {
+      // Started: the take's hidden file has appeared beside the old one, or the old one changed.
+      ASSERT_TRUE(Eventually(
+          [&] {
+            return Entries(".take").size() == 1 || Contents(take_) != old ||
+                   Contents(flac) != old || Contents(part) != old;
+          },
+          std::chrono::seconds(30)))
+          << Err();
+      kill(rec, SIGINT);
+    }
+    EXPECT_EQ(Wait(rec), 1) << Err();
+    EXPECT_NE(Err().find(c.env.empty() ? "nothing was recorded" : "Could not start recording"),
+              std::string::npos)
+        << Err();
+    for (const std::string& file : {take_, flac, part}) {
+      EXPECT_EQ(Contents(file), old) << file;
+    }
+    EXPECT_EQ(Entries(".take"), std::vector<std::string>{});
+    EXPECT_EQ(Entries("take"),
+              (std::vector<std::string>{"take-001.flac", "take.flac", "take.wav"}));
+  }
+  env_.clear();
+  ASSERT_EQ(Run({take_, "--duration", "0.5"}), 0) << Err();
+  EXPECT_EQ(ReadTake(take_).frames, 22050);
+  EXPECT_EQ(Entries(".take"), std::vector<std::string>{});
 }
 
 // Three parts of 2 s of the tone, joined, are a sine with no step where they meet.

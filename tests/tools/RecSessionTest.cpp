@@ -84,8 +84,26 @@ TEST_F(Session, TimesOfDayComeNextAndTheLineShowsTheWait) {
   EXPECT_TRUE(Has(terminal_.LastLine(), "waiting for sound")) << terminal_.LastLine();
   clock_->Advance(std::chrono::hours(9));
   Deliver(1, Ramp(5120));
-  EXPECT_EQ(status_, RecSession::kDone);
-  EXPECT_TRUE(Has(terminal_.LastLine(), "; stopped at 06:00:00")) << terminal_.LastLine();
+  // No sound came: the take wrote nothing, so nothing was recorded.
+  EXPECT_EQ(status_, RecSession::kNothingRecorded);
+  EXPECT_TRUE(Has(terminal_.LastLine(), "; stopped at 06:00:00; nothing was recorded"))
+      << terminal_.LastLine();
+}
+
+// Stopped while it waits for its start time, a take has recorded nothing: the old file is as it
+// was and the status and the message say so.
+TEST_F(Session, ATakeStoppedBeforeItsStartTimeLeavesTheOldFileAndRecordedNothing) {
+  files_->AddFile(kTake, {'o', 'l', 'd'});
+  clock_->Set(test::LocalTime(2026, 12, 16, 22, 0));
+  RecSettings settings;
+  settings.plan.startAt = 23 * 3600;
+  ASSERT_EQ(Begin(settings), std::nullopt);
+  Deliver(2, Ramp(5120));
+  signals_.Raise(Kind::Interrupt);
+  EXPECT_EQ(status_, RecSession::kNothingRecorded);
+  EXPECT_TRUE(Has(terminal_.Written(), "to '/home/user/take.wav': nothing was recorded"))
+      << terminal_.Written();
+  EXPECT_EQ(Contents(kTake), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 
 // The summary ends with why the take ended: its size, a signal (its duration and stop time
@@ -165,7 +183,7 @@ TEST_F(Session, EachFailureHasItsStatusAndAMessageNamingFileAndDevice) {
        RecSession::kNothingRecorded, "to '/home/user/take.wav': Could not init", false},
       {"device does not open",
        [](auto& fakes, auto&) { fakes.waveIn->FailAt(FakeWaveIn::Call::Open, 1, 4); },
-       RecSession::kNothingRecorded, "recording from 'Line In'", true},
+       RecSession::kNothingRecorded, "recording from 'Line In'", false},
       {"disk full", [](auto&, auto& files) { files.FailAt(platform::FakeFileSystem::Call::Write); },
        RecSession::kCutShort, "to '/home/user/take.wav': Write error", true},
       {"device lost", [](auto& fakes, auto&) { fakes.waveIn->FailForGood(); },

@@ -151,8 +151,6 @@ bool FxProcessor::PrepareSound(const FileType& type, const FxOptions& options,
     return false;
   }
   options::FormatFit::Choose(options.effects.format, type, encoder_);
-  // The file is written under a temporary name; the title is the name it will have.
-  sound->SetTitle(SoundFileEncoder::TitleOf(options.output));
   return true;
 }
 
@@ -175,7 +173,9 @@ int FxProcessor::Run(const FxOptions& options) {
 
   PendingOutput output(files_, options.output);
   if (!output.Create(error)) return Fail("cannot write", options.output, error);
-  const std::int32_t init = encoder_.Encoder_EncoderInit(source, output.TemporaryName());
+  // The output's name gives the type and the title; the file is the pending one.
+  const std::int32_t init =
+      encoder_.Encoder_EncoderInitIn(source, options.output, output.TakeFile());
   if (init != TakeEncoder::ENC_OK) return Fail("cannot write", options.output, EncoderReason(init));
   const bool encoded = Encode(reader, encoder_, options);
   // Closed on failure too, so the temporary file is not held open while it is removed.
@@ -186,7 +186,7 @@ int FxProcessor::Run(const FxOptions& options) {
   stats_.frames = stats_.samples / reader.Channels();
   // The plain copy is read back frame for frame; the codecs' files are checked by their close.
   if (type->IsWav() && source.Serialize() == encoder_.Wav().FormatRecord() &&
-      !Verify(output.TemporaryName(), options))
+      !output.Written().empty() && !Verify(output.Written(), options))
     return 1;
   if (!output.Commit(error)) return Fail("cannot write", options.output, error);
 

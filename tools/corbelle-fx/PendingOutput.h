@@ -7,13 +7,13 @@
 
 namespace corbelle::fx {
 
-// The output is written under a hidden temporary name beside the final one and renamed over it
-// only when complete, so a failure never leaves a partial file and never spoils an existing one
-// (the input may even be the output). Meanwhile the final file is held as every Corbelle program
-// holds the file it writes, so a recorder writing into it is not replaced, nor is this output
-// replaced by one. A symbolic link keeps pointing at the file, which is written where the link
-// leads; a file with more than one name (hard links) is refused, since a new file in its place
-// would part its names.
+// The tool's output, moved into place only when complete, so a failure never leaves a partial
+// file and never spoils an existing one (the input may even be the output): a regular file is
+// written under a hidden temporary name beside it and renamed over it at the commit, while the
+// final file is held as every Corbelle program holds the file it writes (see
+// platform::FileReplacement). A device or a pipe is written in place; a symbolic link keeps
+// pointing at the file, which is written where the link leads; a file with more than one name
+// (hard links) is refused, since a new file in its place would part its names.
 class PendingOutput {
 public:
   PendingOutput(platform::FileSystem& files, std::string target)
@@ -22,9 +22,13 @@ public:
   PendingOutput(const PendingOutput&) = delete;
   PendingOutput& operator=(const PendingOutput&) = delete;
 
-  // Holds the final file and reserves the temporary one; on failure error says why.
+  // Holds the final file and begins the temporary one; on failure error says why.
   bool Create(std::string& error);
-  const std::string& TemporaryName() const { return temporary_; }
+  // The file to write, once.
+  std::unique_ptr<platform::File> TakeFile() { return replacement_->TakeFile(); }
+  // The file written now, to read it back before the commit; nothing for a device or a pipe,
+  // which cannot be read back.
+  std::string Written() const;
 
   // Moves the finished file into place.
   bool Commit(std::string& error);
@@ -34,16 +38,9 @@ public:
   static void CleanUpOnInterrupt();
 
 private:
-  bool Resolve(std::string& error);
-  bool Reserve(std::string& error);
-
   platform::FileSystem& files_;
   std::string target_;
-  std::string resolved_; // the file the name leads to, links followed
-  std::string temporary_;
-  std::unique_ptr<platform::File> hold_;
-  bool created_ = false; // the final file did not exist before
-  bool committed_ = false;
+  std::unique_ptr<platform::FileReplacement> replacement_;
 };
 
 } // namespace corbelle::fx

@@ -245,10 +245,14 @@ std::string RecOptions::HelpText() {
          "Options:\n" +
          line.OptionsHelp() +
          "\n"
+         "An existing OUTPUT stays as it is, byte for byte, until the take's first block\n"
+         "is written; a take that writes no frame (nothing could be opened, or it was\n"
+         "stopped before its start time or before any sound) leaves it so.\n"
+         "\n"
          "Exit status: 0 the take ended as asked (its duration, or a stop), 1 nothing\n"
-         "could be recorded (device, file), 2 bad command line (nothing is opened), 3 the\n"
-         "take ended early on an error (write error, lost device, conversion) and its\n"
-         "file holds what came.\n";
+         "was recorded (device, file, or no frame before the end; OUTPUT is as it was),\n"
+         "2 bad command line (nothing is opened), 3 the take ended early on an error\n"
+         "(write error, lost device, conversion) and its file holds what came.\n";
 }
 
 std::string RecOptions::UsageMessage(const std::string& error) {

@@ -119,7 +119,11 @@ void RecSession::StateChanged(RecordingState state, const std::string& warning) 
     lastFileBytes_ = engine_.Recording().TakeBytes();
     return;
   case RecordingState::Idle:
-    Finish(started_ ? (warning.empty() ? kDone : kCutShort) : kNothingRecorded, warning);
+    // A take that wrote no frame left the file of its name as it was.
+    Finish(!started_ || engine_.Recording().FramesRecorded() == 0 ? kNothingRecorded
+           : warning.empty()                                      ? kDone
+                                                                  : kCutShort,
+           warning);
     return;
   case RecordingState::Starting:
     return;

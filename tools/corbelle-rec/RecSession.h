@@ -40,7 +40,8 @@ struct RecSettings {
 class RecSession {
 public:
   static constexpr int kDone = 0;            // the take ended as asked
-  static constexpr int kNothingRecorded = 1; // the device or the file could not be opened
+  static constexpr int kNothingRecorded = 1; // no frame written: the device or the file could not
+                                             // be opened, or the take ended before its start
   static constexpr int kUsage = 2;           // the options ask for what cannot be
   static constexpr int kCutShort = 3;        // an error ended the take; the file holds what came
 

@@ -6,6 +6,9 @@
 namespace corbelle::platform {
 
 FakeFile::FakeFile(std::shared_ptr<FakeFileSystem::State> state, std::string name)
+    : FakeFile(std::move(state), std::make_shared<std::string>(std::move(name))) {}
+
+FakeFile::FakeFile(std::shared_ptr<FakeFileSystem::State> state, std::shared_ptr<std::string> name)
     : state_(std::move(state)), name_(std::move(name)) {
   ++state_->openFiles;
 }
@@ -16,7 +19,7 @@ void FakeFile::Release() {
   if (!open_) return;
   open_ = false;
   --state_->openFiles;
-  state_->held.erase(name_);
+  state_->held.erase(*name_);
 }
 
 // Bytes written over the file's own bytes take no new room, as on a disk.

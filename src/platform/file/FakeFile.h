@@ -8,6 +8,8 @@ namespace corbelle::platform {
 class FakeFile final : public File {
 public:
   FakeFile(std::shared_ptr<FakeFileSystem::State> state, std::string name);
+  // A file whose name may change while it is open, as a replacement's does at its commit.
+  FakeFile(std::shared_ptr<FakeFileSystem::State> state, std::shared_ptr<std::string> name);
   ~FakeFile() override;
 
   std::int64_t Write(const void* data, std::int64_t count) override;
@@ -19,12 +21,12 @@ public:
   std::string Error() const override { return error_; }
 
 private:
-  std::vector<std::uint8_t>& Bytes() { return state_->files[name_]; }
+  std::vector<std::uint8_t>& Bytes() { return state_->files[*name_]; }
   std::int64_t Accepted(std::int64_t count);
   void Release();
 
   std::shared_ptr<FakeFileSystem::State> state_;
-  std::string name_;
+  std::shared_ptr<std::string> name_;
   std::int64_t position_ = 0;
   bool open_ = true;
   std::string error_;

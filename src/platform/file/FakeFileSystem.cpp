@@ -1,6 +1,7 @@
 #include "platform/file/FakeFileSystem.h"
 
 #include "platform/file/FakeFile.h"
+#include "platform/file/FakeReplacement.h"
 
 namespace corbelle::platform {
 
@@ -15,28 +16,53 @@ std::string FolderOf(const std::string& name) {
 
 std::unique_ptr<File> FakeFileSystem::OpenHeld(const std::string& name, bool& created,
                                                std::string& reason) {
+  if (!Hold(name, created, reason)) return nullptr;
+  return std::make_unique<FakeFile>(state_, name);
+}
+
+std::unique_ptr<FileReplacement> FakeFileSystem::Replace(const std::string& name,
+                                                         std::string& reason) {
+  if (state_->hardLinked.count(name) != 0) {
+    state_->log.push_back("create " + name);
+    reason = "the file has 2 names (hard links), which a new file in its place would part; "
+             "write to another name";
+    return nullptr;
+  }
+  bool made = false;
+  if (!Hold(name, made, reason)) return nullptr;
+  return std::make_unique<FakeReplacement>(state_, name, made);
+}
+
+// The name's file held, made when there was none; false with the reason when it cannot be.
+bool FakeFileSystem::Hold(const std::string& name, bool& created, std::string& reason) {
   state_->log.push_back("create " + name);
   created = false;
   if (state_->failures.Called(Call::Create)) {
     reason = "Permission denied";
-    return nullptr;
+    return false;
   }
   if (IsFolder(name)) {
     reason = "Is a directory";
-    return nullptr;
+    return false;
   }
   if (state_->readOnlyFolders.count(FolderOf(name)) != 0) {
     reason = "Read-only file system";
-    return nullptr;
+    return false;
   }
   if (IsHeld(name)) {
     reason = kHeldByAnother;
-    return nullptr;
+    return false;
   }
   created = state_->files.count(name) == 0;
   state_->files[name];
   state_->held.insert(name);
-  return std::make_unique<FakeFile>(state_, name);
+  return true;
+}
+
+std::string FakeFileSystem::TemporaryFor(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return "." + name + ".tmp";
+  return name.substr(0, slash + 1) + "." + name.substr(slash + 1) + ".tmp";
 }
 
 bool FakeFileSystem::Remove(const std::string& name) {

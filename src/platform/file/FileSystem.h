@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/file/File.h"
+#include "platform/file/FileReplacement.h"
 
 #include <memory>
 #include <string>
@@ -23,16 +24,13 @@ public:
   virtual std::unique_ptr<File> OpenHeld(const std::string& name, bool& created,
                                          std::string& reason) = 0;
 
-  // OpenHeld, then the file emptied: a file another Corbelle program holds is never emptied.
-  std::unique_ptr<File> CreateAlways(const std::string& name, std::string& reason) {
-    bool created = false;
-    auto file = OpenHeld(name, created, reason);
-    if (file && !file->Truncate(0)) {
-      reason = file->Error();
-      return nullptr;
-    }
-    return file;
-  }
+  // The output of a take or a tool under that name, the file a symbolic link leads to: written
+  // under a temporary name and moved over the name's file at the commit, or in place where the
+  // name is a device or a pipe (see FileReplacement). Nothing when it cannot be written, with the
+  // reason in the user's words: a folder, a socket, a file another Corbelle program holds, or a
+  // file of more than one name (hard links), which a new file in its place would part.
+  virtual std::unique_ptr<FileReplacement> Replace(const std::string& name,
+                                                   std::string& reason) = 0;
 
   // Removes a plain file of that name; a device, a pipe, a folder or a link is left as it is.
   // False when nothing was removed.

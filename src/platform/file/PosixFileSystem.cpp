@@ -1,13 +1,18 @@
 #include "platform/file/PosixFileSystem.h"
 
+#include "platform/file/InPlaceReplacement.h"
 #include "platform/file/PosixFile.h"
+#include "platform/file/PosixReplacement.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace corbelle::platform {
 
@@ -35,6 +40,68 @@ int OpenOrCreate(const std::string& name, bool& created) {
   }
 }
 
+// Holds a regular file against every other Corbelle program; false when another holds it. A
+// device or a pipe is no one's: two programs may write into /dev/null at once.
+bool Hold(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) return true;
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  int result = -1;
+  do {
+    result = ::fcntl(fd, F_OFD_SETLK, &whole);
+  } while (result < 0 && errno == EINTR);
+  // Any other failure is a file system without locks, which is written unguarded.
+  return !(result < 0 && (errno == EAGAIN || errno == EACCES));
+}
+
+// The file a symbolic link leads to, or the name itself; "" with the reason when the link leads
+// nowhere.
+std::string Resolved(const std::string& name, std::string& reason) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
+  char path[PATH_MAX];
+  if (::realpath(name.c_str(), path) != nullptr) return path;
+  reason = std::string("a symbolic link whose file cannot be reached: ") + std::strerror(errno);
+  return {};
+}
+
+// Why a file of that kind cannot be written, or "" when it can.
+std::string WhyNotWrite(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+  if (S_ISSOCK(info.st_mode)) return "a socket, which takes no sound file";
+  if (S_ISREG(info.st_mode) && info.st_nlink > 1)
+    return "the file has " + std::to_string(info.st_nlink) +
+           " names (hard links), which a new file in its place would part; write to another name";
+  return {};
+}
+
+// A new file beside name, hidden, with the permissions the name's file has (or a new file gets);
+// -1 with errno when none can be made.
+int MakeTemporary(const std::string& name, const struct stat* old, std::string& temporary) {
+  const auto slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  std::vector<char> pattern;
+  for (const char c : folder + "." + base + ".XXXXXX")
+    pattern.push_back(c);
+  pattern.push_back('\0');
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  temporary = pattern.data();
+  mode_t mode = 0;
+  if (old != nullptr) {
+    mode = old->st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0644 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  return fd;
+}
+
 } // namespace
 
 std::unique_ptr<File> PosixFileSystem::OpenHeld(const std::string& name, bool& created,
@@ -45,20 +112,45 @@ std::unique_ptr<File> PosixFileSystem::OpenHeld(const std::string& name, bool& c
     reason = std::strerror(errno);
     return nullptr;
   }
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  int result = -1;
-  do {
-    result = ::fcntl(fd, F_OFD_SETLK, &whole);
-  } while (result < 0 && errno == EINTR);
-  // Any other failure is a file system without locks, which is written unguarded.
-  if (result < 0 && (errno == EAGAIN || errno == EACCES)) {
+  if (!Hold(fd)) {
     ::close(fd);
     reason = kHeldByAnother;
     return nullptr;
   }
   return std::make_unique<PosixFile>(fd);
+}
+
+std::unique_ptr<FileReplacement> PosixFileSystem::Replace(const std::string& name,
+                                                          std::string& reason) {
+  const std::string target = Resolved(name, reason);
+  if (target.empty()) return nullptr;
+  struct stat info {};
+  const bool exists = ::stat(target.c_str(), &info) == 0;
+  if (const std::string why = exists ? WhyNotWrite(info) : ""; !why.empty()) {
+    reason = why;
+    return nullptr;
+  }
+  if (exists && !S_ISREG(info.st_mode)) {
+    const int fd = OpenRetrying(target, 0);
+    if (fd < 0) {
+      reason = std::strerror(errno);
+      return nullptr;
+    }
+    return std::make_unique<InPlaceReplacement>(std::make_unique<PosixFile>(fd), target);
+  }
+  bool made = false;
+  auto hold = OpenHeld(target, made, reason);
+  if (!hold) return nullptr;
+  std::string temporaryName;
+  const int fd = MakeTemporary(target, exists ? &info : nullptr, temporaryName);
+  if (fd < 0 || !Hold(fd)) {
+    reason = fd < 0 ? std::strerror(errno) : kHeldByAnother;
+    if (fd >= 0) ::close(fd);
+    if (made) Remove(target);
+    return nullptr;
+  }
+  return std::make_unique<PosixReplacement>(std::move(hold), made, target,
+                                            std::make_unique<PosixFile>(fd), temporaryName);
 }
 
 bool PosixFileSystem::Remove(const std::string& name) {

@@ -7,11 +7,13 @@ namespace corbelle::platform {
 // Files of the local file system, 64-bit offsets, mode 0644 for new files. A file is held by an
 // open file description lock (F_OFD_SETLK) on its whole length: it belongs to the open file, not
 // to the process, so even two opens in one process exclude each other, and it ends with the
-// close. A file system that keeps no locks still takes the recording, unguarded.
+// close. A file system that keeps no locks still takes the recording, unguarded. A device or a
+// pipe is held by no one.
 class PosixFileSystem final : public FileSystem {
 public:
   std::unique_ptr<File> OpenHeld(const std::string& name, bool& created,
                                  std::string& reason) override;
+  std::unique_ptr<FileReplacement> Replace(const std::string& name, std::string& reason) override;
   bool Remove(const std::string& name) override;
   bool Exists(const std::string& name) const override;
   bool IsFolder(const std::string& name) const override;
