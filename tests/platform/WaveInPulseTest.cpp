@@ -221,6 +221,21 @@ TEST_F(WaveInPulseTest, StopDropsWhatTheServerHeldAndStartGoesOnFromNow) {
   EXPECT_TRUE(record.losses.empty()) << "a stop is no loss";
 }
 
+// The sink is called without a lock that the stream's owner needs: a sink that is slow to return
+// holds up the stream's own thread alone.
+TEST_F(WaveInPulseTest, ASinkThatDoesNotReturnHoldsUpNoCallOfTheOwner) {
+  StartServer();
+  Backend();
+  Take take = Record({SampleFormat::S16, kRate, 2});
+  take.recorder->StallOnceAt(1, kPatience);
+  ASSERT_TRUE(take.recorder->WaitUntil(
+      [](const CaptureRecorder::Record& record) { return record.stalled; }, kPatience));
+  take.stream->Stop();
+  EXPECT_EQ(take.stream->Start(), WaveIn::kOk);
+  EXPECT_TRUE(take.recorder->Copy().stalled) << "the owner's calls waited for the sink";
+  take.recorder->Release();
+}
+
 TEST_F(WaveInPulseTest, AServerKilledMidStreamFailsWithinASecond) {
   StartServer();
   Backend();

@@ -1,7 +1,5 @@
 #include "support/CaptureRecorder.h"
 
-#include <thread>
-
 namespace corbelle::test {
 
 std::uint64_t CaptureRecorder::Record::FramesLost() const {
@@ -28,18 +26,26 @@ CaptureRecorder::Record CaptureRecorder::Copy() const {
   return record_;
 }
 
-void CaptureRecorder::Deliver(std::span<const std::byte> frames) {
-  std::chrono::milliseconds stall{0};
+void CaptureRecorder::Release() {
   {
     std::lock_guard lock(mutex_);
-    record_.deliveredAfterFailure |= record_.failures != 0;
-    record_.partialFrames |= frames.size() % record_.frameBytes != 0;
-    record_.bytes.insert(record_.bytes.end(), frames.begin(), frames.end());
-    if (stall_.count() != 0 && record_.Frames() >= stallAt_) std::swap(stall, stall_);
+    released_ = true;
   }
   changed_.notify_all();
+}
+
+void CaptureRecorder::Deliver(std::span<const std::byte> frames) {
+  std::unique_lock lock(mutex_);
+  record_.deliveredAfterFailure |= record_.failures != 0;
+  record_.partialFrames |= frames.size() % record_.frameBytes != 0;
+  record_.bytes.insert(record_.bytes.end(), frames.begin(), frames.end());
+  std::chrono::milliseconds stall{0};
+  if (stall_.count() != 0 && record_.Frames() >= stallAt_) std::swap(stall, stall_);
+  record_.stalled = stall.count() != 0;
+  changed_.notify_all();
   // The stall is what the test makes happen, not a wait for something.
-  if (stall.count() != 0) std::this_thread::sleep_for(stall);
+  changed_.wait_for(lock, stall, [this] { return released_; });
+  record_.stalled = false;
 }
 
 void CaptureRecorder::Lost(std::uint64_t frames) {

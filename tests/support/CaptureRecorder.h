@@ -25,6 +25,7 @@ public:
     std::string reason;
     bool deliveredAfterFailure = false;
     bool partialFrames = false; // a delivery that was not whole frames
+    bool stalled = false;       // a delivery is stalled now
 
     std::uint64_t Frames() const { return bytes.size() / frameBytes; }
     std::uint64_t FramesLost() const;
@@ -32,8 +33,10 @@ public:
 
   explicit CaptureRecorder(std::uint32_t frameBytes) { record_.frameBytes = frameBytes; }
 
-  // The delivery that brings the frames to at least frames does not return for time.
+  // The delivery that brings the frames to at least frames does not return for time, or until
+  // Release().
   void StallOnceAt(std::uint64_t frames, std::chrono::milliseconds time);
+  void Release();
   // Waits until holds(record) or the time is up; false then.
   bool WaitUntil(const std::function<bool(const Record&)>& holds, std::chrono::milliseconds limit);
   Record Copy() const;
@@ -48,6 +51,7 @@ private:
   Record record_;
   std::uint64_t stallAt_ = 0;
   std::chrono::milliseconds stall_{0};
+  bool released_ = false;
 };
 
 } // namespace corbelle::test

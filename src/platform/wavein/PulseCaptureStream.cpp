@@ -84,7 +84,12 @@ WaveInStatus PulseCaptureStream::Open(const std::string& source, const SampleSpe
 PulseCaptureStream::~PulseCaptureStream() {
   if (connection_ == nullptr) return;
   connection_->Loop().Stop();
-  Drop();
+  if (stream_ != nullptr) {
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+  }
   connection_.reset();
 }
 
@@ -97,9 +102,9 @@ WaveInStatus PulseCaptureStream::Connect() {
   return Record(lock);
 }
 
-// The record stream runs from here on (what it brings before Start is dropped): a stream that
-// waits corked gets its first block only when an idle source next wakes, up to its latency of
-// seconds after the start.
+// The record stream runs from here on; what it brings before Start is dropped. (One that waits
+// corked gets its first block only when an idle source next wakes, up to its latency of seconds
+// after the start.)
 WaveInStatus PulseCaptureStream::Record(PulseLoop::Lock& lock) {
   const pa_sample_spec spec = *PulseSpec(spec_);
   const pa_channel_map map = *ChannelMap(spec.channels);
@@ -122,19 +127,7 @@ WaveInStatus PulseCaptureStream::Record(PulseLoop::Lock& lock) {
                        });
   ready_ = settled && pa_stream_get_state(stream_) == PA_STREAM_READY;
   if (ready_) return WaveIn::kOk;
-  const WaveInStatus status = settled ? Refusal() : WaveIn::kError;
-  Drop();
-  return status;
-}
-
-void PulseCaptureStream::Drop() {
-  if (stream_ == nullptr) return;
-  pa_stream_set_state_callback(stream_, nullptr, nullptr);
-  pa_stream_set_read_callback(stream_, nullptr, nullptr);
-  pa_stream_disconnect(stream_);
-  pa_stream_unref(stream_);
-  stream_ = nullptr;
-  ready_ = false;
+  return settled ? Refusal() : WaveIn::kError;
 }
 
 // What the server's refusal of a stream means to the caller.
@@ -153,22 +146,21 @@ WaveInStatus PulseCaptureStream::Refusal() const {
   }
 }
 
+// Neither start nor stop asks the server anything: the stream runs from Open to the end, and
+// what it brings while stopped is dropped as it comes. (A stream corked and uncorked again
+// waits, like one started corked, for an idle source's next wake-up.) So a start's first block
+// is the source's next, and neither call waits for the stream's thread.
 WaveInStatus PulseCaptureStream::Start() {
   PulseLoop::Lock lock = connection_->Loop().Locked();
-  if (gathered_.Failed()) return WaveIn::kError;
-  if (stream_ == nullptr) {
-    if (const WaveInStatus status = Record(lock); status != WaveIn::kOk) return status;
-  }
+  if (!ready_) return WaveIn::kError;
   running_ = true;
   clock_.Restart();
   return WaveIn::kOk;
 }
 
-// The stream ends, and with it what the server holds for it; a start makes a new one.
 void PulseCaptureStream::Stop() {
   PulseLoop::Lock lock = connection_->Loop().Locked();
   running_ = false;
-  Drop();
   gathered_.Clear();
 }
 

@@ -49,7 +49,6 @@ private:
   WaveInStatus Connect();
   WaveInStatus Record(PulseLoop::Lock& lock);
   WaveInStatus Refusal() const;
-  void Drop();
   static void OnState(pa_stream* stream, void* self);
   static void OnRead(pa_stream* stream, std::size_t bytes, void* self);
   void Changed();
