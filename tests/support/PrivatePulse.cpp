@@ -50,6 +50,7 @@ bool PrivatePulse::WriteFiles(std::string* error) {
          << "/native\n";
   std::ofstream client(dir + "/client.conf");
   client << "autospawn = no\n";
+  if (!options_.sharedMemory) client << "enable-shm = no\n";
   if (!script || !client) {
     if (error) *error = "cannot write the daemon's files in " + dir;
     return false;
@@ -67,6 +68,18 @@ bool PrivatePulse::Spawn(std::string* error) {
        "XDG_CONFIG_HOME=" + dir + "/home", "PULSE_RUNTIME_PATH=" + dir + "/runtime",
        "PULSE_STATE_PATH=" + dir + "/home", "PATH=/usr/bin:/bin"},
       dir + "/daemon.log", error);
+}
+
+bool PrivatePulse::Play(const std::string& file, int channels, ChildDaemon& player,
+                        std::string* error) const {
+  const std::string dir = Directory();
+  return player.Start(
+      "/usr/bin/pacat",
+      {"pacat", "--playback", "--raw", "--format=s16le", "--rate=" + std::to_string(options_.rate),
+       "--channels=" + std::to_string(channels), "--device=corbelle_null", file},
+      {"PULSE_SERVER=" + server_, "PULSE_CLIENTCONFIG=" + dir + "/client.conf",
+       "PULSE_COOKIE=" + dir + "/cookie", "HOME=" + dir + "/home", "PATH=/usr/bin:/bin"},
+      dir + "/player.log", error);
 }
 
 void PrivatePulse::Stop() {

@@ -20,6 +20,9 @@ public:
   struct Options {
     int sineFrequency = 440;
     int rate = 44100;
+    // Off: the server sends its clients what they record through the socket alone, whose
+    // buffer then bounds what it keeps for a client that does not read.
+    bool sharedMemory = true;
   };
 
   PrivatePulse() : PrivatePulse(Options{}) {}
@@ -40,6 +43,10 @@ public:
   int SineFrequency() const { return options_.sineFrequency; }
   const std::string& ServerAddress() const { return server_; }
   std::string Directory() const { return dir_ ? dir_->Path() : std::string(); }
+  // Plays a file of raw 16-bit samples at the server's rate into the null sink, by a player
+  // the caller holds (it ends with the file, or with the caller).
+  bool Play(const std::string& file, int channels, ChildDaemon& player,
+            std::string* error = nullptr) const;
   // The daemon's own log, for a failing test to show.
   std::string Log() const;
 
