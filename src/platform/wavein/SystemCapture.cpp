@@ -4,6 +4,8 @@
 #include "platform/wavein/AlsaCaptureBackend.h"
 #include "platform/wavein/CaptureDeviceList.h"
 #include "platform/wavein/NullCaptureBackend.h"
+#include "platform/wavein/PipeWireCaptureBackend.h"
+#include "platform/wavein/PulseCaptureBackend.h"
 #include "platform/wavein/ServerSource.h"
 #include "platform/wavein/StreamWaveIn.h"
 
@@ -43,7 +45,11 @@ std::shared_ptr<CaptureBackend> MakeNull(const std::shared_ptr<EventLog>& eventL
 }
 
 // Each backend the program knows, by the name CORBELLE_CAPTURE gives it.
-const std::array<BackendRow, 2> kBackends{{
+const std::array<BackendRow, 4> kBackends{{
+    {"pipewire", [](const auto& source,
+                    const auto&) { return std::make_shared<PipeWireCaptureBackend>(source); }},
+    {"pulse",
+     [](const auto& source, const auto&) { return std::make_shared<PulseCaptureBackend>(source); }},
     {"alsa", [](const auto&, const auto&) { return std::make_shared<AlsaCaptureBackend>(); }},
     {"null", [](const auto&, const auto& eventLog) { return MakeNull(eventLog); }},
 }};
