@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end, as a user picks the input: the real binary under Xvfb with a private sound server
 # whose null sink a player feeds with a tone while its sine source (the default) hums at another
-# frequency. Choose the sound-server device: the line list holds the server's sources and the
-# slider moves to the default source's volume. Choose the monitor line, boosted on the server to
-# 150 % on the left and 75 % on the right: the slider stands at its end and nothing is written.
-# Record, and pull the slider down halfway through: the file holds the tone played, not the sine,
-# and its level falls with the slider; the server shows the volume the slider set, the right
-# channel still half the left.
+# frequency. The first start shows the sound-server device; chosen again once the sine's volume
+# was raised on the server, the slider moves to it. The line list holds the server's sources, the
+# default first. Choose the monitor line, boosted on the server to 150 % on the left and 75 % on
+# the right: the slider stands at its end, nothing is written and the desktop's default source
+# stays the sine. Record, and pull the slider down halfway through: the file holds the tone
+# played, not the sine, and its level falls with the slider; the server shows the volume the
+# slider set, the right channel still half the left.
 #   mixer-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
 set -euo pipefail
 # shellcheck source=take.sh
@@ -15,7 +16,8 @@ readonly sine=440 tone=1000
 
 e2e_begin_recording_run mixer-e2e "$sine" "$@"
 readonly monitor=corbelle_null.monitor
-pactl set-source-volume corbelle_sine 40%
+# At 0 % the sine's line puts the slider's handle where the idle picture is measured from.
+pactl set-source-volume corbelle_sine 0%
 pactl set-source-volume "$monitor" 150% 75%
 # Quiet enough that the boost (about +10.6 dB) leaves it unclipped.
 sox -q -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 120 sine $tone gain -18
@@ -43,6 +45,7 @@ slider_moved() {
 }
 
 echo "step: the sound-server device"
+pactl set-source-volume corbelle_sine 40%
 slider=$(e2e_region_sum "$main" "$E2E_SLIDER")
 e2e_choose_server_device "$main" || exit 1
 slider_moved "$slider" "$artifacts/mixer-device.png"
@@ -61,13 +64,12 @@ e2e_wait_drawn "$lines" "the line list" || exit 1
 # The open list is a window of its own: the picture is taken of the screen.
 read -r ox oy < <(e2e_origin "$main")
 e2e_import root -crop "400x200+${ox}+${oy}" +repage "$artifacts/mixer-lines.png" || true
-xdotool key Home Return
+# The default source (the sine) is the first line, the null sink's monitor the second.
+xdotool key Home Down Return
 e2e_wait_gone "$lines" "the line list did not close" || exit 1
-monitor_chosen() { [ "$(pactl get-default-source)" = "$monitor" ]; }
-e2e_wait_for "choosing the first line did not make the monitor the recorded source" monitor_chosen ||
-  { echo "  the recorded source is $(pactl get-default-source)" >&2; exit 1; }
-echo "ok: choosing the first line made the monitor the recorded source ($monitor)"
 slider_moved "$slider" "$artifacts/mixer-monitor.png"
+check "choosing the monitor left the desktop's default source ($(pactl get-default-source))" \
+  "$(pactl get-default-source | grep -c '^corbelle_sine$')"
 x=$(handle_x "$artifacts/mixer-monitor.png")
 check "the slider shows the monitor's boost at its end (handle at $x)" "$x > 0.85 * $E2E_SLIDER_WIDTH"
 check "choosing the monitor wrote nothing ($(pactl get-source-volume "$monitor" | head -1))" \

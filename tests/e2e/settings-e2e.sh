@@ -59,7 +59,7 @@ keep_region "$E2E_ECHO_BOX" "$artifacts/echo-on.png"
 e2e_screenshot "$main" "$artifacts/first.png"
 e2e_close_app "$main" || exit 1
 cp "$conf" "$artifacts/corbelle.conf"
-grep -q '^DeviceKind=pulse$' "$conf" || { echo "FAIL: the device is not in $conf" >&2; exit 1; }
+grep -q '^DeviceKind=server$' "$conf" || { echo "FAIL: the device is not in $conf" >&2; exit 1; }
 grep -q '^Used=1$' "$conf" || { echo "FAIL: the echo is not in $conf" >&2; exit 1; }
 if ! grep -q '^StopAfterOn=true$' "$conf" || ! grep -q '^StopAfter=2$' "$conf"; then
   echo "FAIL: Stop after 2 s is not in $conf" >&2

@@ -6,7 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 
 # Positions in the window's client area below its menu bar (E2E_TOP pixels high, measured when
 # the program starts), in pixels at 96 dpi (the window's twips / 15).
-readonly E2E_DEVICE_LIST="203 40" E2E_SERVER_ENTRY="300 62" E2E_LINE_LIST="203 66"
+readonly E2E_DEVICE_LIST="203 40" E2E_LINE_LIST="203 66"
 readonly E2E_BROWSE="678 39" E2E_RATE_ARROW="521 65" E2E_RATE_TEXT="470 65"
 readonly E2E_SELECT_FORMAT="678 94" E2E_START_STOP="296 147" E2E_SETTINGS="633 164"
 # The volume slider's handle when it stands at the end.
@@ -50,16 +50,15 @@ e2e_start_app() {
   E2E_IDLE_PANELS=$(e2e_region_sum "$main" "$E2E_PANELS")
 }
 
-# Chooses the sound server's device from the device list; returns once the list shows it.
+# Chooses the sound server's device, the device list's first entry, as a user does (the list
+# opened, its first entry taken); returns once the list has closed on it. A first start shows
+# it already; choosing it again reads its line's volume again.
 e2e_choose_server_device() {
-  local main=$1 before popup
-  before=$(e2e_region_sum "$main" "$E2E_DEVICE_BOX")
+  local main=$1 popup
   e2e_click "$main" "$E2E_DEVICE_LIST"
   popup=$(e2e_wait_popup "the device list did not open") || return 1
-  e2e_click "$main" "$E2E_SERVER_ENTRY"
-  e2e_wait_gone "$popup" "the device list did not close on its entry" || return 1
-  e2e_wait_for "the device list does not show the chosen device" \
-    e2e_region_changed "$main" "$E2E_DEVICE_BOX" "$before"
+  xdotool key Home Return
+  e2e_wait_gone "$popup" "the device list did not close on its entry"
 }
 
 # Chooses the file FILE (without .wav) through the save dialog; returns once the window shows
