@@ -15,6 +15,7 @@
 #include "platform/shell/QtShell.h"
 #include "platform/soundfile/QtSettingChooser.h"
 #include "platform/soundfile/SoundFileWriters.h"
+#include "platform/wavein/PipeWireCaptureBackend.h"
 #include "platform/wavein/SystemCapture.h"
 #include "platform/window/QtWindowSystem.h"
 
@@ -32,6 +33,7 @@ namespace {
 std::vector<std::string> Libraries() {
   return {std::string("ALSA ") + snd_asoundlib_version(),
           std::string("libpulse ") + pa_get_library_version(),
+          "libpipewire " + platform::PipeWireCaptureBackend::LibraryVersion(),
           "libavcodec " AV_STRINGIFY(LIBAVCODEC_VERSION) ", libswresample " AV_STRINGIFY(
               LIBSWRESAMPLE_VERSION) " (" +
               platform::AvLibrary::Compiled().avcodec + ", opened for compressed formats)"};

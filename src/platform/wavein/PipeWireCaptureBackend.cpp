@@ -104,4 +104,6 @@ WaveInStatus PipeWireCaptureBackend::Open(const CaptureDevice&, const SampleSpec
   return PipeWireCaptureStream::Open(spec, target, std::move(sink), stream);
 }
 
+std::string PipeWireCaptureBackend::LibraryVersion() { return pw_get_library_version(); }
+
 } // namespace corbelle::platform

@@ -13,6 +13,8 @@ namespace corbelle::platform {
 class PipeWireCaptureBackend final : public CaptureBackend {
 public:
   explicit PipeWireCaptureBackend(std::shared_ptr<ServerSource> source);
+  // The version of the libpipewire the program runs with, for the about box.
+  static std::string LibraryVersion();
 
   std::string Name() const override { return "PipeWire"; }
   bool IsServer() const override { return true; }
