@@ -389,9 +389,7 @@ void Form1::ApplyRemembered() {
   cboSamplerate_->setEditText(QString::number(remembered_.rate));
   chkStereo_->setChecked(remembered_.stereo); // its handler ignores this: blnLoaded is still false
   RestoreFormat();
-  // Takes without a chosen name get the type chosen last, whose format the box then shows.
-  if (const auto type = FileType::OfName("." + remembered_.fileType))
-    engine_->FileTypes().ChooseType(*type);
+  RestoreFileType();
   blnLoaded_ = true;
   UpdateFormatText();
   FillDeviceList();
@@ -413,6 +411,17 @@ void Form1::ApplyRemembered() {
     move(WindowPlace::OnScreens(QRect(QPoint(at->first, at->second), size() + QSize(0, titleBar)),
                                 screens));
   }
+}
+
+// Each type's setting as it was left; takes without a chosen name get the type chosen last,
+// whose format the box then shows and whose chooser the format button opens.
+void Form1::RestoreFileType() {
+  FileTypeEncoder& encoder = engine_->FileTypes();
+  if (SoundFileEncoder* sound = encoder.Sound())
+    for (const auto& [extension, setting] : remembered_.codecSettings)
+      if (const auto type = FileType::OfName("." + extension); type && type->sound)
+        sound->SetSettingOf(*type->sound, setting);
+  if (const auto type = FileType::OfName("." + remembered_.fileType)) encoder.ChooseType(*type);
 }
 
 // The encoder starts with 16-bit PCM at 44100 Hz in stereo; another rate or mono remembered
@@ -475,6 +484,9 @@ void Form1::RememberOutput() {
   remembered_.format = output.FormatRecord();
   remembered_.formatId = output.FormatID();
   remembered_.formatTag = output.FormatTag();
+  if (SoundFileEncoder* sound = engine_->FileTypes().Sound())
+    for (const FileType& type : engine_->FileTypes().Types())
+      if (type.sound) remembered_.codecSettings[type.extension] = sound->SettingOf(*type.sound);
   Remember();
 }
 

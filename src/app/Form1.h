@@ -98,6 +98,7 @@ private:
   // What the last run left, checked: the window's choices and the chain's settings.
   void ApplyRemembered();
   void RestoreFormat();
+  void RestoreFileType();
   void RestoreInput();
   void RestoreLine();
   void RememberDevice(int index);

@@ -25,9 +25,9 @@ public:
 
   // The types this encoder writes, in the save dialog's order.
   std::vector<FileType> Types() const;
-  // The type of the next take; a type this encoder cannot write is ignored. Choosing another
-  // sound-file type starts from that type's default setting. The type stays while a take is
-  // being written.
+  // The type of the next take; a type this encoder cannot write is ignored. Each sound-file
+  // type keeps its own setting (SoundFileEncoder::SetType). The type stays while a take is being
+  // written.
   void ChooseType(const FileType& type);
   const FileType& ChosenType() const { return chosen_; }
   EncoderWAV& Wav() { return *wav_; }

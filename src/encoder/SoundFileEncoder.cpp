@@ -69,10 +69,26 @@ SoundFileEncoder::SoundFileEncoder(std::shared_ptr<platform::FileSystem> files,
 SoundFileEncoder::~SoundFileEncoder() { Encoder_EncoderClose(); }
 
 void SoundFileEncoder::SetType(SoundFileType type) {
+  if (type == type_) return;
+  const std::int32_t setting = SettingOf(type);
+  kept_[type_] = setting_;
   type_ = type;
-  setting_ = FileType::Of(type).defaultSetting;
+  setting_ = setting;
   FollowCapture(static_cast<std::int32_t>(capture_.samplesPerSec),
                 static_cast<std::int16_t>(capture_.channels));
+}
+
+std::int32_t SoundFileEncoder::SettingOf(SoundFileType type) const {
+  if (type == type_) return setting_;
+  const auto kept = kept_.find(type);
+  return kept != kept_.end() ? kept->second : FileType::Of(type).defaultSetting;
+}
+
+void SoundFileEncoder::SetSettingOf(SoundFileType type, std::int32_t setting) {
+  if (type == type_)
+    setting_ = setting;
+  else
+    kept_[type] = setting;
 }
 
 std::uint32_t SoundFileEncoder::FileRate(std::uint32_t captureRate) const {
@@ -224,6 +240,15 @@ std::vector<std::int32_t> SoundFileEncoder::SettingChoices(SoundFileType type, s
   }
   const auto kbps = platform::CodecFormats::Mp3Bitrates(rate);
   return {kbps.begin(), kbps.end()};
+}
+
+bool SoundFileEncoder::IsSetting(SoundFileType type, std::int32_t value) {
+  // MP3's bit rates are those of its three versions, which these rates span.
+  for (const std::uint32_t rate : {8000u, 22050u, 44100u}) {
+    const auto choices = SettingChoices(type, rate);
+    if (std::find(choices.begin(), choices.end(), value) != choices.end()) return true;
+  }
+  return false;
 }
 
 std::string SoundFileEncoder::SettingLabel(SoundFileType type) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,11 +40,15 @@ public:
   SoundFileEncoder(const SoundFileEncoder&) = delete;
   SoundFileEncoder& operator=(const SoundFileEncoder&) = delete;
 
-  // The type and its setting for the next take; the type's default when none is given.
+  // The type and its setting for the next take. Each type keeps its own setting: the one it had
+  // when another type was chosen, its default before any was given.
   void SetType(platform::SoundFileType type);
   void SetSetting(std::int32_t setting) { setting_ = setting; }
   platform::SoundFileType Type() const { return type_; }
   std::int32_t Setting() const { return setting_; }
+  // Any type's setting, the chosen one's included (a remembered setting).
+  std::int32_t SettingOf(platform::SoundFileType type) const;
+  void SetSettingOf(platform::SoundFileType type, std::int32_t setting);
   // Where the take's date comes from; the system clock unless a test sets another.
   void SetClock(Clock clock) { clock_ = std::move(clock); }
 
@@ -88,6 +93,8 @@ public:
   static std::string IsoDate(std::chrono::system_clock::time_point moment);
   // The values the chooser offers for the type at a capture rate, and their words.
   static std::vector<std::int32_t> SettingChoices(platform::SoundFileType type, std::uint32_t rate);
+  // Whether the chooser offers the value for the type at some rate (a remembered setting).
+  static bool IsSetting(platform::SoundFileType type, std::int32_t value);
   static std::string SettingLabel(platform::SoundFileType type);
   static std::string SettingText(platform::SoundFileType type, std::int32_t value);
   // The rate written for a capture of that rate.
@@ -106,6 +113,7 @@ private:
 
   platform::SoundFileType type_ = platform::SoundFileType::Flac;
   std::int32_t setting_ = 5;
+  std::map<platform::SoundFileType, std::int32_t> kept_; // of the types not chosen
   WaveFormat capture_ = WaveFormat::MakePcm(44100, 2, 16);
   WaveFormat input_; // of the file open
   PcmResampler resampler_;

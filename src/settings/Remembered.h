@@ -4,6 +4,7 @@
 #include "settings/RememberedOptions.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,6 +31,9 @@ struct Remembered {
   std::string folder;
   // The type (extension) of the last chosen file, which named takes get.
   std::string fileType = "wav";
+  // The setting of each sound-file type by its extension ("flac": 8); a type not here has its
+  // default.
+  std::map<std::string, std::int32_t> codecSettings;
   std::optional<std::pair<std::int32_t, std::int32_t>> windowPosition;
   // The Recording options dialog's values and switches, used from the next Start.
   RememberedOptions options;

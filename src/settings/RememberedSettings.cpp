@@ -3,6 +3,8 @@
 #include "common/SampleRate.h"
 #include "common/WaveFormat.h"
 #include "dsp/Equalizer.h"
+#include "encoder/FileType.h"
+#include "encoder/SoundFileEncoder.h"
 #include "settings/SettingsText.h"
 
 #include <algorithm>
@@ -39,6 +41,8 @@ constexpr std::size_t kMaxPath = 4096;
 constexpr std::size_t kMaxFormatBytes = 1024;
 // Window positions beyond any desktop's size are a damaged value.
 constexpr std::int64_t kMaxPosition = 100000;
+// Above every codec's setting (MP3's 320 kbit/s), so a huge number is not cut into a small one.
+constexpr std::int64_t kMaxCodecSetting = 1000;
 // Shown values are cut, so a huge value does not make a huge log line.
 constexpr std::size_t kShownValue = 40;
 
@@ -65,6 +69,18 @@ constexpr FloatField kFloatFields[] = {
     {"Effects/PhaseShiftSweepRate", &RememberedEffects::sweepRate, 0.1f, 1.5f},
     {"Effects/PhaseShiftSweepRange", &RememberedEffects::sweepRange, 3.0f, 6.0f},
     {"Effects/PhaseShiftFrequency", &RememberedEffects::phaseFrequency, -10.0f, 150.0f},
+};
+
+// Each sound-file type's setting, by the type's extension.
+struct CodecField {
+  const char* key;
+  const char* extension;
+};
+constexpr CodecField kCodecFields[] = {
+    {"Output/FlacLevel", "flac"},
+    {"Output/VorbisQuality", "ogg"},
+    {"Output/OpusBitRate", "opus"},
+    {"Output/Mp3BitRate", "mp3"},
 };
 
 // The recording options' whole numbers, each with the key of its switch.
@@ -262,6 +278,19 @@ void RememberedSettings::LoadOutput(const Reader& read, Remembered& r) const {
                                         return t;
                                       })
                    .value_or(r.fileType);
+  for (const auto& field : kCodecFields) {
+    const auto type = FileType::OfName(std::string(".") + field.extension)->sound;
+    const auto setting = read.Read<std::int32_t>(
+        field.key, "a setting the type's chooser offers",
+        [type](const std::string& t) -> std::optional<std::int32_t> {
+          const auto v = SettingsText::ToInt(t);
+          if (!v || *v < 0 || *v > kMaxCodecSetting ||
+              !SoundFileEncoder::IsSetting(*type, static_cast<std::int32_t>(*v)))
+            return std::nullopt;
+          return static_cast<std::int32_t>(*v);
+        });
+    if (setting) r.codecSettings[field.extension] = *setting;
+  }
   const auto* files = files_.get();
   r.folder = read.Read<std::string>(kFolder, "an existing folder",
                                     [files](const std::string& t) -> std::optional<std::string> {
@@ -334,6 +363,9 @@ void RememberedSettings::Save(const Remembered& r) {
   s.SetValue(kFormatId, r.formatId);
   s.SetValue(kFormatTag, r.formatTag);
   s.SetValue(kFileType, r.fileType);
+  for (const auto& field : kCodecFields)
+    if (const auto kept = r.codecSettings.find(field.extension); kept != r.codecSettings.end())
+      s.SetValue(field.key, SettingsText::FromInt(kept->second));
   s.SetValue(kFolder, r.folder);
   s.SetValue(kEffectsUsed, SettingsText::FromInt(r.effects.used));
   for (const auto& field : kIntFields)

@@ -35,7 +35,8 @@ Form1Services AppFixture::MakeServices() {
           WaveInRecorderPlatform{waveIn_, mixer_, windows_, eventLog_, boxes_}),
       std::make_unique<FileTypeEncoder>(
           std::make_unique<EncoderWAV>(files_, platform::MakeSystemAcm(), formatChooser_),
-          std::make_unique<SoundFileEncoder>(files_, platform::MakeSystemAcm(), soundWriter_)),
+          std::make_unique<SoundFileEncoder>(files_, platform::MakeSystemAcm(), soundWriter_,
+                                             settingChooser_)),
       eventLog_);
   s.messageBox = boxes_;
   s.shell = shell_;

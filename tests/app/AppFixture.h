@@ -11,6 +11,7 @@
 #include "platform/msgbox/FakeMessageBox.h"
 #include "platform/settings/FakeSettings.h"
 #include "platform/shell/FakeShell.h"
+#include "platform/soundfile/FakeSettingChooser.h"
 #include "platform/soundfile/FakeSoundFileWriter.h"
 #include "platform/wavein/FakeWaveIn.h"
 #include "platform/window/FakeWindowSystem.h"
@@ -53,6 +54,9 @@ protected:
   // Takes of the types beside WAV, kept as the samples given.
   std::shared_ptr<platform::FakeSoundFileWriter> soundWriter_ =
       std::make_shared<platform::FakeSoundFileWriter>();
+  // The format button's chooser for those types.
+  std::shared_ptr<platform::FakeSettingChooser> settingChooser_ =
+      std::make_shared<platform::FakeSettingChooser>();
   std::shared_ptr<platform::FileSystem> files_;
   // What the window remembers; a test fills it before the window to play a second run.
   std::shared_ptr<platform::FakeSettings> settings_;

@@ -154,6 +154,40 @@ TEST_F(Remembering, TheSaveDialogOpensInTheRecordingsFolderOnTheTypeChosenLast) 
   EXPECT_EQ(Text("txtWAVFmt"), "FLAC - 44.1 kHz 16 Bit Stereo");
 }
 
+// Each type keeps its setting, in this run and the next; the format button opens the chooser of
+// the type the next take is written as, also with no file chosen.
+TEST_F(Remembering, EachTypesSettingIsRememberedAndTheFormatButtonOpensTheNextTakesChooser) {
+  const auto choose = [this](const std::string& file, std::size_t choice) {
+    fileDialog_->QueueName(In(file));
+    Control<QPushButton>("cmdBrowse")->click();
+    settingChooser_->AnswerWith(choice);
+    Control<QPushButton>("cmdSelFmt")->click();
+  };
+  choose("song.mp3", 9); // 160 kbit/s of 32 to 320 at 44.1 kHz
+  choose("voice.flac", 0);
+  EXPECT_EQ(settings_->Synced().at("Output/Mp3BitRate"), "160");
+  EXPECT_EQ(settings_->Synced().at("Output/FlacLevel"), "0");
+
+  NextRun();
+  EXPECT_EQ(Text("txtFile"), "");
+  EXPECT_EQ(Text("txtWAVFmt"), "FLAC - 44.1 kHz 16 Bit Stereo");
+  Control<QPushButton>("cmdSelFmt")->click(); // a cancel
+  const auto& flac = settingChooser_->Requests().back();
+  EXPECT_EQ(flac.title, "Select FLAC output format");
+  EXPECT_EQ(flac.choices.at(flac.current), "0 (fastest)");
+  fileDialog_->QueueName(In("again.mp3"));
+  Control<QPushButton>("cmdBrowse")->click();
+  EXPECT_EQ(Text("txtWAVFmt"), "MP3 - 160 kbit/s Stereo");
+
+  settings_->SetValue("Output/Mp3BitRate", "4294967456"); // 160 beyond 32 bits
+  settings_->SetValue("Output/OpusBitRate", "17");
+  NextRun();
+  fileDialog_->QueueName(In("again.mp3"));
+  Control<QPushButton>("cmdBrowse")->click();
+  EXPECT_EQ(Text("txtWAVFmt"), "MP3 - 128 kbit/s Stereo");
+  EXPECT_EQ(eventLog_->Lines().size(), 2u);
+}
+
 TEST_F(Remembering, AMissingDeviceGivesTheDefaultDeviceAndTheStatusBarSaysWhich) {
   settings_->SetValue("Input/Device", "USB Microphone");
   settings_->SetValue("Input/DeviceKind", "card");
