@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/CoalescedWrite.h"
 #include "app/DeviceComboBox.h"
 #include "app/RateKeyFilter.h"
 #include "app/RecordingOptionsDialog.h"
@@ -49,6 +50,8 @@ namespace {
 constexpr int kClientWidthTwips = 10680;
 constexpr int kClientHeightTwips = 3390;
 constexpr int kTimerMs = 25;
+// The effect settings are written at most this often while a slider is dragged.
+constexpr int kEffectsWriteMs = 1000;
 constexpr char kCouldNotSelectDevice[] = "Couldn't select device!";
 constexpr char kCouldNotSelectLine[] = "Couldn't select mixer line!";
 constexpr char kCouldNotOpenFolder[] = "Couldn't open the recordings folder!";
@@ -725,10 +728,14 @@ void Form1::chkFX_Click(std::size_t k) {
 
 // The settings window edits the chain in place and keeps the event loop running while it is open,
 // so captured blocks go on being processed, written and drawn, each with the values of its moment.
+// Each change is written while it is open (a crash then loses no slider moved), a drag at most
+// once a second; what is left is written when it closes.
 void Form1::cmdFXOpts_Click() {
   frmFXOpts form;
+  CoalescedWrite write([this] { RememberEffects(); }, kEffectsWriteMs);
+  connect(&form, &frmFXOpts::Changed, &write, [&write] { write.Request(); });
   form.ShowEx(engine_->Effects(), this);
-  RememberEffects();
+  write.Flush();
 }
 
 void Form1::cmdSelFmt_Click() {

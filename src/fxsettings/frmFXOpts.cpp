@@ -275,7 +275,10 @@ void frmFXOpts::ConnectSliders() {
   for (std::size_t b = 0; b < std::size(kBindings); ++b) {
     auto* slider = findChild<QSlider*>(kBindings[b].slider);
     sliders_.push_back(slider);
-    connect(slider, &QSlider::valueChanged, this, [this, b] { Slider_Change(b); });
+    connect(slider, &QSlider::valueChanged, this, [this, b] {
+      Slider_Change(b);
+      emit Changed();
+    });
   }
 }
 
@@ -358,7 +361,10 @@ void frmFXOpts::DrawEqualizerCurve() {
 void frmFXOpts::AddBand(QSlider* slider) {
   const auto index = static_cast<int>(sldEQ_.size());
   sldEQ_.push_back(slider);
-  connect(slider, &QSlider::valueChanged, this, [this, index] { sldEQ_Change(index); });
+  connect(slider, &QSlider::valueChanged, this, [this, index] {
+    sldEQ_Change(index);
+    emit Changed();
+  });
   slider->installEventFilter(this);
 }
 
@@ -376,6 +382,7 @@ void frmFXOpts::sldEQ_RightClick(int index) {
     slider->setValue(0);
   }
   sldEQ_Change(index); // also when it stood at 0 already
+  emit Changed();
 }
 
 bool frmFXOpts::eventFilter(QObject* watched, QEvent* event) {

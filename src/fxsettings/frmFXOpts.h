@@ -41,6 +41,10 @@ public:
   // once the user has closed it.
   void ShowEx(clsDSP& dsp, QWidget* owner);
 
+signals:
+  // A slider moved the chain's value: every step of a drag, every key, a band put back to 0 dB.
+  void Changed();
+
 protected:
   // Escape does nothing: the window closes only through its close box.
   void keyPressEvent(QKeyEvent* event) override;

@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabWidget>
+#include <QTest>
 #include <QtMath>
 
 #include <algorithm>
@@ -52,6 +53,26 @@ TEST_F(SettingsFromTheMainWindow, SettingsOpensTheWindowOwnedByTheMainWindowOnIt
   EXPECT_EQ(form_->Engine().Effects().AmplifyDB(), -7);
   EXPECT_EQ(form_->Engine().Effects().PhaseShiftFrequency(), 20.0f);
   EXPECT_EQ(form_->findChild<frmFXOpts*>(), nullptr); // discarded with its controls
+}
+
+// What the settings window sets is written while it is open, so a crash loses no slider moved:
+// the first change at once, the rest of a drag at most once a second and its last value always.
+TEST_F(SettingsFromTheMainWindow, ChangesAreWrittenWhileTheWindowIsOpenADragOnceASecond) {
+  const int before = settings_->Syncs();
+  WithSettings([&](frmFXOpts& window) {
+    auto* slider = test::Control<QSlider>(window, "sldAmplDB");
+    for (int db = 1; db <= 9; ++db) // a drag
+      slider->setValue(db);
+    EXPECT_EQ(settings_->Syncs(), before + 1) << "the drag's first step, written at once";
+    EXPECT_EQ(settings_->Synced().at("Effects/AmplifyDB"), "1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settings_->Syncs() == before + 2; }, 5000))
+        << "the rest of the drag was not written while the window is open";
+    EXPECT_EQ(settings_->Synced().at("Effects/AmplifyDB"), "9");
+    slider->setValue(-3); // within a second of that write: it waits, and the close writes it
+    EXPECT_EQ(settings_->Syncs(), before + 2);
+  });
+  EXPECT_EQ(settings_->Syncs(), before + 3);
+  EXPECT_EQ(settings_->Synced().at("Effects/AmplifyDB"), "-3");
 }
 
 TEST_F(SettingsFromTheMainWindow, TheEchoLengthSetWhileRecordingChangesTheEchoFromTheNextBlock) {
