@@ -278,7 +278,7 @@ void Form1::BuildOutputFrame(const platform::Twips& tw) {
   cboSamplerate_->setInsertPolicy(QComboBox::NoInsert);
   // A typed "1" would otherwise be completed to "11025".
   cboSamplerate_->setCompleter(nullptr);
-  cboSamplerate_->installEventFilter(new RateKeyFilter(cboSamplerate_));
+  RateKeyFilter::Install(cboSamplerate_);
   connect(cboSamplerate_, &QComboBox::activated, this, [this] { cboSamplerate_Click(); });
   // A typed rate opens no chooser, but the format follows it as it does a rate from the list.
   connect(cboSamplerate_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {

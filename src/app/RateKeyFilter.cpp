@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 namespace corbelle {
 
@@ -11,6 +12,12 @@ namespace {
 constexpr std::uint16_t kBackspace = 8;
 
 } // namespace
+
+void RateKeyFilter::Install(QComboBox* box) {
+  box->installEventFilter(new RateKeyFilter(box));
+  const QString digits = QString("[0-9]{0,%1}").arg(kMaxDigits);
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(digits), box));
+}
 
 std::uint16_t RateKeyFilter::Filter(std::uint16_t k, int keptLength) {
   if (k == kBackspace) return k;

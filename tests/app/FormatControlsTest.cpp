@@ -4,7 +4,9 @@
 #include "app/RateKeyFilter.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -69,6 +71,26 @@ TEST_F(FormatControls, TypingOverTheSelectedRateTakesDigitsOnlyAndOpensNothing) 
   EXPECT_TRUE(formatChooser_->Requests().empty());
   EXPECT_EQ(44100, form_->Engine().Effects().samplerate()) << "the chain waits for Start";
   EXPECT_EQ("PCM - 12.005 kHz 16 Bit Stereo", FormatText());
+}
+
+// Shift+Insert, a middle-click paste and a drop put text in by no key of its own: the same rule
+// holds, digits alone and five at most.
+TEST_F(FormatControls, PastedTextMeetsTheSameRuleAsTypedText) {
+  FocusRateBox();
+  rate_->lineEdit()->selectAll();
+  QGuiApplication::clipboard()->setText("8000 Hz");
+  QTest::keyClick(rate_, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(rate_->currentText(), "44100") << "letters refused";
+  QGuiApplication::clipboard()->setText("8000");
+  QTest::keyClick(rate_, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(rate_->currentText(), "8000") << "digits taken";
+  // What a middle-click paste and a drop hand the box.
+  rate_->lineEdit()->end(false);
+  for (const char* pasted : {"x", "12", "-1"})
+    rate_->lineEdit()->insert(pasted);
+  EXPECT_EQ(rate_->currentText(), "8000") << "a sixth digit, a letter and a sign refused";
+  rate_->lineEdit()->insert("1");
+  EXPECT_EQ(rate_->currentText(), "80001");
 }
 
 TEST_F(FormatControls, ATypedDigitIsNotCompletedToARateOfTheList) {
