@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -531,7 +532,9 @@ void Form1::ShowAbout() {
 // What the dialog holds is used from the next Start, in this run and the next ones; a take
 // running keeps its own.
 void Form1::ShowRecordingOptions() {
-  RecordingOptionsDialog dialog(remembered_.options, this);
+  const auto now = std::chrono::system_clock::to_time_t(services_.clock->Now());
+  RecordingOptionsDialog dialog(remembered_.options, QDateTime::fromSecsSinceEpoch(now).time(),
+                                this);
   if (dialog.exec() != QDialog::Accepted) return;
   remembered_.options = dialog.Options();
   Remember();

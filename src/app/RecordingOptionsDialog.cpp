@@ -1,5 +1,7 @@
 #include "app/RecordingOptionsDialog.h"
 
+#include "app/TimeField.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -25,10 +27,10 @@ QTime FromSeconds(int seconds) { return QTime(0, 0).addSecs(seconds); }
 
 int ToSeconds(const QTime& time) { return QTime(0, 0).secsTo(time); }
 
+QTime NextWholeMinute(const QTime& now) { return QTime(now.hour(), now.minute()).addSecs(60); }
+
 QTimeEdit* TimeEdit(const char* name, int seconds) {
-  auto* edit = Named(new QTimeEdit(FromSeconds(seconds)), name);
-  edit->setDisplayFormat("HH:mm:ss");
-  return edit;
+  return Named(new TimeField(FromSeconds(seconds)), name);
 }
 
 // A check box that enables the field beside it, on one row of the form.
@@ -62,12 +64,13 @@ QSpinBox* Spin(const char* name, int min, int max, int value, const char* suffix
 
 } // namespace
 
-RecordingOptionsDialog::RecordingOptionsDialog(const RememberedOptions& options, QWidget* parent)
+RecordingOptionsDialog::RecordingOptionsDialog(const RememberedOptions& options, const QTime& now,
+                                               QWidget* parent)
     : QDialog(parent) {
   setObjectName("frmRecordingOptions");
   setWindowTitle("Recording options");
   new QVBoxLayout(this);
-  BuildTimer(options);
+  BuildTimer(options, now);
   BuildSoundActivated(options);
   BuildSplit(options);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -76,10 +79,12 @@ RecordingOptionsDialog::RecordingOptionsDialog(const RememberedOptions& options,
   layout()->addWidget(buttons);
 }
 
-void RecordingOptionsDialog::BuildTimer(const RememberedOptions& options) {
+void RecordingOptionsDialog::BuildTimer(const RememberedOptions& options, const QTime& now) {
   auto* group = Named(new QGroupBox("Timer", this), "grpTimer");
   auto* form = new QFormLayout(group);
-  timStartAt_ = TimeEdit("timStartAt", options.startAt.value);
+  startAtGiven_ = options.startAt.value != Options::kNoTime;
+  timStartAt_ = TimeEdit("timStartAt",
+                         startAtGiven_ ? options.startAt.value : ToSeconds(NextWholeMinute(now)));
   chkStartAt_ = AddSwitchedRow(form, Named(new QCheckBox("&Start at"), "chkStartAt"), timStartAt_,
                                options.startAt.on);
   timStopAt_ = TimeEdit("timStopAt", options.stopAt.value);
@@ -132,7 +137,9 @@ void RecordingOptionsDialog::BuildSplit(const RememberedOptions& options) {
 
 RememberedOptions RecordingOptionsDialog::Options() const {
   RememberedOptions o;
-  o.startAt = {chkStartAt_->isChecked(), ToSeconds(timStartAt_->time())};
+  const bool startAt = chkStartAt_->isChecked();
+  o.startAt = {startAt,
+               startAt || startAtGiven_ ? ToSeconds(timStartAt_->time()) : Options::kNoTime};
   o.stopAt = {chkStopAt_->isChecked(), ToSeconds(timStopAt_->time())};
   o.stopAfter = {chkStopAfter_->isChecked(), ToSeconds(timStopAfter_->time())};
   o.maxSizeMb = {chkMaxSize_->isChecked(), spnMaxSize_->value()};

@@ -7,24 +7,27 @@
 class QCheckBox;
 class QDoubleSpinBox;
 class QSpinBox;
+class QTime;
 class QTimeEdit;
 
 namespace corbelle {
 
 // "Recording options": the timer, sound-activated recording and splits of the next takes, in
 // three groups. It edits a copy of the options, every value kept whether switched on or not; OK
-// hands them back.
+// hands them back. A start time never given shows as the next whole minute after now (a time of
+// day), and stays not given unless "Start at" is switched on.
 class RecordingOptionsDialog : public QDialog {
 public:
-  RecordingOptionsDialog(const RememberedOptions& options, QWidget* parent);
+  RecordingOptionsDialog(const RememberedOptions& options, const QTime& now, QWidget* parent);
 
   RememberedOptions Options() const;
 
 private:
-  void BuildTimer(const RememberedOptions& options);
+  void BuildTimer(const RememberedOptions& options, const QTime& now);
   void BuildSoundActivated(const RememberedOptions& options);
   void BuildSplit(const RememberedOptions& options);
 
+  bool startAtGiven_ = true;
   QCheckBox* chkStartAt_ = nullptr;
   QTimeEdit* timStartAt_ = nullptr;
   QCheckBox* chkStopAt_ = nullptr;

@@ -18,6 +18,8 @@ struct RememberedOptions {
   };
 
   static constexpr std::int32_t kLastSecondOfDay = 24 * 60 * 60 - 1;
+  // A start time never given: the dialog proposes the next whole minute.
+  static constexpr std::int32_t kNoTime = -1;
   static constexpr std::int32_t kMaxSizeMb = 1 << 20;
   static constexpr double kMinThresholdDb = -120, kMaxThresholdDb = 0;
   static constexpr double kMaxHoldSeconds = 3600;
@@ -27,7 +29,7 @@ struct RememberedOptions {
   static constexpr std::int32_t kMaxSplitSizeMb = 4095;
 
   // Timer: times of day in seconds after midnight, the duration in seconds.
-  Switched<std::int32_t> startAt;
+  Switched<std::int32_t> startAt{false, kNoTime};
   Switched<std::int32_t> stopAt;
   Switched<std::int32_t> stopAfter;
   Switched<std::int32_t> maxSizeMb{false, 650};

@@ -343,7 +343,9 @@ void RememberedSettings::SaveOptions(const RememberedOptions& o) {
   const auto flag = [](bool on) { return on ? "true" : "false"; };
   for (const auto& field : kSwitchedFields) {
     s.SetValue(field.onKey, flag((o.*field.member).on));
-    s.SetValue(field.key, SettingsText::FromInt((o.*field.member).value));
+    // A start time never given stays unwritten: it is no value the dialog could set.
+    if ((o.*field.member).value != RememberedOptions::kNoTime)
+      s.SetValue(field.key, SettingsText::FromInt((o.*field.member).value));
   }
   s.SetValue(kSoundActivated, flag(o.thresholdDb.on));
   s.SetValue(kThreshold, SettingsText::FromDouble(o.thresholdDb.value));

@@ -479,6 +479,39 @@ TEST_F(Remembering, AChosenFileStaysAsItWasUntilTheTakesFirstBlock) {
   EXPECT_EQ(ReadFile(take).size(), 46u + 10240u);
 }
 
+// A start time never given opens at the next whole minute, and stays not given while "Start at"
+// is off; a take the timer ended leaves its text until OK, after which the next take's shows.
+TEST_F(Remembering, StartAtProposesTheNextWholeMinuteAndOkShowsTheNextTake) {
+  clock_->Set(test::LocalTime(2026, 12, 16, 20, 59, 50));
+  form_->show();
+  const auto startAt = [this] {
+    QTime shown;
+    test::WhileModal([this] { Entry("mnuRecordingOptions")->trigger(); },
+                     [&](QWidget& dialog) {
+                       EXPECT_FALSE(test::Control<QCheckBox>(dialog, "chkStartAt")->isChecked());
+                       shown = test::Control<QTimeEdit>(dialog, "timStartAt")->time();
+                       test::Control<QCheckBox>(dialog, "chkStopAfter")->setChecked(true);
+                       test::Control<QTimeEdit>(dialog, "timStopAfter")->setTime(QTime(0, 0, 1));
+                       static_cast<QDialog&>(dialog).accept();
+                     });
+    return shown;
+  };
+  EXPECT_EQ(startAt(), QTime(21, 0));
+  EXPECT_EQ(settings_->Synced().count("RecordingOptions/StartAt"), 0u);
+  clock_->Advance(std::chrono::minutes(5));
+  EXPECT_EQ(startAt(), QTime(21, 5)) << "still the next whole minute";
+
+  Pick("cboDev", 0);
+  ClickDo();
+  for (int i = 0; i < 20 && Recording(); ++i)
+    Deliver(1, test::Noise(5120, 3, 10000));
+  auto* take = Control<QLabel>("sbarTake");
+  ASSERT_TRUE(take->toolTip().endsWith("; stopped after 00:00:01"))
+      << take->toolTip().toStdString();
+  startAt();
+  EXPECT_EQ(take->toolTip(), "Next take: for 00:00:01");
+}
+
 // The options set in one run are the next run's, switched off values included, and a remembered
 // start time is the next coming of that time of day after the Start, as within a run.
 TEST_F(Remembering, TheNextRunHasTheRecordingOptionsAndWaitsForTheNextStartTime) {

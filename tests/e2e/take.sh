@@ -165,8 +165,19 @@ e2e_data_bytes() { od -An -tu4 -j42 -N4 "$1" 2>/dev/null | tr -d ' '; }
 e2e_data_is() { [ "$(e2e_data_bytes "$1")" = "$2" ]; }
 
 # Switches "Stop after" on in Record > Recording options (through its key and the box's
-# mnemonic), types HHMMSS into its time and closes the dialog with OK; keeps a picture of the
-# dialog in FILE. Returns once the dialog is gone.
+# mnemonic), types HHMMSS over the whole of its time (Ctrl+A, then the digits) and closes the
+# dialog with OK; keeps a picture of the dialog in FILE. Returns once the dialog is gone.
+# Opens Record > Recording options and closes it with OK; returns once it is gone.
+e2e_options_ok() {
+  local main=$1 dialog
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  xdotool key ctrl+shift+r
+  dialog=$(e2e_wait_window '^Recording options$' "no recording options window") || return 1
+  e2e_wait_drawn "$dialog" "the recording options" || return 1
+  e2e_press "$dialog" Return
+  e2e_wait_gone "$dialog" "the dialog did not close on OK"
+}
+
 e2e_set_stop_after() {
   local main=$1 hhmmss=$2 file=$3 dialog before
   # The time field of "Stop after", in the dialog.
@@ -181,7 +192,7 @@ e2e_set_stop_after() {
   xdotool key alt+a
   e2e_wait_for "Stop after did not enable its time" \
     e2e_region_changed "$dialog" "$field" "$before" || return 1
-  xdotool key Tab
+  xdotool key Tab ctrl+a
   xdotool type --delay 50 "$hhmmss"
   e2e_screenshot "$dialog" "$file"
   xdotool key Return

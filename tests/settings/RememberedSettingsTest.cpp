@@ -156,11 +156,20 @@ TEST_F(RememberedSettingsTest, AnOptionIsOnlyOnWithAValueThatPassedItsCheck) {
   store_->SetValue("RecordingOptions/ThresholdDB", "-12.5");
   const RememberedOptions loaded = settings_.Load().options;
   EXPECT_FALSE(loaded.startAt.on);
-  EXPECT_EQ(loaded.startAt.value, 0);
+  EXPECT_EQ(loaded.startAt.value, RememberedOptions::kNoTime) << "the default: none given";
   EXPECT_FALSE(loaded.stopAt.on);
   EXPECT_EQ(loaded.thresholdDb, (RememberedOptions::Switched<double>{true, -12.5}));
   ASSERT_EQ(log_->Lines().size(), 1u);
   EXPECT_NE(log_->Lines()[0].find("RecordingOptions/StartAt "), std::string::npos);
+}
+
+// A start time never given is no value of the file, and comes back as none given.
+TEST_F(RememberedSettingsTest, AStartTimeNeverGivenIsNotWritten) {
+  settings_.Save(Remembered{});
+  EXPECT_FALSE(store_->Value("RecordingOptions/StartAt"));
+  EXPECT_EQ(store_->Value("RecordingOptions/StartAtOn"), "false");
+  EXPECT_EQ(settings_.Load().options.startAt.value, RememberedOptions::kNoTime);
+  EXPECT_TRUE(log_->Lines().empty());
 }
 
 TEST(RememberedOptionsPlan, HoldsWhatIsSwitchedOnInTheEngineUnits) {
