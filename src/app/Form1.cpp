@@ -800,9 +800,10 @@ void Form1::UpdateFormatText() {
 }
 
 void Form1::tmrVis_Timer() {
-  SetStatusTexts(display_->Tick(
-      engine_->Recording().intSamples(), engine_->Recording().lngRecordedMs(),
-      engine_->Recording().IsRecording(), chkStereo_->isChecked(), engine_->Output().FileBytes()));
+  SetStatusTexts(display_->Tick(engine_->Recording().intSamples(),
+                                engine_->Recording().lngRecordedMs(),
+                                engine_->Recording().IsRecording(), chkStereo_->isChecked(),
+                                engine_->Recording().TakeBytes()));
 }
 
 void Form1::SetStatusTexts(const LiveDisplay::StatusTexts& texts) {

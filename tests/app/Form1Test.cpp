@@ -469,6 +469,23 @@ TEST_F(MainWindowLive, TheTickShowsSizeAndLengthWhileRecordingAndWhatWasSavedAft
       << "a change of a choice is about the next take";
 }
 
+// A take that goes on in a second file shows the size of both, as the take's, and says it saved
+// both; the size never drops back to the new file's header.
+TEST_F(MainWindowLive, ASplitTakeShowsTheSizeOfItsFilesTogether) {
+  form_->Engine().FileTypes().Wav().SetFileSizeLimit(46 + 3 * 10240);
+  StartShown();
+  auto* size = Control<QLabel>("sbarPanel1");
+  for (int i = 0; i < 5; ++i)
+    Deliver(1, Ramp(5120));
+  ASSERT_EQ(form_->Engine().Recording().Part(), 2) << "the take did not go on in a second file";
+  // 2 headers and 5 blocks are 51292 bytes; the second file alone is 20526.
+  EXPECT_TRUE(Ticked([&] { return size->text() == "Filesize: 50 KB"; }))
+      << size->text().toStdString();
+  ClickDo();
+  EXPECT_EQ(Control<QLabel>("sbarTake")->toolTip(),
+            "Saved take.wav to take-002.wav (2 files, 0:00, 50 KB)");
+}
+
 TEST_F(MainWindowLive, LostSoundShowsInRedUntilTheNextStartAndIsLoggedAtTheStop) {
   auto* lost = Control<QLabel>("sbarPanel3");
   StartShown();
