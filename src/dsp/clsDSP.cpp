@@ -5,6 +5,8 @@
 #include "common/SampleRate.h"
 #include "dsp/PhaseShiftEqualizerPass.h"
 
+#include <algorithm>
+
 namespace corbelle {
 
 namespace {
@@ -32,6 +34,12 @@ void clsDSP::SetChannels(std::int16_t channels) {
   if (channels < 1 || channels > 2) throw RaisedError(kErrorNumber, "invalid channels");
   channels_ = channels;
   ReinitEffects();
+}
+
+void clsDSP::SetEffectsUsed(std::int32_t flags) {
+  effectsUsed_ = flags;
+  // The block the switch fades in keeps the block as it came; its buffer is made here.
+  if (running_) fade_.Reserve(largestBlock_);
 }
 
 void clsDSP::SetAmplifyDB(std::int32_t db) {
@@ -108,6 +116,7 @@ void clsDSP::SetEqualizerBands(std::int32_t lngBands) {
 void clsDSP::ReinitEffects() {
   if (!Ready()) return;
   nextChannel_ = 0;
+  running_ = false;
   amplifier_.Init(Format(), {static_cast<float>(amplifyDb_)});
   InitEcho();
   InitPhaseShift();
@@ -129,18 +138,34 @@ void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
   const ChainBlock block{intSamples, nextChannel_};
   nextChannel_ = static_cast<std::int16_t>((nextChannel_ + intSamples.size()) %
                                            static_cast<std::size_t>(channels_));
-  if (effectsUsed_ & EffectAmplify) amplifier_.Process(block);
-  if (effectsUsed_ & EffectEcho) echo_.Process(block);
-  const bool phaseShift = (effectsUsed_ & EffectPhaseShift) != 0;
-  const bool equalizer = (effectsUsed_ & EffectEqualizer) != 0;
+  const std::int32_t was = running_ ? ranWith_ : effectsUsed_;
+  running_ = true;
+  ranWith_ = effectsUsed_;
+  largestBlock_ = std::max(largestBlock_, intSamples.size());
+  Run(amplifier_, EffectAmplify, was, block);
+  Run(echo_, EffectEcho, was, block);
   // With nothing between them, the phase shift and the bands share one loop, for speed; the
-  // block after a change of either runs them one after the other, which gives the same.
-  if (phaseShift && equalizer && !phaseShifter_.Changing() && !equalizer_.Changing()) {
+  // block after a change or a switch of either runs them one after the other, which gives the
+  // same.
+  constexpr std::int32_t both = EffectPhaseShift | EffectEqualizer;
+  if ((was & effectsUsed_ & both) == both && !phaseShifter_.Changing() && !equalizer_.Changing()) {
     PhaseShiftEqualizerPass(phaseShifter_, equalizer_).Process(block);
     return;
   }
-  if (phaseShift) phaseShifter_.Process(block);
-  if (equalizer) equalizer_.Process(block);
+  Run(phaseShifter_, EffectPhaseShift, was, block);
+  Run(equalizer_, EffectEqualizer, was, block);
+}
+
+template <class Effect>
+void clsDSP::Run(Effect& effect, std::int32_t bit, std::int32_t was, const ChainBlock& block) {
+  const bool on = (effectsUsed_ & bit) != 0;
+  if (on == ((was & bit) != 0)) {
+    if (on) effect.Process(block);
+    return;
+  }
+  if (on) effect.Reset(); // what it held from before it was switched off is not replayed
+  fade_.Run(block, static_cast<std::size_t>(channels_), on,
+            [&effect](const ChainBlock& b) { effect.Process(b); });
 }
 
 } // namespace corbelle

@@ -5,6 +5,7 @@
 #include "dsp/Echo.h"
 #include "dsp/Equalizer.h"
 #include "dsp/PhaseShifter.h"
+#include "dsp/SwitchFade.h"
 
 #include <cstdint>
 #include <span>
@@ -38,7 +39,11 @@ namespace corbelle {
 // settings window's do, and never steps the sound: the effect keeps its memory and moves to the
 // new value over the next block (the amplifier's gain, the echo's factor and the band
 // coefficients in a straight line, the echo's length and the phase shifter by a fade); see
-// ChainEffect. ProcessSamples allocates nothing and computes no coefficients, and takes a plainer,
+// ChainEffect. Nor does switching an effect on or off (SetEffectsUsed) once a block of the
+// recording has gone through: over the next block the output fades between the chain without
+// the effect and with it (SwitchFade), and an effect switched on starts from silence, its line
+// and memory cleared; before the first block the effects switched on are simply the ones that
+// run. ProcessSamples allocates nothing and computes no coefficients, and takes a plainer,
 // slower way only in the block after a change.
 class clsDSP {
 public:
@@ -56,7 +61,7 @@ public:
   void SetChannels(std::int16_t channels);
 
   std::int32_t EffectsUsed() const { return effectsUsed_; }
-  void SetEffectsUsed(std::int32_t flags) { effectsUsed_ = flags; }
+  void SetEffectsUsed(std::int32_t flags);
 
   std::int32_t EchoLength() const { return echoLength_; }
   void SetEchoLength(std::int32_t ms);
@@ -93,6 +98,10 @@ public:
   void ProcessSamples(std::span<std::int16_t> intSamples);
 
 private:
+  // Runs one effect over the block: as it is, or fading in or out where its bit differs between
+  // the effects the last block ran (was) and those switched on now.
+  template <class Effect>
+  void Run(Effect& effect, std::int32_t bit, std::int32_t was, const ChainBlock& block);
   void ReinitEffects();
   void InitPhaseShift();
   void InitEcho();
@@ -110,6 +119,9 @@ private:
   std::int16_t channels_ = 0;
   std::int16_t nextChannel_ = 0; // the channel of the next block's first sample
   std::int32_t effectsUsed_ = 0;
+  std::int32_t ranWith_ = 0;     // the effects the last block ran
+  bool running_ = false;         // a block has gone through since the start of the recording
+  std::size_t largestBlock_ = 0; // of the recording, in samples
   std::int32_t echoLength_ = 100;
   float echoAmp_ = 0.4f;
   std::int32_t amplifyDb_ = 3;
@@ -125,6 +137,7 @@ private:
   Echo echo_;
   PhaseShifter phaseShifter_;
   Equalizer equalizer_;
+  SwitchFade fade_;
   static_assert(ChainEffect<Amplifier> && ChainEffect<Echo> && ChainEffect<PhaseShifter> &&
                 ChainEffect<Equalizer>);
 };

@@ -24,12 +24,9 @@ constexpr char kEncoderTag[] = "Corbelle " CORBELLE_VERSION;
 
 // The MP3 bit rate nearest to kbps that the rate allows, 0 where MP3 has no such rate.
 std::uint32_t NearestMp3Bitrate(std::uint32_t rate, std::int32_t kbps) {
-  std::uint32_t best = 0;
-  for (const std::uint32_t allowed : platform::CodecFormats::Mp3Bitrates(rate))
-    if (best == 0 || std::abs(static_cast<std::int64_t>(allowed) - kbps) <
-                         std::abs(static_cast<std::int64_t>(best) - kbps))
-      best = allowed;
-  return best;
+  return kbps < 0
+             ? 0
+             : platform::CodecFormats::NearestMp3Bitrate(rate, static_cast<std::uint32_t>(kbps));
 }
 
 // Bytes per frame of a file of the setup before it has told its own: the bit rate of MP3 and

@@ -202,8 +202,8 @@ TEST(clsDSP, EchoAmpIsLimitedToNineTenths) {
 }
 
 // The start of a recording (the rate and the channels set) cuts a sounding echo off; a new length
-// or factor lets it sound on, and so does switching the effect off and on again, which resumes
-// what the line held.
+// or factor lets it sound on, and so does a box unticked and ticked again before the next block,
+// which leaves the echo on for every sample.
 TEST(clsDSP, OnlyTheStartOfARecordingCutsASoundingEchoOff) {
   const auto sounding = [](const std::function<void(clsDSP&)>& then) {
     clsDSP fx;
@@ -222,13 +222,31 @@ TEST(clsDSP, OnlyTheStartOfARecordingCutsASoundingEchoOff) {
                                                   [](clsDSP& fx) { fx.SetEchoLength(1000); }};
   for (std::size_t k = 0; k < std::size(changes); ++k)
     EXPECT_NE(sounding(changes[k]), Block(40, 0)) << "change " << k;
-  // The same length again changes nothing; nor does switching the effect off and on.
+  // The same length again changes nothing; nor does unticking and ticking between two blocks.
   EXPECT_EQ(sounding([](clsDSP& fx) { fx.SetEchoLength(1); })[4], 400);
   EXPECT_EQ(sounding([](clsDSP& fx) {
               fx.SetEffectsUsed(0);
               fx.SetEffectsUsed(clsDSP::EffectEcho);
             })[4],
             400);
+}
+
+// An effect switched off while it still sounds (an echo's line, the phase shifter's stages, the
+// bands ringing) and on again a block later starts from silence: what it held is not replayed.
+// The block that switches it off fades its output out, so silence only follows from the next.
+TEST(clsDSP, AnEffectSwitchedOnStartsFromSilence) {
+  for (const std::int32_t effect :
+       {clsDSP::EffectEcho, clsDSP::EffectPhaseShift, clsDSP::EffectEqualizer}) {
+    clsDSP fx;
+    fx.SetEchoLength(500);
+    fx.SetEqualizerBandGainDB(0, 12);
+    Start(fx, 8000, 2, effect);
+    Processed(fx, Noise(5120, 3, 8192));
+    fx.SetEffectsUsed(0);
+    Processed(fx, Block(5120, 0));
+    fx.SetEffectsUsed(effect);
+    EXPECT_EQ(Processed(fx, Block(5120, 0)), Block(5120, 0)) << "effect " << effect;
+  }
 }
 
 // A click in one channel echoes in that channel only, one delay of frames later: also when the

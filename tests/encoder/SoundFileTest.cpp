@@ -40,8 +40,8 @@ struct Case {
   const char* codec;
   std::uint32_t fileRate;
   // Frames the decoder may add or drop at the ends: the codec's own delay and padding as
-  // ffmpeg leaves them (LAME's 1105 samples and its last frame; Vorbis and Opus trim to the
-  // sample, Opus less what the resampler keeps back).
+  // ffmpeg leaves them (Vorbis trims to the sample, Opus less what the resampler keeps back;
+  // MP3's info frame gives LAME's delay and padding, which ffmpeg trims to the sample).
   std::int64_t slack;
 };
 
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"flac", SoundFileType::Flac, 44100, 2, "flac", 44100, 0},
                       Case{"ogg", SoundFileType::Vorbis, 44100, 2, "vorbis", 44100, 2048},
                       Case{"opus", SoundFileType::Opus, 44100, 2, "opus", 48000, 960},
-                      Case{"mp3", SoundFileType::Mp3, 22050, 1, "mp3", 22050, 1105 + 1152}),
+                      Case{"mp3", SoundFileType::Mp3, 22050, 1, "mp3", 22050, 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

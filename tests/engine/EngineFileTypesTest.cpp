@@ -1,7 +1,7 @@
 // Takes recorded through the engine as every file type, from the scripted capture device into
 // real files, read back by ffprobe and ffmpeg: the type the name asks for, the capture's rate
 // and channels (Opus at 48 kHz), the take's length, and for FLAC every captured sample, split by
-// size as well.
+// size as well; MP3 split by time, each part exactly its frames.
 #include "capture/RecorderFakes.h"
 #include "engine/PartName.h"
 #include "engine/RecordingEngine.h"
@@ -116,6 +116,26 @@ TEST_F(EngineFileTypes, AFlacTakeSplitBySizeIsWholeStreamsUnderTheSize) {
     joined.insert(joined.end(), decoded.begin(), decoded.end());
   }
   EXPECT_EQ(joined, captured);
+}
+
+// Split every second, an MP3 take is streams that each play exactly their frames, their info
+// frames giving players LAME's delay and the padding of their last frames: joined, they play
+// without a gap where they meet. ffprobe counts the samples it decodes.
+TEST_F(EngineFileTypes, AnMp3TakeSplitEverySecondIsPartsThatPlayExactlyTheirFrames) {
+  TakeOptions options;
+  options.splitSeconds = 1;
+  Record(dir_.File("take.mp3"), options);
+  ASSERT_EQ(engine_->Recording().Part(), 4);
+  // 133120 frames: three seconds and 820 frames.
+  const int frames[] = {44100, 44100, 44100, 820};
+  for (int part = 1; part <= 4; ++part) {
+    const std::string path = PartName(dir_.File("take.mp3"), part);
+    SCOPED_TRACE(path);
+    EXPECT_EQ(CommandOutput("ffprobe -v error -show_entries frame=nb_samples -of csv=p=0 '" + path +
+                            "' | awk '{ n += $1 } END { print n }'"),
+              std::to_string(frames[part - 1]) + "\n");
+    EXPECT_EQ(Decode(path).size(), static_cast<std::size_t>(frames[part - 1]) * 2);
+  }
 }
 
 } // namespace

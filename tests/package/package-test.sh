@@ -36,7 +36,7 @@ contents() {
   local version=$1 expected actual size
   [ "$(field Version)" = "$version-1" ] || fail "Version is $(field Version), not $version-1"
   # Depends is dpkg-shlibdeps' reading of the binaries: the libraries each of them links.
-  for library in libc6 libstdc++6 libqt6widgets6 libqt6dbus6 libasound2 libpulse0 libpipewire-0.3-0 libsndfile1; do
+  for library in libc6 libstdc++6 libqt6widgets6 libqt6dbus6 libasound2 libpulse0 libpipewire-0.3-0 libsndfile1 libmp3lame0; do
     field Depends | grep -qw "$library" || fail "Depends lacks $library: $(field Depends)"
   done
   # The codec library the program opens at run time is recommended, not linked.

@@ -28,7 +28,11 @@ protected:
   }
 
   std::string Fx(const std::string& output, const std::string& format) const {
-    return CommandOutput(std::string("'") + CORBELLE_FX_PATH + "' '" + input_ + "' '" +
+    return Fx(input_, output, format);
+  }
+  std::string Fx(const std::string& input, const std::string& output,
+                 const std::string& format) const {
+    return CommandOutput(std::string("'") + CORBELLE_FX_PATH + "' '" + input + "' '" +
                          dir_.File(output) + "'" + (format.empty() ? "" : " --format " + format) +
                          " 2>&1; echo status $?");
   }
@@ -66,6 +70,29 @@ TEST_F(FxFileTypesTest, TheExtensionChoosesTheTypeAndFormatItsSetting) {
   EXPECT_EQ(CommandOutput("ffmpeg -v error -i '" + dir_.File("take.flac") +
                           "' -f s16le - | cmp - '" + raw + "' && echo same"),
             "same\n");
+}
+
+// The window's format follows the capture's rate, MP3's bit rate to the nearest the rate allows:
+// so does corbelle-fx's default on an input of a rate MP3 takes only lower bit rates at, in an
+// MP3 file and in a WAV file alike. A bit rate asked for is kept, or refused where the rate does
+// not have it.
+TEST_F(FxFileTypesTest, MP3TakesTheNearestBitRateTheInputsRateAllows) {
+  const std::string input = dir_.File("8k.wav");
+  CommandOutput("sox -D -R -n -r 8000 -c 1 -b 16 '" + input + "' synth 1 whitenoise vol 0.5");
+  const TypeCase cases[] = {{"8k.mp3", "", "", "64000\n"},
+                            {"8k-in.wav", "mp3", "", "64000\n"},
+                            {"8k-32.mp3", "mp3:32", "", "32000\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    ASSERT_EQ(Fx(input, c.output, c.format), "status 0\n");
+    EXPECT_EQ(Probe("stream=codec_name,sample_rate,channels,bit_rate", dir_.File(c.output)),
+              std::string("mp3\n8000\n1\n") + c.bitRate);
+  }
+  EXPECT_NE(Fx(input, "8k-160.mp3", "mp3:160")
+                .find("--format mp3:160 is no bit rate MP3 has at 8000 Hz, where it has 8, 16, 24, "
+                      "32, 40, 48, 56, 64 kbit/s\nstatus 1"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("8k-160.mp3")));
 }
 
 TEST_F(FxFileTypesTest, AFormatOfAnotherTypeOrAnUnknownExtensionIsRefusedByName) {

@@ -225,8 +225,9 @@ TEST_F(Rec, ASecondRecorderOnTheSameFileIsRefusedAndTheFirstTakeStaysWhole) {
 }
 
 // The output's extension chooses the file type and --format the codec's setting, which reaches
-// the file: ffprobe reads the bit rates back, and FLAC level 0 writes blocks of 1152 frames where
-// the default level writes 4096 (the smallest block size in STREAMINFO, bytes 8 and 9).
+// the file, MP3's at the nearest bit rate the rate allows: ffprobe reads the bit rates back, and
+// FLAC level 0 writes blocks of 1152 frames where the default level writes 4096 (the smallest block
+// size in STREAMINFO, bytes 8 and 9).
 TEST_F(Rec, TheExtensionChoosesTheTypeAndFormatTheSettingTheFileIsWrittenWith) {
   struct Case {
     std::vector<std::string> args;
@@ -238,6 +239,10 @@ TEST_F(Rec, TheExtensionChoosesTheTypeAndFormatTheSettingTheFileIsWrittenWith) {
       {{"take.ogg", "--format", "vorbis:2"}, "vorbis\n44100\n2\n", 96000},
       {{"take.opus", "--format", "opus:48", "--rate", "22050"}, "opus\n48000\n2\n", 48000},
       {{"take.mp3", "--format", "mp3:64", "--mono", "--rate", "22050"}, "mp3\n22050\n1\n", 64000},
+      // MP3 at a rate that takes only lower bit rates than the default: the nearest, as in the
+      // window, in an MP3 file and in a WAV file.
+      {{"take-8k.mp3", "--rate", "8000", "--mono"}, "mp3\n8000\n1\n", 64000},
+      {{"take-8k.wav", "--format", "mp3", "--rate", "8000"}, "mp3\n8000\n2\n", 64000},
   };
   for (const Case& c : cases) {
     const std::string file = dir_.File(c.args[0]);
@@ -318,6 +323,11 @@ TEST_F(Rec, RefusalsHaveTheirStatusAndMessageAndLeaveNoFile) {
        2,
        "--format opus does not fit a .wav file; it is for .opus files",
        take_},
+      {{dir_.File("take.mp3"), "--format", "mp3:128", "--rate", "8000"},
+       2,
+       "--format mp3:128 is no bit rate MP3 has at 8000 Hz, where it has 8, 16, 24, 32, 40, 48, "
+       "56, 64 kbit/s",
+       dir_.File("take.mp3")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

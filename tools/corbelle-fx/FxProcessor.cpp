@@ -136,7 +136,7 @@ bool FxProcessor::PrepareWav(const FxOptions& options, const WaveFormat& source,
 
 // A sound file keeps the input's rate and channels and takes only its own codec's setting.
 bool FxProcessor::PrepareSound(const FileType& type, const FxOptions& options,
-                               std::string& misfit) {
+                               const WaveFormat& source, std::string& misfit) {
   misfit = options::FormatFit::Misfit(options.effects.format, type);
   if (!misfit.empty()) return false;
   if (options.effects.rate || options.effects.channels) {
@@ -150,7 +150,13 @@ bool FxProcessor::PrepareSound(const FileType& type, const FxOptions& options,
     misfit = "this build writes WAV files only";
     return false;
   }
+  misfit = options::FormatFit::RateMisfit(options.effects.format, type, source.samplesPerSec);
+  if (!misfit.empty()) return false;
   options::FormatFit::Choose(options.effects.format, type, encoder_);
+  // The type's default follows the input's rate as the window's setting follows the capture's
+  // (MP3's bit rate); where it cannot, the encoder's start refuses.
+  sound->FollowCapture(static_cast<std::int32_t>(source.samplesPerSec),
+                       static_cast<std::int16_t>(source.channels));
   return true;
 }
 
@@ -168,7 +174,8 @@ int FxProcessor::Run(const FxOptions& options) {
     return Fail("cannot write", options.output,
                 "the extension names no file type this tool writes (wav, flac, ogg, opus, mp3)");
   std::string misfit;
-  if (!(type->IsWav() ? PrepareWav(options, source, misfit) : PrepareSound(*type, options, misfit)))
+  if (!(type->IsWav() ? PrepareWav(options, source, misfit)
+                      : PrepareSound(*type, options, source, misfit)))
     return Fail("cannot write", options.output, misfit);
 
   PendingOutput output(files_, options.output);

@@ -46,7 +46,8 @@ private:
   bool ConfigureChain(const FxOptions& options, std::int32_t rate, std::int32_t channels);
   static std::optional<FileType> OutputType(const std::string& name);
   bool PrepareWav(const FxOptions& options, const WaveFormat& source, std::string& misfit);
-  bool PrepareSound(const FileType& type, const FxOptions& options, std::string& misfit);
+  bool PrepareSound(const FileType& type, const FxOptions& options, const WaveFormat& source,
+                    std::string& misfit);
   bool Encode(SoundFileReader& reader, TakeEncoder& encoder, const FxOptions& options);
   bool Verify(const std::string& written, const FxOptions& options);
   int Fail(const char* action, const std::string& file, const std::string& reason);

@@ -163,8 +163,8 @@ options::CommandLine Declare(RecOptions& o) {
 }
 
 // The take is recorded in the output's rate and channels; a format that does not fit the
-// output's extension, or that 16-bit PCM of those does not convert into, is refused with what was
-// asked.
+// output's extension, an MP3 file's bit rate the rate does not have, or a format that 16-bit PCM
+// of those does not convert into, is refused with what was asked.
 std::optional<std::string> ChooseOutput(RecOptions& o) {
   o.type = FileType::OfName(o.settings.output).value_or(FileType::Wav());
   const std::string misfit = options::FormatFit::Misfit(o.effects.format, o.type);
@@ -175,6 +175,9 @@ std::optional<std::string> ChooseOutput(RecOptions& o) {
   o.output = asked.OutputSetup(RecOptions::kDefaultRate, RecOptions::kDefaultChannels);
   o.settings.rate = static_cast<std::int32_t>(o.output.rate);
   o.settings.channels = static_cast<std::int16_t>(o.output.channels);
+  if (auto why = options::FormatFit::RateMisfit(o.effects.format, o.type, o.output.rate);
+      !why.empty())
+    return why;
   const auto capture = WaveFormat::MakePcm(o.output.rate, o.output.channels, 16);
   const auto matched =
       platform::CodecFormats::Match(capture, platform::CodecFormats::Record(o.output));

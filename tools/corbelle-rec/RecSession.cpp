@@ -39,6 +39,10 @@ std::optional<int> RecSession::Begin(const RecSettings& settings) {
   RecordingController& recording = engine_.Recording();
   recording.OnStateChanged(
       [this](RecordingState state, const std::string& warning) { StateChanged(state, warning); });
+  // The type's default setting follows the take's rate and channels as the window's format box
+  // does (MP3 at the nearest bit rate the rate allows; one asked for is one the rate has, see
+  // RecOptions); where it cannot, the start says so.
+  engine_.Output().FollowCapture(settings_.rate, settings_.channels);
   recording.Start(settings_.output, true, std::to_string(settings_.rate), settings_.channels == 2);
   return status_;
 }

@@ -213,7 +213,7 @@ void EffectOptions::Declare(CommandLine& line) {
   line.Value(
       {"--format"}, "NAME[:KBPS]",
       "output format: " + JoinedFormats() + "; gsm is 8000 Hz mono; mp3 takes " + JoinedBitrates() +
-          " kbit/s as its rate allows (default " + std::to_string(kDefaultMp3Kbps) +
+          " kbit/s, the nearest its rate allows (default " + std::to_string(kDefaultMp3Kbps) +
           "); for the files of their own types flac:LEVEL (0-8, default 5), vorbis:QUALITY (0-10,"
           " default 5), opus:KBPS (default 96), and mp3:KBPS for an MP3 file",
       [this](std::string_view, std::string_view value) { return ReadFormat(value, format); });
@@ -269,8 +269,13 @@ platform::CodecSetup EffectOptions::OutputSetup(std::int32_t sourceRate,
   const bool gsm = setup.codec == OutputCodec::Gsm;
   setup.rate = static_cast<std::uint32_t>(rate.value_or(gsm ? 8000 : sourceRate));
   setup.channels = static_cast<std::uint16_t>(channels.value_or(gsm ? 1 : sourceChannels));
-  if (setup.codec == OutputCodec::Mp3)
-    setup.kbps = format.kbps != 0 ? format.kbps : kDefaultMp3Kbps;
+  if (setup.codec != OutputCodec::Mp3) return setup;
+  // The bit rate asked for, or else the default's nearest the rate allows, as the window's format
+  // follows the rate; a rate MP3 does not have keeps the default, and is refused with it.
+  setup.kbps = format.kbps;
+  if (setup.kbps != 0) return setup;
+  const auto nearest = platform::CodecFormats::NearestMp3Bitrate(setup.rate, kDefaultMp3Kbps);
+  setup.kbps = nearest != 0 ? nearest : kDefaultMp3Kbps;
   return setup;
 }
 

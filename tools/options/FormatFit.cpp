@@ -1,5 +1,9 @@
 #include "options/FormatFit.h"
 
+#include "platform/acm/CodecFormats.h"
+
+#include <algorithm>
+
 namespace corbelle::options {
 
 namespace {
@@ -45,6 +49,20 @@ std::optional<std::int32_t> FormatFit::Setting(const EffectOptions::Format& form
   if (format.setting >= 0) return format.setting;
   if (format.kbps != 0) return static_cast<std::int32_t>(format.kbps);
   return std::nullopt;
+}
+
+std::string FormatFit::RateMisfit(const EffectOptions::Format& format, const FileType& type,
+                                  std::uint32_t rate) {
+  if (type.sound != platform::SoundFileType::Mp3 || !OwnCodec(format, type) || format.kbps == 0)
+    return "";
+  const auto offered = platform::CodecFormats::Mp3Bitrates(rate);
+  if (std::find(offered.begin(), offered.end(), format.kbps) != offered.end()) return "";
+  std::string list;
+  for (const std::uint32_t kbps : offered)
+    list += (list.empty() ? "" : ", ") + std::to_string(kbps);
+  return "--format mp3:" + std::to_string(format.kbps) + " is no bit rate MP3 has at " +
+         std::to_string(rate) + " Hz, where it has " +
+         (list.empty() ? std::string("none") : list + " kbit/s");
 }
 
 void FormatFit::Choose(const EffectOptions::Format& format, const FileType& type,

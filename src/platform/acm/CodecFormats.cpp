@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace corbelle::platform {
 
@@ -129,6 +130,16 @@ std::vector<std::uint32_t> CodecFormats::Mp3Bitrates(std::uint32_t rate) {
   default:
     return {};
   }
+}
+
+std::uint32_t CodecFormats::NearestMp3Bitrate(std::uint32_t rate, std::uint32_t kbps) {
+  std::uint32_t best = 0;
+  const auto distance = [kbps](std::uint32_t allowed) {
+    return std::abs(static_cast<std::int64_t>(allowed) - static_cast<std::int64_t>(kbps));
+  };
+  for (const std::uint32_t allowed : Mp3Bitrates(rate))
+    if (best == 0 || distance(allowed) < distance(best)) best = allowed;
+  return best;
 }
 
 std::uint32_t CodecFormats::Mp3FrameBytes(std::uint32_t rate, std::uint32_t kbps) {

@@ -52,6 +52,10 @@ public:
   static std::uint32_t SamplesPerBlock(const CodecSetup& setup);
   // The bit rates MP3 allows at a rate; none where MP3 has no such rate.
   static std::vector<std::uint32_t> Mp3Bitrates(std::uint32_t rate);
+  // The bit rate of those nearest to kbps (the lower of two as near), which is what MP3 takes
+  // at a rate where kbps is asked for: the window's format and the command lines' alike. 0 where
+  // MP3 has no such rate.
+  static std::uint32_t NearestMp3Bitrate(std::uint32_t rate, std::uint32_t kbps);
   // Bytes of one MP3 frame without its padding byte.
   static std::uint32_t Mp3FrameBytes(std::uint32_t rate, std::uint32_t kbps);
 

@@ -1,10 +1,8 @@
 #include "platform/soundfile/Mp3StreamWriter.h"
 
-#include "platform/acm/CodecFormats.h"
+#include <lame/lame.h>
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
 
 namespace corbelle::platform {
 
@@ -43,79 +41,86 @@ std::vector<std::uint8_t> Mp3StreamWriter::Id3Tag(const SoundFileTags& tags) {
 SoundFileWriter::Status Mp3StreamWriter::Open(std::unique_ptr<File> file,
                                               const SoundFileSetup& setup) {
   Close();
-  if (!file || setup.type != SoundFileType::Mp3 || !OpenStream(setup)) return kNotPossible;
+  if (!file || setup.type != SoundFileType::Mp3 || !OpenEncoder(setup)) return kNotPossible;
   file_.Open(std::move(file));
   const auto tag = Id3Tag(setup.tags);
-  return Append(tag.data(), static_cast<std::int64_t>(tag.size()));
+  tagAt_ = tag.size();
+  return file_.Append(tag.data(), static_cast<std::int64_t>(tag.size())) ? kOk : kWriteError;
 }
 
-bool Mp3StreamWriter::OpenStream(const SoundFileSetup& setup) {
-  const auto source = WaveFormat::MakePcm(setup.rate, setup.channels, 16);
-  const auto mp3 = CodecFormats::Record(
-      {OutputCodec::Mp3, setup.rate, setup.channels, static_cast<std::uint32_t>(setup.setting)});
-  std::uint64_t destinationBytes = 0;
-  source_.assign(source.avgBytesPerSec, 0);
-  if (setup.setting <= 0 || acm_->Open(source, mp3, stream_) != kAcmOk ||
-      stream_->Size(source_.size(), destinationBytes) != kAcmOk ||
-      destinationBytes > std::numeric_limits<std::uint32_t>::max()) {
-    stream_.reset();
+// The codec library's settings for LAME, and its info frame, which the codec library leaves out.
+bool Mp3StreamWriter::OpenEncoder(const SoundFileSetup& setup) {
+  if (setup.setting <= 0 || setup.channels < 1 || setup.channels > 2 || setup.rate == 0)
+    return false;
+  lame_ = lame_init();
+  if (lame_ == nullptr) return false;
+  const int rate = static_cast<int>(setup.rate);
+  lame_set_in_samplerate(lame_, rate);
+  lame_set_out_samplerate(lame_, rate); // else LAME picks a rate of its own for the bit rate
+  lame_set_num_channels(lame_, setup.channels);
+  lame_set_mode(lame_, setup.channels == 2 ? JOINT_STEREO : MONO);
+  lame_set_VBR(lame_, vbr_off);
+  lame_set_brate(lame_, setup.setting);
+  lame_set_bWriteVbrTag(lame_, 1);
+  lame_set_write_id3tag_automatic(lame_, 0); // the tag is the program's own
+  if (lame_init_params(lame_) < 0 || lame_get_out_samplerate(lame_) != rate ||
+      lame_get_brate(lame_) != setup.setting) {
+    CloseEncoder();
     return false;
   }
-  destination_.assign(destinationBytes, 0);
-  frameBytes_ = source.blockAlign;
-  pending_ = 0;
-  header_ = {};
-  header_.source = source_.data();
-  header_.sourceLength = static_cast<std::uint32_t>(source_.size());
-  header_.destination = destination_.data();
-  header_.destinationLength = static_cast<std::uint32_t>(destination_.size());
-  if (stream_->Prepare(header_) == kAcmOk) return true;
-  stream_.reset();
-  return false;
+  channels_ = setup.channels;
+  framesPerCall_ = rate;
+  // LAME's own bound for what a call makes: 1.25 times the samples and 7200 bytes.
+  made_.assign(static_cast<std::size_t>(framesPerCall_) * 5 / 4 + 7200, 0);
+  return true;
+}
+
+void Mp3StreamWriter::CloseEncoder() {
+  if (lame_ != nullptr) lame_close(lame_);
+  lame_ = nullptr;
 }
 
 SoundFileWriter::Status Mp3StreamWriter::Write(const std::int16_t* frames, std::int64_t count) {
   if (!IsOpen() || file_.Failed() || count < 0) return kWriteError;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(frames);
-  std::uint64_t left = static_cast<std::uint64_t>(count) * frameBytes_;
-  // The stream takes a second at a time; what it leaves of an MP3 frame goes first next time.
-  while (left > 0) {
-    const auto piece =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(left, source_.size() - pending_));
-    std::memcpy(source_.data() + pending_, bytes, piece);
-    if (const Status status = Convert(pending_ + piece, kAcmConvertBlockAlign); status != kOk)
-      return status;
-    bytes += piece;
-    left -= piece;
+  const int room = static_cast<int>(made_.size());
+  for (std::int64_t done = 0; done < count;) {
+    const int n = static_cast<int>(std::min<std::int64_t>(count - done, framesPerCall_));
+    // LAME's interleaved call takes its input as writable, but only reads it.
+    auto* pcm = const_cast<std::int16_t*>(frames + done * channels_);
+    const int made = channels_ == 2
+                         ? lame_encode_buffer_interleaved(lame_, pcm, n, made_.data(), room)
+                         : lame_encode_buffer(lame_, pcm, pcm, n, made_.data(), room);
+    if (const Status status = Append(made); status != kOk) return status;
+    done += n;
   }
   return kOk;
 }
 
-SoundFileWriter::Status Mp3StreamWriter::Convert(std::uint32_t bytes, unsigned flags) {
-  header_.sourceLength = bytes;
-  if (stream_->Convert(header_, flags) != kAcmOk) {
+SoundFileWriter::Status Mp3StreamWriter::Append(int made) {
+  if (made < 0) {
     file_.Fail();
     return kWriteError;
   }
-  const std::uint32_t used = std::min(header_.sourceLengthUsed, bytes);
-  pending_ = bytes - used;
-  if (pending_ > 0 && used > 0) std::memmove(source_.data(), source_.data() + used, pending_);
-  return Append(destination_.data(),
-                std::min(header_.destinationLengthUsed, header_.destinationLength));
+  return file_.Append(made_.data(), made) ? kOk : kWriteError;
 }
 
-SoundFileWriter::Status Mp3StreamWriter::Append(const void* data, std::int64_t count) {
-  return file_.Append(data, count) ? kOk : kWriteError;
+// The info frame LAME held the first frame's place for, written over it.
+SoundFileWriter::Status Mp3StreamWriter::WriteLameTag() {
+  const std::size_t size = lame_get_lametag_frame(lame_, made_.data(), made_.size());
+  if (size == 0) return kOk;
+  if (size > made_.size()) return kWriteError;
+  return file_.Rewrite(tagAt_, made_.data(), static_cast<std::int64_t>(size)) ? kOk : kWriteError;
 }
 
 SoundFileWriter::Status Mp3StreamWriter::Close() {
   if (!IsOpen()) return kOk;
-  // The last frame is padded by the codec; after a failure nothing more is written.
-  const Status rest = file_.Failed() ? kWriteError : Convert(pending_, kAcmConvertEnd);
-  header_.sourceLength = static_cast<std::uint32_t>(source_.size());
-  stream_->Unprepare(header_);
-  stream_->Close();
-  stream_.reset();
+  // The last frame is padded by LAME; after a failure nothing more is written.
+  Status rest = kWriteError;
+  if (!file_.Failed()) {
+    rest = Append(lame_encode_flush(lame_, made_.data(), static_cast<int>(made_.size())));
+    if (rest == kOk) rest = WriteLameTag();
+  }
+  CloseEncoder();
   const bool closed = file_.Close();
   return rest == kOk && closed ? kOk : kWriteError;
 }

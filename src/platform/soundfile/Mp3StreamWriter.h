@@ -1,21 +1,27 @@
 #pragma once
 
-#include "platform/acm/Acm.h"
 #include "platform/soundfile/SoundFileWriter.h"
 #include "platform/soundfile/StreamFile.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+struct lame_global_struct;
+
 namespace corbelle::platform {
 
-// MP3 files from the conversion manager's MP3 stream (LAME through the codec library, the encoder
-// MP3 in WAV already uses), after an ID3v2.4 tag: libsndfile's own MP3 writer measured more than
-// twice the processor time of the same LAME, about 2 dB quieter than its input, and dated by the
-// year alone. Each block's frames are appended as the stream makes them.
+// MP3 files from LAME itself (libmp3lame, the encoder the codec library wraps for MP3 in WAV,
+// with the codec library's settings: constant bit rate, joint stereo, LAME's own quality), after
+// an ID3v2.4 tag: libsndfile's own MP3 writer measured more than twice the processor time of the
+// same LAME, about 2 dB quieter than its input, and dated by the year alone. Each block's frames
+// are appended as LAME makes them. LAME's first frame holds the place of its info frame (the
+// LAME tag: the frame count, the encoder's delay and the padding of the last frame); Close writes
+// the tag there, so that players play exactly the samples given, and split parts follow each
+// other without a gap. A take cut short before its close has a silent frame there instead.
 class Mp3StreamWriter final : public SoundFileWriter {
 public:
-  explicit Mp3StreamWriter(std::shared_ptr<Acm> acm) : acm_(std::move(acm)) {}
+  Mp3StreamWriter() = default;
   ~Mp3StreamWriter() override;
   Mp3StreamWriter(const Mp3StreamWriter&) = delete;
   Mp3StreamWriter& operator=(const Mp3StreamWriter&) = delete;
@@ -23,9 +29,9 @@ public:
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
   std::uint64_t Bytes() const override { return file_.Bytes(); }
-  // LAME's delay and look-ahead, the frame it is filling, the part of one waiting in the source
-  // buffer and the padding its last frames add at the close: a 4 s take closed 167 bytes past a
-  // forecast that allowed four frames, so eight are allowed.
+  // LAME's delay and look-ahead, the frame it is filling and the padding its last frames add at
+  // the close: a 4 s take closed 167 bytes past a forecast that allowed four frames, so eight
+  // are allowed.
   std::int64_t FramesHeldAtMost() const override { return 8 * 1152; }
   Status Close() override;
   bool IsOpen() const override { return file_.IsOpen(); }
@@ -34,18 +40,17 @@ public:
   static std::vector<std::uint8_t> Id3Tag(const SoundFileTags& tags);
 
 private:
-  bool OpenStream(const SoundFileSetup& setup);
-  Status Convert(std::uint32_t bytes, unsigned flags);
-  Status Append(const void* data, std::int64_t count);
+  bool OpenEncoder(const SoundFileSetup& setup);
+  void CloseEncoder();
+  // The bytes LAME made (negative: it failed) onto the file.
+  Status Append(int made);
+  Status WriteLameTag();
 
-  std::shared_ptr<Acm> acm_;
-  std::unique_ptr<AcmStream> stream_;
-  AcmStreamHeader header_;
-  std::vector<std::uint8_t> source_;
-  std::vector<std::uint8_t> destination_;
-  // Bytes at the start of source_ that the last conversion left for the next MP3 frame.
-  std::uint32_t pending_ = 0;
-  std::uint16_t frameBytes_ = 0;
+  lame_global_struct* lame_ = nullptr;
+  std::vector<unsigned char> made_; // what LAME hands out, a second of frames at most
+  std::uint64_t tagAt_ = 0;         // where LAME's first frame begins in the file
+  std::uint16_t channels_ = 0;
+  int framesPerCall_ = 0; // the frames each call to LAME takes at most
   StreamFile file_;
 };
 

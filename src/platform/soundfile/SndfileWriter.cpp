@@ -31,7 +31,7 @@ int Major(SoundFileType type) {
   case SoundFileType::Opus:
     return SF_FORMAT_OGG | SF_FORMAT_OPUS;
   case SoundFileType::Vorbis: // OggVorbisWriter's, whose pages end by time
-  case SoundFileType::Mp3:    // Mp3StreamWriter's, from the conversion manager's LAME stream
+  case SoundFileType::Mp3:    // Mp3StreamWriter's, from LAME itself
     break;
   }
   return 0;

@@ -7,13 +7,15 @@
 
 namespace corbelle::platform {
 
-std::shared_ptr<SoundFileWriter> MakeSoundFileWriter(std::shared_ptr<Acm> acm) {
+// The conversion manager is no longer needed here (MP3 files come from LAME itself); the
+// composition roots still hand it over.
+std::shared_ptr<SoundFileWriter> MakeSoundFileWriter(std::shared_ptr<Acm>) {
   auto writers = std::make_shared<SoundFileWriterByType>();
   const auto sndfile = std::make_shared<SndfileWriter>();
   for (const auto type : {SoundFileType::Flac, SoundFileType::Opus})
     writers->Add(type, sndfile);
   writers->Add(SoundFileType::Vorbis, std::make_shared<OggVorbisWriter>());
-  writers->Add(SoundFileType::Mp3, std::make_shared<Mp3StreamWriter>(std::move(acm)));
+  writers->Add(SoundFileType::Mp3, std::make_shared<Mp3StreamWriter>());
   return writers;
 }
 

@@ -7,8 +7,8 @@
 
 namespace corbelle::platform {
 
-// The program's sound-file writer: libsndfile for FLAC, Ogg Vorbis and Opus, MP3 from acm's
-// LAME stream.
+// The program's sound-file writer: libsndfile for FLAC and Opus, libvorbis for Ogg Vorbis, LAME
+// for MP3. acm is not used.
 std::shared_ptr<SoundFileWriter> MakeSoundFileWriter(std::shared_ptr<Acm> acm);
 
 } // namespace corbelle::platform

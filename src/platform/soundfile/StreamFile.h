@@ -16,6 +16,9 @@ public:
   bool IsOpen() const { return file_ != nullptr; }
   // Appends count bytes; false once the file took fewer, this time or before.
   bool Append(const void* data, std::int64_t count);
+  // Writes count bytes over those from byte at on (a header the stream comes back to), and goes
+  // on at the end; false when they did not all reach the file, and nothing more is appended.
+  bool Rewrite(std::uint64_t at, const void* data, std::int64_t count);
   // Marks the stream as broken by its writer (a codec failure): nothing more is appended.
   void Fail() { failed_ = true; }
   bool Failed() const { return failed_; }
