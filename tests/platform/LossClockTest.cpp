@@ -44,8 +44,9 @@ public:
   // time's worth of frames arrives at once, in blocks and in scraps.
   void Burst(std::chrono::milliseconds time) {
     const auto now = start_ + std::chrono::duration_cast<LossClock::Clock::duration>(ahead_);
-    for (std::uint64_t left = Frames(time); left != 0;) {
-      const std::uint64_t frames = std::min(left, left % 2 == 0 ? kBlock : std::uint64_t{3});
+    bool scrap = false;
+    for (std::uint64_t left = Frames(time); left != 0; scrap = !scrap) {
+      const std::uint64_t frames = std::min(left, scrap ? std::uint64_t{3} : kBlock);
       Arrive(frames, now);
       left -= frames;
     }
