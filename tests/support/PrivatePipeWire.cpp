@@ -127,6 +127,8 @@ bool PrivatePipeWire::Start(std::string* error) {
     Stop();
     return false;
   }
+  environment_.Set("PIPEWIRE_RUNTIME_DIR", dir + "/run");
+  environment_.Unset("PIPEWIRE_REMOTE");
   environment_.Set("PULSE_SERVER", "unix:" + dir + "/run/pulse/native");
   environment_.Set("PULSE_CLIENTCONFIG", dir + "/client.conf");
   if (!WaitFor("the default source", "[ \"$(pactl get-default-source)\" = corbelle_sine ]",
@@ -158,13 +160,20 @@ bool PrivatePipeWire::WriteFiles(std::string* error) {
   return true;
 }
 
+std::vector<std::string> PrivatePipeWire::Environment() const {
+  const std::string dir = Directory();
+  return {"HOME=" + dir,
+          "XDG_RUNTIME_DIR=" + dir + "/run",
+          "PIPEWIRE_RUNTIME_DIR=" + dir + "/run",
+          "XDG_CONFIG_HOME=" + dir + "/config",
+          "XDG_STATE_HOME=" + dir + "/state",
+          "PATH=/usr/bin:/bin"};
+}
+
 bool PrivatePipeWire::Spawn(ChildDaemon& daemon, const std::string& config, std::string* error) {
   const std::string dir = Directory();
   return daemon.Start("/usr/bin/" + daemon.Name(), {daemon.Name(), "-c", dir + "/" + config},
-                      {"HOME=" + dir, "XDG_RUNTIME_DIR=" + dir + "/run",
-                       "PIPEWIRE_RUNTIME_DIR=" + dir + "/run", "XDG_CONFIG_HOME=" + dir + "/config",
-                       "XDG_STATE_HOME=" + dir + "/state", "PATH=/usr/bin:/bin"},
-                      dir + "/" + daemon.Name() + ".log", error);
+                      Environment(), dir + "/" + daemon.Name() + ".log", error);
 }
 
 bool PrivatePipeWire::WaitFor(const std::string& what, const std::string& command,

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corbelle::test {
 
@@ -13,8 +14,8 @@ namespace corbelle::test {
 // manager and its PulseAudio server, each with a private configuration and runtime directory,
 // needing neither a session bus nor a sound card. It has a null sink "corbelle_null" and a sine
 // source "corbelle_sine", which is the default source. While it runs, this process's environment
-// points the sound server clients (and so ALSA's pulse device) at it. Only the daemons it
-// started are ever signalled.
+// points the sound server clients (PipeWire's, PulseAudio's and so ALSA's pulse device) at it. Only
+// the daemons it started are ever signalled.
 class PrivatePipeWire {
 public:
   PrivatePipeWire() = default;
@@ -29,8 +30,14 @@ public:
   // SIGTERM in reverse order, then SIGKILL if one lingers; restores the environment.
   void Stop();
 
+  // Ends the PipeWire daemon at once, as a server that vanishes under its clients.
+  void Kill() { pipewire_.Stop(SIGKILL, std::chrono::milliseconds(0)); }
+
   bool Running() const { return pipewire_.Running(); }
+  pid_t Pid() const { return pipewire_.Pid(); }
   std::string Directory() const { return dir_ ? dir_->Path() : std::string(); }
+  // The whole environment of a program started for the server (its daemons, a player).
+  std::vector<std::string> Environment() const;
   std::string Log() const;
 
 private:
