@@ -41,7 +41,7 @@ public:
   struct State {
     std::vector<std::byte> bytes;
     std::uint64_t lost = 0;
-    std::size_t bytesAtFirstLoss = 0;
+    std::vector<std::pair<std::size_t, std::uint64_t>> losses; // bytes before, frames
     int failures = 0;
     std::string reason;
     bool deliveredAfterFailure = false;
@@ -62,7 +62,7 @@ public:
   void Lost(std::uint64_t frames) override {
     {
       std::lock_guard lock(mutex_);
-      if (state_.lost == 0) state_.bytesAtFirstLoss = state_.bytes.size();
+      state_.losses.emplace_back(state_.bytes.size(), frames);
       state_.lost += frames;
     }
     changed_.notify_all();
@@ -143,18 +143,20 @@ protected:
 
   void RecordTheNullSink() { source_->Set({std::string(kNullSink) + ".monitor", kNullSink}); }
 
-  // Plays samples (16-bit stereo) into the null sink with the server's own player, to the end.
-  void Play(std::vector<std::int16_t> samples) {
+  // Starts playing samples (16-bit stereo) into the null sink with the server's own player.
+  void StartPlaying(std::vector<std::int16_t> samples) {
     // The player leaves out its last part-filled cycle; what it drops must be silence.
     samples.resize(samples.size() + 2 * kGraphRate / 5);
     const std::string file = files_.File("played.wav");
     WriteWave(file, samples);
-    test::ChildDaemon player("pw-play");
     std::string error;
-    ASSERT_TRUE(player.Start("/usr/bin/pw-play", {"pw-play", "--target", kNullSink, file},
-                             server_.Environment(), files_.File("player.log"), &error))
+    ASSERT_TRUE(player_.Start("/usr/bin/pw-play", {"pw-play", "--target", kNullSink, file},
+                              server_.Environment(), files_.File("player.log"), &error))
         << error;
-    ASSERT_TRUE(test::Eventually([&] { return player.Ended(); }, 10s)) << "the player did not end";
+  }
+  void Play(const std::vector<std::int16_t>& samples) {
+    StartPlaying(samples);
+    ASSERT_TRUE(test::Eventually([&] { return player_.Ended(); }, 10s)) << "the player did not end";
   }
 
   // The id of the server's node of that name; empty when it has none.
@@ -165,6 +167,7 @@ protected:
 
   test::PrivatePipeWire server_;
   test::TempDir files_;
+  test::ChildDaemon player_{"pw-play"};
   std::shared_ptr<ServerSource> source_ = std::make_shared<ServerSource>();
   PipeWireCaptureBackend backend_{source_};
   std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
@@ -386,24 +389,52 @@ TEST_F(PipeWireCaptureTest, ADaemonKilledMidTakeFailsTheStreamWithinASecond) {
   EXPECT_EQ(backend_.Open({}, spec, sink_, stream_), WaveIn::kBadDeviceId);
 }
 
-TEST_F(PipeWireCaptureTest, AStalledReaderLosesFramesAndTheTakeGoesOn) {
+// A ramp played while the reader stalls: every step of the ramp recorded is one frame, but where
+// the stream said frames were lost, and there the ramp skips exactly those.
+TEST_F(PipeWireCaptureTest, AStalledReaderLosesFramesWhereTheyAreMissingAndTheTakeGoesOn) {
   const SampleSpec spec{SampleFormat::S16, kGraphRate, 2};
   RecordTheNullSink();
   ASSERT_EQ(Open(spec), WaveIn::kOk);
   ASSERT_EQ(stream_->Start(), WaveIn::kOk);
-  ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes() * kGraphRate / 10));
+  ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes())) << "nothing came before the ramp";
+  StartPlaying(test::Ramp(2 * 3 * kGraphRate, 1)); // 3 s, odd values on the left
+  ASSERT_TRUE(sink_->WaitUntil([](const RecordingSink::State& s) {
+    return std::any_of(s.bytes.begin(), s.bytes.end(),
+                       [](std::byte b) { return b != std::byte{}; });
+  })) << "the ramp did not come";
   // Far longer than the few buffers the graph gives a stream.
   sink_->StallOnce(600ms);
-  ASSERT_TRUE(sink_->WaitUntil([](const RecordingSink::State& s) { return s.lost > 0; }))
-      << "no frames were reported lost";
-  const RecordingSink::State atLoss = sink_->Snapshot();
-  ASSERT_TRUE(sink_->WaitForBytes(atLoss.bytes.size() + spec.FrameBytes() * kGraphRate / 10))
+  ASSERT_TRUE(test::Eventually([&] { return player_.Ended(); }, 10s)) << "the player did not end";
+  ASSERT_TRUE(
+      sink_->WaitForBytes(sink_->Snapshot().bytes.size() + spec.FrameBytes() * kGraphRate / 5))
       << "the take did not go on";
   stream_->Stop();
+
+  const RecordingSink::State state = sink_->Snapshot();
+  std::vector<std::int16_t> left(state.bytes.size() / spec.FrameBytes());
+  for (std::size_t f = 0; f < left.size(); ++f)
+    std::memcpy(&left[f], &state.bytes[f * spec.FrameBytes()], 2);
+  std::vector<std::uint64_t> lostBefore(left.size() + 1);
+  for (const auto& [bytes, frames] : state.losses)
+    lostBefore[bytes / spec.FrameBytes()] += frames;
+  const auto start = static_cast<std::size_t>(
+      std::find_if(left.begin(), left.end(), [](std::int16_t v) { return v != 0; }) - left.begin());
+  std::size_t wrong = 0;
+  std::size_t f = start + 1;
+  for (; f < left.size() && left[f] != 0; ++f) {
+    const auto step = static_cast<std::uint16_t>(left[f] - left[f - 1]);
+    const auto expected = static_cast<std::uint16_t>(2 * (1 + lostBefore[f]));
+    if (step != expected && wrong++ < 5)
+      ADD_FAILURE() << "frame " << f - start << " of the ramp steps by " << step
+                    << " frames' worth, "
+                    << "not " << expected;
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_LT(f, left.size()) << "the ramp's end did not come";
   // About the stall, less what the graph's buffers held meanwhile.
-  EXPECT_GT(atLoss.lost, kGraphRate * 3 / 10);
-  EXPECT_LT(atLoss.lost, kGraphRate * 7 / 10);
-  EXPECT_EQ(sink_->Snapshot().failures, 0);
+  EXPECT_GT(state.lost, kGraphRate * 3 / 10);
+  EXPECT_LT(state.lost, kGraphRate * 7 / 10);
+  EXPECT_EQ(state.failures, 0);
 }
 
 TEST_F(PipeWireCaptureTest, ScanOfADaemonThatHangsIsFalse) {

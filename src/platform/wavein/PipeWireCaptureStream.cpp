@@ -204,10 +204,12 @@ void PipeWireCaptureStream::OpenIfLinked() {
   pw_thread_loop_signal(loop_, false);
 }
 
-void PipeWireCaptureStream::OnCoreError(void* self, std::uint32_t id, int, int,
+void PipeWireCaptureStream::OnCoreError(void* self, std::uint32_t id, int, int res,
                                         const char* message) {
+  // A broken connection; the daemon's other complaints about the core (a message to a node it
+  // has removed) leave the stream's state to say what became of it.
   auto& stream = *static_cast<PipeWireCaptureStream*>(self);
-  if (id != PW_ID_CORE) return;
+  if (id != PW_ID_CORE || res != -EPIPE) return;
   if (stream.phase_ == Phase::Opening)
     stream.Refuse(WaveIn::kBadDeviceId);
   else
