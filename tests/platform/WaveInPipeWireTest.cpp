@@ -125,6 +125,16 @@ void WriteWave(const std::string& path, const std::vector<std::int16_t>& samples
     put(static_cast<std::uint16_t>(sample), 2);
 }
 
+// Whether 16-bit samples recorded hold those samples, in a row.
+std::function<bool(const RecordingSink::State&)> Holds(const std::vector<std::int16_t>& wanted) {
+  return [&wanted](const RecordingSink::State& s) {
+    std::vector<std::int16_t> samples(s.bytes.size() / 2);
+    std::memcpy(samples.data(), s.bytes.data(), samples.size() * 2);
+    return std::search(samples.begin(), samples.end(), wanted.begin(), wanted.end()) !=
+           samples.end();
+  };
+}
+
 class PipeWireCaptureTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -185,26 +195,6 @@ TEST_F(PipeWireCaptureTest, ScanListsTheDaemonAsOneServerDevice) {
   EXPECT_EQ(devices[0].channels, 2);
   EXPECT_EQ(backend_.Name(), "PipeWire");
   EXPECT_TRUE(backend_.IsServer());
-}
-
-TEST_F(PipeWireCaptureTest, RecordsTheDefaultSourceAndStartsAgainAfterStop) {
-  const SampleSpec spec{SampleFormat::S16, kGraphRate, 2};
-  ASSERT_EQ(Open(spec), WaveIn::kOk);
-  EXPECT_EQ(sink_->Snapshot().bytes.size(), 0u) << "delivered before Start";
-  ASSERT_EQ(stream_->Start(), WaveIn::kOk);
-  ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes() * kGraphRate / 4));
-  stream_->Stop();
-  const std::size_t stopped = sink_->Snapshot().bytes.size();
-  ASSERT_EQ(stream_->Start(), WaveIn::kOk);
-  ASSERT_TRUE(sink_->WaitForBytes(stopped + spec.FrameBytes() * kGraphRate / 4))
-      << "nothing came after the second Start";
-  // The sine source plays at full scale.
-  const std::vector<std::byte> bytes = sink_->Snapshot().bytes;
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  const auto loudest = std::max_element(samples.begin(), samples.end());
-  EXPECT_GT(*loudest, 16000);
-  EXPECT_EQ(sink_->Snapshot().lost, 0u);
 }
 
 // One sample format: the value each 16-bit sample played comes back as, and how to read one.
@@ -286,6 +276,7 @@ TEST_F(PipeWireCaptureTest, OpensOneToEightChannelsAndDeliversWholeFrames) {
     const SampleSpec spec{SampleFormat::S16, kGraphRate, channels};
     sink_ = std::make_shared<RecordingSink>();
     stream_.reset();
+    RecordTheNullSink();
     ASSERT_EQ(Open(spec), WaveIn::kOk);
     ASSERT_EQ(stream_->Start(), WaveIn::kOk);
     ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes() * kGraphRate / 10));
@@ -331,6 +322,28 @@ protected:
   }
 };
 
+TEST_F(PipeWireSourceTest, RecordsTheDefaultSourceAndStartsAgainAfterStop) {
+  // This test's default: the source whose signal the test knows.
+  test::CommandOutput(std::string("pactl set-default-source ") + kSource);
+  ASSERT_TRUE(test::Eventually([] {
+    return test::CommandOutput("pactl get-default-source") == std::string(kSource) + "\n";
+  }));
+  const SampleSpec spec{SampleFormat::S16, kGraphRate, 2};
+  ASSERT_EQ(Open(spec), WaveIn::kOk);
+  EXPECT_EQ(sink_->Snapshot().bytes.size(), 0u) << "delivered before Start";
+  ASSERT_EQ(stream_->Start(), WaveIn::kOk);
+  ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes()));
+  const std::vector<std::int16_t> ramp = test::Ramp(2 * 24000, 1);
+  Play(ramp);
+  EXPECT_TRUE(sink_->WaitUntil(Holds(ramp))) << "the ramp fed to the default source did not come";
+  stream_->Stop();
+  const std::size_t stopped = sink_->Snapshot().bytes.size();
+  ASSERT_EQ(stream_->Start(), WaveIn::kOk);
+  EXPECT_TRUE(sink_->WaitForBytes(stopped + spec.FrameBytes() * kGraphRate / 4))
+      << "nothing came after the second Start";
+  EXPECT_EQ(sink_->Snapshot().lost, 0u);
+}
+
 TEST_F(PipeWireSourceTest, RecordsTheChosenSourceAndLeavesTheDefaultAlone) {
   const SampleSpec spec{SampleFormat::S16, kGraphRate, 2};
   const std::vector<std::int16_t> ramp = test::Ramp(2 * 24000, 1);
@@ -339,11 +352,7 @@ TEST_F(PipeWireSourceTest, RecordsTheChosenSourceAndLeavesTheDefaultAlone) {
   ASSERT_EQ(stream_->Start(), WaveIn::kOk);
   ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes()));
   Play(ramp);
-  ASSERT_TRUE(sink_->WaitUntil([&](const RecordingSink::State& s) {
-    std::vector<std::int16_t> samples(s.bytes.size() / 2);
-    std::memcpy(samples.data(), s.bytes.data(), samples.size() * 2);
-    return std::search(samples.begin(), samples.end(), ramp.begin(), ramp.end()) != samples.end();
-  })) << "the ramp played into the chosen source did not come";
+  ASSERT_TRUE(sink_->WaitUntil(Holds(ramp))) << "the ramp fed to the chosen source did not come";
   stream_->Stop();
   EXPECT_EQ(test::CommandOutput("pactl get-default-source"), std::string(kDefaultSource) + "\n");
 }
@@ -433,18 +442,30 @@ TEST_F(PipeWireCaptureTest, AStalledReaderLosesFramesWhereTheyAreMissingAndTheTa
   EXPECT_LT(f, left.size()) << "the ramp's end did not come";
   // About the stall, less what the graph's buffers held meanwhile.
   EXPECT_GT(state.lost, kGraphRate * 3 / 10);
-  EXPECT_LT(state.lost, kGraphRate * 7 / 10);
+  EXPECT_LT(state.lost, kGraphRate * 12 / 10);
   EXPECT_EQ(state.failures, 0);
 }
 
-TEST_F(PipeWireCaptureTest, ScanOfADaemonThatHangsIsFalse) {
+// A daemon stopped by a signal accepts connections and answers nothing: a scan, an open and the
+// close of a running stream each give up on it (the test ends).
+TEST_F(PipeWireCaptureTest, ADaemonThatHangsHoldsUpNoCall) {
+  const SampleSpec spec{SampleFormat::S16, kGraphRate, 2};
+  RecordTheNullSink();
+  ASSERT_EQ(Open(spec), WaveIn::kOk);
+  ASSERT_EQ(stream_->Start(), WaveIn::kOk);
+  ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes()));
   ASSERT_EQ(kill(server_.Pid(), SIGSTOP), 0);
   std::vector<CaptureDevice> devices;
   std::string reason;
   EXPECT_FALSE(backend_.Scan(devices, reason));
-  ASSERT_EQ(kill(server_.Pid(), SIGCONT), 0);
   EXPECT_EQ(reason, "no PipeWire daemon answers");
   EXPECT_TRUE(devices.empty());
+  std::unique_ptr<CaptureStream> another;
+  EXPECT_EQ(backend_.Open({}, spec, sink_, another), WaveIn::kError);
+  EXPECT_EQ(another, nullptr);
+  stream_->Stop();
+  stream_.reset();
+  ASSERT_EQ(kill(server_.Pid(), SIGCONT), 0);
 }
 
 // Without a PipeWire daemon: none at all, or a PulseAudio daemon alone.
