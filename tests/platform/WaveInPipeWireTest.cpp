@@ -1,131 +1,63 @@
-// The PipeWire capture backend against a private PipeWire server: what it finds, what it
-// records, bit for bit, and how it reports what it lost.
+// The PipeWire capture backend against a private PipeWire server: what it lists, the samples it
+// records in every format, the source it records, and what it says when frames, the source or
+// the daemon go away. Every take comes from the null sink's monitor or a source that it feeds:
+// the server's test tone can stall for good under load.
 #include "platform/wavein/PipeWireCaptureBackend.h"
 #include "platform/wavein/PipeWireClockGaps.h"
-#include "support/ChildDaemon.h"
+#include "support/CaptureRecorder.h"
 #include "support/CommandOutput.h"
+#include "support/CounterRamp.h"
 #include "support/Eventually.h"
 #include "support/PrivatePipeWire.h"
 #include "support/PrivatePulse.h"
 #include "support/ScopedEnv.h"
-#include "support/Signals.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <csignal>
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <mutex>
-#include <optional>
-#include <ostream>
-#include <thread>
-#include <vector>
 
 namespace corbelle::platform {
 namespace {
 
 using namespace std::chrono_literals;
+using test::CaptureRecorder;
+using test::CounterRamp;
 
-constexpr std::uint32_t kGraphRate = 48000; // the private server's clock, so nothing resamples
-constexpr char kNullSink[] = "corbelle_null";
-constexpr char kDefaultSource[] = "corbelle_sine";
+constexpr std::uint32_t kRate = test::PrivatePipeWire::kRate; // nothing resamples
+constexpr const char* kNullSink = "corbelle_null";
+constexpr const char* kDefaultSource = "corbelle_sine";
+// Long enough for any of the server's answers, even under a thread checker.
+constexpr auto kPatience = 20s;
 
-// What a stream hands over, for a test to wait on and look at.
-class RecordingSink final : public CaptureSink {
-public:
-  struct State {
-    std::vector<std::byte> bytes;
-    std::uint64_t lost = 0;
-    std::vector<std::pair<std::size_t, std::uint64_t>> losses; // bytes before, frames
-    int failures = 0;
-    std::string reason;
-    bool deliveredAfterFailure = false;
-  };
-
-  void Deliver(std::span<const std::byte> frames) override {
-    std::chrono::milliseconds stall{0};
-    {
-      std::lock_guard lock(mutex_);
-      state_.bytes.insert(state_.bytes.end(), frames.begin(), frames.end());
-      if (state_.failures > 0) state_.deliveredAfterFailure = true;
-      std::swap(stall, stallOnce_);
-    }
-    changed_.notify_all();
-    // A reader that falls behind for longer than the graph's buffers last.
-    if (stall.count() > 0) std::this_thread::sleep_for(stall);
-  }
-  void Lost(std::uint64_t frames) override {
-    {
-      std::lock_guard lock(mutex_);
-      state_.losses.emplace_back(state_.bytes.size(), frames);
-      state_.lost += frames;
-    }
-    changed_.notify_all();
-  }
-  void Failed(const std::string& reason) override {
-    {
-      std::lock_guard lock(mutex_);
-      ++state_.failures;
-      state_.reason = reason;
-    }
-    changed_.notify_all();
-  }
-
-  // Waits until what came holds; false when the time is up first.
-  bool WaitUntil(const std::function<bool(const State&)>& condition,
-                 std::chrono::milliseconds limit = 10s) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return condition(state_); });
-  }
-  bool WaitForBytes(std::size_t count) {
-    return WaitUntil([&](const State& s) { return s.bytes.size() >= count; });
-  }
-  void StallOnce(std::chrono::milliseconds stall) {
-    std::lock_guard lock(mutex_);
-    stallOnce_ = stall;
-  }
-  State Snapshot() const {
-    std::lock_guard lock(mutex_);
-    return state_;
-  }
-
-private:
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  State state_;
-  std::chrono::milliseconds stallOnce_{0};
-};
-
-// A 16-bit stereo wave file of samples, for the server's player.
-void WriteWave(const std::string& path, const std::vector<std::int16_t>& samples) {
-  std::ofstream out(path, std::ios::binary);
-  const auto put = [&](std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-      out.put(static_cast<char>((value >> (8 * i)) & 0xff));
-  };
-  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-  out << "RIFF";
-  put(36 + dataBytes, 4);
-  out << "WAVEfmt ";
-  put(16, 4);
-  put(1, 2);
-  put(2, 2);
-  put(kGraphRate, 4);
-  put(kGraphRate * 4, 4);
-  put(4, 2);
-  put(16, 2);
-  out << "data";
-  put(dataBytes, 4);
-  for (std::int16_t sample : samples)
-    put(static_cast<std::uint16_t>(sample), 2);
+std::uint32_t Frames(std::chrono::milliseconds time) {
+  return static_cast<std::uint32_t>(time.count() * kRate / 1000);
 }
 
-class PipeWireCaptureTest : public ::testing::Test {
+// A stream opened on the backend with a recorder as its sink.
+struct Take {
+  std::shared_ptr<CaptureRecorder> recorder;
+  std::unique_ptr<CaptureStream> stream;
+};
+
+bool HasFrames(const Take& take, std::uint64_t frames) {
+  return take.recorder->WaitUntil(
+      [&](const CaptureRecorder::Record& record) { return record.Frames() >= frames; }, kPatience);
+}
+
+bool HasFailed(const Take& take, std::chrono::milliseconds limit) {
+  return take.recorder->WaitUntil(
+      [](const CaptureRecorder::Record& record) { return record.failures > 0; }, limit);
+}
+
+std::string Command(const std::string& command) {
+  std::string output = test::CommandOutput(command);
+  while (!output.empty() && output.back() == '\n')
+    output.pop_back();
+  return output;
+}
+
+class WaveInPipeWireTest : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!test::PrivatePipeWire::Available()) GTEST_SKIP() << "PipeWire is not installed";
@@ -133,48 +65,66 @@ protected:
     ASSERT_TRUE(server_.Start(&error)) << error;
   }
 
-  WaveInStatus Open(const SampleSpec& spec) {
+  CaptureDevice ServerDevice() {
     std::vector<CaptureDevice> devices;
     std::string reason;
     EXPECT_TRUE(backend_.Scan(devices, reason)) << reason;
-    if (devices.empty()) return WaveIn::kBadDeviceId;
-    return backend_.Open(devices.front(), spec, sink_, stream_);
+    return devices.empty() ? CaptureDevice{} : devices.front();
+  }
+
+  // Opens and starts a stream at spec; fails the test where it does not.
+  Take Record(const SampleSpec& spec) {
+    Take take{std::make_shared<CaptureRecorder>(spec.FrameBytes()), nullptr};
+    EXPECT_EQ(backend_.Open(ServerDevice(), spec, take.recorder, take.stream), WaveIn::kOk);
+    if (take.stream != nullptr) {
+      EXPECT_EQ(take.stream->Start(), WaveIn::kOk);
+    }
+    return take;
   }
 
   void RecordTheNullSink() { source_->Set({std::string(kNullSink) + ".monitor", kNullSink}); }
 
-  // Starts playing samples (16-bit stereo) into the null sink with the server's own player.
-  void StartPlaying(std::vector<std::int16_t> samples) {
-    // The player leaves out its last part-filled cycle; what it drops must be silence.
-    samples.resize(samples.size() + 2 * kGraphRate / 5);
-    const std::string file = files_.File("played.wav");
-    WriteWave(file, samples);
+  // Plays a ramp of time into the null sink, after a second of silence.
+  void PlayRamp(std::chrono::milliseconds time) {
+    const std::string file = files_.File("ramp.raw");
+    ASSERT_TRUE(CounterRamp::Write(file, Frames(1s), Frames(time)));
     std::string error;
-    ASSERT_TRUE(player_.Start("/usr/bin/pw-play", {"pw-play", "--target", kNullSink, file},
-                              server_.Environment(), files_.File("player.log"), &error))
-        << error;
+    ASSERT_TRUE(server_.Play(file, CounterRamp::kChannels, player_, &error)) << error;
   }
-  void Play(const std::vector<std::int16_t>& samples) {
-    StartPlaying(samples);
-    ASSERT_TRUE(test::Eventually([&] { return player_.Ended(); }, 10s)) << "the player did not end";
+
+  // Until the ramp has been played and the takes hold what the monitor had of it by then.
+  void AwaitRampEnd(const std::vector<Take*>& takes) {
+    ASSERT_TRUE(test::Eventually([&] { return player_.Ended(); }, kPatience))
+        << "the player did not end";
+    for (Take* take : takes)
+      ASSERT_TRUE(HasFrames(*take, take->recorder->Copy().Frames() + Frames(300ms)))
+          << "the stream stopped delivering";
+  }
+
+  // The frames of the ramp a take holds, each as its number, from the ramp's first on.
+  static std::vector<std::int64_t> RampOf(const Take& take, SampleFormat format) {
+    const std::vector<std::int64_t> numbers =
+        CounterRamp::Numbers(take.recorder->Copy().bytes, format);
+    const std::size_t start = CounterRamp::Start(numbers);
+    return {numbers.begin() + static_cast<std::ptrdiff_t>(start), numbers.end()};
   }
 
   // The id of the server's node of that name; empty when it has none.
   static std::string NodeId(const std::string& name) {
-    return test::CommandOutput("pw-cli ls Node | awk '/^\\tid /{id=$2} /node.name = \"" + name +
-                               "\"/{sub(\",\",\"\",id); print id}'");
+    return Command("pw-cli ls Node | awk '/^\\tid /{id=$2} /node.name = \"" + name +
+                   "\"/{sub(\",\",\"\",id); print id}'");
   }
 
   test::PrivatePipeWire server_;
   test::TempDir files_;
-  test::ChildDaemon player_{"pw-play"};
+  test::ChildDaemon player_{"pacat"};
   std::shared_ptr<ServerSource> source_ = std::make_shared<ServerSource>();
   PipeWireCaptureBackend backend_{source_};
-  std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
-  std::unique_ptr<CaptureStream> stream_;
 };
 
-TEST_F(PipeWireCaptureTest, ScanListsTheDaemonAsOneServerDevice) {
+TEST_F(WaveInPipeWireTest, ListsTheDaemonOnceAsTheServerDevice) {
+  EXPECT_EQ(backend_.Name(), "PipeWire");
+  EXPECT_TRUE(backend_.IsServer());
   std::vector<CaptureDevice> devices;
   std::string reason;
   ASSERT_TRUE(backend_.Scan(devices, reason)) << reason;
@@ -183,301 +133,291 @@ TEST_F(PipeWireCaptureTest, ScanListsTheDaemonAsOneServerDevice) {
   EXPECT_EQ(devices[0].identity, "server");
   EXPECT_EQ(devices[0].kind, CaptureDeviceKind::Server);
   EXPECT_EQ(devices[0].channels, 2);
-  EXPECT_EQ(backend_.Name(), "PipeWire");
-  EXPECT_TRUE(backend_.IsServer());
 }
 
-TEST_F(PipeWireCaptureTest, RecordsTheDefaultSourceAndStartsAgainAfterStop) {
-  const SampleSpec spec{SampleFormat::S16, kGraphRate, 2};
-  ASSERT_EQ(Open(spec), WaveIn::kOk);
-  EXPECT_EQ(sink_->Snapshot().bytes.size(), 0u) << "delivered before Start";
-  ASSERT_EQ(stream_->Start(), WaveIn::kOk);
-  ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes() * kGraphRate / 4));
-  stream_->Stop();
-  const std::size_t stopped = sink_->Snapshot().bytes.size();
-  ASSERT_EQ(stream_->Start(), WaveIn::kOk);
-  ASSERT_TRUE(sink_->WaitForBytes(stopped + spec.FrameBytes() * kGraphRate / 4))
-      << "nothing came after the second Start";
-  // The sine source plays at full scale.
-  const std::vector<std::byte> bytes = sink_->Snapshot().bytes;
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  const auto loudest = std::max_element(samples.begin(), samples.end());
-  EXPECT_GT(*loudest, 16000);
-  EXPECT_EQ(sink_->Snapshot().lost, 0u);
-}
-
-// One sample format: the value each 16-bit sample played comes back as, and how to read one.
-struct FormatCase {
-  SampleFormat format;
-  double (*expected)(std::int16_t);
-  double (*read)(const std::byte*);
-};
-
-std::int32_t LittleEndian(const std::byte* p, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < bytes; ++i)
-    value |= std::to_integer<std::uint32_t>(p[i]) << (8 * i);
-  const int unused = 32 - 8 * bytes; // sign-extends a 3-byte sample
-  return static_cast<std::int32_t>(value << unused) >> unused;
-}
-
-const FormatCase kFormats[] = {
-    {SampleFormat::S16, [](std::int16_t v) { return static_cast<double>(v); },
-     [](const std::byte* p) { return double(LittleEndian(p, 2)); }},
-    {SampleFormat::S24In3, [](std::int16_t v) { return v * 256.0; },
-     [](const std::byte* p) { return double(LittleEndian(p, 3)); }},
-    {SampleFormat::S24In4, [](std::int16_t v) { return v * 256.0; },
-     [](const std::byte* p) { return double(LittleEndian(p, 4)); }},
-    {SampleFormat::S32, [](std::int16_t v) { return v * 65536.0; },
-     [](const std::byte* p) { return double(LittleEndian(p, 4)); }},
-    {SampleFormat::F32, [](std::int16_t v) { return double{v / 32768.0f}; },
-     [](const std::byte* p) {
-       float value = 0;
-       std::memcpy(&value, p, sizeof value);
-       return double{value};
-     }},
-};
-
-void PrintTo(const FormatCase& row, std::ostream* out) { *out << InfoOf(row.format).name; }
-
-class PipeWireFormatTest : public PipeWireCaptureTest,
-                           public ::testing::WithParamInterface<FormatCase> {};
-
-// A ramp through every 16-bit value played into the null sink comes back from its monitor
-// sample for sample, in each format the value that 16-bit sample is there.
-TEST_P(PipeWireFormatTest, TheNullSinksMonitorGivesBackARampExactly) {
-  const FormatCase& row = GetParam();
-  const SampleSpec spec{row.format, kGraphRate, 2};
-  const std::vector<std::int16_t> ramp = test::Ramp(2 * 40000, 1); // 0.83 s, 1 first
+// Every format at once from the monitor of the null sink, which runs at the graph's own rate, so
+// the server converts the samples but resamples nothing.
+TEST_F(WaveInPipeWireTest, RecordsTheChosenMonitorBitExactInEveryFormatAndLeavesTheDefault) {
   RecordTheNullSink();
-  ASSERT_EQ(Open(spec), WaveIn::kOk);
-  ASSERT_EQ(stream_->Start(), WaveIn::kOk);
-  ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes())) << "nothing came before the ramp";
-  Play(ramp);
+  const SampleFormat formats[] = {SampleFormat::S16, SampleFormat::S24In3, SampleFormat::S24In4,
+                                  SampleFormat::S32, SampleFormat::F32};
+  std::vector<Take> takes;
+  for (SampleFormat format : formats)
+    takes.push_back(Record({format, kRate, CounterRamp::kChannels}));
+  constexpr auto kRamp = 1500ms; // more than 65536 frames: every 16-bit value on the left
+  PlayRamp(kRamp);
+  std::vector<Take*> waited;
+  for (Take& take : takes)
+    waited.push_back(&take);
+  AwaitRampEnd(waited);
 
-  const std::size_t sampleBytes = InfoOf(row.format).bytes;
-  std::vector<double> samples;
-  ASSERT_TRUE(sink_->WaitUntil([&](const RecordingSink::State& s) {
-    samples.clear();
-    for (std::size_t i = 0; i + sampleBytes <= s.bytes.size(); i += sampleBytes)
-      samples.push_back(row.read(&s.bytes[i]));
-    const auto first = std::find_if(samples.begin(), samples.end(), [](double v) { return v; });
-    return samples.end() - first >= static_cast<std::ptrdiff_t>(ramp.size());
-  })) << "the ramp did not come whole";
-  stream_->Stop();
-
-  const auto first = std::find_if(samples.begin(), samples.end(), [](double v) { return v; });
-  ASSERT_EQ((first - samples.begin()) % 2, 0) << "the ramp starts on the right channel";
-  std::size_t wrong = 0;
-  for (std::size_t i = 0; i < ramp.size(); ++i)
-    if (first[static_cast<std::ptrdiff_t>(i)] != row.expected(ramp[i]) && wrong++ < 5)
-      ADD_FAILURE() << "sample " << i << " of the ramp is " << first[static_cast<std::ptrdiff_t>(i)]
-                    << ", not " << row.expected(ramp[i]);
-  EXPECT_EQ(wrong, 0u);
-  EXPECT_EQ(sink_->Snapshot().lost, 0u);
+  for (std::size_t i = 0; i < takes.size(); ++i) {
+    SCOPED_TRACE(std::string(InfoOf(formats[i]).name));
+    const std::vector<std::int64_t> ramp = RampOf(takes[i], formats[i]);
+    ASSERT_GE(ramp.size(), Frames(kRamp)) << "the ramp is not whole in the capture";
+    std::size_t wrong = 0;
+    for (std::uint32_t n = 0; n < Frames(kRamp); ++n)
+      wrong += ramp[n] != n ? 1 : 0;
+    EXPECT_EQ(wrong, 0u) << "frames that are not the ramp's, of " << Frames(kRamp);
+    const CaptureRecorder::Record record = takes[i].recorder->Copy();
+    EXPECT_TRUE(record.losses.empty());
+    EXPECT_FALSE(record.partialFrames);
+  }
+  EXPECT_EQ(Command("pactl get-default-source"), kDefaultSource);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PipeWireFormatTest, ::testing::ValuesIn(kFormats));
-
-TEST_F(PipeWireCaptureTest, OpensOneToEightChannelsAndDeliversWholeFrames) {
+TEST_F(WaveInPipeWireTest, OpensAndDeliversEachChannelCount) {
+  RecordTheNullSink();
   for (std::uint16_t channels : {1, 2, 6, 8}) {
-    SCOPED_TRACE(testing::Message() << channels << " channels");
-    const SampleSpec spec{SampleFormat::S16, kGraphRate, channels};
-    sink_ = std::make_shared<RecordingSink>();
-    stream_.reset();
-    ASSERT_EQ(Open(spec), WaveIn::kOk);
-    ASSERT_EQ(stream_->Start(), WaveIn::kOk);
-    ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes() * kGraphRate / 10));
-    stream_->Stop();
-    EXPECT_EQ(sink_->Snapshot().bytes.size() % spec.FrameBytes(), 0u);
+    SCOPED_TRACE(channels);
+    Take take = Record({SampleFormat::S16, kRate, channels});
+    ASSERT_TRUE(HasFrames(take, Frames(200ms)));
+    EXPECT_FALSE(take.recorder->Copy().partialFrames);
   }
 }
 
-TEST_F(PipeWireCaptureTest, RefusesAFormatItCannotOpenAndASourceThatIsNotThere) {
-  for (const SampleSpec& spec :
-       {SampleSpec{SampleFormat::S16, kGraphRate, 0}, SampleSpec{SampleFormat::S16, kGraphRate, 9},
-        SampleSpec{SampleFormat::S16, 0, 2}}) {
-    SCOPED_TRACE(testing::Message() << spec.channels << " channels at " << spec.rate);
-    EXPECT_EQ(Open(spec), WaveIn::kBadFormat);
-    EXPECT_EQ(stream_, nullptr);
-  }
-  source_->Set({"corbelle_nowhere", ""});
-  EXPECT_EQ(Open({SampleFormat::S16, kGraphRate, 2}), WaveIn::kBadDeviceId);
-  EXPECT_EQ(stream_, nullptr);
-}
-
-// A second source, made for the test, that gives out what the null sink plays.
-class PipeWireSourceTest : public PipeWireCaptureTest {
-protected:
-  static constexpr char kSource[] = "corbelle_virtual";
-
-  void SetUp() override {
-    PipeWireCaptureTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    test::CommandOutput(std::string("pw-cli create-node adapter '{ factory.name = "
-                                    "support.null-audio-sink node.name = ") +
-                        kSource +
-                        " media.class = Audio/Source/Virtual audio.position = [ FL FR ] "
-                        "object.linger = true }'");
-    // The session manager knows the source once the server's PulseAudio side lists it.
-    ASSERT_TRUE(test::Eventually([] {
-      return test::CommandOutput("pactl list short sources").find(kSource) != std::string::npos;
-    })) << server_.Log();
-    for (const char* channel : {"FL", "FR"})
-      ASSERT_EQ(test::CommandOutput(std::string("pw-link ") + kNullSink + ":monitor_" + channel +
-                                    " " + kSource + ":input_" + channel),
-                "");
-  }
-};
-
-TEST_F(PipeWireSourceTest, RecordsTheChosenSourceAndLeavesTheDefaultAlone) {
-  const SampleSpec spec{SampleFormat::S16, kGraphRate, 2};
-  const std::vector<std::int16_t> ramp = test::Ramp(2 * 24000, 1);
-  source_->Set({kSource, ""});
-  ASSERT_EQ(Open(spec), WaveIn::kOk);
-  ASSERT_EQ(stream_->Start(), WaveIn::kOk);
-  ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes()));
-  Play(ramp);
-  ASSERT_TRUE(sink_->WaitUntil([&](const RecordingSink::State& s) {
-    std::vector<std::int16_t> samples(s.bytes.size() / 2);
-    std::memcpy(samples.data(), s.bytes.data(), samples.size() * 2);
-    return std::search(samples.begin(), samples.end(), ramp.begin(), ramp.end()) != samples.end();
-  })) << "the ramp played into the chosen source did not come";
-  stream_->Stop();
-  EXPECT_EQ(test::CommandOutput("pactl get-default-source"), std::string(kDefaultSource) + "\n");
-}
-
-TEST_F(PipeWireSourceTest, ASourceRemovedMidTakeFailsTheStreamOnce) {
-  const SampleSpec spec{SampleFormat::S16, kGraphRate, 2};
-  source_->Set({kSource, ""});
-  ASSERT_EQ(Open(spec), WaveIn::kOk);
-  ASSERT_EQ(stream_->Start(), WaveIn::kOk);
-  ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes() * kGraphRate / 10));
-  const std::string id = NodeId(kSource);
-  ASSERT_FALSE(id.empty());
-  test::CommandOutput("pw-cli destroy " + id);
-  EXPECT_TRUE(sink_->WaitUntil([](const RecordingSink::State& s) { return s.failures > 0; }, 1s))
-      << "no failure within a second of the source going away";
-  const std::size_t atFailure = sink_->Snapshot().bytes.size();
-  EXPECT_TRUE(test::Eventually([&] { return NodeId("corbelle").empty(); }))
-      << "the stream stayed behind: " << NodeId("corbelle");
-  const RecordingSink::State state = sink_->Snapshot();
-  EXPECT_EQ(state.failures, 1);
-  EXPECT_EQ(state.bytes.size(), atFailure);
-  EXPECT_FALSE(state.deliveredAfterFailure);
-  EXPECT_EQ(stream_->Start(), WaveIn::kError);
-}
-
-TEST_F(PipeWireCaptureTest, ADaemonKilledMidTakeFailsTheStreamWithinASecond) {
-  const SampleSpec spec{SampleFormat::S16, kGraphRate, 2};
+// After a stop the stream starts again from what the source makes then, not from what the
+// stream held for it meanwhile.
+TEST_F(WaveInPipeWireTest, StopDropsWhatTheStreamHeldAndStartGoesOnFromNow) {
   RecordTheNullSink();
-  ASSERT_EQ(Open(spec), WaveIn::kOk);
-  ASSERT_EQ(stream_->Start(), WaveIn::kOk);
-  ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes() * kGraphRate / 10));
+  const SampleSpec spec{SampleFormat::S16, kRate, CounterRamp::kChannels};
+  Take stopped = Record(spec);
+  Take clock = Record(spec); // runs throughout: the ramp's place at each moment
+  constexpr auto kRamp = 5s;
+  PlayRamp(kRamp);
+  // The ramp's frame last recorded, or none before the ramp.
+  const auto latest = [&](const Take& take) {
+    const auto numbers = CounterRamp::Numbers(take.recorder->Copy().bytes, SampleFormat::S16);
+    return numbers.empty() || numbers.back() >= Frames(kRamp) ? CounterRamp::kNone : numbers.back();
+  };
+  ASSERT_TRUE(test::Eventually([&] { return latest(stopped) > Frames(500ms); }, kPatience));
+  stopped.stream->Stop();
+  const std::uint64_t framesAtStop = stopped.recorder->Copy().Frames();
+  const std::int64_t numberAtStop = latest(stopped);
+  const std::int64_t gap = Frames(1s);
+  ASSERT_TRUE(test::Eventually([&] { return latest(clock) > numberAtStop + gap; }, kPatience));
+  ASSERT_EQ(stopped.stream->Start(), WaveIn::kOk);
+  ASSERT_TRUE(HasFrames(stopped, framesAtStop + Frames(200ms)));
+
+  const CaptureRecorder::Record record = stopped.recorder->Copy();
+  const auto numbers = CounterRamp::Numbers(record.bytes, SampleFormat::S16);
+  ASSERT_GT(numbers.size(), framesAtStop);
+  EXPECT_LE(numbers[framesAtStop - 1], numberAtStop + Frames(100ms))
+      << "frames came long after the stop";
+  EXPECT_GE(numbers[framesAtStop], numberAtStop + gap)
+      << "the first frame after the start is older than the start";
+  EXPECT_TRUE(record.losses.empty()) << "a stop is no loss";
+}
+
+// The sink is called without a lock that the stream's owner needs: a sink that is slow to return
+// holds up the stream's own thread alone.
+TEST_F(WaveInPipeWireTest, ASinkThatDoesNotReturnHoldsUpNoCallOfTheOwner) {
+  RecordTheNullSink();
+  Take take = Record({SampleFormat::S16, kRate, 2});
+  take.recorder->StallOnceAt(1, kPatience);
+  ASSERT_TRUE(take.recorder->WaitUntil(
+      [](const CaptureRecorder::Record& record) { return record.stalled; }, kPatience));
+  take.stream->Stop();
+  EXPECT_EQ(take.stream->Start(), WaveIn::kOk);
+  EXPECT_TRUE(take.recorder->Copy().stalled) << "the owner's calls waited for the sink";
+  take.recorder->Release();
+}
+
+// The graph drops the cycles a stalled reader cannot take and its clock goes on: the frames lost
+// are said exactly where the ramp skips them, and the capture goes on.
+TEST_F(WaveInPipeWireTest, FramesDroppedForAStalledReaderAreCountedWhereTheyAreMissing) {
+  RecordTheNullSink();
+  const SampleSpec spec{SampleFormat::S16, kRate, CounterRamp::kChannels};
+  Take take = Record(spec);
+  constexpr auto kStall = 600ms; // far longer than the few buffers the graph gives a stream
+  take.recorder->StallOnceAt(Frames(2500ms), kStall); // past the lead-in
+  constexpr auto kRamp = 4s;
+  PlayRamp(kRamp);
+  AwaitRampEnd({&take});
+
+  const CaptureRecorder::Record record = take.recorder->Copy();
+  const auto numbers = CounterRamp::Numbers(record.bytes, SampleFormat::S16);
+  const std::size_t start = CounterRamp::Start(numbers);
+  ASSERT_LT(start, numbers.size());
+  std::vector<FrameLoss> jumps; // where the ramp skips frames, and how many
+  for (std::size_t i = start + 1; i < numbers.size() && numbers[i] < Frames(kRamp); ++i) {
+    if (numbers[i] != numbers[i - 1] + 1)
+      jumps.push_back({i, static_cast<std::uint64_t>(numbers[i] - numbers[i - 1] - 1)});
+  }
+  ASSERT_EQ(jumps.size(), 1u) << "the ramp should skip once, after the stall";
+  EXPECT_GT(jumps[0].frames, Frames(kStall) / 2);
+  EXPECT_LT(jumps[0].frames, Frames(kStall) * 2);
+  EXPECT_EQ(record.losses, jumps);
+  EXPECT_EQ(record.failures, 0);
+}
+
+TEST_F(WaveInPipeWireTest, ADaemonKilledMidStreamFailsWithinASecond) {
+  RecordTheNullSink();
+  const SampleSpec spec{SampleFormat::S16, kRate, 2};
+  Take take = Record(spec);
+  ASSERT_TRUE(HasFrames(take, 1));
   server_.Kill();
-  EXPECT_TRUE(sink_->WaitUntil([](const RecordingSink::State& s) { return s.failures > 0; }, 1s))
-      << "no failure within a second of the daemon's death";
-  const RecordingSink::State state = sink_->Snapshot();
-  EXPECT_EQ(state.failures, 1);
-  EXPECT_NE(state.reason.find("PipeWire"), std::string::npos) << state.reason;
-  EXPECT_FALSE(state.deliveredAfterFailure);
-  stream_->Stop();
-  // Closing with the daemon gone returns: the test ends.
-  stream_.reset();
-  // A daemon that is gone opens nothing.
-  EXPECT_EQ(backend_.Open({}, spec, sink_, stream_), WaveIn::kBadDeviceId);
+  ASSERT_TRUE(HasFailed(take, 1s)) << "no failure within a second of the daemon's end";
+  take.stream->Stop();
+  EXPECT_EQ(take.stream->Start(), WaveIn::kError);
+  const CaptureRecorder::Record record = take.recorder->Copy();
+  EXPECT_EQ(record.failures, 1);
+  EXPECT_NE(record.reason.find("PipeWire daemon went away"), std::string::npos) << record.reason;
+  EXPECT_FALSE(record.deliveredAfterFailure);
+  take.stream.reset(); // and the stream of a dead daemon is taken apart at once
+  std::unique_ptr<CaptureStream> stream;
+  CaptureDevice device;
+  device.identity = "server";
+  EXPECT_EQ(backend_.Open(device, spec, take.recorder, stream), WaveIn::kError);
 }
 
-// A ramp played while the reader stalls: every step of the ramp recorded is one frame, but where
-// the stream said frames were lost, and there the ramp skips exactly those.
-TEST_F(PipeWireCaptureTest, AStalledReaderLosesFramesWhereTheyAreMissingAndTheTakeGoesOn) {
-  const SampleSpec spec{SampleFormat::S16, kGraphRate, 2};
+// A stopped daemon takes connections but answers nothing: every call gives up in its time, and
+// the stream of that daemon is taken apart all the same.
+TEST_F(WaveInPipeWireTest, AStoppedDaemonHoldsNoCallForLong) {
   RecordTheNullSink();
-  ASSERT_EQ(Open(spec), WaveIn::kOk);
-  ASSERT_EQ(stream_->Start(), WaveIn::kOk);
-  ASSERT_TRUE(sink_->WaitForBytes(spec.FrameBytes())) << "nothing came before the ramp";
-  StartPlaying(test::Ramp(2 * 3 * kGraphRate, 1)); // 3 s, odd values on the left
-  ASSERT_TRUE(sink_->WaitUntil([](const RecordingSink::State& s) {
-    return std::any_of(s.bytes.begin(), s.bytes.end(),
-                       [](std::byte b) { return b != std::byte{}; });
-  })) << "the ramp did not come";
-  // Far longer than the few buffers the graph gives a stream.
-  sink_->StallOnce(600ms);
-  ASSERT_TRUE(test::Eventually([&] { return player_.Ended(); }, 10s)) << "the player did not end";
-  ASSERT_TRUE(
-      sink_->WaitForBytes(sink_->Snapshot().bytes.size() + spec.FrameBytes() * kGraphRate / 5))
-      << "the take did not go on";
-  stream_->Stop();
-
-  const RecordingSink::State state = sink_->Snapshot();
-  std::vector<std::int16_t> left(state.bytes.size() / spec.FrameBytes());
-  for (std::size_t f = 0; f < left.size(); ++f)
-    std::memcpy(&left[f], &state.bytes[f * spec.FrameBytes()], 2);
-  std::vector<std::uint64_t> lostBefore(left.size() + 1);
-  for (const auto& [bytes, frames] : state.losses)
-    lostBefore[bytes / spec.FrameBytes()] += frames;
-  const auto start = static_cast<std::size_t>(
-      std::find_if(left.begin(), left.end(), [](std::int16_t v) { return v != 0; }) - left.begin());
-  std::size_t wrong = 0;
-  std::size_t f = start + 1;
-  for (; f < left.size() && left[f] != 0; ++f) {
-    const auto step = static_cast<std::uint16_t>(left[f] - left[f - 1]);
-    const auto expected = static_cast<std::uint16_t>(2 * (1 + lostBefore[f]));
-    if (step != expected && wrong++ < 5)
-      ADD_FAILURE() << "frame " << f - start << " of the ramp steps by " << step
-                    << " frames' worth, "
-                    << "not " << expected;
-  }
-  EXPECT_EQ(wrong, 0u);
-  EXPECT_LT(f, left.size()) << "the ramp's end did not come";
-  // About the stall, less what the graph's buffers held meanwhile.
-  EXPECT_GT(state.lost, kGraphRate * 3 / 10);
-  EXPECT_LT(state.lost, kGraphRate * 7 / 10);
-  EXPECT_EQ(state.failures, 0);
-}
-
-TEST_F(PipeWireCaptureTest, ScanOfADaemonThatHangsIsFalse) {
+  Take take = Record({SampleFormat::S16, kRate, 2});
+  ASSERT_TRUE(HasFrames(take, 1));
   ASSERT_EQ(kill(server_.Pid(), SIGSTOP), 0);
   std::vector<CaptureDevice> devices;
   std::string reason;
   EXPECT_FALSE(backend_.Scan(devices, reason));
-  ASSERT_EQ(kill(server_.Pid(), SIGCONT), 0);
   EXPECT_EQ(reason, "no PipeWire daemon answers");
-  EXPECT_TRUE(devices.empty());
+  std::unique_ptr<CaptureStream> other;
+  CaptureDevice device;
+  device.identity = "server";
+  EXPECT_EQ(backend_.Open(device, {SampleFormat::S16, kRate, 2},
+                          std::make_shared<CaptureRecorder>(4), other),
+            WaveIn::kError);
+  take.stream->Stop();
+  take.stream.reset();
+  kill(server_.Pid(), SIGCONT);
+}
+
+TEST_F(WaveInPipeWireTest, OpenRefusesFormatsAndSourcesItCannotRecord) {
+  const CaptureDevice device = ServerDevice();
+  auto recorder = std::make_shared<CaptureRecorder>(4);
+  std::unique_ptr<CaptureStream> stream;
+  for (const SampleSpec& spec :
+       {SampleSpec{SampleFormat::S16, kRate, 0}, SampleSpec{SampleFormat::S16, kRate, 9},
+        SampleSpec{SampleFormat::S16, 0, 2}, SampleSpec{static_cast<SampleFormat>(99), kRate, 2}})
+    EXPECT_EQ(backend_.Open(device, spec, recorder, stream), WaveIn::kBadFormat);
+  source_->Set({"corbelle_nowhere", ""});
+  EXPECT_EQ(backend_.Open(device, {SampleFormat::S16, kRate, 2}, recorder, stream),
+            WaveIn::kBadDeviceId);
+  RecordTheNullSink();
+  CaptureDevice stranger = device;
+  stranger.identity = "hw:7";
+  EXPECT_EQ(backend_.Open(stranger, {SampleFormat::S16, kRate, 2}, recorder, stream),
+            WaveIn::kBadDeviceId);
+  EXPECT_EQ(stream, nullptr);
+  EXPECT_EQ(recorder->Copy().bytes.size(), 0u);
+}
+
+// A second source, made for the test, that gives out what the null sink plays.
+class WaveInPipeWireSourceTest : public WaveInPipeWireTest {
+protected:
+  static constexpr const char* kSource = "corbelle_virtual";
+
+  void SetUp() override {
+    WaveInPipeWireTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Command(std::string("pw-cli create-node adapter '{ factory.name = support.null-audio-sink "
+                        "node.name = ") +
+            kSource +
+            " media.class = Audio/Source/Virtual audio.position = [ FL FR ] "
+            "object.linger = true }'");
+    // The session manager knows the source once the server's PulseAudio side lists it.
+    ASSERT_TRUE(test::Eventually([] {
+      return Command("pactl list short sources").find(kSource) != std::string::npos;
+    })) << server_.Log();
+    for (const char* channel : {"FL", "FR"})
+      ASSERT_EQ(Command(std::string("pw-link ") + kNullSink + ":monitor_" + channel + " " +
+                        kSource + ":input_" + channel),
+                "");
+  }
+
+  // Records the ramp the source gives out, and checks it came whole.
+  void ExpectTheRamp() {
+    const SampleSpec spec{SampleFormat::S16, kRate, CounterRamp::kChannels};
+    Take take = Record(spec);
+    constexpr auto kRamp = 500ms;
+    PlayRamp(kRamp);
+    AwaitRampEnd({&take});
+    const std::vector<std::int64_t> ramp = RampOf(take, spec.format);
+    ASSERT_GE(ramp.size(), Frames(kRamp)) << "the source's ramp is not in the capture";
+    EXPECT_EQ(ramp[Frames(kRamp) - 1], Frames(kRamp) - 1);
+  }
+};
+
+TEST_F(WaveInPipeWireSourceTest, RecordsTheChosenSourceAndLeavesTheDefault) {
+  source_->Set({kSource, ""});
+  ExpectTheRamp();
+  EXPECT_EQ(Command("pactl get-default-source"), kDefaultSource);
+}
+
+TEST_F(WaveInPipeWireSourceTest, RecordsTheServersDefaultSourceWhenNoneIsChosen) {
+  Command(std::string("pactl set-default-source ") + kSource);
+  ASSERT_TRUE(test::Eventually([] { return Command("pactl get-default-source") == kSource; }));
+  ExpectTheRamp();
+}
+
+// The session manager removes the stream of a source destroyed under it, rather than move it
+// to another.
+TEST_F(WaveInPipeWireSourceTest, ASourceDestroyedMidStreamFailsWithinASecond) {
+  source_->Set({kSource, ""});
+  Take take = Record({SampleFormat::S16, kRate, 2});
+  ASSERT_TRUE(HasFrames(take, 1));
+  const std::string id = NodeId(kSource);
+  ASSERT_FALSE(id.empty());
+  Command("pw-cli destroy " + id);
+  ASSERT_TRUE(HasFailed(take, 1s)) << "no failure within a second of the source's end";
+  EXPECT_TRUE(test::Eventually([] { return NodeId("corbelle").empty(); }))
+      << "the stream stayed, moved to another source";
+  const CaptureRecorder::Record record = take.recorder->Copy();
+  EXPECT_EQ(record.failures, 1);
+  EXPECT_NE(record.reason.find("source went away"), std::string::npos) << record.reason;
+  EXPECT_FALSE(record.deliveredAfterFailure);
+  EXPECT_EQ(take.stream->Start(), WaveIn::kError);
 }
 
 // Without a PipeWire daemon: none at all, or a PulseAudio daemon alone.
 class NoPipeWireTest : public ::testing::Test {
 protected:
-  bool Scan(const std::string& runtimeDir, std::string& reason) {
+  void PointAt(const std::string& runtimeDir) {
     environment_.Set("PIPEWIRE_RUNTIME_DIR", runtimeDir);
     environment_.Set("XDG_RUNTIME_DIR", runtimeDir);
     environment_.Unset("PIPEWIRE_REMOTE");
+  }
+  void ExpectNoDaemon() {
     std::vector<CaptureDevice> devices;
-    const bool found = backend_.Scan(devices, reason);
+    std::string reason;
+    EXPECT_FALSE(backend_.Scan(devices, reason));
     EXPECT_TRUE(devices.empty());
-    return found;
+    EXPECT_EQ(reason, "no PipeWire daemon answers");
+    std::unique_ptr<CaptureStream> stream;
+    CaptureDevice device;
+    device.identity = "server";
+    EXPECT_EQ(backend_.Open(device, {SampleFormat::S16, kRate, 2},
+                            std::make_shared<CaptureRecorder>(4), stream),
+              WaveIn::kError);
   }
 
   test::ScopedEnv environment_;
   PipeWireCaptureBackend backend_{std::make_shared<ServerSource>()};
 };
 
-TEST_F(NoPipeWireTest, ScanWithNoDaemonIsFalse) {
+TEST_F(NoPipeWireTest, WithNoDaemonScanAndOpenAnswerAtOnce) {
   test::TempDir empty;
-  std::string reason;
-  EXPECT_FALSE(Scan(empty.Path(), reason));
-  EXPECT_EQ(reason, "no PipeWire daemon answers");
+  PointAt(empty.Path());
+  ExpectNoDaemon();
 }
 
-TEST_F(NoPipeWireTest, ScanWithAPulseAudioDaemonAloneIsFalse) {
+TEST_F(NoPipeWireTest, APulseAudioDaemonIsNoPipeWireDaemon) {
   test::PrivatePulse pulse;
   std::string error;
   ASSERT_TRUE(pulse.Start(&error)) << error;
-  std::string reason;
-  EXPECT_FALSE(Scan(pulse.Directory() + "/runtime", reason));
-  EXPECT_EQ(reason, "no PipeWire daemon answers");
+  PointAt(pulse.Directory() + "/runtime");
+  ExpectNoDaemon();
 }
 
 // The graph's clock against the buffers that came.

@@ -11,11 +11,12 @@ namespace corbelle::test {
 
 namespace {
 
-constexpr const char* kPipeWireConf = R"(context.properties = {
+const std::string kPipeWireConf = R"(context.properties = {
     core.daemon = true
     core.name = pipewire-0
     link.max-buffers = 16
-    default.clock.rate = 48000
+    default.clock.rate = )" + std::to_string(PrivatePipeWire::kRate) +
+                                  R"(
     support.dbus = false
     mem.allow-mlock = false
     log.level = 2
@@ -168,6 +169,19 @@ std::vector<std::string> PrivatePipeWire::Environment() const {
           "XDG_CONFIG_HOME=" + dir + "/config",
           "XDG_STATE_HOME=" + dir + "/state",
           "PATH=/usr/bin:/bin"};
+}
+
+bool PrivatePipeWire::Play(const std::string& file, int channels, ChildDaemon& player,
+                           std::string* error) const {
+  const std::string dir = Directory();
+  std::vector<std::string> environment = Environment();
+  environment.push_back("PULSE_SERVER=unix:" + dir + "/run/pulse/native");
+  environment.push_back("PULSE_CLIENTCONFIG=" + dir + "/client.conf");
+  return player.Start("/usr/bin/pacat",
+                      {"pacat", "--playback", "--raw", "--format=s16le",
+                       "--rate=" + std::to_string(kRate), "--channels=" + std::to_string(channels),
+                       "--device=corbelle_null", file},
+                      environment, dir + "/player.log", error);
 }
 
 bool PrivatePipeWire::Spawn(ChildDaemon& daemon, const std::string& config, std::string* error) {

@@ -18,6 +18,9 @@ namespace corbelle::test {
 // the daemons it started are ever signalled.
 class PrivatePipeWire {
 public:
+  // The graph's clock: a stream at this rate is not resampled.
+  static constexpr int kRate = 48000;
+
   PrivatePipeWire() = default;
   ~PrivatePipeWire();
   PrivatePipeWire(const PrivatePipeWire&) = delete;
@@ -36,11 +39,15 @@ public:
   bool Running() const { return pipewire_.Running(); }
   pid_t Pid() const { return pipewire_.Pid(); }
   std::string Directory() const { return dir_ ? dir_->Path() : std::string(); }
-  // The whole environment of a program started for the server (its daemons, a player).
-  std::vector<std::string> Environment() const;
+  // Plays a file of raw 16-bit samples at kRate into the null sink, by a player of the server's
+  // PulseAudio side that the caller holds (it ends with the file, or with the caller).
+  bool Play(const std::string& file, int channels, ChildDaemon& player,
+            std::string* error = nullptr) const;
   std::string Log() const;
 
 private:
+  // The whole environment of a program started for the server.
+  std::vector<std::string> Environment() const;
   bool WriteFiles(std::string* error);
   bool Spawn(ChildDaemon& daemon, const std::string& config, std::string* error);
   bool WaitFor(const std::string& what, const std::string& command, std::chrono::milliseconds limit,

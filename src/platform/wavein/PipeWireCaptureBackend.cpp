@@ -15,6 +15,8 @@ namespace {
 // How long a scan waits for the daemon's answer: a socket whose daemon hangs accepts the
 // connection and never replies.
 constexpr auto kAnswerLimit = std::chrono::seconds(1);
+// The one device's identity: the daemon, whichever source it records.
+constexpr const char* kIdentity = "server";
 
 void InitPipeWire() {
   static std::once_flag once;
@@ -85,16 +87,17 @@ bool PipeWireCaptureBackend::Scan(std::vector<CaptureDevice>& devices, std::stri
   }
   CaptureDevice device;
   device.name = "PipeWire";
-  device.identity = "server";
+  device.identity = kIdentity;
   device.kind = CaptureDeviceKind::Server;
   device.channels = 2;
   devices.push_back(std::move(device));
   return true;
 }
 
-WaveInStatus PipeWireCaptureBackend::Open(const CaptureDevice&, const SampleSpec& spec,
+WaveInStatus PipeWireCaptureBackend::Open(const CaptureDevice& device, const SampleSpec& spec,
                                           std::shared_ptr<CaptureSink> sink,
                                           std::unique_ptr<CaptureStream>& stream) {
+  if (device.identity != kIdentity) return WaveIn::kBadDeviceId;
   InitPipeWire();
   const ServerSource::Choice choice = source_ ? source_->Get() : ServerSource::Choice{};
   // A monitor is recorded from its output's node, which the daemon names as the output.

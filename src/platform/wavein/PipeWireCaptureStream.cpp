@@ -83,7 +83,7 @@ WaveInStatus PipeWireCaptureStream::Connect(const Target& target) {
     return WaveIn::kError;
   pw_thread_loop_lock(loop_);
   core_ = pw_context_connect(context_, pw_properties_new(PW_KEY_APP_NAME, "Corbelle", nullptr), 0);
-  WaveInStatus status = WaveIn::kBadDeviceId; // no daemon answers
+  WaveInStatus status = WaveIn::kError; // no daemon answers
   if (core_ != nullptr) {
     AddCoreListener(core_, &coreListener_, &coreEvents, this);
     status = ConnectStream(target) ? AwaitOpen() : WaveIn::kError;
@@ -211,7 +211,7 @@ void PipeWireCaptureStream::OnCoreError(void* self, std::uint32_t id, int, int r
   auto& stream = *static_cast<PipeWireCaptureStream*>(self);
   if (id != PW_ID_CORE || res != -EPIPE) return;
   if (stream.phase_ == Phase::Opening)
-    stream.Refuse(WaveIn::kBadDeviceId);
+    stream.Refuse(WaveIn::kError);
   else
     stream.Fail(std::string("the PipeWire daemon went away (") + (message ? message : "") + ")");
 }
@@ -224,7 +224,7 @@ void PipeWireCaptureStream::ApplyWish() {
   const bool wanted = wanted_;
   if (wanted == active_ || failed_) return;
   if (wanted) {
-    // What the stream held when it was paused belongs to the last take.
+    // A buffer that came before the start and is not taken yet belongs to the time stopped.
     Drain();
     gaps_.Restart();
   }

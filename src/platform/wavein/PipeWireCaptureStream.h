@@ -30,7 +30,9 @@ public:
   };
 
   // Connects to the daemon and opens an inactive stream at exactly spec, then waits (a bounded
-  // time) until the session manager has linked it to its source, or removed it for want of one.
+  // time) until the session manager has linked it to its source (kOk), or removed it for want of
+  // one (kBadDeviceId); kError when no daemon answers in time, kBadFormat for a spec no stream
+  // is opened at.
   static WaveInStatus Open(const SampleSpec& spec, const Target& target,
                            std::shared_ptr<CaptureSink> sink,
                            std::unique_ptr<CaptureStream>& stream);
