@@ -409,23 +409,26 @@ TEST_F(MainWindowLive, EchoSwitchedOnDuringARecordingIsInTheFile) {
   ClickDo();
   std::vector<std::int16_t> impulse(5120, 0);
   impulse[0] = 10000;
+  const std::vector<std::int16_t> silence(5120, 0);
   Deliver(1, impulse); // dry
   Control<QCheckBox>("chkFX0")->click();
+  Deliver(1, silence); // the block the echo fades in over
   // The echo's 100 ms at 44100 Hz are 4410 frames, 8820 samples of the stereo block, in the
   // impulse's own (left) channel, fed back at 0.4.
   Deliver(1, impulse);
-  Deliver(1, std::vector<std::int16_t>(5120, 0));
+  Deliver(1, silence);
+  Deliver(1, silence);
   ClickDo();
   const auto bytes = ReadFile(In("echo.wav"));
-  ASSERT_EQ(bytes.size(), 46u + 3 * 10240u);
+  ASSERT_EQ(bytes.size(), 46u + 5 * 10240u);
   const auto sample = [&](std::size_t i) {
     return static_cast<std::int16_t>(bytes[46 + 2 * i] | bytes[47 + 2 * i] << 8);
   };
   EXPECT_EQ(sample(4410), 0);
-  EXPECT_EQ(sample(5120), 10000);
-  EXPECT_EQ(sample(5120 + 4410), 0);
-  EXPECT_EQ(sample(5120 + 8820), 4000);
-  EXPECT_EQ(sample(5120 + 8821), 0);
+  EXPECT_EQ(sample(2 * 5120), 10000);
+  EXPECT_EQ(sample(2 * 5120 + 4410), 0);
+  EXPECT_EQ(sample(2 * 5120 + 8820), 4000);
+  EXPECT_EQ(sample(2 * 5120 + 8821), 0);
 }
 
 TEST_F(MainWindowLive, TheDisplayTicksOnlyOnceTheWindowIsShown) {
