@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Shell helpers for end-to-end runs: a private X display with a window manager, and mouse and
 # keyboard input through xdotool, and waits for what a step shows. Sourced through take.sh.
-# shellcheck source=wait.sh
-source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
+# shellcheck source=server.sh
+source "$(dirname "${BASH_SOURCE[0]}")/server.sh"
 
 # Starts Xvfb on a free display number at 96 dpi and openbox on it; exports DISPLAY.
 e2e_start_desktop() {
@@ -171,13 +171,12 @@ e2e_screenshot() {
   e2e_import "$window" "$file"
 }
 
-E2E_PRIVATE_PULSE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/private-pulse.sh"
-
-# Begins a run that records: e2e_begin_recording_run NAME TONE BINARY ARTIFACT_DIR sets binary
-# and artifacts, makes a work folder in $work (with home/ and recordings/) and the artifact
-# folder, and starts a private desktop and a private sound server whose sine source plays TONE
-# Hz. When the script exits, the program in $app and a player in $player (where set) are ended,
-# then the server and the desktop, and the work folder is removed.
+# Begins a run that records: e2e_begin_recording_run NAME TONE BINARY ARTIFACT_DIR [SERVER] sets
+# binary and artifacts, makes a work folder in $work (with home/ and recordings/) and the
+# artifact folder, and starts a private desktop and a private sound server (SERVER: pulse, the
+# default, or pipewire; see server.sh) whose sine source plays TONE Hz. When the script exits,
+# the program in $app and a player in $player (where set) are ended, then the server and the
+# desktop, and the work folder is removed.
 e2e_begin_recording_run() {
   local run_name=$1 run_tone=$2
   # shellcheck disable=SC2034 # for e2e_start_app in take.sh
@@ -187,13 +186,13 @@ e2e_begin_recording_run() {
   mkdir -p "$artifacts" "$work/home" "$work/recordings"
   trap e2e_end_recording_run EXIT
   e2e_start_desktop "$work"
-  eval "$("$E2E_PRIVATE_PULSE" start "$run_tone")"
+  e2e_start_server "${5:-pulse}" "$run_tone" || exit 1
 }
 
 e2e_end_recording_run() {
   local pid
   for pid in ${app:-} ${player:-}; do kill "$pid" 2>/dev/null || true; done
-  if [ -n "${CORBELLE_PULSE_DIR:-}" ]; then "$E2E_PRIVATE_PULSE" stop || true; fi
+  e2e_stop_server
   e2e_stop_desktop
   rm -rf "$work"
 }

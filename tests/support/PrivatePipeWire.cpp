@@ -5,105 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <unistd.h>
 
 namespace corbelle::test {
-
-namespace {
-
-const std::string kPipeWireConf = R"(context.properties = {
-    core.daemon = true
-    core.name = pipewire-0
-    link.max-buffers = 16
-    default.clock.rate = )" + std::to_string(PrivatePipeWire::kRate) +
-                                  R"(
-    support.dbus = false
-    mem.allow-mlock = false
-    log.level = 2
-}
-context.spa-libs = {
-    audio.convert.* = audioconvert/libspa-audioconvert
-    support.* = support/libspa-support
-    audiotestsrc = audiotestsrc/libspa-audiotestsrc
-}
-context.modules = [
-    { name = libpipewire-module-protocol-native }
-    { name = libpipewire-module-metadata }
-    { name = libpipewire-module-spa-node-factory }
-    { name = libpipewire-module-client-node }
-    { name = libpipewire-module-client-device }
-    { name = libpipewire-module-access }
-    { name = libpipewire-module-adapter }
-    { name = libpipewire-module-link-factory }
-    { name = libpipewire-module-session-manager }
-]
-context.objects = [
-    { factory = spa-node-factory
-      args = { factory.name = support.node.driver node.name = Dummy-Driver
-               node.group = pipewire.dummy priority.driver = 20000 } }
-    { factory = spa-node-factory
-      args = { factory.name = support.node.driver node.name = Freewheel-Driver
-               priority.driver = 19000 node.group = pipewire.freewheel node.freewheel = true } }
-    { factory = adapter
-      args = { factory.name = support.null-audio-sink node.name = corbelle_null
-               node.description = "Private null sink" media.class = Audio/Sink
-               audio.position = [ FL FR ] monitor.channel-volumes = true object.linger = true } }
-    { factory = adapter
-      args = { factory.name = audiotestsrc node.name = corbelle_sine
-               node.description = "Private sine source" media.class = Audio/Source
-               audio.position = [ FL FR ] object.linger = true } }
-]
-)";
-
-// The server's clients (its PulseAudio server, the session manager) reach it through the native
-// protocol and convert on their side; each adds its own modules and settings to this.
-std::string ClientConf(const std::string& properties, const std::string& modules,
-                       const std::string& rest) {
-  return "context.properties = {\n    support.dbus = false\n    mem.allow-mlock = false\n"
-         "    log.level = 2\n" +
-         properties + "}\n" + R"(context.spa-libs = {
-    audio.convert.* = audioconvert/libspa-audioconvert
-    support.* = support/libspa-support
-}
-context.modules = [
-    { name = libpipewire-module-protocol-native }
-    { name = libpipewire-module-client-node }
-    { name = libpipewire-module-adapter }
-    { name = libpipewire-module-metadata }
-)" + modules +
-         "]\n" + rest;
-}
-
-const std::string kPulseConf =
-    ClientConf("", "    { name = libpipewire-module-protocol-pulse args = { } }\n",
-               "pulse.properties = { server.address = [ \"unix:native\" ] }\n");
-
-const std::string kWirePlumberConf =
-    ClientConf("    wireplumber.script-engine = lua-scripting\n",
-               "    { name = libpipewire-module-client-device }\n"
-               "    { name = libpipewire-module-session-manager }\n",
-               R"(wireplumber.components = [
-    { name = libwireplumber-module-lua-scripting, type = module }
-    { name = main.lua, type = config/lua }
-    { name = policy.lua, type = config/lua }
-]
-)");
-
-// Without a session bus the stock monitors and the portal make the session manager exit; this
-// must sort before the stock 90-enable-all.lua.
-constexpr const char* kNoBus = R"(alsa_monitor.enabled = false
-v4l2_monitor.enabled = false
-libcamera_monitor.enabled = false
-default_access.properties["enable-flatpak-portal"] = false
-)";
-
-bool Write(const std::string& path, const std::string& text) {
-  std::ofstream out(path);
-  out << text;
-  return static_cast<bool>(out);
-}
-
-} // namespace
 
 PrivatePipeWire::~PrivatePipeWire() { Stop(); }
 
@@ -143,19 +48,19 @@ bool PrivatePipeWire::Start(std::string* error) {
   return true;
 }
 
+// The daemons' configurations are files shared with private-pipewire.sh; the runtime, state and
+// session manager's folders are the server's own.
 bool PrivatePipeWire::WriteFiles(std::string* error) {
   namespace fs = std::filesystem;
   const std::string dir = Directory();
-  fs::create_directories(dir + "/run");
-  fs::permissions(dir + "/run", fs::perms::owner_all, fs::perm_options::replace);
-  fs::create_directories(dir + "/config/wireplumber/main.lua.d");
-  fs::create_directories(dir + "/state");
-  if (!Write(dir + "/pipewire.conf", kPipeWireConf) ||
-      !Write(dir + "/pipewire-pulse.conf", kPulseConf) ||
-      !Write(dir + "/wireplumber.conf", kWirePlumberConf) ||
-      !Write(dir + "/config/wireplumber/main.lua.d/60-corbelle-nobus.lua", kNoBus) ||
-      !Write(dir + "/client.conf", "autospawn = no\n")) {
-    if (error) *error = "cannot write the server's files in " + dir;
+  std::error_code failed;
+  fs::copy(CORBELLE_PIPEWIRE_CONFIG, dir, fs::copy_options::recursive, failed);
+  if (!failed) fs::create_directories(dir + "/run", failed);
+  if (!failed)
+    fs::permissions(dir + "/run", fs::perms::owner_all, fs::perm_options::replace, failed);
+  if (!failed) fs::create_directories(dir + "/state", failed);
+  if (failed) {
+    if (error) *error = "cannot write the server's files in " + dir + ": " + failed.message();
     return false;
   }
   return true;

@@ -27,6 +27,9 @@ PA
   for _ in $(seq 150); do
     if pactl --server="unix:$dir/native" info >/dev/null 2>&1; then
       echo "export PULSE_SERVER=unix:$dir/native"
+      # No PipeWire answers there: a desktop's own server is not found instead of this one.
+      echo "export PIPEWIRE_RUNTIME_DIR=$dir/runtime"
+      echo "unset PIPEWIRE_REMOTE"
       echo "export PULSE_CLIENTCONFIG=$dir/client.conf"
       echo "export PULSE_COOKIE=$dir/cookie"
       echo "export CORBELLE_PULSE_DIR=$dir"

@@ -1,0 +1,91 @@
+# shellcheck shell=bash
+# The private sound server of an end-to-end run or a benchmark, PulseAudio or PipeWire (with its
+# PulseAudio server, so pactl and pacat work on both), and tones played into its sinks. Sourced
+# by rec-run.sh, desktop.sh and the capture benchmark.
+E2E_SERVER_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)"
+# shellcheck source=wait.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
+
+# e2e_start_server KIND [TONE] starts a private server: KIND "pulse" or "pipewire", whose sine
+# source (the default source) plays TONE Hz on PulseAudio (440 Hz on PipeWire). Exports its
+# address and sets E2E_SERVER (KIND), E2E_SERVER_NAME (what its device is called: "PulseAudio"
+# or "PipeWire") and E2E_SERVER_PID (the daemon whose end is the server's end).
+# shellcheck disable=SC2034,SC2153 # for the scripts; the PIDs come from the servers' start
+e2e_start_server() {
+  local environment
+  E2E_SERVER=$1
+  case $1 in
+  pulse)
+    environment=$("$E2E_SERVER_SUPPORT/private-pulse.sh" start "${2:-440}") || return 1
+    eval "$environment"
+    E2E_SERVER_NAME=PulseAudio E2E_SERVER_PID=$CORBELLE_PULSE_PID
+    ;;
+  pipewire)
+    environment=$("$E2E_SERVER_SUPPORT/private-pipewire.sh" start) || return 1
+    eval "$environment"
+    E2E_SERVER_NAME=PipeWire E2E_SERVER_PID=$CORBELLE_PIPEWIRE_PID
+    ;;
+  *)
+    echo "FAIL: no sound server \"$1\" (pulse or pipewire)" >&2
+    return 1
+    ;;
+  esac
+}
+
+# Ends the players and the server, if one was started; its address stays exported.
+e2e_stop_server() {
+  local pid
+  for pid in ${E2E_PLAYERS:-}; do kill "$pid" 2>/dev/null || true; done
+  E2E_PLAYERS=
+  if [ -n "${CORBELLE_PULSE_DIR:-}" ]; then "$E2E_SERVER_SUPPORT/private-pulse.sh" stop || true; fi
+  if [ -n "${CORBELLE_PIPEWIRE_DIR:-}" ]; then
+    "$E2E_SERVER_SUPPORT/private-pipewire.sh" stop || true
+  fi
+  CORBELLE_PULSE_DIR='' CORBELLE_PIPEWIRE_DIR=''
+}
+
+# The server vanishes under its clients.
+e2e_kill_server() { kill -KILL "$E2E_SERVER_PID"; }
+
+# e2e_play_tone FREQUENCY [SINK]: plays a sine of FREQUENCY Hz at half of full scale, 44100 Hz
+# stereo, into SINK (corbelle_null) for an hour; returns once the sink runs.
+e2e_play_tone() {
+  local sink=${2:-corbelle_null}
+  pacat --playback --raw --format=s16le --rate=44100 --channels=2 --device="$sink" \
+    < <(sox -q -n -t raw -r 44100 -c 2 -e signed -b 16 - synth 3600 sine "$1" vol 0.5) &
+  E2E_PLAYERS="${E2E_PLAYERS:-} $!"
+  e2e_wait_for "the tone does not play into $sink" e2e_sink_runs "$sink"
+}
+
+e2e_sink_runs() { pactl list short sinks | awk -v s="$1" '$2 == s && $NF == "RUNNING" { f = 1 } END { exit !f }'; }
+
+# e2e_add_sink NAME DESCRIPTION: one more null sink, whose monitor is a source of that
+# description; its module's index is kept for e2e_remove_sink.
+e2e_add_sink() {
+  local module
+  module=$(pactl load-module module-null-sink sink_name="$1" "sink_properties=\"device.description='$2'\"") ||
+    return 1
+  eval "E2E_MODULE_$1=$module"
+}
+
+# e2e_remove_sink NAME: the sink and its monitor go away as a device unplugged does: on
+# PulseAudio its module is unloaded, on PipeWire its node destroyed.
+e2e_remove_sink() {
+  local module node
+  if [ "$E2E_SERVER" = pulse ]; then
+    module=E2E_MODULE_$1
+    pactl unload-module "${!module}"
+  else
+    node=$(pw-dump | jq -r --arg n "$1" '.[] | select(.type == "PipeWire:Interface:Node"
+      and .info.props["node.name"] == $n) | .id')
+    [ -n "$node" ] || { echo "FAIL: no PipeWire node $1" >&2; return 1; }
+    pw-cli destroy "$node" >/dev/null
+  fi
+}
+
+# The description of the source NAME, as the server gives it to its clients.
+e2e_source_description() {
+  pactl list sources | awk -v n="$1" '
+    /^[[:space:]]*Name: / { here = ($2 == n) }
+    here && /^[[:space:]]*Description: / { sub(/^[[:space:]]*Description: /, ""); print; exit }'
+}
