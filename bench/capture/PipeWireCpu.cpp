@@ -1,7 +1,7 @@
 // A recorder of the PipeWire backend alone, for measuring its cost beside pw-record on the same
 // server: it records SECONDS of 48 kHz 16-bit stereo from the default source (or a source, or
 // with --monitor the monitor of an output) into FILE, then prints its frames, lost frames and
-// the process's CPU time and context switches.
+// the process's CPU time and context switches, and how often each of its threads woke.
 //   pipewire_cpu SECONDS FILE [SOURCE | --monitor OUTPUT]
 #include "platform/wavein/PipeWireCaptureBackend.h"
 
@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -39,6 +41,20 @@ private:
 };
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+// Each thread's name and voluntary context switches (its wake-ups), while they run.
+void PrintWakeUps(double seconds) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        std::printf("thread %s: %.1f wake-ups a second\n", name.c_str(),
+                    std::atof(line.c_str() + line.find(':') + 1) / seconds);
+  }
+}
 
 } // namespace
 
@@ -72,6 +88,7 @@ int main(int argc, char** argv) {
   }
   stream->Start();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  PrintWakeUps(seconds);
   stream->Stop();
   stream.reset();
   std::fclose(file);

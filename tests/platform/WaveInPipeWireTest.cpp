@@ -5,6 +5,7 @@
 #include "platform/wavein/PipeWireCaptureBackend.h"
 #include "platform/wavein/PipeWireClockGaps.h"
 #include "support/CaptureRecorder.h"
+#include "support/CaptureTake.h"
 #include "support/CommandOutput.h"
 #include "support/CounterRamp.h"
 #include "support/Eventually.h"
@@ -34,21 +35,7 @@ std::uint32_t Frames(std::chrono::milliseconds time) {
   return static_cast<std::uint32_t>(time.count() * kRate / 1000);
 }
 
-// A stream opened on the backend with a recorder as its sink.
-struct Take {
-  std::shared_ptr<CaptureRecorder> recorder;
-  std::unique_ptr<CaptureStream> stream;
-};
-
-bool HasFrames(const Take& take, std::uint64_t frames) {
-  return take.recorder->WaitUntil(
-      [&](const CaptureRecorder::Record& record) { return record.Frames() >= frames; }, kPatience);
-}
-
-bool HasFailed(const Take& take, std::chrono::milliseconds limit) {
-  return take.recorder->WaitUntil(
-      [](const CaptureRecorder::Record& record) { return record.failures > 0; }, limit);
-}
+using Take = test::CaptureTake;
 
 std::string Command(const std::string& command) {
   std::string output = test::CommandOutput(command);
@@ -73,14 +60,7 @@ protected:
   }
 
   // Opens and starts a stream at spec; fails the test where it does not.
-  Take Record(const SampleSpec& spec) {
-    Take take{std::make_shared<CaptureRecorder>(spec.FrameBytes()), nullptr};
-    EXPECT_EQ(backend_.Open(ServerDevice(), spec, take.recorder, take.stream), WaveIn::kOk);
-    if (take.stream != nullptr) {
-      EXPECT_EQ(take.stream->Start(), WaveIn::kOk);
-    }
-    return take;
-  }
+  Take Record(const SampleSpec& spec) { return Take::Start(backend_, ServerDevice(), spec); }
 
   void RecordTheNullSink() { source_->Set({std::string(kNullSink) + ".monitor", kNullSink}); }
 
@@ -94,11 +74,7 @@ protected:
 
   // Until the ramp has been played and the takes hold what the monitor had of it by then.
   void AwaitRampEnd(const std::vector<Take*>& takes) {
-    ASSERT_TRUE(test::Eventually([&] { return player_.Ended(); }, kPatience))
-        << "the player did not end";
-    for (Take* take : takes)
-      ASSERT_TRUE(HasFrames(*take, take->recorder->Copy().Frames() + Frames(300ms)))
-          << "the stream stopped delivering";
+    test::AwaitRampEnd(player_, takes, Frames(300ms), kPatience);
   }
 
   // The frames of the ramp a take holds, each as its number, from the ramp's first on.
@@ -171,7 +147,7 @@ TEST_F(WaveInPipeWireTest, OpensAndDeliversEachChannelCount) {
   for (std::uint16_t channels : {1, 2, 6, 8}) {
     SCOPED_TRACE(channels);
     Take take = Record({SampleFormat::S16, kRate, channels});
-    ASSERT_TRUE(HasFrames(take, Frames(200ms)));
+    ASSERT_TRUE(take.HasFrames(Frames(200ms), kPatience));
     EXPECT_FALSE(take.recorder->Copy().partialFrames);
   }
 }
@@ -197,7 +173,7 @@ TEST_F(WaveInPipeWireTest, StopDropsWhatTheStreamHeldAndStartGoesOnFromNow) {
   const std::int64_t gap = Frames(1s);
   ASSERT_TRUE(test::Eventually([&] { return latest(clock) > numberAtStop + gap; }, kPatience));
   ASSERT_EQ(stopped.stream->Start(), WaveIn::kOk);
-  ASSERT_TRUE(HasFrames(stopped, framesAtStop + Frames(200ms)));
+  ASSERT_TRUE(stopped.HasFrames(framesAtStop + Frames(200ms), kPatience));
 
   const CaptureRecorder::Record record = stopped.recorder->Copy();
   const auto numbers = CounterRamp::Numbers(record.bytes, SampleFormat::S16);
@@ -237,13 +213,8 @@ TEST_F(WaveInPipeWireTest, FramesDroppedForAStalledReaderAreCountedWhereTheyAreM
 
   const CaptureRecorder::Record record = take.recorder->Copy();
   const auto numbers = CounterRamp::Numbers(record.bytes, SampleFormat::S16);
-  const std::size_t start = CounterRamp::Start(numbers);
-  ASSERT_LT(start, numbers.size());
-  std::vector<FrameLoss> jumps; // where the ramp skips frames, and how many
-  for (std::size_t i = start + 1; i < numbers.size() && numbers[i] < Frames(kRamp); ++i) {
-    if (numbers[i] != numbers[i - 1] + 1)
-      jumps.push_back({i, static_cast<std::uint64_t>(numbers[i] - numbers[i - 1] - 1)});
-  }
+  ASSERT_LT(CounterRamp::Start(numbers), numbers.size());
+  const std::vector<FrameLoss> jumps = CounterRamp::Skips(numbers, Frames(kRamp));
   ASSERT_EQ(jumps.size(), 1u) << "the ramp should skip once, after the stall";
   EXPECT_GT(jumps[0].frames, Frames(kStall) / 2);
   EXPECT_LT(jumps[0].frames, Frames(kStall) * 2);
@@ -255,9 +226,9 @@ TEST_F(WaveInPipeWireTest, ADaemonKilledMidStreamFailsWithinASecond) {
   RecordTheNullSink();
   const SampleSpec spec{SampleFormat::S16, kRate, 2};
   Take take = Record(spec);
-  ASSERT_TRUE(HasFrames(take, 1));
+  ASSERT_TRUE(take.HasFrames(1, kPatience));
   server_.Kill();
-  ASSERT_TRUE(HasFailed(take, 1s)) << "no failure within a second of the daemon's end";
+  ASSERT_TRUE(take.HasFailed(1s)) << "no failure within a second of the daemon's end";
   take.stream->Stop();
   EXPECT_EQ(take.stream->Start(), WaveIn::kError);
   const CaptureRecorder::Record record = take.recorder->Copy();
@@ -276,7 +247,7 @@ TEST_F(WaveInPipeWireTest, ADaemonKilledMidStreamFailsWithinASecond) {
 TEST_F(WaveInPipeWireTest, AStoppedDaemonHoldsNoCallForLong) {
   RecordTheNullSink();
   Take take = Record({SampleFormat::S16, kRate, 2});
-  ASSERT_TRUE(HasFrames(take, 1));
+  ASSERT_TRUE(take.HasFrames(1, kPatience));
   ASSERT_EQ(kill(server_.Pid(), SIGSTOP), 0);
   std::vector<CaptureDevice> devices;
   std::string reason;
@@ -366,11 +337,11 @@ TEST_F(WaveInPipeWireSourceTest, RecordsTheServersDefaultSourceWhenNoneIsChosen)
 TEST_F(WaveInPipeWireSourceTest, ASourceDestroyedMidStreamFailsWithinASecond) {
   source_->Set({kSource, ""});
   Take take = Record({SampleFormat::S16, kRate, 2});
-  ASSERT_TRUE(HasFrames(take, 1));
+  ASSERT_TRUE(take.HasFrames(1, kPatience));
   const std::string id = NodeId(kSource);
   ASSERT_FALSE(id.empty());
   Command("pw-cli destroy " + id);
-  ASSERT_TRUE(HasFailed(take, 1s)) << "no failure within a second of the source's end";
+  ASSERT_TRUE(take.HasFailed(1s)) << "no failure within a second of the source's end";
   EXPECT_TRUE(test::Eventually([] { return NodeId("corbelle").empty(); }))
       << "the stream stayed, moved to another source";
   const CaptureRecorder::Record record = take.recorder->Copy();

@@ -3,6 +3,7 @@
 // go away.
 #include "platform/wavein/PulseCaptureBackend.h"
 #include "support/CaptureRecorder.h"
+#include "support/CaptureTake.h"
 #include "support/CommandOutput.h"
 #include "support/CounterRamp.h"
 #include "support/Eventually.h"
@@ -32,11 +33,7 @@ std::uint32_t Frames(std::chrono::milliseconds time) {
   return static_cast<std::uint32_t>(time.count() * kRate / 1000);
 }
 
-// A stream opened on the backend with a recorder as its sink.
-struct Take {
-  std::shared_ptr<CaptureRecorder> recorder;
-  std::unique_ptr<CaptureStream> stream;
-};
+using Take = test::CaptureTake;
 
 class WaveInPulseTest : public ::testing::Test {
 protected:
@@ -59,14 +56,7 @@ protected:
   }
 
   // Opens and starts a stream at spec; fails the test where it does not.
-  Take Record(const SampleSpec& spec) {
-    Take take{std::make_shared<CaptureRecorder>(spec.FrameBytes()), nullptr};
-    EXPECT_EQ(backend_->Open(ServerDevice(), spec, take.recorder, take.stream), WaveIn::kOk);
-    if (take.stream != nullptr) {
-      EXPECT_EQ(take.stream->Start(), WaveIn::kOk);
-    }
-    return take;
-  }
+  Take Record(const SampleSpec& spec) { return Take::Start(*backend_, ServerDevice(), spec); }
 
   // Plays a ramp of time into the null sink.
   void PlayRamp(std::chrono::milliseconds time) {
@@ -78,15 +68,7 @@ protected:
 
   // Until the ramp has been played and the takes hold what the monitor had of it by then.
   void AwaitRampEnd(const std::vector<Take*>& takes) {
-    ASSERT_TRUE(test::Eventually([&] { return player_.Ended(); }, kPatience))
-        << "the player did not end";
-    for (Take* take : takes) {
-      const std::uint64_t after = take->recorder->Copy().Frames() + Frames(300ms);
-      ASSERT_TRUE(take->recorder->WaitUntil(
-          [&](const CaptureRecorder::Record& record) { return record.Frames() >= after; },
-          kPatience))
-          << "the stream stopped delivering";
-    }
+    test::AwaitRampEnd(player_, takes, Frames(300ms), kPatience);
   }
 
   std::string Pactl(const std::string& arguments) {
@@ -297,11 +279,7 @@ TEST_F(WaveInPulseTest, FramesDroppedForAStalledReaderAreCountedWhereTheyAreMiss
   const auto numbers = CounterRamp::Numbers(record.bytes, SampleFormat::S16);
   const std::size_t start = CounterRamp::Start(numbers);
   ASSERT_LT(start, numbers.size());
-  std::vector<FrameLoss> jumps; // where the ramp skips frames, and how many
-  for (std::size_t i = start + 1; i < numbers.size() && numbers[i] < Frames(kRamp); ++i) {
-    if (numbers[i] != numbers[i - 1] + 1)
-      jumps.push_back({i, static_cast<std::uint64_t>(numbers[i] - numbers[i - 1] - 1)});
-  }
+  const std::vector<FrameLoss> jumps = CounterRamp::Skips(numbers, Frames(kRamp));
   ASSERT_EQ(jumps.size(), 1u) << "the ramp should skip once, after the stall";
   EXPECT_GT(jumps[0].frames, Frames(1s)) << "the stall was longer than the server's buffers";
   EXPECT_LT(jumps[0].frames, Frames(kStall));

@@ -71,4 +71,14 @@ std::size_t CounterRamp::Start(const std::vector<std::int64_t>& numbers) {
   return numbers.size();
 }
 
+std::vector<platform::FrameLoss> CounterRamp::Skips(const std::vector<std::int64_t>& numbers,
+                                                    std::uint64_t frames) {
+  std::vector<platform::FrameLoss> skips;
+  const auto last = static_cast<std::int64_t>(frames);
+  for (std::size_t i = Start(numbers) + 1; i < numbers.size() && numbers[i] < last; ++i)
+    if (numbers[i] != numbers[i - 1] + 1)
+      skips.push_back({i, static_cast<std::uint64_t>(numbers[i] - numbers[i - 1] - 1)});
+  return skips;
+}
+
 } // namespace corbelle::test

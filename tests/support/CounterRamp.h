@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SampleFormat.h"
+#include "platform/wavein/FrameLoss.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,10 @@ public:
   static std::vector<std::int64_t> Numbers(std::span<const std::byte> capture, SampleFormat format);
   // Where frame 0 is in numbers, or numbers.size() when it is not there.
   static std::size_t Start(const std::vector<std::int64_t>& numbers);
+  // Where a capture of a ramp of frames skips some, from the ramp's first frame to its last: each
+  // at the frames of the capture before it, with how many are missing there.
+  static std::vector<platform::FrameLoss> Skips(const std::vector<std::int64_t>& numbers,
+                                                std::uint64_t frames);
 };
 
 } // namespace corbelle::test

@@ -18,9 +18,9 @@ namespace corbelle::platform {
 // One capture stream of a PipeWire daemon, with a connection and a thread loop of its own: the
 // loop's thread is the device's one thread, and every call of the sink comes from it.
 //
-// The sink is called with the loop's lock held, so no other thread takes that lock while the
-// stream runs: Start and Stop only ask the loop (an atomic wish and an event), and the lock is
-// taken again only by the destructor, once the loop has ended.
+// The sink is called with the loop's lock held, so no other thread takes that lock once the
+// stream is open: Start and Stop only ask the loop (an atomic wish and an event), and the
+// destructor ends the loop before it takes the stream apart.
 class PipeWireCaptureStream final : public CaptureStream {
 public:
   // What the stream records.
@@ -54,7 +54,7 @@ private:
   void Refuse(WaveInStatus status);
   void OpenIfLinked();
 
-  // Called on the loop's thread, the lock held.
+  // Called with the loop's lock held: on its thread, or on the opening one while it connects.
   static void OnStateChanged(void* self, pw_stream_state old, pw_stream_state state,
                              const char* error);
   static void OnParamChanged(void* self, std::uint32_t id, const spa_pod* param);
