@@ -94,26 +94,28 @@ TEST(LossClockTest, SteadyJitteryAndDriftingSourcesLoseNothing) {
   }
 }
 
-TEST(LossClockTest, AStallWhoseFramesAllComeAfterwardsLosesNothing) {
-  Arrivals arrivals;
-  arrivals.Steady(2s);
-  arrivals.Pause(3s);
-  arrivals.Burst(3s);
-  arrivals.Steady(2s);
-  EXPECT_TRUE(arrivals.Losses().empty());
-}
-
-// The server held one second of a three-second stall; the rest is missing just before the first
-// arrival at the source's pace, after the held second.
-TEST(LossClockTest, FramesTheServerDroppedAreSaidBeforeTheFirstArrivalThatKeepsPace) {
-  Arrivals arrivals;
-  arrivals.Steady(2s);
-  arrivals.Pause(3s);
-  arrivals.Burst(1s);
-  arrivals.Steady(2s);
-  ASSERT_EQ(arrivals.Losses().size(), 1u);
-  EXPECT_EQ(arrivals.Losses()[0].atFrame, Frames(3s));
-  EXPECT_NEAR(static_cast<double>(arrivals.Losses()[0].frames), static_cast<double>(Frames(2s)), 2);
+// A stall of three seconds, of which the server held some: what it did not hold is missing after
+// what it held, said before the first arrival at the source's pace (or with the stream's first
+// arrival after the stall, which came late, when the server held nothing).
+TEST(LossClockTest, AStallLosesWhatTheServerDidNotHoldWhereItIsMissing) {
+  constexpr auto kStall = 3000ms;
+  for (const auto held : {kStall, 1000ms, 0ms}) {
+    SCOPED_TRACE(held.count());
+    Arrivals arrivals;
+    arrivals.Steady(2s);
+    arrivals.Pause(kStall);
+    arrivals.Burst(held);
+    arrivals.Steady(2s);
+    if (held == kStall) {
+      EXPECT_TRUE(arrivals.Losses().empty());
+      continue;
+    }
+    ASSERT_EQ(arrivals.Losses().size(), 1u);
+    EXPECT_GE(arrivals.Losses()[0].atFrame, Frames(2s + held));
+    EXPECT_LE(arrivals.Losses()[0].atFrame, Frames(2s + held) + kBlock);
+    EXPECT_NEAR(static_cast<double>(arrivals.Losses()[0].frames),
+                static_cast<double>(Frames(kStall - held)), 2);
+  }
 }
 
 TEST(LossClockTest, ALossAmongArrivalsThatNeverKeepPaceIsSaidWithinASecond) {
