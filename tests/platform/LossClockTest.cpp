@@ -13,8 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint32_t kRate = 44100;
-constexpr auto kInterval = 100ms;
-constexpr std::uint64_t kBlock = kRate / 10; // what the server sends each interval
+constexpr auto kInterval = 100ms; // what the stream asks of the server
+constexpr std::uint64_t kBlock = kRate / 10;
 
 std::uint64_t Frames(std::chrono::milliseconds time) {
   return static_cast<std::uint64_t>(time.count()) * kRate / 1000;
@@ -23,6 +23,10 @@ std::uint64_t Frames(std::chrono::milliseconds time) {
 // A source's arrivals on a clock of the test's own, and what the loss clock said of them.
 class Arrivals {
 public:
+  // The server sends a block each every (more often than the stream asked when another client
+  // asks the source for less).
+  explicit Arrivals(std::chrono::milliseconds every = kInterval) : every_(every) {}
+
   struct Loss {
     std::uint64_t atFrame;
     std::uint64_t frames;
@@ -32,10 +36,10 @@ public:
   // each arrival back and forth.
   void Steady(std::chrono::milliseconds time, double drift = 0,
               std::chrono::microseconds jitter = 0us) {
-    for (std::uint64_t block = 0; block < Frames(time) / kBlock; ++block) {
-      ahead_ += kInterval / (1 + drift);
+    for (std::uint64_t block = 0; block < Frames(time) / Frames(every_); ++block) {
+      ahead_ += every_ / (1 + drift);
       const auto shake = (block * 7919 % 3) == 0 ? jitter : -jitter;
-      Arrive(kBlock,
+      Arrive(Frames(every_),
              start_ + std::chrono::duration_cast<LossClock::Clock::duration>(ahead_) + shake);
     }
   }
@@ -71,6 +75,7 @@ private:
     delivered_ += frames;
   }
 
+  std::chrono::milliseconds every_;
   LossClock clock_{kRate, kInterval};
   LossClock::Clock::time_point start_ = LossClock::Clock::now();
   std::chrono::duration<double> ahead_{0};
@@ -94,26 +99,32 @@ TEST(LossClockTest, SteadyJitteryAndDriftingSourcesLoseNothing) {
   }
 }
 
-TEST(LossClockTest, AStallWhoseFramesAllComeAfterwardsLosesNothing) {
-  Arrivals arrivals;
-  arrivals.Steady(2s);
-  arrivals.Pause(3s);
-  arrivals.Burst(3s);
-  arrivals.Steady(2s);
-  EXPECT_TRUE(arrivals.Losses().empty());
-}
-
-// The server held one second of a three-second stall; the rest is missing just before the first
-// arrival at the source's pace, after the held second.
-TEST(LossClockTest, FramesTheServerDroppedAreSaidBeforeTheFirstArrivalThatKeepsPace) {
-  Arrivals arrivals;
-  arrivals.Steady(2s);
-  arrivals.Pause(3s);
-  arrivals.Burst(1s);
-  arrivals.Steady(2s);
-  ASSERT_EQ(arrivals.Losses().size(), 1u);
-  EXPECT_EQ(arrivals.Losses()[0].atFrame, Frames(3s));
-  EXPECT_NEAR(static_cast<double>(arrivals.Losses()[0].frames), static_cast<double>(Frames(2s)), 2);
+// A stall of three seconds, of which the server held some: what it did not hold is missing after
+// what it held, said before the first arrival at the source's pace (or with the stream's first
+// arrival after the stall, which came late, when the server held nothing). The same where the
+// server sends ten times as often as the stream asked.
+TEST(LossClockTest, AStallLosesWhatTheServerDidNotHoldWhereItIsMissing) {
+  constexpr auto kStall = 3000ms;
+  for (const auto every : {kInterval, kInterval / 10}) {
+    for (const auto held : {kStall, 1000ms, 0ms}) {
+      SCOPED_TRACE(std::to_string(every.count()) + " ms blocks, held " +
+                   std::to_string(held.count()) + " ms");
+      Arrivals arrivals(every);
+      arrivals.Steady(2s);
+      arrivals.Pause(kStall);
+      arrivals.Burst(held);
+      arrivals.Steady(2s);
+      if (held == kStall) {
+        EXPECT_TRUE(arrivals.Losses().empty());
+        continue;
+      }
+      ASSERT_EQ(arrivals.Losses().size(), 1u);
+      EXPECT_GE(arrivals.Losses()[0].atFrame, Frames(2s + held));
+      EXPECT_LE(arrivals.Losses()[0].atFrame, Frames(2s + held + every));
+      EXPECT_NEAR(static_cast<double>(arrivals.Losses()[0].frames),
+                  static_cast<double>(Frames(kStall - held)), 2);
+    }
+  }
 }
 
 TEST(LossClockTest, ALossAmongArrivalsThatNeverKeepPaceIsSaidWithinASecond) {

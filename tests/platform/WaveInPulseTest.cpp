@@ -71,6 +71,21 @@ protected:
     test::AwaitRampEnd(player_, takes, Frames(300ms), kPatience);
   }
 
+  // Scan finds no server, with reason saying so, and the server's device does not open.
+  void ExpectNoAnswer(const std::string& reason) {
+    std::vector<CaptureDevice> devices;
+    std::string said;
+    EXPECT_FALSE(backend_->Scan(devices, said));
+    EXPECT_TRUE(devices.empty());
+    EXPECT_EQ(said.rfind(reason, 0), 0u) << said;
+    std::unique_ptr<CaptureStream> stream;
+    CaptureDevice device;
+    device.identity = "server";
+    EXPECT_EQ(backend_->Open(device, {SampleFormat::S16, kRate, 2},
+                             std::make_shared<CaptureRecorder>(4), stream),
+              WaveIn::kError);
+  }
+
   std::string Pactl(const std::string& arguments) {
     std::string output = test::CommandOutput("pactl " + arguments);
     while (!output.empty() && output.back() == '\n')
@@ -316,17 +331,7 @@ TEST_F(WaveInPulseTest, WithNoServerScanAndOpenAnswerAtOnce) {
   test::ScopedEnv environment;
   environment.Set("PULSE_SERVER", "unix:" + files_.File("nobody"));
   Backend();
-  std::vector<CaptureDevice> devices;
-  std::string reason;
-  EXPECT_FALSE(backend_->Scan(devices, reason));
-  EXPECT_TRUE(devices.empty());
-  EXPECT_EQ(reason.rfind("no PulseAudio server answers", 0), 0u) << reason;
-  std::unique_ptr<CaptureStream> stream;
-  CaptureDevice device;
-  device.identity = "server";
-  EXPECT_EQ(backend_->Open(device, {SampleFormat::S16, kRate, 2},
-                           std::make_shared<CaptureRecorder>(4), stream),
-            WaveIn::kError);
+  ExpectNoAnswer("no PulseAudio server answers: ");
 }
 
 // A stopped server takes connections but answers nothing: every call gives up at its answer time
@@ -340,16 +345,7 @@ TEST_F(WaveInPulseTest, AStoppedServerHoldsNoCallForLong) {
   ASSERT_TRUE(take.recorder->WaitUntil(
       [](const CaptureRecorder::Record& record) { return record.Frames() > 0; }, kPatience));
   ASSERT_EQ(kill(pulse_->Pid(), SIGSTOP), 0);
-  std::vector<CaptureDevice> devices;
-  std::string reason;
-  EXPECT_FALSE(backend_->Scan(devices, reason));
-  EXPECT_NE(reason.find("within 300 ms"), std::string::npos) << reason;
-  std::unique_ptr<CaptureStream> other;
-  CaptureDevice device;
-  device.identity = "server";
-  EXPECT_EQ(backend_->Open(device, {SampleFormat::S16, kRate, 2},
-                           std::make_shared<CaptureRecorder>(4), other),
-            WaveIn::kError);
+  ExpectNoAnswer("no PulseAudio server answers within 300 ms");
   take.stream->Stop();
   take.stream.reset();
   kill(pulse_->Pid(), SIGCONT);

@@ -23,6 +23,7 @@ std::uint64_t LossClock::Arrived(std::uint64_t frames, Clock::time_point now) {
     start_ = now - std::chrono::duration_cast<Clock::duration>(
                        std::chrono::duration<double>(arrived / rate_));
     previous_ = now;
+    gap_ = interval_;
     counted_ = arrived;
     usual_ = last_ = 0;
     short_ = false;
@@ -31,12 +32,14 @@ std::uint64_t LossClock::Arrived(std::uint64_t frames, Clock::time_point now) {
   counted_ += arrived;
   const double behind = Due(now) - counted_;
   const bool paced = Paced(behind, now);
+  const Clock::duration gap = now - previous_;
   last_ = behind;
   previous_ = now;
   const double threshold = Threshold(frames);
   if (behind - usual_ <= threshold) {
     short_ = false;
     Follow(behind, threshold);
+    gap_ += std::chrono::duration_cast<Clock::duration>((gap - gap_) * kFollow);
     return 0;
   }
   if (!short_) {
@@ -52,10 +55,11 @@ double LossClock::Due(Clock::time_point now) const {
 }
 
 // The frames a server held through a stall come at once, and the first arrival after a stall of
-// this thread comes late: neither keeps pace.
+// this thread comes late: neither keeps pace. (The usual gap is the server's, which sends as
+// often as the source gives, at most a block of the stream's interval at a time.)
 bool LossClock::Paced(double behind, Clock::time_point now) const {
-  const double interval = std::chrono::duration<double>(interval_).count() * rate_;
-  return now - previous_ >= interval_ / 4 && std::abs(behind - last_) <= interval / 2;
+  const double usual = std::chrono::duration<double>(gap_).count() * rate_;
+  return now - previous_ >= gap_ / 4 && std::abs(behind - last_) <= usual / 2;
 }
 
 // A source that sends in blocks is behind the clock by up to a block before each arrives.

@@ -12,13 +12,14 @@ namespace corbelle::platform {
 // the source's pace, and the frames that arrived fall short of the time that passed by the
 // frames dropped. This compares the two at each arrival, following the slow drift between the
 // source's clock and the system's, and names a shortfall once the arrivals keep pace again
-// (the first of them follows the gap): one comes about an interval after the one before, and
+// (the first of them follows the gap): one comes about the usual time after the one before, and
 // about as far behind the clock.
 class LossClock {
 public:
   using Clock = std::chrono::steady_clock;
 
-  // interval: how often the server sends a block to the stream.
+  // interval: how often the server is asked to send a block to the stream (it may send more
+  // often, as the source gives).
   LossClock(std::uint32_t rate, std::chrono::milliseconds interval)
       : rate_(rate), interval_(interval) {}
 
@@ -39,6 +40,7 @@ private:
   bool started_ = false;
   Clock::time_point start_;
   Clock::time_point previous_; // the previous arrival
+  Clock::duration gap_{};      // the usual time between two arrivals
   double counted_ = 0;         // frames arrived or named lost since start_
   double usual_ = 0;           // how far arrivals usually are behind the clock, in frames
   double last_ = 0;            // how far behind the clock the previous arrival left the count

@@ -19,7 +19,8 @@ namespace corbelle::platform {
 struct PulseCaptureOptions {
   // The longest any call waits for the server.
   std::chrono::milliseconds answerTime{2000};
-  // The server sends a block this long at a time: the stream's thread wakes that often.
+  // The longest block the server sends at a time, and the source's latency asked for: the
+  // stream's thread wakes about that often (more often while another client asks for less).
   std::chrono::milliseconds fragment{100};
   // What the server holds for a client that does not read (it caps this at 4 MiB).
   std::chrono::milliseconds buffer{4000};
