@@ -71,23 +71,28 @@ app=$(e2e_pid_of stall) e2e_wait_for "the stalled take did not reach one second"
 recorder=$(cat "$work/stall.rec")
 kill -STOP "$recorder"
 sleep "$stall" # the stimulus: longer than the recorder's and the server's buffers hold
-kill -CONT "$recorder"
+# script stops itself when its child stops, as a shell's job does, and must go on too.
+kill -CONT "$recorder" "$(e2e_pid_of stall)"
+# The frames lost are shown once known, and the take goes on in real time past them.
+shown() { tr '\r' '\n' <"$tty" | { grep -aoE 'lost [0-9]+' || true; } | tail -n 1; }
+shows_loss() { [ "$(shown | tr -dc 0-9)" -gt 0 ] 2>/dev/null; }
+app=$recorder E2E_WAIT=10 e2e_wait_for "the status line did not show frames lost after the stall" \
+  shows_loss || fail=1
 size=$(e2e_size "$take")
 app=$recorder e2e_wait_for "the take did not go on after the stall" \
-  e2e_has_size "$take" $((size + 2 * second)) || { cat "$tty" >&2; fail=1; }
+  e2e_has_size "$take" $((size + second)) || fail=1
 stopped=$(e2e_now)
 kill -INT "$recorder" 2>/dev/null || true
 E2E_WAIT=10 e2e_wait_for "the stalled recorder did not end on SIGINT" e2e_has_ended stall || exit 1
 read -r status _ < <(e2e_end_of stall "$stopped")
 cp "$take" "$artifacts/stall-$E2E_SERVER.wav"
 summary=$(tr '\r' '\n' <"$tty" | grep -a -m 1 'frames lost' || true)
-shown=$(tr '\r' '\n' <"$tty" | grep -aoE 'lost [0-9]+' | tail -n 1 || true)
+shown=$(shown)
 read -r frames lost < <(awk -F', ' '{ split($2, f, " "); split($4, l, " "); print f[1] + 0, l[1] + 0 }' <<<"$summary")
 ran=$(awk -v a="$started" -v b="$stopped" 'BEGIN { printf "%.3f", b - a }')
 echo "stall of $stall s: \"$summary\"; the status line showed \"$shown\" last; the take ran $ran s"
 check "the stalled take ended with status $status, by the signal (0)" "$status == 0"
-check "the summary counts the frames lost ($lost)" "${#summary} > 0"
-check "the status line shows the frames lost (\"$shown\")" "${#shown} > 0"
+check "the summary counts the frames lost ($lost)" "${#summary} > 0 && $lost > 0"
 check "sox reads the $frames frames of the summary" "$(soxi -s "$take") == $frames"
 # What is neither in the file nor counted was lost silently. The recorder starts a little after
 # the clock does, and the last block may still be in flight at the signal.

@@ -48,16 +48,29 @@ e2e_stop_server() {
 e2e_kill_server() { kill -KILL "$E2E_SERVER_PID"; }
 
 # e2e_play_tone FREQUENCY [SINK]: plays a sine of FREQUENCY Hz at half of full scale, 44100 Hz
-# stereo, into SINK (corbelle_null) for an hour; returns once the sink runs.
+# stereo, into SINK (corbelle_null) for an hour, with 50 ms of latency as a live source does;
+# returns once the sink's monitor carries it. PulseAudio's null sink, idle before, has rendered
+# silence up to 2 s ahead and renders the player only from there: until then its monitor gives
+# nothing, to any client (parecord too), and a take started meanwhile finds its start missing.
 e2e_play_tone() {
   local sink=${2:-corbelle_null}
-  pacat --playback --raw --format=s16le --rate=44100 --channels=2 --device="$sink" \
+  pacat --playback --latency-msec=50 --raw --format=s16le --rate=44100 --channels=2 --device="$sink" 2>/dev/null \
     < <(sox -q -n -t raw -r 44100 -c 2 -e signed -b 16 - synth 3600 sine "$1" vol 0.5) &
   E2E_PLAYERS="${E2E_PLAYERS:-} $!"
-  e2e_wait_for "the tone does not play into $sink" e2e_sink_runs "$sink"
+  e2e_wait_for "the tone does not play into $sink" e2e_sink_runs "$sink" &&
+    e2e_wait_for "the monitor of $sink does not carry the tone" e2e_monitor_sounds "$sink"
 }
 
 e2e_sink_runs() { pactl list short sinks | awk -v s="$1" '$2 == s && $NF == "RUNNING" { f = 1 } END { exit !f }'; }
+
+# True when a recording of SINK's monitor gets 0.1 s of sound, not silence, within 5 s.
+e2e_monitor_sounds() {
+  local peak
+  peak=$({ timeout 5 parecord --raw --latency-msec=20 --format=s16le --rate=44100 --channels=2 \
+    --device="$1.monitor" 2>/dev/null || true; } | head -c 17640 |
+    sox -t raw -r 44100 -c 2 -e signed -b 16 - -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
+  awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.1) }'
+}
 
 # e2e_add_sink NAME DESCRIPTION: one more null sink, whose monitor is a source of that
 # description; its module's index is kept for e2e_remove_sink.
