@@ -340,11 +340,12 @@ void RememberedSettings::LoadOptions(const Reader& read, RememberedOptions& o) {
     LoadSwitched(on, read.Int(field.key, field.low, field.high), o.*field.member);
   }
   const auto sound = read.Bool(kSoundActivated);
-  LoadSwitched(sound, read.Double(kThreshold, Options::kMinThresholdDb, Options::kMaxThresholdDb),
+  LoadSwitched(sound,
+               read.Double(kThreshold, TakeLimits::kMinThresholdDb, TakeLimits::kMaxThresholdDb),
                o.thresholdDb);
-  o.holdSeconds = read.Double(kHold, 0, Options::kMaxHoldSeconds).value_or(o.holdSeconds);
+  o.holdSeconds = read.Double(kHold, 0, TakeLimits::kMaxHoldSeconds).value_or(o.holdSeconds);
   o.preRollSeconds =
-      read.Double(kPreRoll, 0, Options::kMaxPreRollSeconds).value_or(o.preRollSeconds);
+      read.Double(kPreRoll, 0, TakeLimits::kMaxPreRollSeconds).value_or(o.preRollSeconds);
   o.splitOnPause = read.Bool(kSplitOnPause).value_or(o.splitOnPause);
 }
 
