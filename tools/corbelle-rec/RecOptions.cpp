@@ -133,7 +133,8 @@ void DeclareTake(options::CommandLine& line, RecSettings& s) {
              SecondsUpTo(take.preRollSeconds, TakeLimits::kMaxPreRollSeconds));
   line.Value({"--split-every"}, "TIME|SIZE",
              "go on in a new file every TIME, or every SIZE (ending in B: 100MB); the files are "
-             "OUTPUT's name with -001, -002...",
+             "OUTPUT's name with -001, -002...; a TIME under one frame, or a SIZE under a WAV "
+             "file of one captured block (10286 bytes of 16-bit stereo PCM), is refused",
              [&take](std::string_view, std::string_view value) {
                if (!value.empty() && (value.back() == 'B' || value.back() == 'b')) {
                  take.splitBytes = ParseBytes(value).value_or(0);
