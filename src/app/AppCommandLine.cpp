@@ -95,7 +95,8 @@ std::string AppCommandLine::HelpText() {
   return Declare(unused).HelpText(
       "Records sound from an input of the computer into a WAV, FLAC, Ogg Vorbis, Opus\n"
       "or MP3 file, with live effects, level bars, an oscilloscope and a spectrum.\n"
-      "The window remembers its choices in $XDG_CONFIG_HOME/corbelle/corbelle.conf.\n"
+      "The window remembers its choices in $XDG_CONFIG_HOME/corbelle/corbelle.conf;\n"
+      "a damaged one is kept as corbelle.conf.bad and what could be read is used.\n"
       "corbelle-rec records the same way with no display. The device list starts with\n"
       "the sound server's device (PipeWire or PulseAudio); CORBELLE_CAPTURE sets the\n"
       "capture backends tried (see the manual page).\n",

@@ -389,6 +389,8 @@ void Form1::Form_Load() {
 
 void Form1::ApplyRemembered() {
   remembered_ = services_.settings->Load();
+  settingsNotice_ = services_.settings->Notice();
+  ShowNotice("");
   UpdateNextTake();
   cboSamplerate_->setEditText(QString::number(remembered_.rate));
   chkStereo_->setChecked(remembered_.stereo); // its handler ignores this: blnLoaded is still false
@@ -542,9 +544,13 @@ void Form1::ShowRecordingOptions() {
   ShowTakeStatus();
 }
 
+// The settings' notice stays for the run, beside the device's.
 void Form1::ShowNotice(const std::string& text) {
-  lblNotice_->SetFullText(QString::fromStdString(text));
-  lblNotice_->setVisible(!text.empty());
+  std::string shown = settingsNotice_;
+  if (!shown.empty() && !text.empty()) shown += "; ";
+  shown += text;
+  lblNotice_->SetFullText(QString::fromStdString(shown));
+  lblNotice_->setVisible(!shown.empty());
 }
 
 // The display ticks from the moment the window is first shown.

@@ -138,6 +138,8 @@ private:
   std::string nextTake_;
   // What the last take saved, until the next Start or change of a choice.
   std::string savedTake_;
+  // That the settings file was damaged and where it was kept; "" when it was read whole.
+  std::string settingsNotice_;
 
   QGroupBox* frmInp_ = nullptr;
   DeviceComboBox* cboDev_ = nullptr;
@@ -167,7 +169,7 @@ private:
   QMenuBar* menu_ = nullptr;
   QAction* mnuChooseFile_ = nullptr; // not while recording, as the file's button
   QAction* mnuStartStop_ = nullptr;
-  // A remembered device that is missing, until a device is chosen.
+  // A remembered device that is missing, until a device is chosen, and damaged settings.
   StatusPanel* lblNotice_ = nullptr;
 };
 

@@ -103,13 +103,13 @@ void RecordingOptionsDialog::BuildSoundActivated(const RememberedOptions& option
   auto* group = Named(new QGroupBox("Sound-activated", this), "grpSound");
   auto* form = new QFormLayout(group);
   chkSound_ = Named(new QCheckBox("&Record only while the level is at or above"), "chkSound");
-  spnThreshold_ = DoubleSpin("spnThreshold", Options::kMinThresholdDb, Options::kMaxThresholdDb,
-                             options.thresholdDb.value, " dBFS");
+  spnThreshold_ = DoubleSpin("spnThreshold", TakeLimits::kMinThresholdDb,
+                             TakeLimits::kMaxThresholdDb, options.thresholdDb.value, " dBFS");
   AddSwitchedRow(form, chkSound_, spnThreshold_, options.thresholdDb.on);
-  spnHold_ = DoubleSpin("spnHold", 0, Options::kMaxHoldSeconds, options.holdSeconds, " s");
+  spnHold_ = DoubleSpin("spnHold", 0, TakeLimits::kMaxHoldSeconds, options.holdSeconds, " s");
   form->addRow("Pause after this much below it:", spnHold_);
   spnPreRoll_ =
-      DoubleSpin("spnPreRoll", 0, Options::kMaxPreRollSeconds, options.preRollSeconds, " s");
+      DoubleSpin("spnPreRoll", 0, TakeLimits::kMaxPreRollSeconds, options.preRollSeconds, " s");
   form->addRow("Pre-roll written before each start:", spnPreRoll_);
   for (QWidget* field : {static_cast<QWidget*>(spnHold_), static_cast<QWidget*>(spnPreRoll_)}) {
     field->setEnabled(chkSound_->isChecked());

@@ -191,6 +191,25 @@ std::int32_t EncoderWAV::RefreshHeader() {
                                                                             : ENC_WRITEERROR;
 }
 
+std::uint64_t EncoderWAV::SmallestFile(const std::string& /*name*/, const WaveFormat& input,
+                                       std::uint64_t blockBytes) const {
+  const auto output = OutputFormat();
+  std::unique_ptr<platform::AcmStream> stream;
+  if (!output || output->avgBytesPerSec == 0 ||
+      acm_->Open(input, *output, stream) != platform::kAcmOk)
+    return 0;
+  // What a file after a split may begin with from the last: less than one output block's input
+  // (nothing for PCM, whose blocks are single frames).
+  const std::uint64_t blockInput =
+      (std::uint64_t{output->blockAlign} * input.avgBytesPerSec + output->avgBytesPerSec - 1) /
+      output->avgBytesPerSec;
+  const std::uint64_t carried = blockInput > input.blockAlign ? blockInput - input.blockAlign : 0;
+  std::uint64_t estimate = 0;
+  const bool sized = stream->Size(blockBytes + carried, estimate) == platform::kAcmOk;
+  stream->Close();
+  return sized ? static_cast<std::uint64_t>(HeaderBytes()) + estimate : 0;
+}
+
 bool EncoderWAV::WouldPassLimit(std::uint64_t sourceBytes) {
   // The stream's own bound on its output covers the remainder it will hand out at the close.
   const std::uint64_t source = pending_ + sourceBytes;

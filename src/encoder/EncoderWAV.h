@@ -94,6 +94,10 @@ public:
   void SetFileSizeLimit(std::uint64_t bytes) { sizeLimit_ = bytes; }
   // A lower limit for the files opened from now on (0 = none); refused blocks as at the other.
   void SetPartLimit(std::uint64_t bytes) override { partLimit_ = bytes; }
+  // The header and what the output format's stream may make of one block, by the bound the size
+  // limits go by; with the rest of a codec block a split file may begin with.
+  std::uint64_t SmallestFile(const std::string& name, const WaveFormat& input,
+                             std::uint64_t blockBytes) const override;
 
 private:
   std::optional<WaveFormat> OutputFormat() const;

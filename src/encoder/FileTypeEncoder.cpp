@@ -57,6 +57,14 @@ std::uint64_t FileTypeEncoder::LastFileBytes() const {
   return chosen_.IsWav() ? wav_->LastFileBytes() : sound_->LastFileBytes();
 }
 
+// The type the name would give the take, as Encoder_EncoderInit chooses it.
+std::uint64_t FileTypeEncoder::SmallestFile(const std::string& name, const WaveFormat& input,
+                                            std::uint64_t blockBytes) const {
+  const FileType type = FileType::OfName(name).value_or(chosen_);
+  if (sound_ && !type.IsWav()) return sound_->SmallestFile(name, input, blockBytes);
+  return wav_->SmallestFile(name, input, blockBytes);
+}
+
 const std::string& FileTypeEncoder::LastReason() const {
   return chosen_.IsWav() ? wav_->LastReason() : sound_->LastReason();
 }

@@ -45,6 +45,8 @@ public:
     wav_->SetPartLimit(bytes);
     if (sound_) sound_->SetPartLimit(bytes);
   }
+  std::uint64_t SmallestFile(const std::string& name, const WaveFormat& input,
+                             std::uint64_t blockBytes) const override;
   std::string Misfit(const WaveFormat& capture) const override;
   const std::string& LastReason() const override;
 

@@ -50,6 +50,13 @@ public:
   // The files opened from now on are refused blocks (ENC_SIZELIMIT) that would make them larger
   // than that (0 = no limit of this kind); a compressed type goes by a forecast of its size.
   virtual void SetPartLimit(std::uint64_t) {}
+  // The fewest bytes a file of the name's type needs for one block of that many bytes of input
+  // (16-bit PCM), header included: a part limit below it refuses every file's first block. 0 when
+  // a file of the type takes its first block whatever its size (the compressed types).
+  virtual std::uint64_t SmallestFile(const std::string& /*name*/, const WaveFormat& /*input*/,
+                                     std::uint64_t /*blockBytes*/) const {
+    return 0;
+  }
   // The system's reason for the last failure to open or write the file ("No space left on
   // device", or that another Corbelle program holds it); "" when the last failure had none.
   virtual const std::string& LastReason() const = 0;

@@ -11,6 +11,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -95,6 +96,8 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
   // chain's setters after the file already exists.
   const auto rate = ParseSampleRate(rateText);
   if (!rate) return kInvalidSampleRate;
+  if (auto refusal = SplitRefusal(fileName, *rate, stereo ? 2 : 1); !refusal.empty())
+    return refusal;
   // The take's first block replaces the file: the last take may be in it.
   if (mayReplace_ && !mayReplace_(fileName)) return std::string();
   const WaveFormat capture =
@@ -123,6 +126,27 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
     return why.empty() ? std::string(kStartFailed) : kStartFailed + ("\n" + why);
   }
   return std::nullopt;
+}
+
+// Either would end every file before its first frame: the take would make empty files without
+// end, or refuse its first block.
+std::string RecordingController::SplitRefusal(const std::string& fileName, std::int32_t rate,
+                                              std::int16_t channels) const {
+  const TakeOptions& o = nextOptions_;
+  char text[160];
+  if (o.splitSeconds > 0 && std::llround(o.splitSeconds * rate) < 1) {
+    std::snprintf(text, sizeof text, "A split every %g s is shorter than one frame at %d Hz.",
+                  o.splitSeconds, rate);
+    return text;
+  }
+  if (o.splitBytes == 0) return {};
+  const WaveFormat capture = WaveFormat::MakePcm(
+      static_cast<std::uint32_t>(rate), static_cast<std::uint16_t>(channels), kCaptureBits);
+  const std::uint64_t smallest = encoder_.SmallestFile(
+      fileName, capture, static_cast<std::uint64_t>(std::max(recorder_.BufferSize(), 0)));
+  if (o.splitBytes >= smallest) return {};
+  return "A split every " + TakePlan::SizeText(o.splitBytes) + " is smaller than a file of one " +
+         "captured block in this format (" + std::to_string(smallest) + " bytes).";
 }
 
 // The rate has been checked before it gets here, so the chain's refusal is not expected; if it

@@ -90,6 +90,12 @@ public:
   // Frames of the running recording, or of the last one until the next Start.
   std::int64_t FramesRecorded() const { return frameBytes_ > 0 ? bytesRecorded_ / frameBytes_ : 0; }
 
+  // Why the take options of the next Start cannot split a take into the file at that rate and
+  // channel count, or "": a split time under one frame, or a split size below what a file of the
+  // name's type needs for one captured block. Start refuses such a take with this warning.
+  std::string SplitRefusal(const std::string& fileName, std::int32_t rate,
+                           std::int16_t channels) const;
+
   // What a take does on its own (timer, sound-activated, split), used from the next Start on.
   // The clock is read by the timer; without one a start or stop time is never reached.
   void SetTakeOptions(const TakeOptions& options) { nextOptions_ = options; }

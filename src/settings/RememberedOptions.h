@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/TakeLimits.h"
 #include "engine/TakePlan.h"
 
 #include <cstdint>
@@ -8,7 +9,8 @@ namespace corbelle {
 
 // What the Recording options dialog holds, as remembered between runs: every value with its
 // switch, so a value switched off is still there when it is switched on again. The limits are
-// the dialog's; nothing else sets these values.
+// the dialog's (those of the sound-activated options are every front end's: TakeLimits); nothing
+// else sets these values.
 struct RememberedOptions {
   // A value and whether it is used.
   template <typename T> struct Switched {
@@ -21,9 +23,6 @@ struct RememberedOptions {
   // A start time never given: the dialog proposes the next whole minute.
   static constexpr std::int32_t kNoTime = -1;
   static constexpr std::int32_t kMaxSizeMb = 1 << 20;
-  static constexpr double kMinThresholdDb = -120, kMaxThresholdDb = 0;
-  static constexpr double kMaxHoldSeconds = 3600;
-  static constexpr double kMaxPreRollSeconds = 60;
   static constexpr std::int32_t kMaxSplitMinutes = 24 * 60;
   // A part stays below the 4 GB a WAV file can describe.
   static constexpr std::int32_t kMaxSplitSizeMb = 4095;

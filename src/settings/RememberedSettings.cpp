@@ -226,13 +226,23 @@ RememberedSettings::RememberedSettings(std::shared_ptr<platform::Settings> store
                                        std::shared_ptr<const platform::FileSystem> files)
     : store_(std::move(store)), eventLog_(std::move(eventLog)), files_(std::move(files)) {}
 
-Remembered RememberedSettings::Load() const {
-  Remembered r;
+Remembered RememberedSettings::Load() {
   const std::string problem = store_->ReadProblem();
-  if (!problem.empty()) {
-    eventLog_->LogError("Settings: " + problem);
-    return r;
-  }
+  notice_.clear();
+  if (problem.empty()) return LoadValues();
+  eventLog_->LogError("Settings: " + problem);
+  Remembered r = LoadValues();
+  // The damaged file's other leftovers (a key made of binary bytes) stay out of the new one.
+  store_->Clear();
+  const std::string kept = store_->KeptAs();
+  if (kept.empty()) return r;
+  notice_ = "Damaged settings kept as " + kept.substr(kept.find_last_of('/') + 1);
+  Save(r);
+  return r;
+}
+
+Remembered RememberedSettings::LoadValues() const {
+  Remembered r;
   const Reader read(*store_, *eventLog_);
   const auto device = read.Name(kDevice, kMaxName);
   const auto kind = read.Name(kDeviceKind, kMaxName);
@@ -330,11 +340,12 @@ void RememberedSettings::LoadOptions(const Reader& read, RememberedOptions& o) {
     LoadSwitched(on, read.Int(field.key, field.low, field.high), o.*field.member);
   }
   const auto sound = read.Bool(kSoundActivated);
-  LoadSwitched(sound, read.Double(kThreshold, Options::kMinThresholdDb, Options::kMaxThresholdDb),
+  LoadSwitched(sound,
+               read.Double(kThreshold, TakeLimits::kMinThresholdDb, TakeLimits::kMaxThresholdDb),
                o.thresholdDb);
-  o.holdSeconds = read.Double(kHold, 0, Options::kMaxHoldSeconds).value_or(o.holdSeconds);
+  o.holdSeconds = read.Double(kHold, 0, TakeLimits::kMaxHoldSeconds).value_or(o.holdSeconds);
   o.preRollSeconds =
-      read.Double(kPreRoll, 0, Options::kMaxPreRollSeconds).value_or(o.preRollSeconds);
+      read.Double(kPreRoll, 0, TakeLimits::kMaxPreRollSeconds).value_or(o.preRollSeconds);
   o.splitOnPause = read.Bool(kSplitOnPause).value_or(o.splitOnPause);
 }
 

@@ -3,6 +3,8 @@
 // built on the same remembered settings.
 #include "MainWindowFixture.h"
 
+#include "app/StatusPanel.h"
+
 #include "platform/mixer/Mixer.h"
 #include "support/LocalTime.h"
 #include "support/WhileModal.h"
@@ -217,6 +219,27 @@ TEST_F(Remembering, ARememberedPlaceOffTheScreenIsMovedOntoIt) {
             QPoint(std::max(screen.left(), screen.right() + 1 - form_->width()),
                    std::max(screen.top(), screen.bottom() + 1 - form_->height() - titleBar)));
   EXPECT_TRUE(eventLog_->Lines().empty());
+}
+
+// The settings file was damaged and kept aside by the store: the values read from it are used,
+// and the status bar says where the file went for the whole run, beside a missing device.
+TEST_F(Remembering, DamagedSettingsAreKeptAsideAndTheStatusBarSaysSo) {
+  settings_->SetValue("Input/Device", "USB Microphone");
+  settings_->SetValue("Input/DeviceKind", "card");
+  settings_->SetValue("Output/Rate", "22050");
+  settings_->SetReadProblem("/cfg/corbelle.conf is damaged; it was kept as /cfg/corbelle.conf.bad");
+  settings_->SetKeptAs("/cfg/corbelle.conf.bad");
+  NextRun();
+  EXPECT_EQ(Control<QComboBox>("cboSamplerate")->currentText(), "22050");
+  auto* notice = Control<StatusPanel>("sbarNotice");
+  EXPECT_FALSE(notice->isHidden());
+  EXPECT_EQ(notice->FullText(), "Damaged settings kept as corbelle.conf.bad; Device missing: USB "
+                                "Microphone; the default device is used");
+  ASSERT_FALSE(eventLog_->Lines().empty());
+  EXPECT_NE(eventLog_->Lines()[0].find("kept as /cfg/corbelle.conf.bad"), std::string::npos);
+  Pick("cboDev", 1);
+  EXPECT_FALSE(notice->isHidden());
+  EXPECT_EQ(notice->FullText(), "Damaged settings kept as corbelle.conf.bad");
 }
 
 TEST_F(Remembering, DamagedValuesStartWithTheDefaults) {

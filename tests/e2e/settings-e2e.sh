@@ -4,9 +4,10 @@
 # options to stop after 2 s; the second shows device and echo as they were and records with
 # nothing chosen but Start, into the music folder under a name made from the time, a take that
 # ends by itself after 2 s. --reset-settings forgets it all. Then the settings file is damaged:
-# random bytes start the program as a first start does, on the default device; a huge rate and a
-# device that is not there start it at 44100 Hz from the default device, which a take records
-# from.
+# random bytes start the program as a first start does, on the default device; an unterminated
+# section line keeps every value that could be read (device and echo); either damaged file is
+# kept as corbelle.conf.bad. A huge rate and a device that is not there start it at 44100 Hz from
+# the default device, which a take records from.
 #   settings-e2e.sh CORBELLE_BINARY ARTIFACT_DIR
 set -euo pipefail
 # shellcheck source=take.sh
@@ -103,13 +104,36 @@ e2e_close_app "$main" || exit 1
 grep -q '^StopAfterOn=true$' "$conf" && { echo "FAIL: --reset-settings kept Stop after" >&2; exit 1; }
 echo "ok: --reset-settings starts as a first start, on the default device"
 
+# True when the damaged file was kept beside the new one as corbelle.conf.bad, byte for byte.
+kept_as_bad() {
+  cmp -s "$1" "$conf.bad" || { echo "FAIL: the damaged file was not kept as $conf.bad" >&2; return 1; }
+}
+
 echo "step: random bytes for a settings file"
-head -c 4096 /dev/urandom >"$conf"
+head -c 4096 /dev/urandom >"$work/random.conf"
+cp "$work/random.conf" "$conf"
 e2e_start_app "$artifacts/random.log" || exit 1
 looks_like "$E2E_DEVICE_BOX" "$artifacts/device-fresh.png" ||
   { echo "FAIL: a damaged file did not start on the default device" >&2; exit 1; }
+e2e_screenshot "$main" "$artifacts/random.png"
 e2e_close_app "$main" || exit 1
-echo "ok: random bytes start the program as a first start, on the default device"
+kept_as_bad "$work/random.conf" || exit 1
+echo "ok: random bytes start the program as a first start, on the default device, and are kept"
+
+echo "step: an unterminated section line among the first run's settings"
+sed 's/^\[Effects\]$/[Effects/' "$artifacts/corbelle.conf" >"$work/damaged.conf"
+grep -q '^\[Effects$' "$work/damaged.conf" || { echo "FAIL: no [Effects] line to damage" >&2; exit 1; }
+cp "$work/damaged.conf" "$conf"
+e2e_start_app "$artifacts/damaged.log" || exit 1
+e2e_screenshot "$main" "$artifacts/damaged.png"
+looks_like "$E2E_DEVICE_BOX" "$artifacts/device-chosen.png" ||
+  { echo "FAIL: a damaged line lost the device chosen in the first run" >&2; exit 1; }
+looks_like "$E2E_ECHO_BOX" "$artifacts/echo-on.png" ||
+  { echo "FAIL: a damaged line lost the echo switched on in the first run" >&2; exit 1; }
+e2e_close_app "$main" || exit 1
+kept_as_bad "$work/damaged.conf" || exit 1
+grep -q '^\[Effects\]$' "$conf" || { echo "FAIL: the new settings file is not whole" >&2; exit 1; }
+echo "ok: a damaged line keeps what could be read, and the damaged file is kept"
 
 echo "step: a huge rate and a device that is gone"
 {

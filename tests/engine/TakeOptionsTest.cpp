@@ -158,15 +158,71 @@ TEST_F(Takes, PartsJoinedAreOneRecording) {
   }
 }
 
-// A block larger than a whole file may be is refused with the size warning, not continued.
+// A block larger than a whole WAV file may be (the limit lowered here) is refused with the size
+// warning, not continued.
 TEST_F(Takes, ABlockNoFileCanHoldStopsWithTheWarning) {
-  TakeOptions options;
-  options.splitBytes = 1000;
-  StartIn(kOutputs[1], options);
+  encoder_->SetFileSizeLimit(1000);
+  StartIn(kOutputs[1], TakeOptions{});
   Deliver(1, test::Noise(kBlock, 1, 1000));
   EXPECT_EQ(Recording().State(), State::Idle);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_NE(warnings_[0].find("4 GB"), std::string::npos);
+}
+
+// A split that no file could begin is refused at the Start, before any file: a time under one
+// frame, and a WAV size under the smallest file of one captured block, in PCM and in IMA ADPCM
+// (whose files begin with what the last one left of a block). At that smallest size the take
+// goes on block after block, each file at or under the size.
+TEST_F(Takes, ASplitNoFileCanBeginIsRefusedAtTheStart) {
+  TakeOptions underAFrame;
+  underAFrame.splitSeconds = 0.4 / 44100;
+  Recording().SetTakeOptions(underAFrame);
+  Recording().Start(kTake, true, "44100", true);
+  EXPECT_EQ(Recording().State(), State::Idle);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("shorter than one frame at 44100 Hz"), std::string::npos)
+      << warnings_[0];
+  EXPECT_TRUE(files_->Log().empty()) << "a file was made";
+  const auto samples = test::Noise(12 * kBlock, 3, 20000);
+  for (const Output& output : kOutputs) {
+    SCOPED_TRACE(output.name);
+    files_ = std::make_shared<platform::FakeFileSystem>();
+    MakeEngine(platform::MakeCodecAcm());
+    warnings_.clear();
+    TakeOptions options;
+    // What StartIn records in: the smallest file is the output format's.
+    const auto channels = static_cast<std::uint16_t>(output.stereo ? 2 : 1);
+    const auto record =
+        CodecFormats::Record(
+            {output.adpcm ? OutputCodec::ImaAdpcm : OutputCodec::Pcm16, 44100, channels})
+            .Serialize();
+    encoder_->SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "", "");
+    const std::uint64_t smallest =
+        encoder_->SmallestFile(kTake, WaveFormat::MakePcm(44100, channels, 16), 2 * kBlock);
+    ASSERT_GT(smallest, 2 * kBlock / (output.adpcm ? 4 : 1));
+    options.splitBytes = smallest - 1;
+    Recording().SetTakeOptions(options);
+    Recording().Start(kTake, true, "44100", output.stereo);
+    EXPECT_EQ(Recording().State(), State::Idle);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find("smaller than a file of one captured block"), std::string::npos)
+        << warnings_[0];
+    EXPECT_TRUE(files_->Log().empty()) << "a file was made";
+    warnings_.clear();
+    options.splitBytes = smallest;
+    StartIn(output, options);
+    for (std::size_t at = 0; at < samples.size(); at += kBlock)
+      Deliver(1, {samples.begin() + static_cast<std::ptrdiff_t>(at),
+                  samples.begin() + static_cast<std::ptrdiff_t>(at + kBlock)});
+    const int parts = Recording().Part();
+    ASSERT_TRUE(Recording().IsRecording()) << (warnings_.empty() ? "" : warnings_[0]);
+    Recording().Stop();
+    EXPECT_TRUE(warnings_.empty()) << warnings_[0];
+    EXPECT_GE(parts, 6);
+    for (int part = 1; part <= parts; ++part)
+      EXPECT_LE(Contents(PartName(kTake, part)).size(), smallest) << "part " << part;
+    EXPECT_EQ(JoinedParts(parts, true), SingleTake(samples, output.stereo));
+  }
 }
 
 // A FLAC take split by size and ended by one, through a writer that holds up to 4096 frames

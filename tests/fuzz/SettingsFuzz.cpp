@@ -25,6 +25,7 @@ std::string path;
 void RemoveFile() {
   std::remove(path.c_str());
   std::remove((path + ".lock").c_str()); // QSettings' lock beside the file
+  std::remove((path + ".bad").c_str());  // a damaged input, kept aside
 }
 
 void NextPath() {

@@ -89,8 +89,36 @@ TEST(QtSettingsStore, AWriteCutShortLeavesTheOldFile) {
   EXPECT_EQ(after.Value("Output/Folder"), std::nullopt);
 }
 
-// Random bytes, then the same with settings lines among them: the values read are defaults, and
-// the next write makes a file that reads back whole.
+// A line that is no setting (an unterminated section) among good values: the file is kept as
+// corbelle.conf.bad byte for byte, the values read from it are used, and they alone make the new
+// file, which reads back whole.
+TEST(QtSettingsStore, ADamagedFileIsKeptAsBadAndWhatCouldBeReadIsUsed) {
+  test::TempDir dir;
+  const std::string path = dir.File("corbelle.conf");
+  const std::string damaged = "[Input]\nLine=Mic\n[Effects\nUsed=1\n[Output]\nRate=22050\n";
+  Write(path, damaged);
+  auto files = std::make_shared<platform::PosixFileSystem>();
+  auto log = std::make_shared<platform::FakeEventLog>();
+  auto store = std::make_shared<platform::QtSettingsStore>(path);
+  EXPECT_EQ(store->KeptAs(), path + ".bad");
+  RememberedSettings settings(store, log, files);
+  const Remembered loaded = settings.Load();
+  EXPECT_EQ(loaded.line, "Mic");
+  EXPECT_EQ(loaded.rate, 22050);
+  EXPECT_EQ(loaded.effects.used, 1);
+  EXPECT_EQ(Contents(path + ".bad"), damaged);
+  ASSERT_EQ(log->Lines().size(), 1u);
+  EXPECT_NE(log->Lines()[0].find("kept as " + path + ".bad"), std::string::npos) << log->Lines()[0];
+  EXPECT_EQ(settings.Notice(), "Damaged settings kept as corbelle.conf.bad");
+  platform::QtSettingsStore reread(path);
+  EXPECT_EQ(reread.ReadProblem(), "");
+  EXPECT_EQ(
+      RememberedSettings(std::make_shared<platform::QtSettingsStore>(path), log, files).Load(),
+      loaded);
+}
+
+// Random bytes, then the same with settings lines among them: the values read are defaults, the
+// bytes are kept as they were, and the new file reads back whole.
 TEST(QtSettingsStore, ADamagedFileStartsWithDefaultsAndIsReplacedWhole) {
   test::TempDir dir;
   const std::string path = dir.File("corbelle.conf");
@@ -107,6 +135,9 @@ TEST(QtSettingsStore, ADamagedFileStartsWithDefaultsAndIsReplacedWhole) {
     RememberedSettings settings(store, log, files);
     const Remembered loaded = settings.Load();
     EXPECT_EQ(loaded, Remembered{});
+    EXPECT_TRUE(Contents(path + ".bad") == bytes) << "the damaged file was not kept";
+    for (const std::string& line : log->Lines())
+      EXPECT_EQ(line.find("could not be written"), std::string::npos) << line;
     Remembered changed;
     changed.rate = 8000;
     settings.Save(changed);

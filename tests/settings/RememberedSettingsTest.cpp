@@ -2,6 +2,7 @@
 #include "platform/eventlog/FakeEventLog.h"
 #include "platform/file/FakeFileSystem.h"
 #include "platform/settings/FakeSettings.h"
+#include "settings/SettingsText.h"
 
 #include <gtest/gtest.h>
 
@@ -199,11 +200,26 @@ TEST(RememberedOptionsPlan, HoldsWhatIsSwitchedOnInTheEngineUnits) {
 }
 
 TEST_F(RememberedSettingsTest, AnUnreadableFileIsOneLineAndEveryDefault) {
-  settings_.Save(Changed());
-  store_->SetReadProblem("corbelle.conf is not a settings file");
+  store_->SetReadProblem("corbelle.conf could not be read");
   EXPECT_EQ(settings_.Load(), Remembered{});
   ASSERT_EQ(log_->Lines().size(), 1u);
-  EXPECT_EQ(log_->Lines()[0], "Settings: corbelle.conf is not a settings file");
+  EXPECT_EQ(log_->Lines()[0], "Settings: corbelle.conf could not be read");
+  EXPECT_EQ(settings_.Notice(), "");
+  EXPECT_EQ(store_->Syncs(), 0) << "nothing was written over the file";
+}
+
+// The store kept the damaged file aside: what it could read is used and written alone into the
+// new file, and the notice names the copy.
+TEST_F(RememberedSettingsTest, ADamagedFileKeptAsideGivesWhatCouldBeReadAndANotice) {
+  settings_.Save(Changed());
+  store_->SetValue("\x01\x7f\xfe", "binary bytes read as a key");
+  store_->SetReadProblem("/cfg/corbelle.conf is damaged; it was kept as /cfg/corbelle.conf.bad");
+  store_->SetKeptAs("/cfg/corbelle.conf.bad");
+  EXPECT_EQ(settings_.Load(), Changed());
+  ASSERT_EQ(log_->Lines().size(), 1u);
+  EXPECT_EQ(settings_.Notice(), "Damaged settings kept as corbelle.conf.bad");
+  EXPECT_EQ(store_->Synced().count("\x01\x7f\xfe"), 0u) << "a leftover reached the new file";
+  EXPECT_EQ(store_->Synced().at("Output/Rate"), SettingsText::FromInt(Changed().rate));
 }
 
 TEST_F(RememberedSettingsTest, ResetForgetsEverything) {

@@ -211,6 +211,37 @@ TEST_F(Session, EachFailureHasItsStatusAndAMessageNamingFileAndDevice) {
   }
 }
 
+// A split no file can begin is a usage error before anything is written: a time under one frame
+// (which made empty files without end) and a WAV size under one captured block.
+TEST_F(Session, ASplitNoFileCanBeginIsAUsageError) {
+  const struct {
+    double seconds;
+    std::uint64_t bytes;
+    const char* message;
+  } cases[] = {
+      {0.00001, 0, "--split-every: A split every 1e-05 s is shorter than one frame at 44100 Hz."},
+      {0, 10 * 1024,
+       "--split-every: A split every 10 KB is smaller than a file of one captured "
+       "block in this format (10286 bytes)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    RecSettings settings;
+    settings.plan.take.splitSeconds = c.seconds;
+    settings.plan.take.splitBytes = c.bytes;
+    EXPECT_EQ(Begin(settings), RecSession::kUsage);
+    EXPECT_TRUE(Has(terminal_.Written(), c.message)) << terminal_.Written();
+    EXPECT_EQ(Recording().State(), RecordingState::Idle);
+    EXPECT_TRUE(notified_.empty()) << "the take was started";
+  }
+  RecSettings settings;
+  settings.plan.take.splitBytes = 10286;
+  ASSERT_EQ(Begin(settings), std::nullopt) << terminal_.Written();
+  Deliver(3, Ramp(5120));
+  EXPECT_TRUE(Recording().IsRecording()) << "a file of one block is a file";
+  EXPECT_EQ(Recording().Part(), 3);
+}
+
 TEST_F(Session, DeviceAndLineAreFoundByIndexOrNameAndTheVolumeSet) {
   RecSettings settings;
   settings.device = "usb";

@@ -3,6 +3,7 @@
 #include "corbelle-rec/StatusLine.h"
 #include "corbelle-rec/TimeText.h"
 #include "dsp/clsDSP.h"
+#include "engine/TakeLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,11 @@ TEST(RecOptionsTest, ReadsATakeThatRunsOnItsOwn) {
   EXPECT_EQ(options->settings.plan.take.splitSeconds, 0.0);
   EXPECT_EQ(options->settings.plan.take.holdSeconds, 2.0);
   EXPECT_EQ(options->settings.plan.take.thresholdDb, -45.5);
+  // The longest pre-roll and hold the Recording options dialog takes.
+  options = Parse({"take.wav", "--sound-activated", "-120:1h", "--pre-roll", "1m"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->settings.plan.take.holdSeconds, TakeLimits::kMaxHoldSeconds);
+  EXPECT_EQ(options->settings.plan.take.preRollSeconds, TakeLimits::kMaxPreRollSeconds);
 }
 
 TEST(RecOptionsTest, RefusesWhatCannotBeRecordedNamingTheOption) {
@@ -139,6 +145,11 @@ TEST(RecOptionsTest, RefusesWhatCannotBeRecordedNamingTheOption) {
       {{"a.wav", "--split-every", "10XB"}, "--split-every"},
       {{"a.wav", "--split-every", "0"}, "--split-every"},
       {{"a.wav", "--pre-roll", "1"}, "--pre-roll goes with --sound-activated"},
+      // The pre-roll is held in memory for the whole take: the dialog's limits hold here.
+      {{"a.wav", "--sound-activated", "-30", "--pre-roll", "1000000000"}, "up to 60 s"},
+      {{"a.wav", "--sound-activated", "-30", "--pre-roll", "10h"}, "up to 60 s"},
+      {{"a.wav", "--sound-activated", "-30", "--pre-roll", "60.001"}, "up to 60 s"},
+      {{"a.wav", "--sound-activated", "-30:1h0m0.5s"}, "up to 3600 s"},
       {{"a.wav", "--split-on-pause"}, "--split-on-pause goes with --sound-activated"},
   };
   for (const auto& [args, expected] : bad) {

@@ -2,11 +2,13 @@
 
 #include "common/WaveFormat.h"
 #include "corbelle-rec/TimeText.h"
+#include "engine/TakeLimits.h"
 #include "options/CommandLine.h"
 #include "options/FormatFit.h"
 #include "options/OptionRange.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace corbelle::rec {
 
@@ -44,12 +46,27 @@ Handler Sets(RecOptions::Command& into, RecOptions::Command command) {
 
 constexpr const char* kTimeForm = "seconds (90, 1.5) or with units (1.5s, 10m, 1h30m)";
 
-// A handler that reads a time into into; refused with the forms a time takes.
-Handler Seconds(double& into) {
-  return [&into](std::string_view, std::string_view value) {
-    const auto seconds = ParseSeconds(value);
-    if (seconds) into = *seconds;
-    return seconds ? std::string() : std::string("takes a time above 0: ") + kTimeForm;
+// "60 s", for the longest time an option takes.
+std::string SecondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", seconds);
+  return text;
+}
+
+// A time above 0 and at most longest; nothing for anything else, with why in error.
+std::optional<double> ReadSecondsUpTo(std::string_view value, double longest, std::string& error) {
+  const auto seconds = ParseSeconds(value);
+  if (seconds && *seconds <= longest) return seconds;
+  error = "takes a time above 0 and up to " + SecondsText(longest) + ": " + kTimeForm;
+  return std::nullopt;
+}
+
+// A handler that reads a time up to longest into into.
+Handler SecondsUpTo(double& into, double longest) {
+  return [&into, longest](std::string_view, std::string_view value) {
+    std::string error;
+    if (const auto seconds = ReadSecondsUpTo(value, longest, error)) into = *seconds;
+    return error;
   };
 }
 
@@ -60,19 +77,28 @@ Handler TimeOfDay(std::optional<int>& into) {
   };
 }
 
-// DB[:HOLD]: a level in dBFS up to 0 and the hold time.
+// "-120 to 0 dBFS", the levels --sound-activated takes.
+std::string ThresholdRange() {
+  return std::to_string(static_cast<int>(TakeLimits::kMinThresholdDb)) + " to " +
+         std::to_string(static_cast<int>(TakeLimits::kMaxThresholdDb)) + " dBFS";
+}
+
+// DB[:HOLD]: a level in dBFS and the hold time, in the ranges of TakeLimits.
 std::string ReadSoundActivated(TakeOptions& take, std::string_view value) {
   const auto colon = value.find(':');
   const std::string_view db = value.substr(0, colon);
   double level = 0;
   const auto [end, ec] = std::from_chars(db.data(), db.data() + db.size(), level);
-  const char* form =
-      "takes a level in dBFS from -120 to 0 and an optional hold time (-30, -30:1.5s)";
-  if (ec != std::errc{} || end != db.data() + db.size() || !(level >= -120 && level <= 0))
+  const std::string form = "takes a level from " + ThresholdRange() +
+                           " and an optional hold time up to " +
+                           SecondsText(TakeLimits::kMaxHoldSeconds) + " (-30, -30:1.5s)";
+  if (ec != std::errc{} || end != db.data() + db.size() ||
+      !(level >= TakeLimits::kMinThresholdDb && level <= TakeLimits::kMaxThresholdDb))
     return form;
   take.thresholdDb = level;
   if (colon == std::string_view::npos) return {};
-  const auto hold = ParseSeconds(value.substr(colon + 1));
+  std::string error;
+  const auto hold = ReadSecondsUpTo(value.substr(colon + 1), TakeLimits::kMaxHoldSeconds, error);
   if (!hold) return form;
   take.holdSeconds = *hold;
   return {};
@@ -95,17 +121,20 @@ void DeclareTake(options::CommandLine& line, RecSettings& s) {
                return bytes ? std::string() : std::string("takes a size: 650MB, 1.5G, 100000");
              });
   line.Value({"--sound-activated"}, "DB[:HOLD]",
-             "record only while the level after the effects is at or above DB dBFS, and for "
-             "HOLD (default 2s) after it fell below",
+             "record only while the level after the effects is at or above DB (" +
+                 ThresholdRange() + "), and for HOLD (default 2s, up to " +
+                 SecondsText(TakeLimits::kMaxHoldSeconds) + ") after it fell below",
              [&take](std::string_view, std::string_view value) {
                return ReadSoundActivated(take, value);
              });
   line.Value({"--pre-roll"}, "TIME",
-             "with --sound-activated: write this much of the input before each start of sound",
-             Seconds(take.preRollSeconds));
+             "with --sound-activated: write this much of the input (up to " +
+                 SecondsText(TakeLimits::kMaxPreRollSeconds) + ") before each start of sound",
+             SecondsUpTo(take.preRollSeconds, TakeLimits::kMaxPreRollSeconds));
   line.Value({"--split-every"}, "TIME|SIZE",
              "go on in a new file every TIME, or every SIZE (ending in B: 100MB); the files are "
-             "OUTPUT's name with -001, -002...",
+             "OUTPUT's name with -001, -002...; a TIME under one frame, or a SIZE under a WAV "
+             "file of one captured block (10286 bytes of 16-bit stereo PCM), is refused",
              [&take](std::string_view, std::string_view value) {
                if (!value.empty() && (value.back() == 'B' || value.back() == 'b')) {
                  take.splitBytes = ParseBytes(value).value_or(0);

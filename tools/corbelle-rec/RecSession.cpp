@@ -33,6 +33,7 @@ std::optional<int> RecSession::Begin(const RecSettings& settings) {
   if (auto status = PrepareChain()) return status;
   if (auto status = LimitFrames()) return status;
   if (auto status = SetTimer()) return status;
+  if (auto status = CheckSplit()) return status;
   // Without the watch a signal ends the program at once; the header's refreshes then keep what
   // was written up to the last second readable.
   signals_.Watch([this](platform::StopSignals::Kind kind) { StopRequested(kind); });
@@ -111,6 +112,14 @@ std::optional<int> RecSession::SetTimer() {
   if (clock_) engine_.Recording().UseClock(clock_);
   engine_.Recording().SetTakeOptions(clock_ ? plan.At(clock_->Now()) : plan.take);
   return std::nullopt;
+}
+
+// A split no file could begin is a usage error, as a duration under one frame is.
+std::optional<int> RecSession::CheckSplit() {
+  const std::string refusal =
+      engine_.Recording().SplitRefusal(settings_.output, settings_.rate, settings_.channels);
+  if (refusal.empty()) return std::nullopt;
+  return Fail(kUsage, "--split-every: " + refusal);
 }
 
 void RecSession::StateChanged(RecordingState state, const std::string& warning) {

@@ -64,6 +64,7 @@ private:
   std::optional<int> PrepareChain();
   std::optional<int> LimitFrames();
   std::optional<int> SetTimer();
+  std::optional<int> CheckSplit();
   void StateChanged(RecordingState state, const std::string& warning);
   void StopRequested(platform::StopSignals::Kind kind);
   void Finish(int status, const std::string& warning);

@@ -22,8 +22,11 @@ public:
     return true;
   }
   std::string ReadProblem() const override { return readProblem_; }
+  std::string KeptAs() const override { return keptAs_; }
 
   void SetReadProblem(std::string problem) { readProblem_ = std::move(problem); }
+  // A damaged file moved aside, its readable values those set.
+  void SetKeptAs(std::string keptAs) { keptAs_ = std::move(keptAs); }
   // The values as the last Sync wrote them.
   const std::map<std::string, std::string>& Synced() const { return synced_; }
   int Syncs() const { return syncs_; }
@@ -32,6 +35,7 @@ private:
   std::map<std::string, std::string> values_;
   std::map<std::string, std::string> synced_;
   std::string readProblem_;
+  std::string keptAs_;
   int syncs_ = 0;
 };
 

@@ -23,6 +23,10 @@ public:
   virtual bool Sync() = 0;
   // Why the stored file could not be read as a whole when the store was opened; "" when it could.
   virtual std::string ReadProblem() const = 0;
+  // Where a damaged file was kept when the store was opened (its name with ".bad", beside it),
+  // or "" when the file was whole or could not be moved. The values that could be read from it
+  // are the store's until Clear; the next Sync writes a new file.
+  virtual std::string KeptAs() const = 0;
 };
 
 } // namespace corbelle::platform
