@@ -151,7 +151,8 @@ std::int64_t EncoderWAV::HeaderBytes() const {
 std::int32_t EncoderWAV::Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) {
   used = 0;
   if (!IsOpen() || length < 0 || (length > 0 && data == nullptr)) return ENC_CONVERTFAILED;
-  if (WouldPassLimit(static_cast<std::uint64_t>(length))) return ENC_SIZELIMIT;
+  if (const std::int32_t limit = LimitPassed(static_cast<std::uint64_t>(length)); limit != ENC_OK)
+    return limit;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::int32_t taken = 0;
   // A block longer than the source buffer goes through in pieces; each piece starts with what
@@ -210,13 +211,17 @@ std::uint64_t EncoderWAV::SmallestFile(const std::string& /*name*/, const WaveFo
   return sized ? static_cast<std::uint64_t>(HeaderBytes()) + estimate : 0;
 }
 
-bool EncoderWAV::WouldPassLimit(std::uint64_t sourceBytes) {
+// The take's part limit and the file type's own are told apart: a take may go on past the one
+// and not the other.
+std::int32_t EncoderWAV::LimitPassed(std::uint64_t sourceBytes) {
   // The stream's own bound on its output covers the remainder it will hand out at the close.
   const std::uint64_t source = pending_ + sourceBytes;
   std::uint64_t estimate = 0;
   if (stream_->Size(source, estimate) != platform::kAcmOk)
     estimate = (source + lngSrcSize_ - 1) / lngSrcSize_ * lngDstSize_;
-  return fileBytes_ + estimate > Limit();
+  const std::uint64_t size = fileBytes_ + estimate;
+  if (size <= Limit()) return ENC_OK;
+  return partLimit_ > 0 && partLimit_ <= sizeLimit_ ? ENC_PARTLIMIT : ENC_SIZELIMIT;
 }
 
 std::int32_t EncoderWAV::ConvertPiece(std::uint32_t freshBytes) {
@@ -260,11 +265,12 @@ std::int32_t EncoderWAV::Encoder_ContinueIn(const std::string& name) {
 
 std::int32_t EncoderWAV::FinishFile() {
   if (!output_->Committed()) {
-    // A file that never had a block leaves the name as it was.
+    // A file that never had a block leaves the name as it was, and holds nothing of the take.
     file_->Close();
     file_.reset();
     output_.reset();
     fileName_.clear();
+    lastFileBytes_ = 0;
     return ENC_OK;
   }
   std::int32_t result = ENC_OK;

@@ -92,7 +92,8 @@ public:
 
   // The largest file this encoder writes (kMaxFileSize); smaller limits let tests reach it.
   void SetFileSizeLimit(std::uint64_t bytes) { sizeLimit_ = bytes; }
-  // A lower limit for the files opened from now on (0 = none); refused blocks as at the other.
+  // A lower limit for the files opened from now on (0 = none); a block that would pass it is
+  // refused with ENC_PARTLIMIT, one that would pass the file limit with ENC_SIZELIMIT.
   void SetPartLimit(std::uint64_t bytes) override { partLimit_ = bytes; }
   // The header and what the output format's stream may make of one block, by the bound the size
   // limits go by; with the rest of a codec block a split file may begin with.
@@ -109,7 +110,7 @@ private:
   std::uint64_t Limit() const;
   void ReleaseStream();
   std::int64_t HeaderBytes() const;
-  bool WouldPassLimit(std::uint64_t sourceBytes);
+  std::int32_t LimitPassed(std::uint64_t sourceBytes);
   std::int32_t ConvertPiece(std::uint32_t freshBytes);
   std::int32_t WriteOutput(std::uint32_t count);
   std::int32_t Flush();

@@ -147,7 +147,7 @@ std::int32_t SoundFileEncoder::Encoder_Encode(const void* data, std::int32_t len
   // Counted at the file's rate, as the writer takes them.
   const auto fileFrames = static_cast<std::int64_t>(bytes / frameBytes) *
                           FileRate(input_.samplesPerSec) / input_.samplesPerSec;
-  if (forecast_.WouldPass(writer_->Bytes(), fileFrames, partLimit_)) return ENC_SIZELIMIT;
+  if (forecast_.WouldPass(writer_->Bytes(), fileFrames, partLimit_)) return ENC_PARTLIMIT;
   const auto* block = static_cast<const std::uint8_t*>(data);
   std::span<const std::int16_t> samples;
   if (resampling_) {

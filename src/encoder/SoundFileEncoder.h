@@ -61,7 +61,7 @@ public:
   // Each file is a stream of its own: the take goes on in a new one from the next sample.
   std::int32_t Encoder_ContinueIn(const std::string& name) override;
   bool IsOpen() const override { return writer_->IsOpen(); }
-  // A block the forecast puts past the limit is refused with ENC_SIZELIMIT, unless it is the
+  // A block the forecast puts past the limit is refused with ENC_PARTLIMIT, unless it is the
   // file's first.
   void SetPartLimit(std::uint64_t bytes) override { partLimit_ = bytes; }
   std::string Misfit(const WaveFormat& capture) const override;

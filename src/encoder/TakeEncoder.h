@@ -21,7 +21,8 @@ public:
     ENC_CONVERTFAILED = 9,
     ENC_WRITEERROR = 10,
     ENC_CANCELLED = 11,
-    ENC_SIZELIMIT = 12 // the data would pass what the file type can describe
+    ENC_SIZELIMIT = 12, // the data would pass what the file type can describe (WAV's 4 GB)
+    ENC_PARTLIMIT = 13  // the data would pass the limit of SetPartLimit, the lower of the two
   };
 
   virtual ~TakeEncoder() = default;
@@ -47,7 +48,7 @@ public:
   // What the file last finished holds, as it was closed (the codec's rest written, a block cut
   // short cut off); 0 before the first.
   virtual std::uint64_t LastFileBytes() const = 0;
-  // The files opened from now on are refused blocks (ENC_SIZELIMIT) that would make them larger
+  // The files opened from now on are refused blocks (ENC_PARTLIMIT) that would make them larger
   // than that (0 = no limit of this kind); a compressed type goes by a forecast of its size.
   virtual void SetPartLimit(std::uint64_t) {}
   // The fewest bytes a file of the name's type needs for one block of that many bytes of input

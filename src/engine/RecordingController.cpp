@@ -27,6 +27,8 @@ constexpr char kStopFailed[] = "Could not stop recording!";
 constexpr char kWriteError[] = "Write error (no disk space left?)!";
 constexpr char kSizeLimit[] =
     "The WAV file has reached the largest size it can describe (4 GB); recording stopped!";
+constexpr char kPartLimit[] =
+    "A file of the split size cannot hold one captured block; recording stopped!";
 constexpr char kConvertFailed[] =
     "Could not convert the audio into the output format; recording stopped!";
 constexpr char kDeviceLost[] = "The recording device stopped delivering sound; recording stopped!";
@@ -35,12 +37,28 @@ constexpr char kNothingRecordedTail[] = "nothing was recorded";
 
 constexpr std::uint16_t kCaptureBits = 16;
 
+RecordingController::EncoderRefusal RefusalOf(std::int32_t result) {
+  using Refusal = RecordingController::EncoderRefusal;
+  switch (result) {
+  case TakeEncoder::ENC_WRITEERROR:
+    return Refusal::WriteError;
+  case TakeEncoder::ENC_SIZELIMIT:
+    return Refusal::SizeLimit;
+  case TakeEncoder::ENC_PARTLIMIT:
+    return Refusal::PartLimit;
+  default:
+    return Refusal::ConversionFailed;
+  }
+}
+
 const char* RefusalWarning(RecordingController::EncoderRefusal cause) {
   switch (cause) {
   case RecordingController::EncoderRefusal::WriteError:
     return kWriteError;
   case RecordingController::EncoderRefusal::SizeLimit:
     return kSizeLimit;
+  case RecordingController::EncoderRefusal::PartLimit:
+    return kPartLimit;
   case RecordingController::EncoderRefusal::ConversionFailed:
     return kConvertFailed;
   }
@@ -295,18 +313,19 @@ void RecordingController::Write(std::span<const std::int16_t> samples) {
     std::int32_t used = 0;
     const auto bytes = static_cast<std::int32_t>(piece.size_bytes());
     const std::int32_t result = encoder_.Encoder_Encode(piece.data(), bytes, used);
-    if (result == TakeEncoder::ENC_SIZELIMIT && partFrames_ > 0 && !partLimitEndsTake_) {
-      partFull_ = true;
-      continue;
-    }
-    if (result == TakeEncoder::ENC_SIZELIMIT && partLimitEndsTake_) {
+    // The take's own size ends it; the size of a split or of what a WAV file can describe only
+    // ends the file, when it holds something.
+    if (result == TakeEncoder::ENC_PARTLIMIT && partLimitEndsTake_) {
       FinishedBy("Stopped at " + TakePlan::SizeText(options_.maxBytes));
       return;
     }
+    if ((result == TakeEncoder::ENC_PARTLIMIT || result == TakeEncoder::ENC_SIZELIMIT) &&
+        partFrames_ > 0) {
+      partFull_ = true;
+      continue;
+    }
     if (result != TakeEncoder::ENC_OK) {
-      EncoderRefused(result == TakeEncoder::ENC_WRITEERROR  ? EncoderRefusal::WriteError
-                     : result == TakeEncoder::ENC_SIZELIMIT ? EncoderRefusal::SizeLimit
-                                                            : EncoderRefusal::ConversionFailed);
+      EncoderRefused(RefusalOf(result));
       return;
     }
     CountBlock(bytes);

@@ -39,6 +39,7 @@ public:
   enum class EncoderRefusal {
     WriteError,       // the disk took less than it was given
     SizeLimit,        // the data would pass what a WAV file can describe
+    PartLimit,        // one block would pass the split size in a file of its own
     ConversionFailed, // the codec failed on the block
   };
 
@@ -113,8 +114,9 @@ public:
   const std::string& PartFile() const { return partFile_; }
   // The first of the take's files: the chosen one, or its part 1 when the options split it.
   std::string FirstPartFile() const;
-  // How many files the take wrote, or the last one until the next Start.
-  int FileCount() const { return std::max(part_, 1); }
+  // How many files the take wrote, or the last one until the next Start; a next file begun
+  // but given no frame (the take's size reached where one file ended) is none.
+  int FileCount() const { return part_ > 1 && partFrames_ == 0 ? part_ - 1 : std::max(part_, 1); }
   // What all the take's files hold, headers included: of the running take, or as the last one
   // ended until the next Start.
   std::uint64_t TakeBytes() const;

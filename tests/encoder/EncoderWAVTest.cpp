@@ -455,6 +455,30 @@ TEST_F(EncoderWAVTest, BlockThatWouldPassTheSizeLimitIsRefusedAndTheFileStaysVal
   EXPECT_EQ(3u * kBlock + 100, Le32(file, 42));
 }
 
+// The part limit a take sets and the size a WAV file can describe are told apart, whichever is
+// the lower: the take goes on past the one, not the other.
+TEST_F(EncoderWAVTest, ThePartLimitAndTheFileLimitRefuseEachWithItsOwnResult) {
+  const std::uint64_t fileLimit = kHeader + 3 * kBlock + 100;
+  const struct {
+    std::uint64_t partLimit;
+    std::int32_t refusal;
+  } cases[] = {{fileLimit - 50, EncoderWAV::ENC_PARTLIMIT},
+               {fileLimit, EncoderWAV::ENC_PARTLIMIT},
+               {fileLimit + 1, EncoderWAV::ENC_SIZELIMIT},
+               {6ull << 30, EncoderWAV::ENC_SIZELIMIT}};
+  const auto block = test::SineBytes(kBlock / 4, 2, 44100);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.partLimit);
+    encoder_.SetFileSizeLimit(fileLimit);
+    encoder_.SetPartLimit(c.partLimit);
+    ASSERT_EQ(EncoderWAV::ENC_OK, Open());
+    for (int b = 0; b < 3; ++b)
+      ASSERT_EQ(EncoderWAV::ENC_OK, Encode(block));
+    EXPECT_EQ(c.refusal, Encode(block));
+    ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+  }
+}
+
 TEST_F(EncoderWAVTest, SizeLimitLeavesRoomForTheRemainderTheCloseHandsOut) {
   acm_->SetSourceBlock(1000);
   encoder_.SetFileSizeLimit(kHeader + 2000);

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "engine/PartName.h"
+#include "engine/TakePlan.h"
 #include "platform/acm/AvStreamKind.h"
 #include "platform/acm/CodecFormats.h"
 #include "platform/clock/FakeClock.h"
@@ -167,6 +168,36 @@ TEST_F(Takes, ABlockNoFileCanHoldStopsWithTheWarning) {
   EXPECT_EQ(Recording().State(), State::Idle);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_NE(warnings_[0].find("4 GB"), std::string::npos);
+}
+
+// The take's size and the size a WAV file can describe (lowered here to two blocks and a bit)
+// are two limits: a take allowed more than one file holds goes on in the next file, and stops
+// only at its own size, with its reason. A split by size at the same time keeps both.
+TEST_F(Takes, ATakeLimitAboveTheWavLimitGoesOnInTheNextFiles) {
+  const std::uint64_t file = 46 + 2 * 10240 + 100;
+  const struct {
+    const char* name;
+    std::uint64_t splitBytes;
+  } splits[] = {{"not split", 0}, {"split by a size above the WAV limit", 3 * file}};
+  for (const auto& split : splits) {
+    SCOPED_TRACE(split.name);
+    files_ = std::make_shared<platform::FakeFileSystem>();
+    MakeEngine(platform::MakeCodecAcm());
+    warnings_.clear();
+    encoder_->SetFileSizeLimit(file);
+    TakeOptions options;
+    options.maxBytes = 3 * file; // 7 blocks' worth: 3 files of 2 blocks, then one more block
+    options.splitBytes = split.splitBytes;
+    StartIn(kOutputs[1], options);
+    for (int block = 0; block < 12 && Recording().IsRecording(); ++block)
+      Deliver(1, test::Noise(kBlock, block + 1, 1000));
+    EXPECT_FALSE(Recording().IsRecording()) << "the take passed its size";
+    EXPECT_TRUE(warnings_.empty()) << warnings_[0];
+    EXPECT_EQ(Recording().EndReason(), "Stopped at " + TakePlan::SizeText(options.maxBytes));
+    EXPECT_EQ(Recording().FramesRecorded(), 6 * 2560) << "every file full up to the take's size";
+    EXPECT_LE(Recording().TakeBytes(), options.maxBytes);
+    EXPECT_EQ(Recording().FileCount(), 3);
+  }
 }
 
 // A split that no file could begin is refused at the Start, before any file: a time under one
