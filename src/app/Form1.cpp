@@ -17,6 +17,7 @@
 #include "common/SampleRate.h"
 #include "display/StatusFormat.h"
 #include "encoder/FileType.h"
+#include "engine/PartName.h"
 #include "settings/TakeName.h"
 
 #include <QAction>
@@ -376,6 +377,9 @@ void Form1::Form_Load() {
   engine_ = std::move(services_.engine);
   RecordingController& recording = engine_->Recording();
   recording.OnMayReplace([this](const std::string& fileName) { return MayReplace(fileName); });
+  recording.UseFiles(services_.files);
+  recording.OnMayReplaceParts(
+      [this](const std::vector<std::string>& parts) { return MayReplaceParts(parts); });
   // The box is read-only: its name changes only when the save dialog confirmed one.
   connect(txtFile_, &QLineEdit::textChanged, this, [this] { fileConfirmed_ = true; });
   // The window shows the new state before any warning, so a box opened by a stop finds the
@@ -848,6 +852,17 @@ bool Form1::MayReplace(const std::string& fileName) {
   return services_.messageBox->Show(
              fileName + " already exists. Do you want to replace it?", kTitle,
              platform::MessageBox::kYesNo | platform::MessageBox::kIconExclamation) ==
+         platform::MessageBox::kAnswerYes;
+}
+
+// A split take's parts would otherwise stand among an earlier take's of the same name, or
+// replace only some of them.
+bool Form1::MayReplaceParts(const std::vector<std::string>& parts) {
+  const std::string question =
+      DescribeParts(parts) + ". Do you want to replace " + (parts.size() == 1 ? "it?" : "them?");
+  return services_.messageBox->Show(question, kTitle,
+                                    platform::MessageBox::kYesNo |
+                                        platform::MessageBox::kIconExclamation) ==
          platform::MessageBox::kAnswerYes;
 }
 

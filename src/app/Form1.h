@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -93,6 +94,7 @@ private:
   void ShowTakeStatus();
   void UpdateNextTake();
   bool MayReplace(const std::string& fileName);
+  bool MayReplaceParts(const std::vector<std::string>& parts);
   void TakeFileName(const QString& name);
 
   // What the last run left, checked: the window's choices and the chain's settings.

@@ -11,8 +11,8 @@ namespace corbelle {
 // there is nothing to say, and while idle.
 std::string TakeStatus(const RecordingController& recording);
 
-// What the last take saved: "Saved take.wav (0:23, 1.2 MB)", "Saved take-001.wav to
-// take-003.wav (3 files, 0:23, 1.2 MB)" for a split take, and after it why the take ended by
+// What the last take saved: "Saved take.wav (0:23, 1.2 MB)", "Saved take-0001.wav to
+// take-0003.wav (3 files, 0:23, 1.2 MB)" for a split take, and after it why the take ended by
 // itself ("; stopped after 00:10:00").
 std::string SavedTakeStatus(const RecordingController& recording);
 

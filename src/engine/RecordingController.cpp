@@ -118,6 +118,7 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
     return refusal;
   // The take's first block replaces the file: the last take may be in it.
   if (mayReplace_ && !mayReplace_(fileName)) return std::string();
+  if (!MayReplaceEarlierParts(fileName)) return std::string();
   const WaveFormat capture =
       WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), stereo ? 2 : 1, kCaptureBits);
   frameBytes_ = capture.blockAlign;
@@ -144,6 +145,23 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
     return why.empty() ? std::string(kStartFailed) : kStartFailed + ("\n" + why);
   }
   return std::nullopt;
+}
+
+// The parts of an earlier take beside a split take's would be listed with its own.
+bool RecordingController::MayReplaceEarlierParts(const std::string& fileName) {
+  earlierParts_.clear();
+  if (!files_ || !options_.Splits()) return true;
+  auto parts = EarlierParts(*files_, fileName);
+  if (parts.empty()) return true;
+  if (!mayReplaceParts_ || !mayReplaceParts_(parts)) return false;
+  earlierParts_ = std::move(parts);
+  return true;
+}
+
+// Once the take has its first block in its first file, which took the name of its part 1.
+void RecordingController::RemoveEarlierParts() {
+  for (const std::string& part : std::exchange(earlierParts_, {}))
+    if (part != partFile_) files_->Remove(part);
 }
 
 // Either would end every file before its first frame: the take would make empty files without
@@ -329,6 +347,7 @@ void RecordingController::Write(std::span<const std::int16_t> samples) {
       return;
     }
     CountBlock(bytes);
+    if (!earlierParts_.empty()) RemoveEarlierParts();
     partFrames_ += frames;
     if (options_.splitSeconds > 0 && partFrames_ >= ToFrames(options_.splitSeconds))
       partFull_ = true;

@@ -10,6 +10,7 @@
 #include "engine/TakeOptions.h"
 #include "platform/clock/Clock.h"
 #include "platform/eventlog/EventLog.h"
+#include "platform/file/FileSystem.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -58,6 +59,14 @@ public:
   void OnMayReplace(std::function<bool(const std::string& fileName)> handler) {
     mayReplace_ = std::move(handler);
   }
+  // Asked by Start, after OnMayReplace, when a split take's name has an earlier take's parts
+  // beside it (EarlierParts), which it would replace: those not written over are removed with
+  // the take's first block, so no two takes' parts stand side by side. False, or no handler,
+  // leaves everything as it was, with no warning. Looked for only in the files given here.
+  void OnMayReplaceParts(std::function<bool(const std::vector<std::string>& parts)> handler) {
+    mayReplaceParts_ = std::move(handler);
+  }
+  void UseFiles(std::shared_ptr<platform::FileSystem> files) { files_ = std::move(files); }
 
   // User inputs. Start checks in the window's order: file, device, rate.
   void Start(const std::string& fileName, bool deviceSelected, const std::string& rateText,
@@ -144,6 +153,8 @@ private:
   std::int64_t FramesForPiece(std::int64_t frames) const;
   bool NextPartIfFull();
   void LimitPart();
+  bool MayReplaceEarlierParts(const std::string& fileName);
+  void RemoveEarlierParts();
   void FinishedBy(std::string reason);
   std::int64_t ToFrames(double seconds) const;
 
@@ -153,6 +164,9 @@ private:
   std::shared_ptr<platform::EventLog> eventLog_;
   StateHandler stateChanged_;
   std::function<bool(const std::string&)> mayReplace_;
+  std::function<bool(const std::vector<std::string>&)> mayReplaceParts_;
+  std::shared_ptr<platform::FileSystem> files_;
+  std::vector<std::string> earlierParts_; // replaced at the take's first block
 
   RecordingState state_ = RecordingState::Idle;
   std::vector<std::int16_t> intSamples_ = std::vector<std::int16_t>(1024, 0);

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -280,6 +282,50 @@ TEST_F(MainWindow, StartAsksBeforeReplacingTheLastTakeAndNoChangesNothing) {
   EXPECT_EQ(boxes_->Log().size(), 3u);
 }
 
+// A split take into a name with an earlier take's parts beside it (three of them in the three
+// digits of earlier versions) asks as for the chosen file: No changes nothing; Yes records, and
+// once the take has its first block only its own two parts are left.
+TEST_F(MainWindow, ASplitTakeAsksBeforeReplacingAnEarlierTakesParts) {
+  const std::vector<std::string> earlier = {In("take-001.wav"), In("take-002.wav"),
+                                            In("take-003.wav"), In("take-0004.wav"),
+                                            In("take-0005.wav")};
+  for (const std::string& part : earlier)
+    std::ofstream(part) << "earlier";
+  settings_->SetValue("RecordingOptions/SplitEveryMBOn", "true");
+  settings_->SetValue("RecordingOptions/SplitEveryMB", "1");
+  form_ = std::make_unique<Form1>(MakeServices());
+  // The second file begins at the lowered WAV limit: a take of two parts.
+  form_->Engine().FileTypes().Wav().SetFileSizeLimit(46 + 3 * 10240);
+  ChooseFile(In("take.wav"));
+  ChooseDevice(0);
+
+  boxes_->QueueAnswer(platform::MessageBox::kAnswerNo);
+  ClickDo();
+  ASSERT_EQ(boxes_->Log().size(), 1u);
+  EXPECT_EQ(boxes_->Log()[0].text, In("take-001.wav") +
+                                       " to take-0005.wav, the 5 parts of an "
+                                       "earlier take. Do you want to replace them?");
+  EXPECT_EQ(boxes_->Log()[0].flags,
+            platform::MessageBox::kYesNo | platform::MessageBox::kIconExclamation);
+  EXPECT_EQ(form_->Engine().Recording().State(), RecordingState::Idle);
+  for (const std::string& part : earlier)
+    EXPECT_EQ(ReadFile(part).size(), 7u) << part;
+
+  boxes_->QueueAnswer(platform::MessageBox::kAnswerYes);
+  ClickDo();
+  ASSERT_TRUE(form_->Engine().Recording().IsRecording()) << boxes_->Log().back().text;
+  Deliver(5, Ramp(5120));
+  ClickDo();
+  EXPECT_EQ(boxes_->Log().size(), 2u);
+  std::vector<std::string> parts;
+  for (const auto& entry : std::filesystem::directory_iterator(In("")))
+    if (entry.path().filename().string().rfind("take-", 0) == 0)
+      parts.push_back(entry.path().filename());
+  std::sort(parts.begin(), parts.end());
+  EXPECT_EQ(parts, (std::vector<std::string>{"take-0001.wav", "take-0002.wav"}));
+  EXPECT_EQ(ReadFile(In("take-0002.wav")).size(), 46u + 2 * 10240);
+}
+
 // The extension decides the type; a name without a known one gets the selected type's. The
 // dialog opens on the type chosen last, and the format box names it.
 TEST_F(MainWindow, BrowseTakesTheTypeFromTheExtensionOrTheSelectedType) {
@@ -486,7 +532,7 @@ TEST_F(MainWindowLive, ASplitTakeShowsTheSizeOfItsFilesTogether) {
       << size->text().toStdString();
   ClickDo();
   EXPECT_EQ(Control<QLabel>("sbarTake")->toolTip(),
-            "Saved take.wav to take-002.wav (2 files, 0:00, 50 KB)");
+            "Saved take.wav to take-0002.wav (2 files, 0:00, 50 KB)");
 }
 
 TEST_F(MainWindowLive, LostSoundShowsInRedUntilTheNextStartAndIsLoggedAtTheStop) {

@@ -108,11 +108,11 @@ TEST_F(Controller, ReachingTheWavSizeLimitContinuesInTheNextFile) {
   encoder_->SetFileSizeLimit(46 + 2 * 10240 + 100);
   Deliver(3, Ramp(5120));
   EXPECT_TRUE(Recording().IsRecording());
-  EXPECT_EQ(Recording().PartFile(), "/home/user/take-002.wav");
+  EXPECT_EQ(Recording().PartFile(), "/home/user/take-0002.wav");
   Recording().Stop();
   EXPECT_TRUE(warnings_.empty());
   EXPECT_EQ(Contents(kTake).size(), 46u + 2 * 10240u);
-  EXPECT_EQ(Contents("/home/user/take-002.wav").size(), 46u + 10240u);
+  EXPECT_EQ(Contents("/home/user/take-0002.wav").size(), 46u + 10240u);
 }
 
 // A frame limit ends the take by itself with exactly that many frames in the file, whether it

@@ -7,6 +7,7 @@
 #include "platform/clock/FakeClock.h"
 #include "platform/soundfile/FakeSoundFileWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace corbelle::testing {
@@ -106,10 +107,109 @@ const Output kOutputs[] = {{"mono", false, false},
                            {"adpcm mono", false, true}};
 
 TEST(PartNameTest, NumbersThePartBeforeTheExtension) {
-  EXPECT_EQ(PartName("/a/take.wav", 1), "/a/take-001.wav");
-  EXPECT_EQ(PartName("/a/take.b.wav", 12), "/a/take.b-012.wav");
-  EXPECT_EQ(PartName("/a.d/take", 2), "/a.d/take-002");
-  EXPECT_EQ(PartName("/a/.take", 3), "/a/.take-003");
+  EXPECT_EQ(PartName("/a/take.wav", 1), "/a/take-0001.wav");
+  EXPECT_EQ(PartName("/a/take.b.wav", 12), "/a/take.b-0012.wav");
+  EXPECT_EQ(PartName("/a.d/take", 2), "/a.d/take-0002");
+  EXPECT_EQ(PartName("/a/.take", 3), "/a/.take-0003");
+  // From part 9000 on a 9 announces each further digit.
+  EXPECT_EQ(PartName("t.wav", 8999), "t-8999.wav");
+  EXPECT_EQ(PartName("t.wav", 9000), "t-909000.wav");
+  EXPECT_EQ(PartName("t.wav", 89999), "t-989999.wav");
+  EXPECT_EQ(PartName("t.wav", 90000), "t-99090000.wav");
+}
+
+// As a shell lists "t-*.wav": in the parts' order, whatever their number (three digits of the
+// earlier naming put part 1000 before part 101).
+TEST(PartNameTest, NamesSortInThePartsOrderForAnyNumberOfParts) {
+  std::string last = PartName("t.wav", 1);
+  for (int part = 2; part <= 1000000; part += part < 100000 ? 1 : 7) {
+    const std::string name = PartName("t.wav", part);
+    ASSERT_LT(last, name) << "part " << part;
+    last = name;
+  }
+}
+
+// The run of an earlier take's parts beside a name, in this naming or the three digits of
+// earlier versions, from part 1, or from part 2 when the first kept the chosen name.
+TEST(PartNameTest, EarlierPartsAreTheRunFromTheFirstInEitherNaming) {
+  const struct {
+    std::vector<std::string> files;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {{}, {}},
+      {{"/a/take.wav"}, {}},
+      {{"/a/take-0001.wav", "/a/take-0002.wav", "/a/take-0004.wav"},
+       {"/a/take-0001.wav", "/a/take-0002.wav"}},
+      {{"/a/take-001.wav", "/a/take-002.wav", "/a/take-0003.wav"},
+       {"/a/take-001.wav", "/a/take-002.wav", "/a/take-0003.wav"}},
+      {{"/a/take.wav", "/a/take-0002.wav", "/a/take-0003.wav"},
+       {"/a/take-0002.wav", "/a/take-0003.wav"}},
+      {{"/a/take-0001.flac", "/a/other-0001.wav", "/a/take-2024.wav"}, {}},
+  };
+  for (const auto& c : cases) {
+    platform::FakeFileSystem files;
+    for (const std::string& file : c.files)
+      files.AddFile(file);
+    files.AddFolder("/a/take-0005.wav");
+    EXPECT_EQ(EarlierParts(files, "/a/take.wav"), c.parts);
+  }
+  EXPECT_EQ(DescribeParts({"/a/take-0001.wav"}), "/a/take-0001.wav, a part of an earlier take");
+  EXPECT_EQ(DescribeParts({"/a/take-001.wav", "/a/take-002.wav", "/a/take-0003.wav"}),
+            "/a/take-001.wav to take-0003.wav, the 3 parts of an earlier take");
+}
+
+// A split take whose name has an earlier take's parts beside it asks first; declined, nothing
+// changes. Accepted, the parts stay until the take's first block, then only the take's own are
+// there: a take stopped before it leaves them all. A take not split asks nothing.
+TEST_F(Takes, ASplitTakeReplacesAnEarlierTakesPartsAtItsFirstBlock) {
+  const std::vector<std::string> earlier = {PartName(kTake, 1), PartName(kTake, 2),
+                                            PartName(kTake, 3), PartName(kTake, 4),
+                                            "/home/user/take-005.wav"};
+  for (const std::string& part : earlier)
+    files_->AddFile(part, {'o', 'l', 'd'});
+  Recording().UseFiles(files_);
+  std::vector<std::vector<std::string>> asked;
+  bool answer = false;
+  Recording().OnMayReplaceParts([&](const std::vector<std::string>& parts) {
+    asked.push_back(parts);
+    return answer;
+  });
+  const auto untouched = [&] {
+    return std::all_of(earlier.begin(), earlier.end(), [&](const std::string& part) {
+      return files_->HasFile(part) && Contents(part) == std::vector<std::uint8_t>{'o', 'l', 'd'};
+    });
+  };
+  TakeOptions split;
+  split.splitSeconds = 0.1;
+  Recording().SetTakeOptions(split);
+  Recording().Start(kTake, true, "44100", true);
+  EXPECT_EQ(Recording().State(), State::Idle);
+  EXPECT_TRUE(warnings_.empty());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], earlier);
+  EXPECT_TRUE(untouched());
+
+  answer = true;
+  StartIn(kOutputs[1], split);
+  Recording().Stop();
+  EXPECT_TRUE(untouched()) << "a take with no frame replaced the earlier parts";
+  StartIn(kOutputs[1], split);
+  EXPECT_TRUE(untouched()) << "the earlier parts went before the first block";
+  Deliver(1, test::Noise(kBlock, 1, 1000));
+  EXPECT_FALSE(files_->HasFile(PartName(kTake, 2)));
+  EXPECT_FALSE(files_->HasFile("/home/user/take-005.wav"));
+  Deliver(2, test::Noise(kBlock, 2, 1000));
+  Recording().Stop();
+  EXPECT_EQ(Recording().FileCount(), 2);
+  for (const std::string& part : earlier)
+    EXPECT_EQ(files_->HasFile(part), part == PartName(kTake, 1) || part == PartName(kTake, 2))
+        << part;
+  EXPECT_NE(Contents(PartName(kTake, 1)), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(asked.size(), 3u);
+
+  StartIn(kOutputs[1], TakeOptions{});
+  Recording().Stop();
+  EXPECT_EQ(asked.size(), 3u) << "a take not split asked about parts";
 }
 
 // Split by time inside a block, by size, and past the WAV size limit (lowered here): the parts

@@ -340,14 +340,14 @@ TEST_F(Rec, RefusalsHaveTheirStatusAndMessageAndLeaveNoFile) {
   }
 }
 
-// An existing file, and an earlier take's part, stay byte for byte until the take's first block:
-// when no sound server answers, and when the take is stopped while it waits for its start time
-// (exit status 1, "nothing was recorded"), for WAV and FLAC, with no file left beside them; the
-// first block of a take replaces the file.
+// An existing file, and an earlier take's part (replaced as --force lets it), stay byte for byte
+// until the take's first block: when no sound server answers, and when the take is stopped while
+// it waits for its start time (exit status 1, "nothing was recorded"), for WAV and FLAC, with no
+// file left beside them; the first block of a take replaces the file.
 TEST_F(Rec, AnExistingFileStaysByteForByteUntilTheFirstBlock) {
   const std::string old(5000, 'o');
   const std::string flac = dir_.File("take.flac");
-  const std::string part = dir_.File("take-001.flac");
+  const std::string part = dir_.File("take-0001.flac");
   for (const std::string& file : {take_, flac, part}) {
     std::ofstream(file, std::ios::binary) << old;
   }
@@ -365,7 +365,7 @@ TEST_F(Rec, AnExistingFileStaysByteForByteUntilTheFirstBlock) {
       {{take_, "--duration", "1"}, {"PULSE_SERVER=unix:" + dir_.File("no-server")}},
       {{take_, "--start-at", startAt}, {}},
       {{flac, "--start-at", startAt}, {}},
-      {{flac, "--start-at", startAt, "--split-every", "1"}, {}},
+      {{flac, "--start-at", startAt, "--split-every", "1", "--force"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + (c.env.empty() ? "" : ", no server"));
@@ -392,7 +392,7 @@ TEST_F(Rec, AnExistingFileStaysByteForByteUntilTheFirstBlock) {
     }
     EXPECT_EQ(Entries(".take"), std::vector<std::string>{});
     EXPECT_EQ(Entries("take"),
-              (std::vector<std::string>{"take-001.flac", "take.flac", "take.wav"}));
+              (std::vector<std::string>{"take-0001.flac", "take.flac", "take.wav"}));
   }
   env_.clear();
   ASSERT_EQ(Run({take_, "--duration", "0.5"}), 0) << Err();
@@ -404,10 +404,10 @@ TEST_F(Rec, AnExistingFileStaysByteForByteUntilTheFirstBlock) {
 TEST_F(Rec, SplitEveryTwoSecondsGivesThreeWholePartsThatJoinWithoutASeam) {
   ASSERT_EQ(Run({take_, "--duration", "6", "--split-every", "2"}), 0) << Err();
   EXPECT_FALSE(fs::exists(take_));
-  EXPECT_FALSE(fs::exists(dir_.File("take-004.wav")));
+  EXPECT_FALSE(fs::exists(dir_.File("take-0004.wav")));
   std::vector<short> joined;
   std::vector<std::size_t> seams;
-  for (const char* part : {"take-001.wav", "take-002.wav", "take-003.wav"}) {
+  for (const char* part : {"take-0001.wav", "take-0002.wav", "take-0003.wav"}) {
     SCOPED_TRACE(part);
     const Take take = ReadTake(dir_.File(part));
     EXPECT_EQ(take.frames, 88200);
@@ -422,6 +422,27 @@ TEST_F(Rec, SplitEveryTwoSecondsGivesThreeWholePartsThatJoinWithoutASeam) {
   ExpectNoSeam(joined, seams);
 }
 
+// A five-part take, then a two-part take of the same name: refused without --force, which
+// leaves the five; with it, only the new take's two parts are there.
+TEST_F(Rec, ASplitTakeReplacesAnEarlierTakesPartsOnlyWithForce) {
+  ASSERT_EQ(Run({take_, "--duration", "1", "--split-every", "0.2"}), 0) << Err();
+  const std::vector<std::string> five = {"take-0001.wav", "take-0002.wav", "take-0003.wav",
+                                         "take-0004.wav", "take-0005.wav"};
+  ASSERT_EQ(Entries("take"), five);
+  const std::string fifth = Contents(dir_.File("take-0005.wav"));
+  EXPECT_EQ(Run({take_, "--duration", "1", "--split-every", "0.5"}), 1) << Err();
+  EXPECT_NE(Err().find(dir_.File("take-0001.wav") + " to take-0005.wav, the 5 parts of an "
+                                                    "earlier take would be listed with this "
+                                                    "take's; --force replaces them"),
+            std::string::npos)
+      << Err();
+  EXPECT_EQ(Entries("take"), five);
+  EXPECT_EQ(Contents(dir_.File("take-0005.wav")), fifth);
+  ASSERT_EQ(Run({take_, "--duration", "1", "--split-every", "0.5", "--force"}), 0) << Err();
+  EXPECT_EQ(Entries("take"), (std::vector<std::string>{"take-0001.wav", "take-0002.wav"}));
+  EXPECT_EQ(ReadTake(dir_.File("take-0002.wav")).frames, 22050);
+}
+
 // Split every 20 KB, a FLAC take of 6 s of the tone is streams of at most that size that decode
 // to exactly its frames and join without a step.
 TEST_F(Rec, SplitBySizeKeepsEachFlacPartUnderItAndJoinsWithoutASeam) {
@@ -430,7 +451,7 @@ TEST_F(Rec, SplitBySizeKeepsEachFlacPartUnderItAndJoinsWithoutASeam) {
   std::vector<std::size_t> seams;
   for (int part = 1;; ++part) {
     char name[32];
-    std::snprintf(name, sizeof name, "take-%03d.flac", part);
+    std::snprintf(name, sizeof name, "take-%04d.flac", part);
     const std::string path = dir_.File(name);
     if (!fs::exists(path)) break;
     SCOPED_TRACE(path);

@@ -242,6 +242,31 @@ TEST_F(Session, ASplitNoFileCanBeginIsAUsageError) {
   EXPECT_EQ(Recording().Part(), 3);
 }
 
+// Nobody can be asked on the command line: a split take beside an earlier take's parts is
+// refused, the parts as they were, unless --force replaces them.
+TEST_F(Session, ASplitTakeBesideAnEarlierTakesPartsNeedsForce) {
+  files_->AddFile("/home/user/take-001.wav", {'o', 'l', 'd'});
+  files_->AddFile("/home/user/take-002.wav", {'o', 'l', 'd'});
+  Recording().UseFiles(files_);
+  RecSettings settings;
+  settings.plan.take.splitSeconds = 60;
+  EXPECT_EQ(Begin(settings), RecSession::kNothingRecorded);
+  EXPECT_TRUE(Has(terminal_.Written(), "/home/user/take-001.wav to take-002.wav, the 2 parts of "
+                                       "an earlier take would be listed with this take's; --force "
+                                       "replaces them"))
+      << terminal_.Written();
+  EXPECT_EQ(Contents("/home/user/take-002.wav"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  settings.force = true;
+  status_.reset();
+  ASSERT_EQ(Begin(settings), std::nullopt) << terminal_.Written();
+  Deliver(1, Ramp(5120));
+  signals_.Raise(Kind::Interrupt);
+  EXPECT_EQ(status_, RecSession::kDone);
+  EXPECT_FALSE(files_->HasFile("/home/user/take-001.wav"));
+  EXPECT_FALSE(files_->HasFile("/home/user/take-002.wav"));
+  EXPECT_TRUE(files_->HasFile("/home/user/take-0001.wav"));
+}
+
 TEST_F(Session, DeviceAndLineAreFoundByIndexOrNameAndTheVolumeSet) {
   RecSettings settings;
   settings.device = "usb";

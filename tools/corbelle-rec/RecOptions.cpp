@@ -22,7 +22,8 @@ constexpr const char* kSynopsis =
     "                    [--phase-shift[=...]] [--eq G0,...,G6]\n"
     "                    [--duration TIME] [--start-at HH:MM[:SS]] [--stop-at HH:MM[:SS]]\n"
     "                    [--max-size SIZE] [--sound-activated DB[:HOLD]] [--pre-roll TIME]\n"
-    "                    [--split-every TIME|SIZE] [--split-on-pause] [--quiet]\n"
+    "                    [--split-every TIME|SIZE] [--split-on-pause] [--force]\n"
+    "                    [--quiet]\n"
     "       corbelle-rec --list-devices | --help | --version";
 
 constexpr options::OptionRange kVolume{0, 100, "%", false};
@@ -133,7 +134,7 @@ void DeclareTake(options::CommandLine& line, RecSettings& s) {
              SecondsUpTo(take.preRollSeconds, TakeLimits::kMaxPreRollSeconds));
   line.Value({"--split-every"}, "TIME|SIZE",
              "go on in a new file every TIME, or every SIZE (ending in B: 100MB); the files are "
-             "OUTPUT's name with -001, -002...; a TIME under one frame, or a SIZE under a WAV "
+             "OUTPUT's name with -0001, -0002...; a TIME under one frame, or a SIZE under a WAV "
              "file of one captured block (10286 bytes of 16-bit stereo PCM), is refused",
              [&take](std::string_view, std::string_view value) {
                if (!value.empty() && (value.back() == 'B' || value.back() == 'b')) {
@@ -145,6 +146,13 @@ void DeclareTake(options::CommandLine& line, RecSettings& s) {
                return seconds ? std::string()
                               : std::string("takes a time (") + kTimeForm + ") or a size (100MB)";
              });
+  line.Flag({"--force"},
+            "let a split take replace the parts of an earlier take beside OUTPUT (OUTPUT's name "
+            "with -0001...); without it such a take is refused",
+            [&s](std::string_view, std::string_view) {
+              s.force = true;
+              return std::string();
+            });
   line.Flag({"--split-on-pause"}, "with --sound-activated: a new file at every pause",
             [&take](std::string_view, std::string_view) {
               take.splitOnPause = true;
@@ -262,9 +270,12 @@ std::string RecOptions::HelpText() {
          "A take can run on its own: --start-at waits for a time of day, --stop-at,\n"
          "--duration and --max-size end it as a stop does. --sound-activated writes only\n"
          "while there is sound, with --pre-roll of the input before each onset.\n"
-         "--split-every and --split-on-pause cut it into take-001.wav, take-002.wav...\n"
-         "that joined are one recording; a WAV file that reaches 4 GB goes on in the next\n"
-         "file in any case. A FLAC, Ogg, Opus or MP3 file's size is forecast from its\n"
+         "--split-every and --split-on-pause cut it into take-0001.wav, take-0002.wav...\n"
+         "that joined are one recording, named to sort in order for any number of parts\n"
+         "(from part 9000 a 9 in front of each further digit: take-909000.wav); a split\n"
+         "take that would leave an earlier take's parts of the same name beside its own\n"
+         "is refused unless --force replaces them. A WAV file that reaches 4 GB goes on in\n"
+         "the next file in any case. A FLAC, Ogg, Opus or MP3 file's size is forecast from its\n"
          "bytes so far: it ends at or a little under SIZE, or past it by what the codec\n"
          "held (at most about half a second) when the sound grows harder to compress.\n"
          "\n"

@@ -2,6 +2,7 @@
 
 #include "common/RaisedError.h"
 #include "corbelle-rec/InputSelection.h"
+#include "engine/PartName.h"
 
 #include <cctype>
 #include <cmath>
@@ -40,6 +41,8 @@ std::optional<int> RecSession::Begin(const RecSettings& settings) {
   RecordingController& recording = engine_.Recording();
   recording.OnStateChanged(
       [this](RecordingState state, const std::string& warning) { StateChanged(state, warning); });
+  recording.OnMayReplaceParts(
+      [this](const std::vector<std::string>& parts) { return MayReplaceParts(parts); });
   // The type's default setting follows the take's rate and channels as the window's format box
   // does (MP3 at the nearest bit rate the rate allows; one asked for is one the rate has, see
   // RecOptions); where it cannot, the start says so.
@@ -112,6 +115,13 @@ std::optional<int> RecSession::SetTimer() {
   if (clock_) engine_.Recording().UseClock(clock_);
   engine_.Recording().SetTakeOptions(clock_ ? plan.At(clock_->Now()) : plan.take);
   return std::nullopt;
+}
+
+// Nobody is there to be asked: the command line says whether they go.
+bool RecSession::MayReplaceParts(const std::vector<std::string>& parts) {
+  if (settings_.force) return true;
+  Message(DescribeParts(parts) + " would be listed with this take's; --force replaces them");
+  return false;
 }
 
 // A split no file could begin is a usage error, as a duration under one frame is.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corbelle::rec {
 
@@ -26,6 +27,8 @@ struct RecSettings {
   // The timer, sound-activated recording and splits.
   TakePlan plan;
   bool quiet = false;
+  // A split take may replace an earlier take's parts beside OUTPUT; without it it is refused.
+  bool force = false;
   std::int32_t rate = 44100;
   std::int16_t channels = 2;
   // Sets the chosen effects' values and switches them on once the chain follows the take's
@@ -66,6 +69,7 @@ private:
   std::optional<int> SetTimer();
   std::optional<int> CheckSplit();
   void StateChanged(RecordingState state, const std::string& warning);
+  bool MayReplaceParts(const std::vector<std::string>& parts);
   void StopRequested(platform::StopSignals::Kind kind);
   void Finish(int status, const std::string& warning);
   StatusLine::Reading Read() const;

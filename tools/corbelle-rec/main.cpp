@@ -63,6 +63,8 @@ int Record(const rec::RecOptions& options) {
   auto terminal = std::make_shared<platform::PosixTerminal>();
   platform::QtStopSignals stopSignals;
   auto engine = BuildEngine(terminal, &options);
+  // Where a split take looks for an earlier take's parts.
+  engine->Recording().UseFiles(std::make_shared<platform::PosixFileSystem>());
   rec::RecSession session(*engine, stopSignals, *terminal,
                           std::make_shared<platform::SystemClock>());
   session.OnFinished([](int status) { QCoreApplication::exit(status); });
