@@ -143,11 +143,9 @@ std::int32_t SoundFileEncoder::Encoder_Encode(const void* data, std::int32_t len
   if (!writer_->IsOpen() || length < 0 || (length > 0 && data == nullptr)) return ENC_CONVERTFAILED;
   // Whole frames only; the capture never hands out part of one.
   const std::size_t frameBytes = std::size_t{2} * channels_;
-  const std::size_t bytes = static_cast<std::size_t>(length) / frameBytes * frameBytes;
-  // Counted at the file's rate, as the writer takes them.
-  const auto fileFrames = static_cast<std::int64_t>(bytes / frameBytes) *
-                          FileRate(input_.samplesPerSec) / input_.samplesPerSec;
-  if (forecast_.WouldPass(writer_->Bytes(), fileFrames, partLimit_)) return ENC_PARTLIMIT;
+  const std::size_t fits = FramesThatFit(static_cast<std::size_t>(length) / frameBytes);
+  if (fits == 0 && length >= static_cast<std::int32_t>(frameBytes)) return ENC_PARTLIMIT;
+  const std::size_t bytes = fits * frameBytes;
   const auto* block = static_cast<const std::uint8_t*>(data);
   std::span<const std::int16_t> samples;
   if (resampling_) {
@@ -158,9 +156,21 @@ std::int32_t SoundFileEncoder::Encoder_Encode(const void* data, std::int32_t len
   }
   const std::int32_t result = Write(samples);
   if (result != ENC_OK) return result;
-  used = length;
+  const bool whole = bytes + frameBytes > static_cast<std::size_t>(length);
+  used = whole ? length : static_cast<std::int32_t>(bytes);
   // The first block puts the file in the name's place.
-  return bytes == 0 || output_->Commit(lastReason_) ? ENC_OK : ENC_WRITEERROR;
+  if (bytes > 0 && !output_->Commit(lastReason_)) return ENC_WRITEERROR;
+  return whole ? ENC_OK : ENC_PARTLIMIT;
+}
+
+// Counted at the file's rate, as the writer takes them, and back at the input's.
+std::size_t SoundFileEncoder::FramesThatFit(std::size_t frames) {
+  const std::int64_t fileRate = FileRate(input_.samplesPerSec);
+  const std::int64_t inputRate = input_.samplesPerSec;
+  const auto fileFrames = static_cast<std::int64_t>(frames) * fileRate / inputRate;
+  const std::int64_t fits =
+      forecast_.FramesThatFit(writer_->Bytes(), writer_->FramesHeld(), fileFrames, partLimit_);
+  return fits >= fileFrames ? frames : static_cast<std::size_t>(fits * inputRate / fileRate);
 }
 
 std::int32_t SoundFileEncoder::Write(std::span<const std::int16_t> samples) {
@@ -189,10 +199,13 @@ std::int32_t SoundFileEncoder::Encoder_EncoderClose() {
     result = resampler_.Failed() ? ENC_CONVERTFAILED : Write(rest);
     resampler_.Close();
   }
+  const std::uint64_t onDisk = writer_->Bytes();
+  const auto held = writer_->FramesHeld();
   if (writer_->Close() != SoundFileWriter::kOk && result == ENC_OK) result = ENC_WRITEERROR;
-  forecast_.EndFile(writer_->Bytes());
+  forecast_.EndFile(onDisk, held, writer_->Bytes());
   // A file that never had a block leaves the name as it was.
   const bool made = output_->Committed();
+  lastFileBytes_ = made ? writer_->Bytes() : 0;
   output_.reset();
   return made ? result : ENC_OK;
 }

@@ -61,8 +61,8 @@ public:
   // Each file is a stream of its own: the take goes on in a new one from the next sample.
   std::int32_t Encoder_ContinueIn(const std::string& name) override;
   bool IsOpen() const override { return writer_->IsOpen(); }
-  // A block the forecast puts past the limit is refused with ENC_PARTLIMIT, unless it is the
-  // file's first.
+  // A block the forecast puts past the limit is taken as far as it fits (used) and the rest
+  // refused with ENC_PARTLIMIT, unless it is the file's first.
   void SetPartLimit(std::uint64_t bytes) override { partLimit_ = bytes; }
   std::string Misfit(const WaveFormat& capture) const override;
   // The reason the file could not be created; the writer's failures have none.
@@ -80,7 +80,7 @@ public:
   std::string FormatID() const override;
   std::uint64_t FileBytes() const override { return writer_->IsOpen() ? writer_->Bytes() : 0; }
   // The writer's count after its close.
-  std::uint64_t LastFileBytes() const override { return writer_->IsOpen() ? 0 : writer_->Bytes(); }
+  std::uint64_t LastFileBytes() const override { return lastFileBytes_; }
   // A sound-file type's setting is not a wave format record: nothing is remembered, and a
   // remembered WAV record leaves the setting as it is.
   std::vector<std::uint8_t> FormatRecord() const override { return {}; }
@@ -104,6 +104,8 @@ private:
   std::int32_t Open(const WaveFormat& input, const std::string& name, bool newTake,
                     std::unique_ptr<platform::File> given = nullptr);
   std::int32_t Write(std::span<const std::int16_t> samples);
+  // Of frames of the input, those the file takes before the forecast passes the part limit.
+  std::size_t FramesThatFit(std::size_t frames);
 
   std::shared_ptr<platform::FileSystem> files_;
   std::shared_ptr<platform::Acm> acm_;
@@ -119,6 +121,7 @@ private:
   PcmResampler resampler_;
   PartSizeForecast forecast_;
   std::uint64_t partLimit_ = 0;
+  std::uint64_t lastFileBytes_ = 0; // of the file closed last
   std::unique_ptr<platform::FileReplacement> output_;
   std::string lastReason_;
   bool resampling_ = false;

@@ -49,7 +49,8 @@ public:
   // short cut off); 0 before the first.
   virtual std::uint64_t LastFileBytes() const = 0;
   // The files opened from now on are refused blocks (ENC_PARTLIMIT) that would make them larger
-  // than that (0 = no limit of this kind); a compressed type goes by a forecast of its size.
+  // than that (0 = no limit of this kind); a compressed type goes by a forecast of its size, and
+  // takes the part of the block that fits (used, in whole frames) before it refuses the rest.
   virtual void SetPartLimit(std::uint64_t) {}
   // The fewest bytes a file of the name's type needs for one block of that many bytes of input
   // (16-bit PCM), header included: a part limit below it refuses every file's first block. 0 when

@@ -331,6 +331,14 @@ void RecordingController::Write(std::span<const std::int16_t> samples) {
     std::int32_t used = 0;
     const auto bytes = static_cast<std::int32_t>(piece.size_bytes());
     const std::int32_t result = encoder_.Encoder_Encode(piece.data(), bytes, used);
+    if (result == TakeEncoder::ENC_PARTLIMIT && used > 0) {
+      // The file took what its size leaves of the piece: the rest goes on in the next one, or
+      // the take ends here.
+      const std::int64_t took = used / frameBytes_;
+      CountBlock(static_cast<std::int32_t>(took * frameBytes_));
+      partFrames_ += took;
+      samples = samples.subspan(static_cast<std::size_t>(took) * frameSamples);
+    }
     // The take's own size ends it; the size of a split or of what a WAV file can describe only
     // ends the file, when it holds something.
     if (result == TakeEncoder::ENC_PARTLIMIT && partLimitEndsTake_) {
@@ -373,14 +381,12 @@ std::int64_t RecordingController::FramesForPiece(std::int64_t frames) const {
 // Goes on in the next file when the one open is full; false when that failed (the take stopped).
 bool RecordingController::NextPartIfFull() {
   if (!partFull_) return true;
-  closedBytes_ += encoder_.FileBytes();
   // A take not split by the options is continued only past the size a WAV file can describe; its
   // first file keeps the chosen name.
   part_ = std::max(part_ + 1, 2);
   partFile_ = PartName(fileName_, part_);
   partFull_ = false;
   partFrames_ = 0;
-  LimitPart();
   // Across a pause nothing is joined: each file ends with its sound's last block, padded by the
   // codec as a take's end is. Elsewhere the codec's unfinished block goes on in the next file.
   std::int32_t result = TakeEncoder::ENC_OK;
@@ -391,6 +397,10 @@ bool RecordingController::NextPartIfFull() {
   } else {
     result = encoder_.Encoder_ContinueIn(partFile_);
   }
+  // The file as it was closed, with what the codec still held, counts against the take's size;
+  // the new one is limited before its first block.
+  closedBytes_ += encoder_.LastFileBytes();
+  LimitPart();
   if (result == TakeEncoder::ENC_OK) return true;
   // The last file or the new one failed; the stop finishes whichever is still open.
   StopWith(WithReason(kWriteError));

@@ -38,14 +38,15 @@ protected:
   }
 
   // Three seconds of noise at 44.1 kHz stereo in blocks of the capture's buffer, 5120 samples.
-  std::vector<std::int16_t> Record(const std::string& path, const TakeOptions& options = {}) {
+  std::vector<std::int16_t> Record(const std::string& path, const TakeOptions& options = {},
+                                   int amplitude = 12000) {
     engine_->Output().FollowCapture(44100, 2);
     engine_->Recording().SetTakeOptions(options);
     engine_->Recording().Start(path, true, "44100", true);
     EXPECT_TRUE(engine_->Recording().IsRecording()) << path;
     std::vector<std::int16_t> all;
     for (unsigned i = 0; i < 52; ++i) {
-      const auto block = test::Noise(5120, i + 1, 12000);
+      const auto block = test::Noise(5120, i + 1, amplitude);
       all.insert(all.end(), block.begin(), block.end());
       fakes_.waveIn->Fill(1, block);
       fakes_.windows->Pump();
@@ -94,14 +95,17 @@ TEST_F(EngineFileTypes, EachTypeIsRecordedAsItsNameSays) {
   }
 }
 
-// Split every 100 KB, a FLAC take is files of at most that size, each a stream of its own, that
-// decode and join to every captured sample once.
-TEST_F(EngineFileTypes, AFlacTakeSplitBySizeIsWholeStreamsUnderTheSize) {
+// Split by size, a FLAC take of steady noise at full scale, which hardly compresses, is files of
+// at most that size and, after the first (whose forecast has only the input's size to go by), no
+// more than a tenth under it, each a stream of its own; they decode and join to every captured
+// sample once. 20 KB is two captured blocks of the noise: the file takes what fits of the block
+// that would pass the size.
+TEST_F(EngineFileTypes, AFlacTakeSplitBySizeIsWholeStreamsJustUnderTheSize) {
   TakeOptions options;
-  options.splitBytes = 100 * 1024;
-  const auto captured = Record(dir_.File("take.flac"), options);
+  options.splitBytes = 20 * 1024;
+  const auto captured = Record(dir_.File("take.flac"), options, 32768);
   const int parts = engine_->Recording().Part();
-  ASSERT_GE(parts, 3);
+  ASSERT_GE(parts, 4);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("take.flac")));
   std::vector<std::int16_t> joined;
   for (int part = 1; part <= parts; ++part) {
@@ -109,8 +113,8 @@ TEST_F(EngineFileTypes, AFlacTakeSplitBySizeIsWholeStreamsUnderTheSize) {
     SCOPED_TRACE(path);
     const auto size = std::filesystem::file_size(path);
     EXPECT_LE(size, options.splitBytes);
-    if (part < parts) {
-      EXPECT_GE(size, options.splitBytes * 8 / 10) << "ended far too early";
+    if (part > 1 && part < parts) {
+      EXPECT_GE(size, options.splitBytes * 9 / 10) << "ended too early";
     }
     const auto decoded = Decode(path);
     joined.insert(joined.end(), decoded.begin(), decoded.end());

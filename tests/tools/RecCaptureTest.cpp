@@ -443,11 +443,13 @@ TEST_F(Rec, ASplitTakeReplacesAnEarlierTakesPartsOnlyWithForce) {
   EXPECT_EQ(ReadTake(dir_.File("take-0002.wav")).frames, 22050);
 }
 
-// Split every 20 KB, a FLAC take of 6 s of the tone is streams of at most that size that decode
-// to exactly its frames and join without a step.
-TEST_F(Rec, SplitBySizeKeepsEachFlacPartUnderItAndJoinsWithoutASeam) {
+// Split every 20 KB, a FLAC take of 6 s of the tone is streams of at most that size and, but for
+// the first and the last, no more than a tenth under it, that decode to exactly its frames and
+// join without a step.
+TEST_F(Rec, SplitBySizeKeepsEachFlacPartJustUnderItAndJoinsWithoutASeam) {
   ASSERT_EQ(Run({dir_.File("take.flac"), "--duration", "6", "--split-every", "20KB"}), 0) << Err();
   std::vector<short> joined;
+  std::vector<std::uintmax_t> sizes;
   std::vector<std::size_t> seams;
   for (int part = 1;; ++part) {
     char name[32];
@@ -456,6 +458,7 @@ TEST_F(Rec, SplitBySizeKeepsEachFlacPartUnderItAndJoinsWithoutASeam) {
     if (!fs::exists(path)) break;
     SCOPED_TRACE(path);
     EXPECT_LE(fs::file_size(path), 20u * 1024);
+    sizes.push_back(fs::file_size(path));
     int channels = 0;
     const auto samples = ReadSamples(path, channels);
     ASSERT_EQ(channels, 2);
@@ -463,6 +466,8 @@ TEST_F(Rec, SplitBySizeKeepsEachFlacPartUnderItAndJoinsWithoutASeam) {
     seams.push_back(joined.size() / 2);
   }
   ASSERT_GE(seams.size(), 3u) << "fewer than three parts";
+  for (std::size_t part = 1; part + 1 < sizes.size(); ++part)
+    EXPECT_GE(sizes[part], 20u * 1024 * 9 / 10) << "part " << part + 1 << " ended too early";
   EXPECT_EQ(joined.size(), 6u * 44100 * 2);
   seams.pop_back();
   ExpectNoSeam(joined, seams);

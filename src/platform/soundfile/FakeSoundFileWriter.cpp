@@ -21,6 +21,11 @@ SoundFileWriter::Status FakeSoundFileWriter::Write(const std::int16_t* frames, s
   return WriteOut(block == 0 ? waiting : waiting / block * block);
 }
 
+std::optional<std::int64_t> FakeSoundFileWriter::FramesHeld() const {
+  if (setup_.channels == 0) return 0;
+  return static_cast<std::int64_t>((samples_.size() - writtenValues_) / setup_.channels);
+}
+
 SoundFileWriter::Status FakeSoundFileWriter::WriteOut(std::size_t values) {
   if (values == 0) return kOk;
   const auto size = static_cast<std::int64_t>(values * sizeof(std::int16_t));

@@ -15,6 +15,7 @@ public:
   Status Write(const std::int16_t* frames, std::int64_t count) override;
   std::uint64_t Bytes() const override { return bytes_; }
   std::int64_t FramesHeldAtMost() const override { return holdFrames_; }
+  std::optional<std::int64_t> FramesHeld() const override;
   Status Close() override;
   bool IsOpen() const override { return file_ != nullptr; }
 

@@ -9,8 +9,7 @@ namespace {
 
 // A page a second would leave the last second of a crashed take out of the file.
 constexpr double kOggPageLatencyMs = 500;
-// libFLAC's largest block at the levels offered, and the longest Opus packet
-// with its pre-skip: what the codec keeps before a frame or packet is made.
+// The longest Opus packet with its pre-skip: what the codec keeps before a packet is made.
 constexpr std::int64_t kCodecBlockFrames = 4608;
 
 struct BitRateRange {
@@ -37,9 +36,17 @@ int Major(SoundFileType type) {
   return 0;
 }
 
+// libFLAC's block at a level (its presets: 1152 frames at levels 0 to 2, 4096 above). libsndfile
+// hands every write to libFLAC at once, which encodes a block as soon as it holds one frame more,
+// keeping that one: after n frames (n > 0) the last (n - 1) % block + 1 are not in the file.
+std::int64_t FlacBlockFrames(const SoundFileSetup& setup) {
+  if (setup.type != SoundFileType::Flac) return 0;
+  return setup.setting <= 2 ? 1152 : 4096;
+}
+
 // An Opus page goes out once it holds the latency's frames; FLAC frames as each block is full.
 std::int64_t HeldAtMost(const SoundFileSetup& setup) {
-  if (setup.type == SoundFileType::Flac) return kCodecBlockFrames;
+  if (setup.type == SoundFileType::Flac) return FlacBlockFrames(setup);
   return static_cast<std::int64_t>(setup.rate * kOggPageLatencyMs / 1000) + kCodecBlockFrames;
 }
 
@@ -70,6 +77,8 @@ SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
   bytes_ = 0;
   failed_ = false;
   held_ = HeldAtMost(setup);
+  flacBlock_ = FlacBlockFrames(setup);
+  given_ = 0;
   SF_INFO info{};
   info.samplerate = static_cast<int>(setup.rate);
   info.channels = setup.channels;
@@ -107,7 +116,13 @@ bool SndfileWriter::Configure(const SoundFileSetup& setup) {
 SoundFileWriter::Status SndfileWriter::Write(const std::int16_t* frames, std::int64_t count) {
   if (sound_ == nullptr || failed_) return kWriteError;
   const sf_count_t written = sf_writef_short(sound_, frames, count);
+  given_ += std::max<sf_count_t>(written, 0);
   return written == count && !failed_ ? kOk : kWriteError;
+}
+
+std::optional<std::int64_t> SndfileWriter::FramesHeld() const {
+  if (flacBlock_ == 0) return std::nullopt;
+  return given_ == 0 ? 0 : (given_ - 1) % flacBlock_ + 1;
 }
 
 SoundFileWriter::Status SndfileWriter::Close() {

@@ -18,6 +18,7 @@ public:
   Status Write(const std::int16_t* frames, std::int64_t count) override;
   std::uint64_t Bytes() const override { return bytes_; }
   std::int64_t FramesHeldAtMost() const override { return held_; }
+  std::optional<std::int64_t> FramesHeld() const override;
   Status Close() override;
   bool IsOpen() const override { return sound_ != nullptr; }
 
@@ -38,6 +39,8 @@ private:
   SNDFILE* sound_ = nullptr;
   std::uint64_t bytes_ = 0;
   std::int64_t held_ = 0;
+  std::int64_t flacBlock_ = 0; // frames of a FLAC block; 0 for Opus
+  std::int64_t given_ = 0;     // frames since Open
   bool failed_ = false;
 };
 

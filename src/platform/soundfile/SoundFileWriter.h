@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace corbelle::platform {
@@ -52,6 +53,8 @@ public:
   // At most this many of the frames given since Open are not yet in Bytes(): the codec's block,
   // the frames an Ogg page gathers, the MP3 encoder's look-ahead. Close writes them out.
   virtual std::int64_t FramesHeldAtMost() const = 0;
+  // Those of them not in Bytes() now, where the writer counts them (FLAC's block as it fills).
+  virtual std::optional<std::int64_t> FramesHeld() const { return std::nullopt; }
   // Ends the stream, brings the header up to date and closes the file; nothing when not open.
   virtual Status Close() = 0;
   virtual bool IsOpen() const = 0;

@@ -29,6 +29,9 @@ public:
   std::int64_t FramesHeldAtMost() const override {
     return active_ ? active_->FramesHeldAtMost() : 0;
   }
+  std::optional<std::int64_t> FramesHeld() const override {
+    return active_ ? active_->FramesHeld() : std::nullopt;
+  }
   Status Close() override { return active_ ? active_->Close() : kOk; }
   bool IsOpen() const override { return active_ && active_->IsOpen(); }
 
