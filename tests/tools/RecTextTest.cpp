@@ -168,7 +168,7 @@ TEST(StatusLineTest, ShowsTimeSizeLevelsAndLossesWithinTheTerminal) {
   r.lostFrames = 441;
   EXPECT_EQ(StatusLine::Live(r, 200), "0:02.5  431 KB  L [##########          ] R "
                                       "[####################]  lost 441");
-  EXPECT_EQ(StatusLine::Live(r, 20), "0:02.5  431 KB  L [");
+  EXPECT_EQ(StatusLine::Live(r, 20), "0:02.5  431 KB  los");
   r.frames = 44099 + 3600 * 44100; // cut, not rounded: never ahead of the frames
   r.peaks = {0};
   EXPECT_EQ(StatusLine::Live(r, 200), "60:00.9  431 KB  M [                    ]  lost 441");
@@ -179,6 +179,41 @@ TEST(StatusLineTest, ShowsTimeSizeLevelsAndLossesWithinTheTerminal) {
   EXPECT_EQ(StatusLine::Summary("take.wav", r),
             "take.wav: 60:00.9, 158804099 frames at 44100 Hz, "
             "431 KB, 441 frames lost, 3 files; stopped at 650 MB");
+}
+
+// An 80-column terminal holds the whole line, its state first: the bars give up room for it, and
+// go where even the narrowest would not fit.
+TEST(StatusLineTest, TheStateComesFirstAndTheLineFitsEightyColumns) {
+  const struct {
+    const char* waiting;
+    double seconds;
+    std::uint64_t bytes;
+    int part;
+    std::uint64_t lost;
+    const char* line;
+  } cases[] = {
+      {"", 36000, 6'000'000'000, 12, 123456,
+       "600:00.0  5.6 GB  part 12  L [########       ] R [###############]  lost 123456"},
+      {"waiting until 21:00:00", 0, 0, 0, 0,
+       "waiting until 21:00:00  0:00.0  0 bytes  L [#####     ] R [##########]  lost 0"},
+      {"waiting for sound", 3600, 300'000'000, 3, 0,
+       "waiting for sound  60:00.0  286.1 MB  part 3  L [####    ] R [########]  lost 0"},
+      {"waiting until 21:00:00", 36000, 6'000'000'000, 12, 123456,
+       "waiting until 21:00:00  600:00.0  5.6 GB  part 12  lost 123456"},
+  };
+  for (const auto& c : cases) {
+    StatusLine::Reading r;
+    r.rate = 44100;
+    r.frames = static_cast<std::int64_t>(c.seconds * r.rate);
+    r.fileBytes = c.bytes;
+    r.peaks = {16384, 32768};
+    r.part = c.part;
+    r.lostFrames = c.lost;
+    r.waiting = c.waiting;
+    const std::string line = StatusLine::Live(r, 80);
+    EXPECT_EQ(line, c.line);
+    EXPECT_LE(line.size(), 79u) << line;
+  }
 }
 
 TEST(StatusLineTest, PeaksAreTakenPerChannel) {

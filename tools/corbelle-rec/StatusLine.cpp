@@ -37,26 +37,37 @@ std::string StatusLine::Elapsed(const Reading& reading) {
   return text;
 }
 
-std::string StatusLine::Bar(std::int32_t peak) {
+std::string StatusLine::Bar(std::int32_t peak, std::size_t width) {
   const auto filled = static_cast<std::size_t>(
-      std::clamp(peak / kFullScale, 0.0, 1.0) * static_cast<double>(kBarWidth) + 0.5);
+      std::clamp(peak / kFullScale, 0.0, 1.0) * static_cast<double>(width) + 0.5);
   // Appended piece by piece: GCC 12 at -O3 takes "[" + text for an overlapping copy.
   std::string bar(1, '[');
-  bar.append(filled, '#').append(kBarWidth - filled, ' ') += ']';
+  bar.append(filled, '#').append(width - filled, ' ') += ']';
   return bar;
 }
 
+// The bars take the room the texts leave, up to kBarWidth each; below kNarrowestBar they go.
 std::string StatusLine::Live(const Reading& reading, int columns) {
-  std::string line = Elapsed(reading) + "  " + FormatBytes(static_cast<double>(reading.fileBytes));
+  constexpr std::size_t kNarrowestBar = 4;
+  std::string line = reading.waiting.empty() ? std::string() : reading.waiting + "  ";
+  line += Elapsed(reading) + "  " + FormatBytes(static_cast<double>(reading.fileBytes));
   if (reading.part > 0) line += "  part " + std::to_string(reading.part);
-  for (std::size_t c = 0; c < reading.peaks.size(); ++c)
-    line.append(c == 0 ? "  " : " ")
-        .append(ChannelLabel(c, reading.peaks.size()))
-        .append(" ")
-        .append(Bar(reading.peaks[c]));
-  line += "  lost " + std::to_string(reading.lostFrames);
-  if (!reading.waiting.empty()) line += "  " + reading.waiting;
+  const std::string lost = "  lost " + std::to_string(reading.lostFrames);
+  const std::size_t channels = reading.peaks.size();
+  std::vector<std::string> labels;
+  std::size_t framing = 0; // of the bars: their separators, labels and brackets
+  for (std::size_t c = 0; c < channels; ++c) {
+    labels.push_back(std::string(c == 0 ? "  " : " ") + ChannelLabel(c, channels) + " ");
+    framing += labels.back().size() + 2;
+  }
   const auto room = static_cast<std::size_t>(std::max(columns - 1, 0));
+  const std::size_t taken = line.size() + lost.size() + framing;
+  const std::size_t width =
+      channels > 0 && room > taken ? std::min(kBarWidth, (room - taken) / channels) : 0;
+  if (width >= kNarrowestBar)
+    for (std::size_t c = 0; c < channels; ++c)
+      line.append(labels[c]).append(Bar(reading.peaks[c], width));
+  line += lost;
   if (line.size() > room) line.resize(room);
   return line;
 }

@@ -26,9 +26,11 @@ public:
 
   // The highest absolute sample of each of the channels in interleaved samples.
   static std::vector<std::int32_t> Peaks(std::span<const std::int16_t> samples, int channels);
-  // "0:02.5  431 KB  part 2  L [#########           ] R [#########           ]  lost 0", with
-  // "  waiting for sound" after it while nothing is written, cut to fit
-  // columns - 1 characters, so that the terminal never wraps it onto a second line.
+  // "0:02.5  431 KB  part 2  L [#########           ] R [#########           ]  lost 0", after
+  // "waiting for sound  " or "waiting until 21:00:00  " while nothing is written, in columns - 1
+  // characters, so that the terminal never wraps it onto a second line: the bars are as wide as
+  // the rest leaves room for, up to kBarWidth, and go where that is too little; what still does
+  // not fit is cut off.
   static std::string Live(const Reading& reading, int columns);
   // "take.wav: 0:03.0, 132300 frames at 44100 Hz, 517 KB, 0 frames lost", ", 3 files" for a
   // split take, then why it ended: "; stopped after 00:00:03"
@@ -36,7 +38,7 @@ public:
 
 private:
   static std::string Elapsed(const Reading& reading);
-  static std::string Bar(std::int32_t peak);
+  static std::string Bar(std::int32_t peak, std::size_t width);
 };
 
 } // namespace corbelle::rec
