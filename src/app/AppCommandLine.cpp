@@ -103,6 +103,9 @@ std::string AppCommandLine::HelpText() {
       "Qt's own options are passed on to it, among them -platform NAME, -display\n"
       "DISPLAY and -reverse, and so are its variables, such as QT_SCALE_FACTOR.\n"
       "\n"
+      "SIGTERM, SIGINT, SIGHUP and a session's logout stop a take as Stop does, and\n"
+      "the program quits without asking.\n"
+      "\n"
       "Exit status: 0 the window was closed, 2 bad command line (nothing is opened).\n");
 }
 

@@ -13,6 +13,7 @@
 #include "platform/msgbox/QtMessageBox.h"
 #include "platform/settings/QtSettingsStore.h"
 #include "platform/shell/QtShell.h"
+#include "platform/signals/QtStopSignals.h"
 #include "platform/soundfile/QtSettingChooser.h"
 #include "platform/soundfile/SoundFileWriters.h"
 #include "platform/wavein/PipeWireCaptureBackend.h"
@@ -74,6 +75,8 @@ Form1Services AppPlatform::Build() {
       [] { return QDBusConnection::sessionBus(); }, [] { return QDBusConnection::systemBus(); },
       eventLog);
   s.clock = std::make_shared<platform::SystemClock>();
+  s.stopSignals = std::make_shared<platform::QtStopSignals>();
+  s.eventLog = eventLog;
   return s;
 }
 

@@ -389,6 +389,9 @@ void Form1::Form_Load() {
     if (!warning.empty()) Warn(warning);
   });
   ApplyRemembered();
+  if (services_.stopSignals)
+    services_.stopSignals->Watch([this](platform::StopSignals::Kind) { QuitOnRequest(); });
+  QCoreApplication::instance()->installEventFilter(this);
 }
 
 void Form1::ApplyRemembered() {
@@ -867,7 +870,24 @@ bool Form1::MayReplaceParts(const std::vector<std::string>& parts) {
 }
 
 void Form1::Warn(const std::string& text) {
+  if (quitRequested_ && services_.eventLog) {
+    services_.eventLog->LogError("Quitting: " + text);
+    return;
+  }
   services_.messageBox->Show(text, kTitle, platform::MessageBox::kWarning);
+}
+
+// Whatever holds the event loop (a dialog, a box), the close stops the take, and the quit that
+// follows ends every loop.
+void Form1::QuitOnRequest() {
+  quitRequested_ = true;
+  close();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+    quitRequested_ = true;
+  return QWidget::eventFilter(watched, event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -880,8 +900,9 @@ void Form1::closeEvent(QCloseEvent* event) {
   Remember();
   if (engine_->Recording().State() == RecordingState::Recording) engine_->Recording().Stop();
   const std::string question = "Visit " + services_.siteName + " for more freeware?";
-  if (services_.messageBox->Show(question, "Visit", platform::MessageBox::kOkCancel) ==
-      platform::MessageBox::kAnswerOk)
+  if (!quitRequested_ &&
+      services_.messageBox->Show(question, "Visit", platform::MessageBox::kOkCancel) ==
+          platform::MessageBox::kAnswerOk)
     services_.shell->Open(services_.siteUrl);
   event->accept();
   if (services_.quit) services_.quit();

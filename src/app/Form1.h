@@ -54,6 +54,9 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // Sees the application's quit (a session manager's logout sends it), so the window closes
+  // without asking anything.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
 private:
@@ -120,6 +123,7 @@ private:
   void FillDeviceList();
   void UpdateFormatText();
   void Warn(const std::string& text);
+  void QuitOnRequest();
 
   Form1Services services_;
   std::unique_ptr<RecordingEngine> engine_;
@@ -127,6 +131,9 @@ private:
   std::unique_ptr<LiveDisplay> display_;
   bool blnLoaded_ = false;
   bool closing_ = false;
+  // The program quits on a request from outside (a signal, the session's logout): the take is
+  // stopped as Stop does and nothing is asked.
+  bool quitRequested_ = false;
   bool stoppedOnce_ = false; // the idle caption changes with the first stop
   bool takeEnding_ = false;  // between a take's Stopping and its Idle
   // The file box's name was chosen (and, if it existed, replacing it confirmed) since the last

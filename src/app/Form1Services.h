@@ -3,11 +3,13 @@
 #include "engine/RecordingEngine.h"
 #include "platform/chooser/Chooser.h"
 #include "platform/clock/Clock.h"
+#include "platform/eventlog/EventLog.h"
 #include "platform/file/FileSystem.h"
 #include "platform/filedialog/FileDialog.h"
 #include "platform/inhibit/Inhibitor.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/shell/Shell.h"
+#include "platform/signals/StopSignals.h"
 #include "settings/RememberedSettings.h"
 
 #include <functional>
@@ -38,6 +40,11 @@ struct Form1Services {
   std::shared_ptr<platform::Inhibitor> inhibitor;
   // What the recording options' times of day are read against.
   std::shared_ptr<platform::Clock> clock;
+  // SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, Ctrl+C on the terminal that started it):
+  // the take is stopped as Stop does and the program quits. Without it they end it at once.
+  std::shared_ptr<platform::StopSignals> stopSignals;
+  // Where a warning goes while the program quits on such a request, when no one may answer a box.
+  std::shared_ptr<platform::EventLog> eventLog;
   std::string siteName;
   std::string siteUrl;
 };

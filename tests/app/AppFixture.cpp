@@ -49,6 +49,8 @@ Form1Services AppFixture::MakeServices() {
   s.libraries = {"libexample 1.2"};
   s.inhibitor = inhibitor_;
   s.clock = clock_;
+  s.stopSignals = stopSignals_;
+  s.eventLog = eventLog_;
   s.siteName = "the Corbelle site";
   s.siteUrl = "https://corbelle.test/";
   return s;

@@ -11,6 +11,7 @@
 #include "platform/msgbox/FakeMessageBox.h"
 #include "platform/settings/FakeSettings.h"
 #include "platform/shell/FakeShell.h"
+#include "platform/signals/FakeStopSignals.h"
 #include "platform/soundfile/FakeSettingChooser.h"
 #include "platform/soundfile/FakeSoundFileWriter.h"
 #include "platform/wavein/FakeWaveIn.h"
@@ -62,6 +63,8 @@ protected:
   std::shared_ptr<platform::FakeSettings> settings_;
   std::shared_ptr<platform::FakeInhibitor> inhibitor_;
   std::shared_ptr<platform::FakeClock> clock_ = std::make_shared<platform::FakeClock>();
+  std::shared_ptr<platform::FakeStopSignals> stopSignals_ =
+      std::make_shared<platform::FakeStopSignals>();
   int quits_ = 0;
 };
 

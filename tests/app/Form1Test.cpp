@@ -377,6 +377,47 @@ TEST_F(MainWindow, BrowseAsksBeforeTheAddedExtensionReplacesAFile) {
   EXPECT_EQ(boxes_->Log()[0].flags & 0x0F, platform::MessageBox::kYesNo);
 }
 
+// A request to stop from outside, SIGTERM, SIGINT or SIGHUP (a shutdown, Ctrl+C, a closed
+// terminal), or the session manager's logout (which sends the application its quit), stops the
+// take as Stop does, its file finished with the header counting every frame, and the window
+// quits without asking anything.
+TEST_F(MainWindow, AStopRequestOrTheSessionsLogoutStopsTheTakeAndQuitsWithoutAsking) {
+  using Kind = platform::StopSignals::Kind;
+  const struct {
+    const char* name;
+    std::function<void()> request;
+  } requests[] = {
+      {"SIGTERM", [this] { stopSignals_->Raise(Kind::Terminate); }},
+      {"SIGINT", [this] { stopSignals_->Raise(Kind::Interrupt); }},
+      {"SIGHUP", [this] { stopSignals_->Raise(Kind::HangUp); }},
+      {"logout",
+       [] {
+         QEvent quit(QEvent::Quit);
+         QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+       }},
+  };
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.name);
+    form_ = std::make_unique<Form1>(MakeServices());
+    form_->show();
+    const std::string take = In(std::string(r.name) + ".wav");
+    ChooseFile(take);
+    ChooseDevice(0);
+    ClickDo();
+    Deliver(2, Ramp(5120));
+    const int quits = quits_;
+    r.request();
+    EXPECT_EQ(form_->Engine().Recording().State(), RecordingState::Idle);
+    const auto bytes = ReadFile(take);
+    ASSERT_EQ(bytes.size(), 46u + 2 * 10240u);
+    EXPECT_EQ(bytes[42] | bytes[43] << 8 | bytes[44] << 16, 2 * 10240) << "the header";
+    EXPECT_TRUE(boxes_->Log().empty()) << boxes_->Log()[0].text;
+    EXPECT_EQ(quits_, quits + 1);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_FALSE(inhibitor_->Held());
+  }
+}
+
 TEST_F(MainWindow, ClosingStopsTheRecordingThenAsksToVisitTheSite) {
   ChooseFile(In("take.wav"));
   ChooseDevice(0);

@@ -1,12 +1,13 @@
 // The main window keeps the machine awake while it records, over a private session bus with a
 // portal of the test's own: the portal is asked at the Start and its request closed at the Stop.
+// The answers reach the window through the event loop, which the tests run while they wait.
 #include "AppFixture.h"
 
 #include "platform/inhibit/DBusInhibitor.h"
 #include "support/Control.h"
-#include "support/Eventually.h"
 #include "support/InhibitServices.h"
 #include "support/LocalTime.h"
+#include "support/RunEventsUntil.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -27,9 +28,20 @@ protected:
     return window;
   }
 
+  // Whether the portal has had that many calls, the last of them call, while the loop runs.
+  static bool PortalCalls(const test::FakeInhibitService& portal, std::size_t count,
+                          const QString& call) {
+    return test::RunEventsUntil(
+        [&] { return portal.Calls().size() == count && portal.Calls().back() == call; }, 10000);
+  }
+
   test::InhibitServices services_;
   test::PrivateBus session_{dir_, "session"};
 };
+
+const QString kInhibit = "org.freedesktop.portal.Inhibit.Inhibit /org/freedesktop/portal/desktop";
+const QString kClose =
+    QString("org.freedesktop.portal.Request.Close ") + test::FakeInhibitService::kRequest;
 
 TEST_F(KeepAwake, ThePortalIsAskedWhileRecordingAndLetGoAtTheStop) {
   auto* portal = services_.Serve(session_, test::FakeInhibitService::Kind::Portal);
@@ -40,17 +52,12 @@ TEST_F(KeepAwake, ThePortalIsAskedWhileRecordingAndLetGoAtTheStop) {
   EXPECT_TRUE(portal->Calls().empty()) << "nothing is asked before a recording";
   startStop->click();
   ASSERT_TRUE(form.Engine().Recording().IsRecording());
-  ASSERT_EQ(portal->Calls().size(), 1u);
-  EXPECT_EQ(portal->Calls()[0], "org.freedesktop.portal.Inhibit.Inhibit "
-                                "/org/freedesktop/portal/desktop");
-  Deliver(1, Ramp(5120, -100));
+  ASSERT_TRUE(PortalCalls(*portal, 1, kInhibit)) << "the portal was not asked at the Start";
+  Deliver(1, Ramp(5120));
   EXPECT_EQ(portal->Calls().size(), 1u) << "one request for the whole take";
 
   startStop->click();
-  EXPECT_TRUE(test::Eventually([&] { return portal->Calls().size() == 2; }))
-      << "the request was not closed at the stop";
-  EXPECT_EQ(portal->Calls().back(),
-            QString("org.freedesktop.portal.Request.Close ") + test::FakeInhibitService::kRequest);
+  EXPECT_TRUE(PortalCalls(*portal, 2, kClose)) << "the request was not closed at the stop";
   EXPECT_TRUE(eventLog_->Lines().empty());
 }
 
@@ -93,16 +100,10 @@ TEST_F(KeepAwake, ATakeWaitingForItsStartTimeHoldsTheRequestUntilItEndsHoweverIt
     startStop->click();
     ASSERT_TRUE(recording.IsRecording());
     ASSERT_EQ(recording.CurrentPhase(), RecordingController::Phase::WaitingForStart);
-    ASSERT_EQ(portal->Calls().size(), ++calls) << "the waiting take asked nothing";
-    EXPECT_EQ(portal->Calls().back(), "org.freedesktop.portal.Inhibit.Inhibit "
-                                      "/org/freedesktop/portal/desktop");
+    ASSERT_TRUE(PortalCalls(*portal, ++calls, kInhibit)) << "the waiting take asked nothing";
     take.ending();
     ASSERT_FALSE(recording.IsRecording());
-    ++calls;
-    EXPECT_TRUE(test::Eventually([&] { return portal->Calls().size() == calls; }))
-        << "the request was not closed";
-    EXPECT_EQ(portal->Calls().back(), QString("org.freedesktop.portal.Request.Close ") +
-                                          test::FakeInhibitService::kRequest);
+    EXPECT_TRUE(PortalCalls(*portal, ++calls, kClose)) << "the request was not closed";
   }
 }
 

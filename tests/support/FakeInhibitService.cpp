@@ -1,5 +1,6 @@
 #include "support/FakeInhibitService.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace corbelle::test {
 
@@ -22,16 +24,40 @@ bool FakeInhibitService::handleMessage(const QDBusMessage& message,
   calls_.push_back(message.interface() + "." + message.member() + " " + message.path());
   arguments_.push_back(message.arguments());
   if (message.member() != "Inhibit") return true;
+  if (holding_)
+    heldAnswers_.push_back({message, connection});
+  else
+    Answer(message, connection);
+  return true;
+}
+
+// Called with the mutex held.
+void FakeInhibitService::Answer(const QDBusMessage& message, const QDBusConnection& connection) {
   if (kind_ == Kind::Portal) {
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(kRequest))));
-    return true;
+    return;
   }
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    connection.send(message.createErrorReply(QDBusError::Failed, "no pipe"));
+    return;
+  }
+  if (held_ >= 0) close(held_);
   held_ = ends[0];
   connection.send(message.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))));
   close(ends[1]);
-  return true;
+}
+
+void FakeInhibitService::HoldAnswers() {
+  std::lock_guard lock(mutex_);
+  holding_ = true;
+}
+
+void FakeInhibitService::AnswerHeld() {
+  std::lock_guard lock(mutex_);
+  holding_ = false;
+  for (const Held& held : std::exchange(heldAnswers_, {}))
+    Answer(held.call, held.connection);
 }
 
 std::vector<QString> FakeInhibitService::Calls() const {

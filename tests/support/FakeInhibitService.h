@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QVariantList>
 
@@ -24,6 +25,12 @@ public:
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
+  // From now on the answers to Inhibit wait for AnswerHeld, as those of a service that answers
+  // late; never given, the service is silent.
+  void HoldAnswers();
+  // Sends the answers held, and answers at once from now on.
+  void AnswerHeld();
+
   // "interface.member path" of each call, in order.
   std::vector<QString> Calls() const;
   QVariantList Arguments(std::size_t call) const;
@@ -32,7 +39,15 @@ public:
   bool LockHeld() const;
 
 private:
+  struct Held {
+    QDBusMessage call;
+    QDBusConnection connection;
+  };
+  void Answer(const QDBusMessage& message, const QDBusConnection& connection);
+
   Kind kind_;
+  bool holding_ = false;
+  std::vector<Held> heldAnswers_;
   mutable std::mutex mutex_;
   std::vector<QString> calls_;
   std::vector<QVariantList> arguments_;
