@@ -58,8 +58,11 @@ public:
   void OnFinished(std::function<void(int status)> handler) { finished_ = std::move(handler); }
   // Starts the take; the exit status when it is over already (nothing could be started).
   std::optional<int> Begin(const RecSettings& settings);
-  // Redraws the status line; the owner calls it about ten times a second.
+  // Redraws the status line; the owner calls it about ten times a second while ShowsStatus.
   void Tick();
+  // Whether a status line is drawn: on a terminal and without --quiet. Without one nothing
+  // needs the ticks, and a take wakes the program only for its blocks.
+  bool ShowsStatus() const { return !settings_.quiet && terminal_.IsTerminal(); }
 
 private:
   std::optional<int> ChooseInput();
@@ -73,7 +76,6 @@ private:
   void StopRequested(platform::StopSignals::Kind kind);
   void Finish(int status, const std::string& warning);
   StatusLine::Reading Read() const;
-  bool ShowsStatus() const { return !settings_.quiet && terminal_.IsTerminal(); }
   int Fail(int status, const std::string& message);
   void Message(const std::string& text);
 

@@ -71,7 +71,7 @@ int Record(const rec::RecOptions& options) {
   if (const auto status = session.Begin(options.settings)) return *status;
   QTimer status;
   QObject::connect(&status, &QTimer::timeout, [&session] { session.Tick(); });
-  status.start(kStatusTicksMs);
+  if (session.ShowsStatus()) status.start(kStatusTicksMs);
   return QCoreApplication::exec();
 }
 
