@@ -48,13 +48,18 @@ e2e_stop_server() {
 e2e_kill_server() { kill -KILL "$E2E_SERVER_PID"; }
 
 # e2e_play_tone FREQUENCY [SINK]: plays a sine of FREQUENCY Hz at half of full scale, 44100 Hz
-# stereo, into SINK (corbelle_null) for an hour, with 50 ms of latency as a live source does;
-# returns once the sink's monitor carries it. PulseAudio's null sink, idle before, has rendered
-# silence up to 2 s ahead and renders the player only from there: until then its monitor gives
-# nothing, to any client (parecord too), and a take started meanwhile finds its start missing.
+# stereo, into SINK (corbelle_null) for an hour; returns once the sink's monitor carries it.
+# PulseAudio's null sink renders its players a whole latency ahead and hands the monitor each
+# block as it renders it; a monitor stream that asks for a short latency gets nothing until the
+# sink's next render, and what was rendered before it came never reaches it. Behind a player at
+# pacat's default of 2 s that loses up to 2 s at the start of a take, whatever records it
+# (parecord --latency-msec=100 too): the player asks for 50 ms, as a live source does, and the
+# sink renders as a sound card's does. Idle before, the sink has rendered silence up to 2 s ahead
+# and renders the player only from there, hence the wait for the monitor.
 e2e_play_tone() {
   local sink=${2:-corbelle_null}
-  pacat --playback --latency-msec=50 --raw --format=s16le --rate=44100 --channels=2 --device="$sink" 2>/dev/null \
+  pacat --playback --latency-msec=50 --raw --format=s16le --rate=44100 --channels=2 \
+    --device="$sink" 2>/dev/null \
     < <(sox -q -n -t raw -r 44100 -c 2 -e signed -b 16 - synth 3600 sine "$1" vol 0.5) &
   E2E_PLAYERS="${E2E_PLAYERS:-} $!"
   e2e_wait_for "the tone does not play into $sink" e2e_sink_runs "$sink" &&
