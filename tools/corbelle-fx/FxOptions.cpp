@@ -52,6 +52,9 @@ std::string FxOptions::HelpText() {
          "rate and channels unless --format, --rate or --mono/--stereo say otherwise.\n"
          "Each option switches its effect on; the chain applies amplifier, echo, phase shift and\n"
          "equalizer in that order. A value outside its range below is refused.\n"
+         "OUTPUT's extension chooses its type; a device or a pipe (/dev/null, a FIFO) is\n"
+         "written in place, as a WAV stream when it has no extension; a file is replaced only\n"
+         "once the output is complete.\n"
          "\n"
          "Options:\n" +
          line.OptionsHelp() +

@@ -9,6 +9,11 @@ namespace corbelle::platform {
 
 static_assert(sizeof(off_t) == 8, "files beyond 2 GiB need 64-bit offsets");
 
+PosixFile::PosixFile(int fd) : fd_(fd) {
+  struct stat st {};
+  regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 PosixFile::~PosixFile() { Close(); }
 
 template <typename T> T PosixFile::Kept(T result) {

@@ -7,7 +7,7 @@ namespace corbelle::platform {
 // A file descriptor opened by PosixFileSystem.
 class PosixFile final : public File {
 public:
-  explicit PosixFile(int fd) : fd_(fd) {}
+  explicit PosixFile(int fd);
   ~PosixFile() override;
 
   std::int64_t Write(const void* data, std::int64_t count) override;
@@ -17,6 +17,7 @@ public:
   bool Truncate(std::int64_t size) override;
   bool Close() override;
   std::string Error() const override;
+  bool Rewritable() const override { return regular_; }
 
 private:
   // The call's result, with errno kept as the reason when it failed.
@@ -24,6 +25,7 @@ private:
 
   int fd_;
   int error_ = 0;
+  bool regular_ = false;
 };
 
 } // namespace corbelle::platform

@@ -168,6 +168,12 @@ bool PosixFileSystem::IsFolder(const std::string& name) const {
   return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool PosixFileSystem::IsDeviceOrPipe(const std::string& name) const {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 &&
+         (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode));
+}
+
 std::string PosixFileSystem::WhyNotCreateIn(const std::string& folder) const {
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) return std::strerror(errno);

@@ -17,6 +17,7 @@ public:
   bool Remove(const std::string& name) override;
   bool Exists(const std::string& name) const override;
   bool IsFolder(const std::string& name) const override;
+  bool IsDeviceOrPipe(const std::string& name) const override;
   std::string WhyNotCreateIn(const std::string& folder) const override;
 
   // Under a file size limit the kernel ends the process at the first write past it, before any
