@@ -23,6 +23,8 @@
 #include <iterator>
 #include <spawn.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -160,6 +162,17 @@ protected:
         names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // The status of "corbelle-rec - TAIL" run by the shell, TAIL its options and the pipe into
+  // the program that reads it; its standard error is Err().
+  int Piped(const std::string& tail) const {
+    const std::string script = dir_.File("piped.sh");
+    std::ofstream(script) << "'" << CORBELLE_REC_PATH << "' - " << tail.substr(0, tail.find('|'))
+                          << "2>'" << err_ << "' " << tail.substr(tail.find('|'))
+                          << "\nexit ${PIPESTATUS[0]}\n";
+    const int status = std::system(("bash '" + script + "'").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   // Variables ("NAME=value") given to the program in place of the test's own.
@@ -398,6 +411,73 @@ TEST_F(Rec, AnExistingFileStaysByteForByteUntilTheFirstBlock) {
   ASSERT_EQ(Run({take_, "--duration", "0.5"}), 0) << Err();
   EXPECT_EQ(ReadTake(take_).frames, 22050);
   EXPECT_EQ(Entries(".take"), std::vector<std::string>{});
+}
+
+// Whether the program has its handler for SIGINT in place (SigCgt in its status).
+bool CatchesSigint(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) & 2) != 0;
+  return false;
+}
+
+// A pipe no program reads holds the take, and a stop ends the wait: before any program opens it
+// (nothing recorded), and while the one that opened it takes nothing (cut short). A reader that
+// goes away ends the take with the system's reason.
+TEST_F(Rec, AStopEndsTheWaitsOfAPipeAndAGoneReaderEndsTheTake) {
+  const std::string pipe = dir_.File("pipe");
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  pid_t rec = Spawn({pipe});
+  // Each program is stopped and waited for, whatever the test found.
+  EXPECT_TRUE(Eventually([&] { return CatchesSigint(rec); }, std::chrono::seconds(30)));
+  kill(rec, SIGINT);
+  EXPECT_EQ(Wait(rec), 1) << Err();
+  EXPECT_NE(Err().find(pipe + ": no program opened the pipe to read before the stop"),
+            std::string::npos)
+      << Err();
+
+  // A reader that never reads: the pipe fills, then the stop ends the wait.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  rec = Spawn({pipe});
+  EXPECT_TRUE(Eventually(
+      [&] {
+        int queued = 0;
+        return ioctl(reader, FIONREAD, &queued) == 0 && queued >= 32768;
+      },
+      std::chrono::seconds(30)))
+      << "the pipe never filled; " << Err();
+  kill(rec, SIGINT);
+  EXPECT_EQ(Wait(rec), 3) << Err();
+  EXPECT_NE(Err().find(pipe + ": Operation canceled"), std::string::npos) << Err();
+  close(reader);
+
+  EXPECT_EQ(Piped("| head -c 100000 >/dev/null"), 3);
+  EXPECT_NE(Err().find("to 'standard output': Write error"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("-: Broken pipe"), std::string::npos) << Err();
+}
+
+// "-" is standard output: a WAV stream of unknown size that sox reads from the pipe, or the
+// stream of a codec its --format names; nothing else goes there. A split is refused.
+TEST_F(Rec, StandardOutputTakesTheStreamThatAPipeReads) {
+  const std::string wav = dir_.File("piped.wav");
+  ASSERT_EQ(Piped("--duration 1 | sox -t wav - '" + wav + "' 2>/dev/null"), 0) << Err();
+  EXPECT_EQ(ReadTake(wav).frames, 44100);
+  EXPECT_EQ(Err(), "");
+
+  ASSERT_EQ(Run({"-", "--duration", "1", "--format", "flac:5"}), 0) << Err();
+  EXPECT_EQ(Contents(out_).substr(0, 4), "fLaC");
+  EXPECT_EQ(Err(), "");
+  ASSERT_EQ(Run({"-", "--duration", "1"}), 0) << Err();
+  const std::string stream = Contents(out_);
+  ASSERT_EQ(stream.size(), kHeader + kSecond);
+  EXPECT_EQ(stream.substr(4, 4), std::string(4, '\xFF')) << "a stream of unknown size";
+  EXPECT_EQ(stream.substr(42, 4), std::string(4, '\xFF'));
+
+  EXPECT_EQ(Run({"-", "--split-every", "1"}), 2);
+  EXPECT_NE(Err().find("standard output (-) is one stream: it cannot be split into files"),
+            std::string::npos)
+      << Err();
 }
 
 // Three parts of 2 s of the tone, joined, are a sine with no step where they meet.
