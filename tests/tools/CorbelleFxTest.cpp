@@ -263,6 +263,25 @@ TEST_F(CorbelleFx, OutputThatCannotBeWrittenLeavesNoPartialFile) {
   EXPECT_EQ(Slurp(dir_ / "full.wav"), "earlier");
 }
 
+// An input of no frame makes no file of any type, an Opus or MP3 stream of none being no file
+// a player decodes: the output stays as it was and the tool says so.
+TEST_F(CorbelleFx, AnInputOfNoFrameWritesNothingAndLeavesTheOutputAsItWas) {
+  WriteWav(dir_ / "empty.wav", 44100, 2, {});
+  std::ofstream(dir_ / "old.flac") << "earlier";
+  for (const char* out : {"out.wav", "out.flac", "out.ogg", "out.opus", "out.mp3", "old.flac"}) {
+    SCOPED_TRACE(out);
+    const auto before = Entries();
+    const Outcome o = Fx(dir_, {dir_ / "empty.wav", dir_ / out});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("nothing to write to " + Quoted(dir_ / out) + ": " +
+                         Quoted(dir_ / "empty.wav") + " holds no frame"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(Entries(), before);
+  }
+  EXPECT_EQ(Slurp(dir_ / "old.flac"), "earlier");
+}
+
 // A file whose sound ends inside a frame (a take cut short, a copy broken off) gives its whole
 // frames, and the tool says how many bytes it left out.
 TEST_F(CorbelleFx, AnInputCutInsideItsLastFrameGivesItsWholeFrames) {

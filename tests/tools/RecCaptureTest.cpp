@@ -379,6 +379,9 @@ TEST_F(Rec, AnExistingFileStaysByteForByteUntilTheFirstBlock) {
       {{take_, "--start-at", startAt}, {}},
       {{flac, "--start-at", startAt}, {}},
       {{flac, "--start-at", startAt, "--split-every", "1", "--force"}, {}},
+      // A take of no frame of a codec makes no file, none of a stream no player decodes.
+      {{dir_.File("take.opus"), "--start-at", startAt}, {}},
+      {{dir_.File("take.mp3"), "--start-at", startAt}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + (c.env.empty() ? "" : ", no server"));

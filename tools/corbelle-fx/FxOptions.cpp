@@ -59,8 +59,9 @@ std::string FxOptions::HelpText() {
          "Options:\n" +
          line.OptionsHelp() +
          "\n"
-         "Exit status: 0 done, 1 a file could not be read or written or the chain refused a\n"
-         "value (the output is then left as it was), 2 bad command line (nothing is written).\n";
+         "Exit status: 0 done, 1 a file could not be read or written, the input holds no\n"
+         "frame or the chain refused a value (the output is then left as it was), 2 bad\n"
+         "command line (nothing is written).\n";
 }
 
 std::string FxOptions::UsageMessage(const std::string& error) {

@@ -188,6 +188,10 @@ int FxProcessor::Run(const FxOptions& options) {
   if (!encoded) return 1;
   if (closed != TakeEncoder::ENC_OK)
     return Fail("cannot write", options.output, EncoderReason(closed));
+  // A file of no frame is no take: an Opus or MP3 stream of none cannot even be decoded.
+  if (stats_.samples == 0)
+    return Fail("nothing to write to", options.output,
+                "'" + options.input + "' holds no frame; the output is left as it was");
   stats_.frames = stats_.samples / reader.Channels();
   // The plain copy is read back frame for frame; the codecs' files are checked by their close.
   if (type->IsWav() && source.Serialize() == encoder_.Wav().FormatRecord() &&
