@@ -24,6 +24,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
@@ -128,6 +129,16 @@ protected:
   }
 
   int Run(std::vector<std::string> args) { return Wait(Spawn(std::move(args))); }
+  // Run under a file size limit, as on a disk that fills at that many bytes.
+  int RunLimited(std::vector<std::string> args, rlim_t bytes) {
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const rlimit limit{bytes, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const pid_t pid = Spawn(std::move(args));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    return Wait(pid);
+  }
   // Whether the take's data reach that many bytes while the test waits.
   bool Grows(std::uintmax_t dataBytes) const {
     return Eventually(
@@ -481,6 +492,55 @@ TEST_F(Rec, StandardOutputTakesTheStreamThatAPipeReads) {
   EXPECT_NE(Err().find("standard output (-) is one stream: it cannot be split into files"),
             std::string::npos)
       << Err();
+}
+
+// What a reader finds in a FLAC file: the length its STREAMINFO says, the frames it decodes and
+// the errors ffmpeg meets on the way.
+struct FlacFile {
+  sf_count_t said = -1, decoded = 0;
+  std::string errors;
+};
+
+FlacFile ReadFlac(const std::string& path) {
+  FlacFile flac;
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return flac;
+  flac.said = info.frames;
+  std::vector<short> buffer(4096 * 2);
+  for (sf_count_t got; (got = sf_readf_short(file, buffer.data(), 4096)) > 0;)
+    flac.decoded += got;
+  sf_close(file);
+  flac.errors = CommandOutput("ffmpeg -v error -i '" + path + "' -f null - 2>&1");
+  return flac;
+}
+
+// A FLAC take cut short by a full disk ends in whole frames, which its STREAMINFO counts, and a
+// take killed says in STREAMINFO the length it had a second or so before.
+TEST_F(Rec, AFlacTakeSaysItsLengthAfterAFullDiskAndAfterAKill) {
+  const std::string flac = dir_.File("take.flac");
+  EXPECT_EQ(RunLimited({flac, "--duration", "60"}, 100 * 1024), 3) << Err();
+  FlacFile file = ReadFlac(flac);
+  EXPECT_EQ(file.errors, "");
+  EXPECT_GT(file.said, 44100);
+  EXPECT_EQ(file.said, file.decoded);
+  EXPECT_LE(fs::file_size(flac), 100u * 1024);
+
+  const std::string killed = dir_.File("killed.flac");
+  const pid_t rec = Spawn({killed});
+  const bool grew = Eventually(
+      [&] {
+        std::error_code ec;
+        return fs::file_size(killed, ec) >= 3 * 20000 && !ec;
+      },
+      std::chrono::seconds(30));
+  kill(rec, SIGKILL);
+  Wait(rec);
+  ASSERT_TRUE(grew) << Err();
+  file = ReadFlac(killed);
+  EXPECT_EQ(file.errors, "");
+  EXPECT_GE(file.said, 44100) << "STREAMINFO does not say the length of the take";
+  EXPECT_LE(file.said, file.decoded);
 }
 
 // Three parts of 2 s of the tone, joined, are a sine with no step where they meet.
