@@ -27,6 +27,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -469,6 +470,27 @@ TEST_F(Rec, AStopEndsTheWaitsOfAPipeAndAGoneReaderEndsTheTake) {
   EXPECT_EQ(Piped("| head -c 100000 >/dev/null"), 3);
   EXPECT_NE(Err().find("to 'standard output': Write error"), std::string::npos) << Err();
   EXPECT_NE(Err().find("-: Broken pipe"), std::string::npos) << Err();
+}
+
+// Every file type streams into a FIFO another program reads, whole: it decodes there with no
+// error to its length, each type its own (a WAV stream of unknown size, an MP3 stream with no info
+// frame, a FLAC stream whose STREAMINFO says no length).
+TEST_F(Rec, EveryTypeStreamsIntoAPipe) {
+  for (const char* name : {"pipe.wav", "pipe.flac", "pipe.ogg", "pipe.opus", "pipe.mp3"}) {
+    SCOPED_TRACE(name);
+    const std::string pipe = dir_.File(name);
+    const std::string got = dir_.File(std::string("got-") + name);
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    std::thread reader([&] { std::ofstream(got, std::ios::binary) << Contents(pipe); });
+    EXPECT_EQ(Run({pipe, "--duration", "1"}), 0) << Err();
+    ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)); // a program that never opened it
+    reader.join();
+    // Decoded to 8 kHz mono 16-bit: 16000 bytes a second.
+    const std::string decoded = CommandOutput(
+        "ffmpeg -v error -i '" + got + "' -ac 1 -ar 8000 -f s16le - 2>'" + got + ".err' | wc -c");
+    EXPECT_NEAR(std::atof(decoded.c_str()) / 16000, 1.0, 0.1);
+    EXPECT_EQ(Contents(got + ".err"), "");
+  }
 }
 
 // "-" is standard output: a WAV stream of unknown size that sox reads from the pipe, or the

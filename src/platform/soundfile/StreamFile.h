@@ -14,6 +14,8 @@ class StreamFile {
 public:
   void Open(std::unique_ptr<File> file);
   bool IsOpen() const { return file_ != nullptr; }
+  // Whether Rewrite can come back (a regular file); a pipe or a device takes a stream.
+  bool Rewritable() const { return file_ && file_->Rewritable(); }
   // Appends count bytes; false once the file took fewer, this time or before.
   bool Append(const void* data, std::int64_t count);
   // Writes count bytes over those from byte at on (a header the stream comes back to), and goes
