@@ -516,6 +516,26 @@ TEST_F(Rec, StandardOutputTakesTheStreamThatAPipeReads) {
       << Err();
 }
 
+// A write error of any type says the file and the system's reason on the line after the
+// warning, and nothing of the codec library's own reaches the terminal.
+TEST_F(Rec, EveryTypeGivesTheFileAndTheReasonOfAWriteError) {
+  const std::vector<std::string> cases[] = {
+      {"take.wav"}, {"take.wav", "--format", "mp3:128"}, {"take.flac"}, {"take.ogg"}, {"take.opus"},
+      {"take.mp3"},
+  };
+  for (std::vector<std::string> args : cases) {
+    const std::string file = dir_.File(args[0]);
+    SCOPED_TRACE(args.size() > 1 ? file + " " + args[2] : file);
+    args[0] = file;
+    args.insert(args.end(), {"--duration", "60"});
+    EXPECT_EQ(RunLimited(args, 20 * 1024), 3) << Err();
+    EXPECT_NE(Err().find("Write error (no disk space left?)!\n" + file + ": File too large\n"),
+              std::string::npos)
+        << Err();
+    EXPECT_EQ(Err().find("frames left in the queue"), std::string::npos) << Err();
+  }
+}
+
 // What a reader finds in a FLAC file: the length its STREAMINFO says, the frames it decodes and
 // the errors ffmpeg meets on the way.
 struct FlacFile {

@@ -76,6 +76,7 @@ SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
   file_ = std::move(file);
   bytes_ = 0;
   failed_ = false;
+  error_.clear();
   held_ = HeldAtMost(setup);
   flacBlock_ = FlacBlockFrames(setup);
   given_ = 0;
@@ -196,6 +197,7 @@ sf_count_t SndfileWriter::WriteBytes(const void* data, sf_count_t count, void* s
   auto& writer = *static_cast<SndfileWriter*>(self);
   const std::int64_t at = writer.file_->Position();
   const std::int64_t written = writer.file_->Write(data, count);
+  if (written != count && !writer.failed_) writer.error_ = writer.file_->Error();
   if (written != count) writer.failed_ = true;
   writer.length_.Wrote(static_cast<const std::uint8_t*>(data), count, at, written == count);
   writer.bytes_ = std::max<std::uint64_t>(

@@ -25,6 +25,7 @@ public:
   std::optional<std::int64_t> FramesHeld() const override;
   Status Close() override;
   bool IsOpen() const override { return sound_ != nullptr; }
+  std::string Error() const override { return error_; }
 
   // libsndfile's compression level (0 best, 1 smallest) for the setting, or below 0 where the
   // type has no such setting at that rate and channels.
@@ -49,6 +50,7 @@ private:
   std::int64_t flacBlock_ = 0; // frames of a FLAC block; 0 for Opus
   std::int64_t given_ = 0;     // frames since Open
   bool failed_ = false;
+  std::string error_; // the file's reason for the first write it refused
   SoundFileSetup setup_;
   FlacStreamLength length_;
   std::int64_t announced_ = 0; // the length STREAMINFO says, in samples

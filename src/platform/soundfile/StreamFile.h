@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace corbelle::platform {
 
@@ -24,14 +25,19 @@ public:
   // Marks the stream as broken by its writer (a codec failure): nothing more is appended.
   void Fail() { failed_ = true; }
   bool Failed() const { return failed_; }
+  // The file's reason for the write it refused, kept past the close; "" for none.
+  const std::string& Error() const { return error_; }
   std::uint64_t Bytes() const { return bytes_; }
   // Closes and lets go of the file; false when its close failed.
   bool Close();
 
 private:
   std::unique_ptr<File> file_;
+  bool Refused(bool refused);
+
   std::uint64_t bytes_ = 0;
   bool failed_ = false;
+  std::string error_;
 };
 
 } // namespace corbelle::platform
