@@ -93,7 +93,7 @@ std::int32_t EncoderWAV::OpenFile(const std::string& name, std::unique_ptr<platf
   if (!writeHeader_) return ENC_OK;
   // A header of no audio, so the file reads as a WAV file from its first byte; its sizes follow
   // the audio. A disk that takes not even that gets no file.
-  if (!WriteWavHeader(HeaderBytes())) {
+  if (!(file_->Rewritable() ? WriteWavHeader(HeaderBytes()) : WriteStreamHeader())) {
     lastReason_ = file_->Error();
     ReleaseStream();
     file_.reset();
@@ -183,7 +183,7 @@ std::int32_t EncoderWAV::Encoder_Encode(const void* data, std::int32_t length, s
 }
 
 std::int32_t EncoderWAV::RefreshHeader() {
-  if (!writeHeader_) return ENC_OK;
+  if (!writeHeader_ || !file_->Rewritable()) return ENC_OK;
   // The sizes cover only whole writes, so the audio they announce is all in the file.
   const std::int64_t end = file_->Position();
   WriteWavHeader(static_cast<std::int64_t>(fileBytes_));
@@ -274,10 +274,14 @@ std::int32_t EncoderWAV::FinishFile() {
     return ENC_OK;
   }
   std::int32_t result = ENC_OK;
-  const std::int64_t size = CutToWholeBlocks();
-  if (size < 0) result = ENC_WRITEERROR;
-  lastFileBytes_ = size < 0 ? fileBytes_ : static_cast<std::uint64_t>(size);
-  if (writeHeader_ && !WriteWavHeader(size)) result = ENC_WRITEERROR;
+  // A stream's header said its size is not known; nothing written can be taken back.
+  lastFileBytes_ = fileBytes_;
+  if (file_->Rewritable()) {
+    const std::int64_t size = CutToWholeBlocks();
+    if (size < 0) result = ENC_WRITEERROR;
+    if (size >= 0) lastFileBytes_ = static_cast<std::uint64_t>(size);
+    if (writeHeader_ && !WriteWavHeader(size)) result = ENC_WRITEERROR;
+  }
   if (!file_->Close()) result = ENC_WRITEERROR;
   file_.reset();
   output_.reset();
@@ -286,7 +290,10 @@ std::int32_t EncoderWAV::FinishFile() {
 }
 
 std::uint64_t EncoderWAV::Limit() const {
-  return partLimit_ > 0 ? std::min(partLimit_, sizeLimit_) : sizeLimit_;
+  // A stream of unknown size has no end it must describe.
+  const std::uint64_t described =
+      file_->Rewritable() ? sizeLimit_ : std::numeric_limits<std::uint64_t>::max();
+  return partLimit_ > 0 ? std::min(partLimit_, described) : described;
 }
 
 // The file's size once a block the disk took only part of is cut off; -1 when it cannot be read
@@ -317,19 +324,30 @@ std::int32_t EncoderWAV::Flush() {
 }
 
 bool EncoderWAV::WriteWavHeader(std::int64_t size) {
+  if (size < HeaderBytes() || file_->Seek(0, platform::File::Origin::Begin) != 0) return false;
+  return WriteHeaderBytes(size - 8, size - HeaderBytes());
+}
+
+// The header of a stream that cannot be written over: its sizes say "unknown" as the largest
+// value, as recorders writing into a pipe give them, and readers read up to the end.
+bool EncoderWAV::WriteStreamHeader() {
+  constexpr auto kUnknown = static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max());
+  return WriteHeaderBytes(kUnknown, kUnknown);
+}
+
+bool EncoderWAV::WriteHeaderBytes(std::int64_t riffSize, std::int64_t dataSize) {
   const std::int64_t headerBytes = HeaderBytes();
-  if (size < headerBytes || file_->Seek(0, platform::File::Origin::Begin) != 0) return false;
   std::vector<std::uint8_t> header;
   header.reserve(static_cast<std::size_t>(headerBytes));
   PutTag(header, "RIFF");
-  Put32(header, size - 8);
+  Put32(header, riffSize);
   PutTag(header, "WAVE");
   PutTag(header, "fmt ");
   Put32(header, lngFormatLen_);
   header.insert(header.end(), btFormat_.begin(), btFormat_.begin() + lngFormatLen_);
   if (lngFormatLen_ & 1) header.push_back(0);
   PutTag(header, "data");
-  Put32(header, size - headerBytes);
+  Put32(header, dataSize);
   const auto length = static_cast<std::int64_t>(header.size());
   return file_->Write(header.data(), length) == length;
 }

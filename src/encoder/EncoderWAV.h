@@ -19,7 +19,8 @@ namespace corbelle {
 // into the output format and is appended to the file. The RIFF header is written at the open
 // with no audio, and its sizes are brought up to date after the first block, after about every
 // second of audio and at the close, so a file left behind by a crash or a power loss reads as
-// holding what was written up to then.
+// holding what was written up to then. A device or a pipe, which cannot be written over, gets
+// the header of a stream of unknown size (both sizes 0xFFFFFFFF), which readers read to its end.
 class EncoderWAV : public TakeEncoder, public OutputChoice {
 public:
   // The largest file a RIFF header can describe with its 32-bit sizes, less one byte.
@@ -116,6 +117,8 @@ private:
   std::int32_t Flush();
   std::int32_t RefreshHeader();
   bool WriteWavHeader(std::int64_t size);
+  bool WriteStreamHeader();
+  bool WriteHeaderBytes(std::int64_t riffSize, std::int64_t dataSize);
   std::int64_t CutToWholeBlocks();
 
   std::shared_ptr<platform::FileSystem> files_;

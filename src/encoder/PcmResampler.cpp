@@ -61,7 +61,9 @@ std::span<const std::int16_t> PcmResampler::Run(std::span<const std::uint8_t> pi
       std::min(header_.destinationLengthUsed, header_.destinationLength) / sizeof(std::int16_t);
   const std::size_t start = out_.size();
   out_.resize(start + produced);
-  std::memcpy(out_.data() + start, destination_.data(), produced * sizeof(std::int16_t));
+  // An end with nothing left gives nothing, and out_ may then have no storage to copy into.
+  if (produced > 0)
+    std::memcpy(out_.data() + start, destination_.data(), produced * sizeof(std::int16_t));
   return out_;
 }
 

@@ -128,6 +128,7 @@ std::int32_t SoundFileEncoder::Open(const WaveFormat& input, const std::string& 
       type_, rate, input.channels, setting_, {TitleOf(name), IsoDate(clock_()), kEncoderTag}};
   if (writer_->Open(std::move(file), setup) != SoundFileWriter::kOk) {
     // The stream never began, so the name is left as it was (a codec missing, a full disk).
+    lastReason_ = writer_->Error();
     writer_->Close();
     output_.reset();
     resampler_.Close();
@@ -176,17 +177,21 @@ std::size_t SoundFileEncoder::FramesThatFit(std::size_t frames) {
 std::int32_t SoundFileEncoder::Write(std::span<const std::int16_t> samples) {
   if (samples.empty()) return ENC_OK;
   forecast_.Wrote(static_cast<std::int64_t>(samples.size() / channels_));
-  return writer_->Write(samples.data(), static_cast<std::int64_t>(samples.size() / channels_)) ==
-                 SoundFileWriter::kOk
-             ? ENC_OK
-             : ENC_WRITEERROR;
+  if (writer_->Write(samples.data(), static_cast<std::int64_t>(samples.size() / channels_)) ==
+      SoundFileWriter::kOk)
+    return ENC_OK;
+  lastReason_ = writer_->Error();
+  return ENC_WRITEERROR;
 }
 
 std::int32_t SoundFileEncoder::Encoder_ContinueIn(const std::string& name) {
   if (!writer_->IsOpen()) return ENC_NOFILE;
   const WaveFormat input = input_;
   const std::int32_t closed = Encoder_EncoderClose();
+  const std::string reason = lastReason_;
   const std::int32_t opened = Open(input, name, false);
+  // The reason of the file that failed, whichever it was.
+  if (opened == ENC_OK && closed != ENC_OK) lastReason_ = reason;
   return opened != ENC_OK ? opened : closed;
 }
 
@@ -201,7 +206,10 @@ std::int32_t SoundFileEncoder::Encoder_EncoderClose() {
   }
   const std::uint64_t onDisk = writer_->Bytes();
   const auto held = writer_->FramesHeld();
-  if (writer_->Close() != SoundFileWriter::kOk && result == ENC_OK) result = ENC_WRITEERROR;
+  if (writer_->Close() != SoundFileWriter::kOk && result == ENC_OK) {
+    result = ENC_WRITEERROR;
+    lastReason_ = writer_->Error();
+  }
   forecast_.EndFile(onDisk, held, writer_->Bytes());
   // A file that never had a block leaves the name as it was.
   const bool made = output_->Committed();

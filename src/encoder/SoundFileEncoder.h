@@ -65,7 +65,8 @@ public:
   // refused with ENC_PARTLIMIT, unless it is the file's first.
   void SetPartLimit(std::uint64_t bytes) override { partLimit_ = bytes; }
   std::string Misfit(const WaveFormat& capture) const override;
-  // The reason the file could not be created; the writer's failures have none.
+  // The system's reason the file could not be created or took no more ("No space left on
+  // device"); "" for a codec's own failure.
   const std::string& LastReason() const override { return lastReason_; }
 
   std::string Encoder_Description() const override { return FileType::Of(type_).name; }

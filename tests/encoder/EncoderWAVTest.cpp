@@ -364,6 +364,28 @@ TEST_F(EncoderWAVTest, HeaderSizesFollowTheAudioAboutOnceASecondAndTheCloseWrite
   EXPECT_EQ(audio.size() + kHeader - 8, Le32(File(), 4));
 }
 
+// A device or a pipe takes the file as a stream: a header of unknown sizes, then the audio as it
+// comes, never a seek, a cut or a second header, and no 4 GB end.
+TEST_F(EncoderWAVTest, ADeviceOrAPipeGetsAStreamOfUnknownSize) {
+  files_->AddDevice("/dev/pipe");
+  encoder_.SetFileSizeLimit(kHeader + kBlock);
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderInit(test::Pcm16(44100, 2), "/dev/pipe"));
+  const auto audio = test::SineBytes(44100 * 3 / 2, 2, 44100);
+  for (std::size_t at = 0; at < audio.size(); at += kBlock)
+    ASSERT_EQ(EncoderWAV::ENC_OK,
+              Encode({audio.begin() + at, audio.begin() + std::min(audio.size(), at + kBlock)}));
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder_.Encoder_EncoderClose());
+  const auto& stream = files_->Contents("/dev/pipe");
+  ASSERT_EQ(stream.size(), kHeader + audio.size());
+  EXPECT_EQ("RIFF", Tag(stream, 0));
+  EXPECT_EQ(0xFFFFFFFFu, Le32(stream, 4));
+  EXPECT_EQ("data", Tag(stream, kHeader - 8));
+  EXPECT_EQ(0xFFFFFFFFu, Le32(stream, kHeader - 4));
+  EXPECT_TRUE(std::equal(audio.begin(), audio.end(), stream.begin() + kHeader));
+  for (const auto& call : files_->Log())
+    EXPECT_EQ(call.find("seek"), std::string::npos) << call;
+}
+
 // ---- failures while recording --------------------------------------------------------------
 
 TEST_F(EncoderWAVTest, FailedConversionWritesNothingAndTheEncoderGoesOn) {

@@ -163,7 +163,10 @@ TEST_P(SoundFileTest, AFullDiskEndsTheTakeWithAFileThatDecodesUpToThere) {
   const auto input =
       test::SineBytes(c.captureRate * 10, c.channels, static_cast<int>(c.captureRate));
   EXPECT_EQ(Feed(encoder, input), TakeEncoder::ENC_WRITEERROR);
+  // The system's reason, for the warning's second line, as the WAV encoder gives it.
+  EXPECT_EQ(encoder.LastReason(), "No space left on device");
   EXPECT_NE(encoder.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
+  EXPECT_EQ(encoder.LastReason(), "No space left on device");
   const std::string path = dir_.File(std::string("full.") + c.name);
   test::WriteBytes(path, files->Contents("take"));
   EXPECT_GT(Decode(path).size(), c.fileRate / 10 * c.channels) << "less than 0.1 s decodes";

@@ -26,7 +26,10 @@ TEST(QtStopSignalsTest, SignalsArriveOnTheEventLoopsThreadInTheirOrder) {
       seen.push_back(kind);
       threads.push_back(std::this_thread::get_id());
     }));
+    EXPECT_FALSE(stop.Requested());
     std::raise(SIGINT);
+    // Known at once, before the event loop has handed it on: a wait outside the loop ends.
+    EXPECT_TRUE(stop.Requested());
     std::raise(SIGTERM);
     // A signal another thread takes, as a capture thread may.
     std::thread other([] { pthread_kill(pthread_self(), SIGHUP); });

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,7 +21,10 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -234,14 +238,14 @@ TEST_F(CorbelleFx, InputThatCannotBeUsedIsRefusedAndNothingIsWritten) {
 TEST_F(CorbelleFx, OutputThatCannotBeWrittenLeavesNoPartialFile) {
   const fs::path in = dir_ / "in.wav";
   WriteWav(in, 44100, 2, Noise(441000, 1, 3000));
-  fs::create_directory(dir_ / "adir");
+  fs::create_directory(dir_ / "adir.wav");
   const struct {
     fs::path out;
     std::optional<rlim_t> limit;
     const char* reason;
   } cases[] = {
       {dir_ / "missing" / "out.wav", std::nullopt, "No such file"},
-      {dir_ / "adir", std::nullopt, "Is a directory"},
+      {dir_ / "adir.wav", std::nullopt, "Is a directory"},
       {dir_ / "full.wav", rlim_t{256 * 1024}, "File too large"},
   };
   for (const auto& c : cases) {
@@ -257,6 +261,25 @@ TEST_F(CorbelleFx, OutputThatCannotBeWrittenLeavesNoPartialFile) {
   std::ofstream(dir_ / "full.wav") << "earlier";
   EXPECT_EQ(Fx(dir_, {in, dir_ / "full.wav"}, rlim_t{256 * 1024}).status, 1);
   EXPECT_EQ(Slurp(dir_ / "full.wav"), "earlier");
+}
+
+// An input of no frame makes no file of any type, an Opus or MP3 stream of none being no file
+// a player decodes: the output stays as it was and the tool says so.
+TEST_F(CorbelleFx, AnInputOfNoFrameWritesNothingAndLeavesTheOutputAsItWas) {
+  WriteWav(dir_ / "empty.wav", 44100, 2, {});
+  std::ofstream(dir_ / "old.flac") << "earlier";
+  for (const char* out : {"out.wav", "out.flac", "out.ogg", "out.opus", "out.mp3", "old.flac"}) {
+    SCOPED_TRACE(out);
+    const auto before = Entries();
+    const Outcome o = Fx(dir_, {dir_ / "empty.wav", dir_ / out});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("nothing to write to " + Quoted(dir_ / out) + ": " +
+                         Quoted(dir_ / "empty.wav") + " holds no frame"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(Entries(), before);
+  }
+  EXPECT_EQ(Slurp(dir_ / "old.flac"), "earlier");
 }
 
 // A file whose sound ends inside a frame (a take cut short, a copy broken off) gives its whole
@@ -313,6 +336,68 @@ TEST_F(CorbelleFx, WritesThroughASymbolicLinkAndRefusesToPartHardLinks) {
       << o.err;
   EXPECT_EQ(fs::hard_link_count(dir_ / "second.wav"), 2u);
   EXPECT_EQ(ReadWav(dir_ / "second.wav").samples, noise);
+}
+
+// A device, a link to it and a pipe are written in place as WAV, the device staying a device
+// (an output to time the effects with --stats); a socket, and a plain name without an extension
+// of a type, are refused with the reason and left as they were.
+TEST_F(CorbelleFx, DevicesAndPipesAreWrittenInPlaceAndOtherKindsRefused) {
+  const Samples noise = Noise(2 * 5000, 2, 8000);
+  WriteWav(dir_ / "in.wav", 8000, 2, noise);
+  // As root a device of its own, a null device, so that the machine's is never at stake.
+  const fs::path device = geteuid() == 0 ? dir_ / "null" : fs::path("/dev/null");
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3))) << std::strerror(errno);
+  }
+  fs::create_symlink(device, dir_ / "to-null");
+  for (const fs::path& out : {device, dir_ / "to-null"}) {
+    SCOPED_TRACE(out);
+    const Outcome o = Fx(dir_, {dir_ / "in.wav", out, "--stats"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("samples processed: 10000"), std::string::npos) << o.err;
+    EXPECT_TRUE(fs::is_character_file(device));
+  }
+  EXPECT_TRUE(fs::is_symlink(dir_ / "to-null"));
+
+  // A pipe's reader gets a WAV stream whose sizes say "unknown", then every sample.
+  const fs::path pipe = dir_ / "pipe";
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  std::string stream;
+  std::thread reader([&] { stream = Slurp(pipe); });
+  const Outcome piped = Fx(dir_, {dir_ / "in.wav", pipe});
+  // A program that never opened the pipe would leave the reader waiting: an end of its own.
+  ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+  reader.join();
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  ASSERT_EQ(stream.size(), 46 + noise.size() * 2);
+  EXPECT_EQ(stream.substr(0, 4), "RIFF");
+  EXPECT_EQ(stream.substr(4, 4), std::string(4, '\xFF'));
+  EXPECT_EQ(stream.substr(38, 8), "data" + std::string(4, '\xFF'));
+  EXPECT_EQ(std::memcmp(stream.data() + 46, noise.data(), noise.size() * 2), 0);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir_ / "socket.wav";
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(0, ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  const struct {
+    fs::path out;
+    const char* reason;
+  } refused[] = {
+      {socketPath, "a socket, which takes no sound file"},
+      {dir_ / "out", "the extension names no file type this tool writes"},
+  };
+  for (const auto& c : refused) {
+    const auto before = Entries();
+    const Outcome o = Fx(dir_, {dir_ / "in.wav", c.out});
+    EXPECT_EQ(o.status, 1) << c.out;
+    EXPECT_NE(o.err.find(Quoted(c.out) + ": " + c.reason), std::string::npos) << o.err;
+    EXPECT_EQ(Entries(), before) << c.out;
+  }
+  EXPECT_TRUE(fs::is_socket(socketPath));
+  ::close(socket);
 }
 
 // corbelle-fx writing out.wav from a pipe: it holds its output while it waits for the rest of

@@ -23,7 +23,11 @@
 #include <iterator>
 #include <spawn.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -126,6 +130,16 @@ protected:
   }
 
   int Run(std::vector<std::string> args) { return Wait(Spawn(std::move(args))); }
+  // Run under a file size limit, as on a disk that fills at that many bytes.
+  int RunLimited(std::vector<std::string> args, rlim_t bytes) {
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const rlimit limit{bytes, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const pid_t pid = Spawn(std::move(args));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    return Wait(pid);
+  }
   // Whether the take's data reach that many bytes while the test waits.
   bool Grows(std::uintmax_t dataBytes) const {
     return Eventually(
@@ -160,6 +174,17 @@ protected:
         names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // The status of "corbelle-rec - TAIL" run by the shell, TAIL its options and the pipe into
+  // the program that reads it; its standard error is Err().
+  int Piped(const std::string& tail) const {
+    const std::string script = dir_.File("piped.sh");
+    std::ofstream(script) << "'" << CORBELLE_REC_PATH << "' - " << tail.substr(0, tail.find('|'))
+                          << "2>'" << err_ << "' " << tail.substr(tail.find('|'))
+                          << "\nexit ${PIPESTATUS[0]}\n";
+    const int status = std::system(("bash '" + script + "'").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   // Variables ("NAME=value") given to the program in place of the test's own.
@@ -366,6 +391,9 @@ TEST_F(Rec, AnExistingFileStaysByteForByteUntilTheFirstBlock) {
       {{take_, "--start-at", startAt}, {}},
       {{flac, "--start-at", startAt}, {}},
       {{flac, "--start-at", startAt, "--split-every", "1", "--force"}, {}},
+      // A take of no frame of a codec makes no file, none of a stream no player decodes.
+      {{dir_.File("take.opus"), "--start-at", startAt}, {}},
+      {{dir_.File("take.mp3"), "--start-at", startAt}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + (c.env.empty() ? "" : ", no server"));
@@ -398,6 +426,163 @@ TEST_F(Rec, AnExistingFileStaysByteForByteUntilTheFirstBlock) {
   ASSERT_EQ(Run({take_, "--duration", "0.5"}), 0) << Err();
   EXPECT_EQ(ReadTake(take_).frames, 22050);
   EXPECT_EQ(Entries(".take"), std::vector<std::string>{});
+}
+
+// Whether the program has its handler for SIGINT in place (SigCgt in its status).
+bool CatchesSigint(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) & 2) != 0;
+  return false;
+}
+
+// A pipe no program reads holds the take, and a stop ends the wait: before any program opens it
+// (nothing recorded), and while the one that opened it takes nothing (cut short). A reader that
+// goes away ends the take with the system's reason.
+TEST_F(Rec, AStopEndsTheWaitsOfAPipeAndAGoneReaderEndsTheTake) {
+  const std::string pipe = dir_.File("pipe");
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  pid_t rec = Spawn({pipe});
+  // Each program is stopped and waited for, whatever the test found.
+  EXPECT_TRUE(Eventually([&] { return CatchesSigint(rec); }, std::chrono::seconds(30)));
+  kill(rec, SIGINT);
+  EXPECT_EQ(Wait(rec), 1) << Err();
+  EXPECT_NE(Err().find(pipe + ": no program opened the pipe to read before the stop"),
+            std::string::npos)
+      << Err();
+
+  // A reader that never reads: the pipe fills, then the stop ends the wait.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  rec = Spawn({pipe});
+  EXPECT_TRUE(Eventually(
+      [&] {
+        int queued = 0;
+        return ioctl(reader, FIONREAD, &queued) == 0 && queued >= 32768;
+      },
+      std::chrono::seconds(30)))
+      << "the pipe never filled; " << Err();
+  kill(rec, SIGINT);
+  EXPECT_EQ(Wait(rec), 3) << Err();
+  EXPECT_NE(Err().find(pipe + ": Operation canceled"), std::string::npos) << Err();
+  close(reader);
+
+  EXPECT_EQ(Piped("| head -c 100000 >/dev/null"), 3);
+  EXPECT_NE(Err().find("to 'standard output': Write error"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("-: Broken pipe"), std::string::npos) << Err();
+}
+
+// Every file type streams into a FIFO another program reads, whole: it decodes there with no
+// error to its length, each type its own (a WAV stream of unknown size, an MP3 stream with no info
+// frame, a FLAC stream whose STREAMINFO says no length).
+TEST_F(Rec, EveryTypeStreamsIntoAPipe) {
+  for (const char* name : {"pipe.wav", "pipe.flac", "pipe.ogg", "pipe.opus", "pipe.mp3"}) {
+    SCOPED_TRACE(name);
+    const std::string pipe = dir_.File(name);
+    const std::string got = dir_.File(std::string("got-") + name);
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    std::thread reader([&] { std::ofstream(got, std::ios::binary) << Contents(pipe); });
+    EXPECT_EQ(Run({pipe, "--duration", "1"}), 0) << Err();
+    ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)); // a program that never opened it
+    reader.join();
+    // Decoded to 8 kHz mono 16-bit: 16000 bytes a second.
+    const std::string decoded = CommandOutput(
+        "ffmpeg -v error -i '" + got + "' -ac 1 -ar 8000 -f s16le - 2>'" + got + ".err' | wc -c");
+    EXPECT_NEAR(std::atof(decoded.c_str()) / 16000, 1.0, 0.1);
+    EXPECT_EQ(Contents(got + ".err"), "");
+  }
+}
+
+// "-" is standard output: a WAV stream of unknown size that sox reads from the pipe, or the
+// stream of a codec its --format names; nothing else goes there. A split is refused.
+TEST_F(Rec, StandardOutputTakesTheStreamThatAPipeReads) {
+  const std::string wav = dir_.File("piped.wav");
+  ASSERT_EQ(Piped("--duration 1 | sox -t wav - '" + wav + "' 2>/dev/null"), 0) << Err();
+  EXPECT_EQ(ReadTake(wav).frames, 44100);
+  EXPECT_EQ(Err(), "");
+
+  ASSERT_EQ(Run({"-", "--duration", "1", "--format", "flac:5"}), 0) << Err();
+  EXPECT_EQ(Contents(out_).substr(0, 4), "fLaC");
+  EXPECT_EQ(Err(), "");
+  ASSERT_EQ(Run({"-", "--duration", "1"}), 0) << Err();
+  const std::string stream = Contents(out_);
+  ASSERT_EQ(stream.size(), kHeader + kSecond);
+  EXPECT_EQ(stream.substr(4, 4), std::string(4, '\xFF')) << "a stream of unknown size";
+  EXPECT_EQ(stream.substr(42, 4), std::string(4, '\xFF'));
+
+  EXPECT_EQ(Run({"-", "--split-every", "1"}), 2);
+  EXPECT_NE(Err().find("standard output (-) is one stream: it cannot be split into files"),
+            std::string::npos)
+      << Err();
+}
+
+// A write error of any type says the file and the system's reason on the line after the
+// warning, and nothing of the codec library's own reaches the terminal.
+TEST_F(Rec, EveryTypeGivesTheFileAndTheReasonOfAWriteError) {
+  const std::vector<std::string> cases[] = {
+      {"take.wav"}, {"take.wav", "--format", "mp3:128"}, {"take.flac"}, {"take.ogg"}, {"take.opus"},
+      {"take.mp3"},
+  };
+  for (std::vector<std::string> args : cases) {
+    const std::string file = dir_.File(args[0]);
+    SCOPED_TRACE(args.size() > 1 ? file + " " + args[2] : file);
+    args[0] = file;
+    args.insert(args.end(), {"--duration", "60"});
+    EXPECT_EQ(RunLimited(args, 20 * 1024), 3) << Err();
+    EXPECT_NE(Err().find("Write error (no disk space left?)!\n" + file + ": File too large\n"),
+              std::string::npos)
+        << Err();
+    EXPECT_EQ(Err().find("frames left in the queue"), std::string::npos) << Err();
+  }
+}
+
+// What a reader finds in a FLAC file: the length its STREAMINFO says, the frames it decodes and
+// the errors ffmpeg meets on the way.
+struct FlacFile {
+  sf_count_t said = -1, decoded = 0;
+  std::string errors;
+};
+
+FlacFile ReadFlac(const std::string& path) {
+  FlacFile flac;
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return flac;
+  flac.said = info.frames;
+  std::vector<short> buffer(4096 * 2);
+  for (sf_count_t got; (got = sf_readf_short(file, buffer.data(), 4096)) > 0;)
+    flac.decoded += got;
+  sf_close(file);
+  flac.errors = CommandOutput("ffmpeg -v error -i '" + path + "' -f null - 2>&1");
+  return flac;
+}
+
+// A FLAC take cut short by a full disk ends in whole frames, which its STREAMINFO counts, and a
+// take killed says in STREAMINFO the length it had a second or so before.
+TEST_F(Rec, AFlacTakeSaysItsLengthAfterAFullDiskAndAfterAKill) {
+  const std::string flac = dir_.File("take.flac");
+  EXPECT_EQ(RunLimited({flac, "--duration", "60"}, 100 * 1024), 3) << Err();
+  FlacFile file = ReadFlac(flac);
+  EXPECT_EQ(file.errors, "");
+  EXPECT_GT(file.said, 44100);
+  EXPECT_EQ(file.said, file.decoded);
+  EXPECT_LE(fs::file_size(flac), 100u * 1024);
+
+  const std::string killed = dir_.File("killed.flac");
+  const pid_t rec = Spawn({killed});
+  const bool grew = Eventually(
+      [&] {
+        std::error_code ec;
+        return fs::file_size(killed, ec) >= 3 * 20000 && !ec;
+      },
+      std::chrono::seconds(30));
+  kill(rec, SIGKILL);
+  Wait(rec);
+  ASSERT_TRUE(grew) << Err();
+  file = ReadFlac(killed);
+  EXPECT_EQ(file.errors, "");
+  EXPECT_GE(file.said, 44100) << "STREAMINFO does not say the length of the take";
+  EXPECT_LE(file.said, file.decoded);
 }
 
 // Three parts of 2 s of the tone, joined, are a sine with no step where they meet.

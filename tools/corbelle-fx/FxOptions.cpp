@@ -52,12 +52,16 @@ std::string FxOptions::HelpText() {
          "rate and channels unless --format, --rate or --mono/--stereo say otherwise.\n"
          "Each option switches its effect on; the chain applies amplifier, echo, phase shift and\n"
          "equalizer in that order. A value outside its range below is refused.\n"
+         "OUTPUT's extension chooses its type; a device or a pipe (/dev/null, a FIFO) is\n"
+         "written in place, as a WAV stream when it has no extension; a file is replaced only\n"
+         "once the output is complete.\n"
          "\n"
          "Options:\n" +
          line.OptionsHelp() +
          "\n"
-         "Exit status: 0 done, 1 a file could not be read or written or the chain refused a\n"
-         "value (the output is then left as it was), 2 bad command line (nothing is written).\n";
+         "Exit status: 0 done, 1 a file could not be read or written, the input holds no\n"
+         "frame or the chain refused a value (the output is then left as it was), 2 bad\n"
+         "command line (nothing is written).\n";
 }
 
 std::string FxOptions::UsageMessage(const std::string& error) {

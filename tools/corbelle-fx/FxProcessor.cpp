@@ -102,14 +102,11 @@ bool FxProcessor::Verify(const std::string& written, const FxOptions& options) {
   return true;
 }
 
-// The type of the output's name; a name without an extension is WAV, one with another extension
-// has none.
-std::optional<FileType> FxProcessor::OutputType(const std::string& name) {
+// The type of the output's extension; a device or a pipe without one (/dev/null) takes WAV, and
+// any other name without one has none.
+std::optional<FileType> FxProcessor::OutputType(const std::string& name) const {
   if (const auto type = FileType::OfName(name)) return type;
-  const auto slash = name.find_last_of('/');
-  const auto dot = name.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return FileType::Wav();
+  if (files_.IsDeviceOrPipe(name)) return FileType::Wav();
   return std::nullopt;
 }
 
@@ -172,7 +169,8 @@ int FxProcessor::Run(const FxOptions& options) {
   const auto type = OutputType(options.output);
   if (!type)
     return Fail("cannot write", options.output,
-                "the extension names no file type this tool writes (wav, flac, ogg, opus, mp3)");
+                "the extension names no file type this tool writes (wav, flac, ogg, opus, mp3; "
+                "a device or a pipe without one takes WAV)");
   std::string misfit;
   if (!(type->IsWav() ? PrepareWav(options, source, misfit)
                       : PrepareSound(*type, options, source, misfit)))
@@ -190,6 +188,10 @@ int FxProcessor::Run(const FxOptions& options) {
   if (!encoded) return 1;
   if (closed != TakeEncoder::ENC_OK)
     return Fail("cannot write", options.output, EncoderReason(closed));
+  // A file of no frame is no take: an Opus or MP3 stream of none cannot even be decoded.
+  if (stats_.samples == 0)
+    return Fail("nothing to write to", options.output,
+                "'" + options.input + "' holds no frame; the output is left as it was");
   stats_.frames = stats_.samples / reader.Channels();
   // The plain copy is read back frame for frame; the codecs' files are checked by their close.
   if (type->IsWav() && source.Serialize() == encoder_.Wav().FormatRecord() &&

@@ -44,7 +44,7 @@ public:
 
 private:
   bool ConfigureChain(const FxOptions& options, std::int32_t rate, std::int32_t channels);
-  static std::optional<FileType> OutputType(const std::string& name);
+  std::optional<FileType> OutputType(const std::string& name) const;
   bool PrepareWav(const FxOptions& options, const WaveFormat& source, std::string& misfit);
   bool PrepareSound(const FileType& type, const FxOptions& options, const WaveFormat& source,
                     std::string& misfit);

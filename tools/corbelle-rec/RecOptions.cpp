@@ -203,7 +203,13 @@ options::CommandLine Declare(RecOptions& o) {
 // output's extension, an MP3 file's bit rate the rate does not have, or a format that 16-bit PCM
 // of those does not convert into, is refused with what was asked.
 std::optional<std::string> ChooseOutput(RecOptions& o) {
-  o.type = FileType::OfName(o.settings.output).value_or(FileType::Wav());
+  // Standard output has no extension: a codec's --format chooses its type there.
+  const bool standardOutput = o.settings.output == RecSettings::kStandardOutput;
+  o.type = standardOutput && o.effects.format.sound
+               ? FileType::Of(*o.effects.format.sound)
+               : FileType::OfName(o.settings.output).value_or(FileType::Wav());
+  if (standardOutput && o.settings.plan.take.Splits())
+    return "standard output (-) is one stream: it cannot be split into files";
   const std::string misfit = options::FormatFit::Misfit(o.effects.format, o.type);
   if (!misfit.empty()) return misfit;
   // A sound file's codec is its own: the WAV record only carries the capture's rate and channels.
@@ -287,6 +293,11 @@ std::string RecOptions::HelpText() {
          "\n"
          "Options:\n" +
          line.OptionsHelp() +
+         "\n"
+         "OUTPUT - is standard output (corbelle-rec - | sox -t wav - ...): a WAV stream, or\n"
+         "the stream of a codec's --format (flac:5); nothing else is written there. A WAV\n"
+         "file into a pipe or a device is a stream whose header says its size is unknown.\n"
+         "A stop ends a wait for a pipe's reader.\n"
          "\n"
          "An existing OUTPUT stays as it is, byte for byte, until the take's first block\n"
          "is written; a take that writes no frame (nothing could be opened, or it was\n"

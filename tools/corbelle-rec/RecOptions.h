@@ -25,8 +25,8 @@ struct RecOptions {
   // The file's format. The take is recorded at its rate and channels, so the encoder only
   // changes the sample format (GSM records 8000 Hz mono).
   platform::CodecSetup output;
-  // The output's type by its extension, WAV for a name without a known one; --format sets the
-  // codec's setting of the other types.
+  // The output's type by its extension, WAV for a name without a known one (standard output:
+  // the type of a codec's --format); --format sets the codec's setting of the other types.
   FileType type = FileType::Wav();
 
   // Reads the arguments after the program's name; nothing on a usage error, with error set.

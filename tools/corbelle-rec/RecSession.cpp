@@ -170,11 +170,11 @@ void RecSession::Finish(int status, const std::string& warning) {
     ended_[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(ended_[0])));
   }
   if (status != kDone)
-    Message("recording from '" + deviceName_ + "' to '" + settings_.output +
+    Message("recording from '" + deviceName_ + "' to '" + OutputName() +
             "': " + (warning.empty() ? std::string("nothing was recorded") : warning));
   // Over the status line, which it replaces.
   if (started_ && ShowsStatus())
-    terminal_.Write(OverLine(StatusLine::Summary(settings_.output, Read())) + "\n");
+    terminal_.Write(OverLine(StatusLine::Summary(OutputName(), Read())) + "\n");
   if (finished_) finished_(status);
 }
 
@@ -200,6 +200,11 @@ void RecSession::Tick() {
   if (!ShowsStatus() || !engine_.Recording().IsRecording()) return;
   // Written over the last line and then cleared to its end: no blank moment, no flicker.
   terminal_.Write(OverLine(StatusLine::Live(Read(), terminal_.Columns())));
+}
+
+// The output as the messages name it.
+std::string RecSession::OutputName() const {
+  return settings_.output == RecSettings::kStandardOutput ? "standard output" : settings_.output;
 }
 
 int RecSession::Fail(int status, const std::string& message) {

@@ -19,6 +19,9 @@ class InputSelection;
 
 // What one take on the command line asks for, its options read and checked.
 struct RecSettings {
+  // OUTPUT for standard output, a WAV stream (or the type of a codec's --format).
+  static constexpr const char* kStandardOutput = "-";
+
   std::string output;
   std::string device; // an index or a name; "" for the system's default, the list's first
   std::string line;   // "" keeps the line the device records from
@@ -77,6 +80,7 @@ private:
   void Finish(int status, const std::string& warning);
   StatusLine::Reading Read() const;
   int Fail(int status, const std::string& message);
+  std::string OutputName() const;
   void Message(const std::string& text);
 
   RecordingEngine& engine_;

@@ -62,6 +62,8 @@ std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Ter
 int Record(const rec::RecOptions& options) {
   auto terminal = std::make_shared<platform::PosixTerminal>();
   platform::QtStopSignals stopSignals;
+  // A pipe no program reads holds the take's start or its writes; a stop ends that wait too.
+  platform::PosixFileSystem::EndWaitsWhen([&stopSignals] { return stopSignals.Requested(); });
   auto engine = BuildEngine(terminal, &options);
   // Where a split take looks for an earlier take's parts.
   engine->Recording().UseFiles(std::make_shared<platform::PosixFileSystem>());
@@ -89,6 +91,8 @@ int ListDevices() {
 int main(int argc, char** argv) {
   // A file size limit then makes a write fail with a message, not end the program.
   platform::PosixFileSystem::FailWritesPastSizeLimit();
+  // A reader that went away ends the take with the write error, the take finished before it.
+  platform::PosixFileSystem::FailWritesIntoClosedPipes();
   std::string error;
   const auto options = rec::RecOptions::Parse(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), error);

@@ -19,6 +19,8 @@ public:
   bool Truncate(std::int64_t size) override;
   bool Close() override;
   std::string Error() const override { return error_; }
+  // A file of FakeFileSystem::AddDevice takes a stream.
+  bool Rewritable() const override { return state_->devices.count(*name_) == 0; }
 
 private:
   std::vector<std::uint8_t>& Bytes() { return state_->files[*name_]; }

@@ -2,6 +2,7 @@
 
 #include "platform/file/FakeFile.h"
 #include "platform/file/FakeReplacement.h"
+#include "platform/file/InPlaceReplacement.h"
 
 namespace corbelle::platform {
 
@@ -27,6 +28,10 @@ std::unique_ptr<FileReplacement> FakeFileSystem::Replace(const std::string& name
     reason = "the file has 2 names (hard links), which a new file in its place would part; "
              "write to another name";
     return nullptr;
+  }
+  if (IsDeviceOrPipe(name)) {
+    state_->log.push_back("open " + name);
+    return std::make_unique<InPlaceReplacement>(std::make_unique<FakeFile>(state_, name), name);
   }
   bool made = false;
   if (!Hold(name, made, reason)) return nullptr;

@@ -25,6 +25,7 @@ public:
     std::set<std::string> readOnlyFolders;
     std::set<std::string> held; // open files and those HoldElsewhere named
     std::set<std::string> hardLinked;
+    std::set<std::string> devices;
     std::vector<std::string> log;
     FailurePlan<Call> failures;
     std::int64_t byteBudget = -1; // bytes the disk still takes; -1 = no end
@@ -41,6 +42,9 @@ public:
   bool Remove(const std::string& name) override;
   bool Exists(const std::string& name) const override;
   bool IsFolder(const std::string& name) const override;
+  bool IsDeviceOrPipe(const std::string& name) const override {
+    return state_->devices.count(name) != 0;
+  }
   std::string WhyNotCreateIn(const std::string& folder) const override;
 
   // Makes a file (empty, or with those bytes) or a folder exist without a call of the recorder.
@@ -56,6 +60,11 @@ public:
   // Another program holds the file, as a second recorder finds it.
   void HoldElsewhere(const std::string& name) { state_->held.insert(name); }
   bool IsHeld(const std::string& name) const { return state_->held.count(name) != 0; }
+  // A device that takes a stream (as /dev/null or a pipe does): written in place, its bytes kept.
+  void AddDevice(const std::string& name) {
+    AddFile(name);
+    state_->devices.insert(name);
+  }
   // The file has another name too, which a replacement would part from it.
   void AddHardLinked(const std::string& name) {
     AddFile(name);

@@ -30,6 +30,9 @@ public:
   // The system's reason for the last call that failed or fell short ("No space left on
   // device"); empty while none has.
   virtual std::string Error() const = 0;
+  // Whether what was written stays there to be measured, cut and written over (a header brought
+  // up to date): a regular file. A device, a pipe or a terminal takes a stream, byte after byte.
+  virtual bool Rewritable() const = 0;
 };
 
 } // namespace corbelle::platform

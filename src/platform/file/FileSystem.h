@@ -41,6 +41,8 @@ public:
   virtual bool Exists(const std::string& name) const = 0;
   // Whether the name is an existing folder, links followed.
   virtual bool IsFolder(const std::string& name) const = 0;
+  // Whether the name is a device or a pipe, links followed: what takes a stream in place.
+  virtual bool IsDeviceOrPipe(const std::string& name) const = 0;
   // Why no new file can be created in the folder ("Read-only file system"), or "" when one can:
   // the folder exists and this process may write there.
   virtual std::string WhyNotCreateIn(const std::string& folder) const = 0;

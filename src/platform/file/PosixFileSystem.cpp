@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +18,11 @@
 namespace corbelle::platform {
 
 namespace {
+
+std::function<bool()>& StopRequested() {
+  static std::function<bool()> requested;
+  return requested;
+}
 
 int OpenRetrying(const std::string& name, int flags) {
   int fd = -1;
@@ -77,6 +83,41 @@ std::string WhyNotWrite(const struct stat& info) {
   return {};
 }
 
+// Opens a pipe to write once a program has it open to read, which may be never: the wait ends
+// when a stop is asked for. -1 with errno, or with reason set when the stop ended it.
+int OpenPipe(const std::string& name, std::string& reason) {
+  constexpr int kTickMs = 50;
+  for (;;) {
+    const int fd = OpenRetrying(name, O_NONBLOCK);
+    if (fd >= 0) {
+      // Its writes wait in PosixFile, which polls.
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENXIO) return -1;
+    if (StopRequested() && StopRequested()()) {
+      reason = "no program opened the pipe to read before the stop";
+      return -1;
+    }
+    ::poll(nullptr, 0, kTickMs);
+  }
+}
+
+// A device, a pipe or standard output, written where it is.
+std::unique_ptr<FileReplacement> InPlace(const std::string& name, const struct stat& info,
+                                         std::string& reason) {
+  const bool standardOutput = name == "-";
+  const int fd = standardOutput           ? ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
+                 : S_ISFIFO(info.st_mode) ? OpenPipe(name, reason)
+                                          : OpenRetrying(name, 0);
+  if (fd < 0) {
+    if (reason.empty()) reason = std::strerror(errno);
+    return nullptr;
+  }
+  return std::make_unique<InPlaceReplacement>(
+      std::make_unique<PosixFile>(fd, StopRequested(), standardOutput), name);
+}
+
 // A new file beside name, hidden, with the permissions the name's file has (or a new file gets);
 // -1 with errno when none can be made.
 int MakeTemporary(const std::string& name, const struct stat* old, std::string& temporary) {
@@ -122,22 +163,16 @@ std::unique_ptr<File> PosixFileSystem::OpenHeld(const std::string& name, bool& c
 
 std::unique_ptr<FileReplacement> PosixFileSystem::Replace(const std::string& name,
                                                           std::string& reason) {
+  struct stat info {};
+  if (name == "-") return InPlace(name, info, reason);
   const std::string target = Resolved(name, reason);
   if (target.empty()) return nullptr;
-  struct stat info {};
   const bool exists = ::stat(target.c_str(), &info) == 0;
   if (const std::string why = exists ? WhyNotWrite(info) : ""; !why.empty()) {
     reason = why;
     return nullptr;
   }
-  if (exists && !S_ISREG(info.st_mode)) {
-    const int fd = OpenRetrying(target, 0);
-    if (fd < 0) {
-      reason = std::strerror(errno);
-      return nullptr;
-    }
-    return std::make_unique<InPlaceReplacement>(std::make_unique<PosixFile>(fd), target);
-  }
+  if (exists && !S_ISREG(info.st_mode)) return InPlace(target, info, reason);
   bool made = false;
   auto hold = OpenHeld(target, made, reason);
   if (!hold) return nullptr;
@@ -168,6 +203,12 @@ bool PosixFileSystem::IsFolder(const std::string& name) const {
   return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool PosixFileSystem::IsDeviceOrPipe(const std::string& name) const {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 &&
+         (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode));
+}
+
 std::string PosixFileSystem::WhyNotCreateIn(const std::string& folder) const {
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) return std::strerror(errno);
@@ -178,5 +219,11 @@ std::string PosixFileSystem::WhyNotCreateIn(const std::string& folder) const {
 }
 
 void PosixFileSystem::FailWritesPastSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void PosixFileSystem::FailWritesIntoClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+void PosixFileSystem::EndWaitsWhen(std::function<bool()> stopRequested) {
+  StopRequested() = std::move(stopRequested);
+}
 
 } // namespace corbelle::platform

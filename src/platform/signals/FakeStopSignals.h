@@ -14,13 +14,16 @@ public:
   // Makes the next Watch fail, as when the system refuses the pipe.
   void RefuseWatch() { refuse_ = true; }
   bool Watched() const { return static_cast<bool>(handler_); }
+  bool Requested() const override { return requested_; }
   void Raise(Kind kind) {
+    requested_ = true;
     if (handler_) handler_(kind);
   }
 
 private:
   Handler handler_;
   bool refuse_ = false;
+  bool requested_ = false;
 };
 
 } // namespace corbelle::platform

@@ -15,11 +15,14 @@ namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
 
-// The write end for the handler; a signal handler can reach nothing but globals.
+// The write end for the handler, and whether it has run; a signal handler can reach nothing but
+// globals.
 std::atomic<int> gWriteEnd{-1};
+std::atomic<bool> gRequested{false};
 
 extern "C" void WriteSignal(int number) {
   const int saved = errno;
+  gRequested.store(true);
   const auto byte = static_cast<unsigned char>(number);
   // A full pipe holds requests enough; the one lost changes nothing.
   [[maybe_unused]] const auto written = ::write(gWriteEnd.load(), &byte, 1);
@@ -72,6 +75,8 @@ bool QtStopSignals::Watch(Handler handler) {
     if (::sigaction(number, &action, nullptr) != 0) return false;
   return true;
 }
+
+bool QtStopSignals::Requested() const { return pipe_[0] >= 0 && gRequested.load(); }
 
 // Each request is handed on by itself, in the order they came.
 void QtStopSignals::Drain() {

@@ -20,6 +20,7 @@ public:
   QtStopSignals& operator=(const QtStopSignals&) = delete;
 
   bool Watch(Handler handler) override;
+  bool Requested() const override;
 
 private:
   void Drain();

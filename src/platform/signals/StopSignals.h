@@ -17,6 +17,9 @@ public:
   virtual ~StopSignals() = default;
   // False when the requests cannot be caught; their default action then stays.
   virtual bool Watch(Handler handler) = 0;
+  // Whether a request has come since Watch, handed on or not yet: what a wait outside the event
+  // loop (a pipe no program reads) checks to end itself.
+  virtual bool Requested() const = 0;
 };
 
 // The name a user knows the request by ("SIGINT").

@@ -9,6 +9,7 @@ SoundFileWriter::Status FakeSoundFileWriter::Open(std::unique_ptr<File> file,
   setup_ = setup;
   samples_.clear();
   bytes_ = 0;
+  error_.clear();
   writtenValues_ = 0;
   return kOk;
 }
@@ -32,6 +33,7 @@ SoundFileWriter::Status FakeSoundFileWriter::WriteOut(std::size_t values) {
   const std::int64_t written = file_->Write(samples_.data() + writtenValues_, size);
   writtenValues_ += values;
   if (written > 0) bytes_ += static_cast<std::uint64_t>(written);
+  if (written != size && error_.empty()) error_ = file_->Error();
   return written == size ? kOk : kWriteError;
 }
 

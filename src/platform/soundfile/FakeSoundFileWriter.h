@@ -18,6 +18,7 @@ public:
   std::optional<std::int64_t> FramesHeld() const override;
   Status Close() override;
   bool IsOpen() const override { return file_ != nullptr; }
+  std::string Error() const override { return error_; }
 
   // A setup Open refuses with kNotPossible, as a codec missing at run time would be.
   void RefuseOpen(bool refuse) { refuseOpen_ = refuse; }
@@ -34,6 +35,7 @@ private:
   SoundFileSetup setup_;
   std::vector<std::int16_t> samples_;
   std::uint64_t bytes_ = 0;
+  std::string error_;
   std::size_t writtenValues_ = 0; // of samples_, in the file
   std::int64_t holdFrames_ = 0;
   bool refuseOpen_ = false;

@@ -104,8 +104,10 @@ SoundFileWriter::Status Mp3StreamWriter::Append(int made) {
   return file_.Append(made_.data(), made) ? kOk : kWriteError;
 }
 
-// The info frame LAME held the first frame's place for, written over it.
+// The info frame LAME held the first frame's place for, written over it; a stream into a pipe,
+// which cannot come back, keeps the silent frame there, as a take cut short does.
 SoundFileWriter::Status Mp3StreamWriter::WriteLameTag() {
+  if (!file_.Rewritable()) return kOk;
   const std::size_t size = lame_get_lametag_frame(lame_, made_.data(), made_.size());
   if (size == 0) return kOk;
   if (size > made_.size()) return kWriteError;

@@ -35,6 +35,7 @@ public:
   std::int64_t FramesHeldAtMost() const override { return 8 * 1152; }
   Status Close() override;
   bool IsOpen() const override { return file_.IsOpen(); }
+  std::string Error() const override { return file_.Error(); }
 
   // The ID3v2.4 tag of title (TIT2), date (TDRC, to the second) and encoder (TSSE), in UTF-8.
   static std::vector<std::uint8_t> Id3Tag(const SoundFileTags& tags);

@@ -28,6 +28,7 @@ public:
   std::int64_t FramesHeldAtMost() const override { return held_; }
   Status Close() override;
   bool IsOpen() const override { return file_.IsOpen(); }
+  std::string Error() const override { return file_.Error(); }
 
 private:
   bool BeginStream(const SoundFileSetup& setup);

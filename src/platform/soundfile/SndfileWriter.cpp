@@ -76,9 +76,13 @@ SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
   file_ = std::move(file);
   bytes_ = 0;
   failed_ = false;
+  error_.clear();
   held_ = HeldAtMost(setup);
   flacBlock_ = FlacBlockFrames(setup);
   given_ = 0;
+  setup_ = setup;
+  length_ = {};
+  announced_ = 0;
   SF_INFO info{};
   info.samplerate = static_cast<int>(setup.rate);
   info.channels = setup.channels;
@@ -117,7 +121,40 @@ SoundFileWriter::Status SndfileWriter::Write(const std::int16_t* frames, std::in
   if (sound_ == nullptr || failed_) return kWriteError;
   const sf_count_t written = sf_writef_short(sound_, frames, count);
   given_ += std::max<sf_count_t>(written, 0);
-  return written == count && !failed_ ? kOk : kWriteError;
+  if (written != count || failed_) return kWriteError;
+  // Readers that find a length read up to it, so it follows each frame written, as the
+  // frames would be read without one.
+  if (CountsFlacLength() && length_.WholeSamples() > announced_) AnnounceLength();
+  return kOk;
+}
+
+bool SndfileWriter::CountsFlacLength() const {
+  return setup_.type == SoundFileType::Flac && file_->Rewritable();
+}
+
+// Writes the length of the whole frames into STREAMINFO, behind libFLAC's back: the position it
+// writes at next is put back.
+void SndfileWriter::AnnounceLength() {
+  const std::int64_t end = file_->Position();
+  const auto field =
+      FlacStreamLength::LengthField(setup_.rate, setup_.channels, 16, length_.WholeSamples());
+  const auto length = static_cast<std::int64_t>(field.size());
+  if (end >= FlacStreamLength::kLengthFieldAt + length &&
+      file_->Seek(FlacStreamLength::kLengthFieldAt, File::Origin::Begin) ==
+          FlacStreamLength::kLengthFieldAt &&
+      file_->Write(field.data(), length) == length)
+    announced_ = length_.WholeSamples();
+  // Anything else written anywhere but at the end would overwrite the stream.
+  if (file_->Seek(end, File::Origin::Begin) != end) failed_ = true;
+}
+
+// A frame the disk took only part of is cut off, and STREAMINFO, which libFLAC leaves as it was
+// after a failed write, says the length of the frames before it.
+void SndfileWriter::EndInWholeFrames() {
+  if (!file_->Truncate(length_.WholeBytes())) return;
+  bytes_ = static_cast<std::uint64_t>(length_.WholeBytes());
+  file_->Seek(0, File::Origin::End);
+  AnnounceLength();
 }
 
 std::optional<std::int64_t> SndfileWriter::FramesHeld() const {
@@ -129,6 +166,7 @@ SoundFileWriter::Status SndfileWriter::Close() {
   if (sound_ == nullptr) return kOk;
   const bool closed = sf_close(sound_) == 0;
   sound_ = nullptr;
+  if (failed_ && CountsFlacLength()) EndInWholeFrames();
   const bool fileClosed = file_->Close();
   file_.reset();
   return closed && fileClosed && !failed_ ? kOk : kWriteError;
@@ -157,8 +195,11 @@ sf_count_t SndfileWriter::Read(void*, sf_count_t, void*) { return 0; }
 
 sf_count_t SndfileWriter::WriteBytes(const void* data, sf_count_t count, void* self) {
   auto& writer = *static_cast<SndfileWriter*>(self);
+  const std::int64_t at = writer.file_->Position();
   const std::int64_t written = writer.file_->Write(data, count);
+  if (written != count && !writer.failed_) writer.error_ = writer.file_->Error();
   if (written != count) writer.failed_ = true;
+  writer.length_.Wrote(static_cast<const std::uint8_t*>(data), count, at, written == count);
   writer.bytes_ = std::max<std::uint64_t>(
       writer.bytes_,
       static_cast<std::uint64_t>(std::max<std::int64_t>(writer.file_->Position(), 0)));

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "platform/soundfile/FlacStreamLength.h"
 #include "platform/soundfile/SoundFileWriter.h"
 
 #include <sndfile.h>
 
 namespace corbelle::platform {
 
-// The FLAC and Opus writer over libsndfile, whose virtual I/O sends every byte to the File.
+// The FLAC and Opus writer over libsndfile, whose virtual I/O sends every byte to the File. A
+// FLAC file that can be written over says its length in STREAMINFO after each block that brought
+// out a frame (libFLAC writes it only at the end), so a crash leaves a file that says what it
+// holds; one cut short by a full disk ends in its last whole frame, which its STREAMINFO counts.
 class SndfileWriter final : public SoundFileWriter {
 public:
   SndfileWriter() = default;
@@ -21,6 +25,7 @@ public:
   std::optional<std::int64_t> FramesHeld() const override;
   Status Close() override;
   bool IsOpen() const override { return sound_ != nullptr; }
+  std::string Error() const override { return error_; }
 
   // libsndfile's compression level (0 best, 1 smallest) for the setting, or below 0 where the
   // type has no such setting at that rate and channels.
@@ -34,6 +39,9 @@ private:
   static sf_count_t Tell(void* self);
   bool Configure(const SoundFileSetup& setup);
   void Drop();
+  bool CountsFlacLength() const;
+  void AnnounceLength();
+  void EndInWholeFrames();
 
   std::unique_ptr<File> file_;
   SNDFILE* sound_ = nullptr;
@@ -42,6 +50,10 @@ private:
   std::int64_t flacBlock_ = 0; // frames of a FLAC block; 0 for Opus
   std::int64_t given_ = 0;     // frames since Open
   bool failed_ = false;
+  std::string error_; // the file's reason for the first write it refused
+  SoundFileSetup setup_;
+  FlacStreamLength length_;
+  std::int64_t announced_ = 0; // the length STREAMINFO says, in samples
 };
 
 } // namespace corbelle::platform

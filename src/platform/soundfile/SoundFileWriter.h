@@ -58,6 +58,9 @@ public:
   // Ends the stream, brings the header up to date and closes the file; nothing when not open.
   virtual Status Close() = 0;
   virtual bool IsOpen() const = 0;
+  // The system's reason the file gave for the write it refused ("No space left on device"), kept
+  // past the close; "" when none was refused since Open.
+  virtual std::string Error() const = 0;
 };
 
 } // namespace corbelle::platform

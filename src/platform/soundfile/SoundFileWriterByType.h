@@ -34,6 +34,7 @@ public:
   }
   Status Close() override { return active_ ? active_->Close() : kOk; }
   bool IsOpen() const override { return active_ && active_->IsOpen(); }
+  std::string Error() const override { return active_ ? active_->Error() : std::string(); }
 
 private:
   std::map<SoundFileType, std::shared_ptr<SoundFileWriter>> writers_;
