@@ -45,6 +45,9 @@ public:
     wav_->SetPartLimit(bytes);
     if (sound_) sound_->SetPartLimit(bytes);
   }
+  void CapturedAt(std::chrono::system_clock::time_point moment) override {
+    if (sound_) sound_->CapturedAt(moment);
+  }
   std::uint64_t SmallestFile(const std::string& name, const WaveFormat& input,
                              std::uint64_t blockBytes) const override;
   std::string Misfit(const WaveFormat& capture) const override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #ifndef CORBELLE_VERSION
 #define CORBELLE_VERSION "unknown"
@@ -135,6 +136,7 @@ std::int32_t SoundFileEncoder::Open(const WaveFormat& input, const std::string& 
     return ENC_INITFAILED;
   }
   forecast_.BeginFile(writer_->FramesHeldAtMost(), FirstGuess(setup), newTake);
+  dated_ = false;
   return ENC_OK;
 }
 
@@ -147,6 +149,10 @@ std::int32_t SoundFileEncoder::Encoder_Encode(const void* data, std::int32_t len
   const std::size_t fits = FramesThatFit(static_cast<std::size_t>(length) / frameBytes);
   if (fits == 0 && length >= static_cast<std::int32_t>(frameBytes)) return ENC_PARTLIMIT;
   const std::size_t bytes = fits * frameBytes;
+  // The file's date is the moment its first frame was captured.
+  if (bytes > 0 && !std::exchange(dated_, true))
+    writer_->SetDate(IsoDate(capturedAt_.value_or(clock_())));
+  capturedAt_.reset();
   const auto* block = static_cast<const std::uint8_t*>(data);
   std::span<const std::int16_t> samples;
   if (resampling_) {

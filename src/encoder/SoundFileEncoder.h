@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,8 @@ public:
   // Any type's setting, the chosen one's included (a remembered setting).
   std::int32_t SettingOf(platform::SoundFileType type) const;
   void SetSettingOf(platform::SoundFileType type, std::int32_t setting);
-  // Where the take's date comes from; the system clock unless a test sets another.
+  // Where a file's date comes from when no capture moment is given; the system clock unless a
+  // test sets another.
   void SetClock(Clock clock) { clock_ = std::move(clock); }
 
   // The new file takes the name's place at the first block; until then the name is as it was.
@@ -64,6 +66,8 @@ public:
   // A block the forecast puts past the limit is taken as far as it fits (used) and the rest
   // refused with ENC_PARTLIMIT, unless it is the file's first.
   void SetPartLimit(std::uint64_t bytes) override { partLimit_ = bytes; }
+  // Each file is dated by its first frame.
+  void CapturedAt(std::chrono::system_clock::time_point moment) override { capturedAt_ = moment; }
   std::string Misfit(const WaveFormat& capture) const override;
   // The system's reason the file could not be created or took no more ("No space left on
   // device"); "" for a codec's own failure.
@@ -123,6 +127,9 @@ private:
   PartSizeForecast forecast_;
   std::uint64_t partLimit_ = 0;
   std::uint64_t lastFileBytes_ = 0; // of the file closed last
+  std::optional<std::chrono::system_clock::time_point>
+      capturedAt_;     // of the next block's first frame
+  bool dated_ = false; // the open file has its date
   std::unique_ptr<platform::FileReplacement> output_;
   std::string lastReason_;
   bool resampling_ = false;

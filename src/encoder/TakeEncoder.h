@@ -3,6 +3,7 @@
 #include "common/WaveFormat.h"
 #include "platform/file/File.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,10 @@ public:
   // than that (0 = no limit of this kind); a compressed type goes by a forecast of its size, and
   // takes the part of the block that fits (used, in whole frames) before it refuses the rest.
   virtual void SetPartLimit(std::uint64_t) {}
+  // The moment the first frame of the next block given was captured: the date of a file that
+  // begins with it, for the types that carry one. Without it a file is dated when its first
+  // block comes.
+  virtual void CapturedAt(std::chrono::system_clock::time_point) {}
   // The fewest bytes a file of the name's type needs for one block of that many bytes of input
   // (16-bit PCM), header included: a part limit below it refuses every file's first block. 0 when
   // a file of the type takes its first block whatever its size (the compressed types).

@@ -230,7 +230,9 @@ void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::i
   // The driver never reports more than the buffer holds; never hand the encoder more than that.
   const auto capacity = static_cast<std::int64_t>(intBuffer.size_bytes());
   const auto bytes = std::clamp<std::int64_t>(lngLen, 0, capacity) / frameBytes_ * frameBytes_;
+  Captured(bytes / frameBytes_);
   if (!TimerAllows()) return;
+  framesToBlockEnd_ = bytes / frameBytes_;
   TakeBlock(std::span<const std::int16_t>(intBuffer.data(), static_cast<std::size_t>(bytes / 2)));
 }
 
@@ -241,6 +243,8 @@ void RecordingController::BeginTake(std::int32_t rate, std::int32_t channels) {
   const std::int64_t duration = ToFrames(options_.stopAfterSeconds);
   takeFrameLimit_ = frameLimit_ > 0 && duration > 0 ? std::min(frameLimit_, duration)
                                                     : std::max(frameLimit_, duration);
+  startsKept_ = 0;
+  framesCaptured_ = 0;
   phase_ = options_.startAt       ? Phase::WaitingForStart
            : options_.thresholdDb ? Phase::WaitingForSound
                                   : Phase::Writing;
@@ -272,6 +276,28 @@ std::int64_t RecordingController::ToFrames(double seconds) const {
   return std::llround(seconds * lngBytesPerSec_ / (static_cast<double>(channels_) * 2));
 }
 
+platform::Clock::TimePoint::duration
+RecordingController::FramesDuration(std::int64_t frames) const {
+  const double rate = capture_.samplesPerSec > 0 ? capture_.samplesPerSec : 1;
+  return std::chrono::duration_cast<platform::Clock::TimePoint::duration>(
+      std::chrono::duration<double>(static_cast<double>(frames) / rate));
+}
+
+void RecordingController::Captured(std::int64_t frames) {
+  framesCaptured_ += frames;
+  if (!clock_) return;
+  starts_[startsKept_ % kStartsKept] = clock_->Now() - FramesDuration(framesCaptured_);
+  ++startsKept_;
+}
+
+std::optional<platform::Clock::TimePoint> RecordingController::NextFrameCaptured() const {
+  if (startsKept_ == 0) return std::nullopt;
+  const auto kept =
+      starts_.begin() + static_cast<std::ptrdiff_t>(std::min(startsKept_, kStartsKept));
+  return *std::min_element(starts_.begin(), kept) +
+         FramesDuration(framesCaptured_ - framesToBlockEnd_);
+}
+
 // False while the take waits for its start time, or once the stop time has come (the take is
 // stopped then).
 bool RecordingController::TimerAllows() {
@@ -297,6 +323,7 @@ void RecordingController::TakeBlock(std::span<const std::int16_t> block) {
   switch (gate_.Next(block, channels_)) {
   case SoundGate::Step::Resume:
     phase_ = Phase::Writing;
+    framesToBlockEnd_ += static_cast<std::int64_t>(preRoll_.Size()) / channels_;
     preRoll_.Drain([this](std::span<const std::int16_t> kept) { Write(kept); });
     Write(block);
     return;
@@ -330,6 +357,7 @@ void RecordingController::Write(std::span<const std::int16_t> samples) {
     const auto piece = samples.first(static_cast<std::size_t>(frames) * frameSamples);
     std::int32_t used = 0;
     const auto bytes = static_cast<std::int32_t>(piece.size_bytes());
+    if (const auto moment = NextFrameCaptured()) encoder_.CapturedAt(*moment);
     const std::int32_t result = encoder_.Encoder_Encode(piece.data(), bytes, used);
     if (result == TakeEncoder::ENC_PARTLIMIT && used > 0) {
       // The file took what its size leaves of the piece: the rest goes on in the next one, or
@@ -337,6 +365,7 @@ void RecordingController::Write(std::span<const std::int16_t> samples) {
       const std::int64_t took = used / frameBytes_;
       CountBlock(static_cast<std::int32_t>(took * frameBytes_));
       partFrames_ += took;
+      framesToBlockEnd_ -= took;
       samples = samples.subspan(static_cast<std::size_t>(took) * frameSamples);
     }
     // The take's own size ends it; the size of a split or of what a WAV file can describe only
@@ -357,6 +386,7 @@ void RecordingController::Write(std::span<const std::int16_t> samples) {
     CountBlock(bytes);
     if (!earlierParts_.empty()) RemoveEarlierParts();
     partFrames_ += frames;
+    framesToBlockEnd_ -= frames;
     if (options_.splitSeconds > 0 && partFrames_ >= ToFrames(options_.splitSeconds))
       partFull_ = true;
     samples = samples.subspan(piece.size());

@@ -13,6 +13,7 @@
 #include "platform/file/FileSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -157,6 +158,12 @@ private:
   void RemoveEarlierParts();
   void FinishedBy(std::string reason);
   std::int64_t ToFrames(double seconds) const;
+  // How long that many frames of the capture last.
+  platform::Clock::TimePoint::duration FramesDuration(std::int64_t frames) const;
+  // A block of that many frames came: the take's capture start, as the clock now tells it.
+  void Captured(std::int64_t frames);
+  // When the next frame written was captured; none without a clock.
+  std::optional<platform::Clock::TimePoint> NextFrameCaptured() const;
 
   WaveInRecorder& recorder_;
   TakeEncoder& encoder_;
@@ -178,6 +185,17 @@ private:
   std::int64_t frameLimit_ = 0;
   std::int64_t takeFrameLimit_ = 0; // the lower of frameLimit_ and the options' duration
   std::shared_ptr<platform::Clock> clock_;
+  // When the take's capture began as the last blocks tell it (the clock at a block's arrival less
+  // the frames captured up to its end), the frames captured since, and of them those from the
+  // next one written to the end of the block being written, pre-roll before it included: so
+  // each file's first frame has the moment it was captured. Blocks come late, a server's in
+  // bursts, never early: the earliest of the recent blocks' tells it best, and the recent ones
+  // alone follow a device whose clock runs apart from the system's or that lost frames.
+  static constexpr std::size_t kStartsKept = 64;
+  std::array<platform::Clock::TimePoint, kStartsKept> starts_{};
+  std::size_t startsKept_ = 0;
+  std::int64_t framesCaptured_ = 0;
+  std::int64_t framesToBlockEnd_ = 0;
   TakeOptions nextOptions_;
   TakeOptions options_;
   Phase phase_ = Phase::Writing;

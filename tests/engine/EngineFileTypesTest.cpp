@@ -3,12 +3,15 @@
 // and channels (Opus at 48 kHz), the take's length, and for FLAC every captured sample, split by
 // size as well; MP3 split by time, each part exactly its frames.
 #include "capture/RecorderFakes.h"
+#include "encoder/SoundFileEncoder.h"
 #include "engine/PartName.h"
 #include "engine/RecordingEngine.h"
 #include "platform/acm/AvStreamKind.h"
+#include "platform/clock/FakeClock.h"
 #include "platform/file/PosixFileSystem.h"
 #include "platform/soundfile/SoundFileWriters.h"
 #include "support/CommandOutput.h"
+#include "support/LocalTime.h"
 #include "support/Signals.h"
 #include "support/TempDir.h"
 
@@ -139,6 +142,53 @@ TEST_F(EngineFileTypes, AnMp3TakeSplitEverySecondIsPartsThatPlayExactlyTheirFram
                             "' | awk '{ n += $1 } END { print n }'"),
               std::to_string(frames[part - 1]) + "\n");
     EXPECT_EQ(Decode(path).size(), static_cast<std::size_t>(frames[part - 1]) * 2);
+  }
+}
+
+// A take started before its start time and split every second, its blocks coming in bursts of
+// sixteen as the test server sends them: each file is dated by the moment its first frame was
+// captured, and not by the start of the command, the opening of the file or the arrival of a
+// burst. The start at 06:00:00.5 comes with the third burst, whose first frame was captured at
+// 06:00:00.36, and each part begins a second after the one before it.
+TEST_F(EngineFileTypes, EachFileIsDatedByTheMomentItsFirstFrameWasCaptured) {
+  const auto clock = std::make_shared<platform::FakeClock>();
+  engine_->Recording().UseClock(clock);
+  const auto began = test::LocalTime(2027, 1, 3, 5, 59, 58) + std::chrono::milliseconds(500);
+  constexpr std::int64_t kFrames = 2560; // of a captured block
+  constexpr std::int64_t kBurst = 16;    // blocks
+  const auto captured = [&](std::int64_t frames) {
+    return began + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                       std::chrono::duration<double>(static_cast<double>(frames) / 44100.0));
+  };
+  for (const char* name : {"take.flac", "take.ogg", "take.opus", "take.mp3"}) {
+    SCOPED_TRACE(name);
+    clock->Set(began);
+    TakeOptions options;
+    options.startAt = began + std::chrono::seconds(2);
+    options.splitSeconds = 1;
+    engine_->Output().FollowCapture(44100, 2);
+    engine_->Recording().SetTakeOptions(options);
+    engine_->Recording().Start(dir_.File(name), true, "44100", true);
+    ASSERT_TRUE(engine_->Recording().IsRecording());
+    for (std::int64_t block = 0; block < 6 * kBurst; ++block) {
+      // A burst arrives when its last block has been captured.
+      clock->Set(captured((block / kBurst + 1) * kBurst * kFrames));
+      fakes_.waveIn->Fill(1, test::Noise(2 * kFrames, static_cast<unsigned>(block) + 1, 12000));
+      fakes_.windows->Pump();
+    }
+    engine_->Recording().Stop();
+    ASSERT_GE(engine_->Recording().Part(), 3);
+    for (int part = 1; part <= 3; ++part) {
+      const std::string path = PartName(dir_.File(name), part);
+      const std::string date =
+          SoundFileEncoder::IsoDate(captured(2 * kBurst * kFrames + (part - 1) * 44100));
+      const std::string tags =
+          CommandOutput("ffprobe -v error -show_entries format_tags=date:stream_tags=date"
+                        " -of default=nw=1:nk=1 '" +
+                        path + "'");
+      // ID3v2.4's date has no zone.
+      EXPECT_EQ(tags.substr(0, 19), date.substr(0, 19)) << path << ": " << tags;
+    }
   }
 }
 

@@ -13,6 +13,9 @@ class FakeSoundFileWriter final : public SoundFileWriter {
 public:
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
+  void SetDate(const std::string& date) override {
+    if (samples_.empty()) setup_.tags.date = date;
+  }
   std::uint64_t Bytes() const override { return bytes_; }
   std::int64_t FramesHeldAtMost() const override { return holdFrames_; }
   std::optional<std::int64_t> FramesHeld() const override;

@@ -3,6 +3,7 @@
 #include <lame/lame.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace corbelle::platform {
 
@@ -43,7 +44,14 @@ SoundFileWriter::Status Mp3StreamWriter::Open(std::unique_ptr<File> file,
   Close();
   if (!file || setup.type != SoundFileType::Mp3 || !OpenEncoder(setup)) return kNotPossible;
   file_.Open(std::move(file));
-  const auto tag = Id3Tag(setup.tags);
+  tags_ = setup.tags;
+  id3Written_ = false;
+  return kOk;
+}
+
+SoundFileWriter::Status Mp3StreamWriter::WriteId3Tag() {
+  if (std::exchange(id3Written_, true)) return kOk;
+  const auto tag = Id3Tag(tags_);
   tagAt_ = tag.size();
   return file_.Append(tag.data(), static_cast<std::int64_t>(tag.size())) ? kOk : kWriteError;
 }
@@ -82,6 +90,8 @@ void Mp3StreamWriter::CloseEncoder() {
 
 SoundFileWriter::Status Mp3StreamWriter::Write(const std::int16_t* frames, std::int64_t count) {
   if (!IsOpen() || file_.Failed() || count < 0) return kWriteError;
+  if (count == 0) return kOk;
+  if (const Status status = WriteId3Tag(); status != kOk) return status;
   const int room = static_cast<int>(made_.size());
   for (std::int64_t done = 0; done < count;) {
     const int n = static_cast<int>(std::min<std::int64_t>(count - done, framesPerCall_));
@@ -118,7 +128,7 @@ SoundFileWriter::Status Mp3StreamWriter::Close() {
   if (!IsOpen()) return kOk;
   // The last frame is padded by LAME; after a failure nothing more is written.
   Status rest = kWriteError;
-  if (!file_.Failed()) {
+  if (!file_.Failed() && WriteId3Tag() == kOk) {
     rest = Append(lame_encode_flush(lame_, made_.data(), static_cast<int>(made_.size())));
     if (rest == kOk) rest = WriteLameTag();
   }

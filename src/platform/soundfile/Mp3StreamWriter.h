@@ -28,6 +28,7 @@ public:
 
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
+  void SetDate(const std::string& date) override { tags_.date = date; }
   std::uint64_t Bytes() const override { return file_.Bytes(); }
   // LAME's delay and look-ahead, the frame it is filling and the padding its last frames add at
   // the close: a 4 s take closed 167 bytes past a forecast that allowed four frames, so eight
@@ -46,10 +47,14 @@ private:
   // The bytes LAME made (negative: it failed) onto the file.
   Status Append(int made);
   Status WriteLameTag();
+  // The ID3v2.4 tag, once, before the first frames or at a close before any.
+  Status WriteId3Tag();
 
   lame_global_struct* lame_ = nullptr;
   std::vector<unsigned char> made_; // what LAME hands out, a second of frames at most
   std::uint64_t tagAt_ = 0;         // where LAME's first frame begins in the file
+  SoundFileTags tags_;
+  bool id3Written_ = false;
   std::uint16_t channels_ = 0;
   int framesPerCall_ = 0; // the frames each call to LAME takes at most
   StreamFile file_;

@@ -3,6 +3,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <random>
+#include <utility>
 
 namespace corbelle::platform {
 
@@ -26,7 +27,7 @@ SoundFileWriter::Status OggVorbisWriter::Open(std::unique_ptr<File> file,
       setup.setting < 0 || setup.setting > kQualitySteps || !BeginStream(setup))
     return kNotPossible;
   file_.Open(std::move(file));
-  return WriteHeaders();
+  return kOk;
 }
 
 bool OggVorbisWriter::BeginStream(const SoundFileSetup& setup) {
@@ -36,10 +37,9 @@ bool OggVorbisWriter::BeginStream(const SoundFileSetup& setup) {
     vorbis_info_clear(&info_);
     return false;
   }
+  tags_ = setup.tags;
+  headersWritten_ = false;
   vorbis_comment_init(&comment_);
-  AddTag(comment_, "TITLE", setup.tags.title);
-  AddTag(comment_, "DATE", setup.tags.date);
-  AddTag(comment_, "ENCODER", setup.tags.encoder);
   vorbis_analysis_init(&dsp_, &info_);
   vorbis_block_init(&dsp_, &block_);
   // Streams chained or multiplexed later must not share a serial number.
@@ -54,6 +54,10 @@ bool OggVorbisWriter::BeginStream(const SoundFileSetup& setup) {
 // The three headers; the first alone on the first page and the others on pages of their own
 // before any sound, as the Ogg Vorbis mapping asks.
 SoundFileWriter::Status OggVorbisWriter::WriteHeaders() {
+  if (std::exchange(headersWritten_, true)) return kOk;
+  AddTag(comment_, "TITLE", tags_.title);
+  AddTag(comment_, "DATE", tags_.date);
+  AddTag(comment_, "ENCODER", tags_.encoder);
   ogg_packet identification, comments, codebooks;
   vorbis_analysis_headerout(&dsp_, &comment_, &identification, &comments, &codebooks);
   ogg_stream_packetin(&ogg_, &identification);
@@ -66,6 +70,7 @@ SoundFileWriter::Status OggVorbisWriter::WriteHeaders() {
 SoundFileWriter::Status OggVorbisWriter::Write(const std::int16_t* frames, std::int64_t count) {
   if (!IsOpen() || file_.Failed() || count < 0) return kWriteError;
   if (count == 0) return kOk;
+  if (const Status status = WriteHeaders(); status != kOk) return status;
   float** buffer = vorbis_analysis_buffer(&dsp_, static_cast<int>(count));
   for (std::int64_t i = 0; i < count; ++i)
     for (std::uint16_t c = 0; c < channels_; ++c)
@@ -105,7 +110,7 @@ SoundFileWriter::Status OggVorbisWriter::Close() {
   // The last packet, marked as the stream's end, pads the final block; after a failure nothing
   // more is written.
   Status rest = kWriteError;
-  if (!file_.Failed()) {
+  if (!file_.Failed() && WriteHeaders() == kOk) {
     vorbis_analysis_wrote(&dsp_, 0);
     rest = Analyse();
   }

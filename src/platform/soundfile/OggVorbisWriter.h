@@ -23,6 +23,7 @@ public:
 
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
+  void SetDate(const std::string& date) override { tags_.date = date; }
   std::uint64_t Bytes() const override { return file_.Bytes(); }
   // Half a second of a page not yet ended and the long block the analysis still holds.
   std::int64_t FramesHeldAtMost() const override { return held_; }
@@ -32,6 +33,7 @@ public:
 
 private:
   bool BeginStream(const SoundFileSetup& setup);
+  // The three headers, once, before the first frames or at a close before any.
   Status WriteHeaders();
   Status Analyse();
   Status PagesOut(bool force);
@@ -48,6 +50,8 @@ private:
   ogg_int64_t pageSpan_ = 0;
   ogg_int64_t pagedGranule_ = 0;
   std::int64_t held_ = 0;
+  SoundFileTags tags_;
+  bool headersWritten_ = false;
 };
 
 } // namespace corbelle::platform

@@ -157,6 +157,10 @@ void SndfileWriter::EndInWholeFrames() {
   AnnounceLength();
 }
 
+void SndfileWriter::SetDate(const std::string& date) {
+  if (sound_ != nullptr && given_ == 0) sf_set_string(sound_, SF_STR_DATE, date.c_str());
+}
+
 std::optional<std::int64_t> SndfileWriter::FramesHeld() const {
   if (flacBlock_ == 0) return std::nullopt;
   return given_ == 0 ? 0 : (given_ - 1) % flacBlock_ + 1;

@@ -20,6 +20,8 @@ public:
 
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
+  // libsndfile writes the stream's headers, tags and all, with the first frame.
+  void SetDate(const std::string& date) override;
   std::uint64_t Bytes() const override { return bytes_; }
   std::int64_t FramesHeldAtMost() const override { return held_; }
   std::optional<std::int64_t> FramesHeld() const override;

@@ -44,8 +44,12 @@ public:
 
   virtual ~SoundFileWriter() = default;
 
-  // Begins the stream in file, which the writer keeps until Close; the tags are written first.
+  // Begins the stream in file, which the writer keeps until Close; the tags are written first,
+  // with the first frames (or at a close before any).
   virtual Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) = 0;
+  // The date tag instead of the setup's, until the first frames are written: the moment the
+  // first of them was captured.
+  virtual void SetDate(const std::string& date) = 0;
   // Appends frames (interleaved); kWriteError once the file has refused a byte.
   virtual Status Write(const std::int16_t* frames, std::int64_t count) = 0;
   // The bytes the file holds so far; after Close, those it was closed with.

@@ -25,6 +25,9 @@ public:
   Status Write(const std::int16_t* frames, std::int64_t count) override {
     return active_ ? active_->Write(frames, count) : kWriteError;
   }
+  void SetDate(const std::string& date) override {
+    if (active_) active_->SetDate(date);
+  }
   std::uint64_t Bytes() const override { return active_ ? active_->Bytes() : 0; }
   std::int64_t FramesHeldAtMost() const override {
     return active_ ? active_->FramesHeldAtMost() : 0;
