@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -114,20 +115,42 @@ TEST(EffectOptions, RefusesWhatItsRangesDoNotHoldWithAMessageThatSaysWhy) {
   }
 }
 
-// The one table: every range --help writes is the one the parser holds values to.
+// Words joined by single spaces, groff's escaped minus signs as minus signs: wrapped text and a
+// manual page's source read as one line.
+std::string Words(std::istream& in) {
+  std::string text;
+  for (std::string word; in >> word;) {
+    for (std::size_t at; (at = word.find("\\-")) != std::string::npos;)
+      word.erase(at, 1);
+    text += word + ' ';
+  }
+  return text;
+}
+
+std::string ManualPage(const char* program) {
+  std::ifstream page(std::string(CORBELLE_SOURCE_DIR) + "/tools/" + program + "/" + program + ".1");
+  EXPECT_TRUE(page) << program;
+  return Words(page);
+}
+
+// The one table: every range --help writes is the one the parser holds values to; those of the
+// phase shifter's six values, which two lines of --help have no room for, are in both manual
+// pages.
 TEST(EffectOptions, HelpWritesEveryRangeOfTheTable) {
   Program p;
-  // The help is wrapped; the ranges are looked for in its words joined by single spaces.
-  std::istringstream words(p.line.OptionsHelp());
-  std::string help;
-  for (std::string word; words >> word;)
-    help += word + ' ';
+  std::istringstream lines(p.line.OptionsHelp());
+  const std::string help = Words(lines);
   for (const auto& range :
        {EffectRanges::kAmplifyDb, EffectRanges::kEchoMs, EffectRanges::kEchoFactor,
-        EffectRanges::kPhaseDry, EffectRanges::kPhaseFeedback, EffectRanges::kSweepRate,
-        EffectRanges::kSweepRange, EffectRanges::kPhaseFrequency, EffectRanges::kBandGainDb,
-        EffectRanges::kRateHz})
+        EffectRanges::kBandGainDb, EffectRanges::kRateHz})
     EXPECT_NE(help.find(range.Text()), std::string::npos) << range.Text() << " in\n" << help;
+  for (const char* program : {"corbelle-fx", "corbelle-rec"}) {
+    const std::string page = ManualPage(program);
+    for (const auto& range :
+         {EffectRanges::kPhaseDry, EffectRanges::kPhaseFeedback, EffectRanges::kSweepRate,
+          EffectRanges::kSweepRange, EffectRanges::kPhaseFrequency})
+      EXPECT_NE(page.find(range.Text()), std::string::npos) << range.Text() << " in " << program;
+  }
   EXPECT_NE(help.find("--device NAME"), std::string::npos);
   EXPECT_NE(p.line.UsageMessage("x").find("Usage: corbelle-rec OUTPUT.wav [options]"),
             std::string::npos);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +92,40 @@ TEST(RecOptionsTest, ReadsATakesSettings) {
 
   for (const char* command : {"--list-devices", "--help", "--version"})
     EXPECT_TRUE(Parse({command}, error)) << command << ": needs no OUTPUT";
+}
+
+// -v is --version, as for corbelle; --help fits an 80-column terminal and gives each option one
+// or two lines, the manual page the rest.
+TEST(RecOptionsTest, TheVersionAndAHelpThatFitsEightyColumns) {
+  std::string error;
+  for (const char* version : {"-v", "--version"}) {
+    const auto options = Parse({version}, error);
+    ASSERT_TRUE(options) << version << ": " << error;
+    EXPECT_EQ(options->command, RecOptions::Command::Version) << version;
+  }
+  const std::string help = RecOptions::HelpText();
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < help.size();) {
+    const auto end = help.find('\n', at);
+    lines.push_back(help.substr(at, end - at));
+    at = end == std::string::npos ? help.size() : end + 1;
+  }
+  for (const std::string& line : lines)
+    EXPECT_LE(line.size(), 79u) << line;
+  const auto options = std::find(lines.begin(), lines.end(), "Options:");
+  ASSERT_NE(options, lines.end());
+  std::string option;
+  int count = 0;
+  int optionCount = 0;
+  for (auto it = options + 1; it != lines.end() && !it->empty(); ++it) {
+    if (it->rfind("  -", 0) == 0) {
+      option = *it;
+      count = 0;
+      ++optionCount;
+    }
+    EXPECT_LE(++count, 2) << option;
+  }
+  EXPECT_GE(optionCount, 20) << "the options were not all read";
 }
 
 TEST(RecOptionsTest, ReadsATakeThatRunsOnItsOwn) {

@@ -19,11 +19,11 @@ constexpr const char* kSynopsis =
     "OUTPUT [--device NAME|INDEX] [--line NAME]\n"
     "                    [--volume PERCENT] [--rate HZ] [--mono|--stereo]\n"
     "                    [--format NAME[:SETTING]] [--amplify DB] [--echo MS:FACTOR]\n"
-    "                    [--phase-shift[=...]] [--eq G0,...,G6]\n"
-    "                    [--duration TIME] [--start-at HH:MM[:SS]] [--stop-at HH:MM[:SS]]\n"
-    "                    [--max-size SIZE] [--sound-activated DB[:HOLD]] [--pre-roll TIME]\n"
-    "                    [--split-every TIME|SIZE] [--split-on-pause] [--force]\n"
-    "                    [--quiet]\n"
+    "                    [--phase-shift[=...]] [--eq G0,...,G6] [--duration TIME]\n"
+    "                    [--start-at HH:MM[:SS]] [--stop-at HH:MM[:SS]]\n"
+    "                    [--max-size SIZE] [--sound-activated DB[:HOLD]]\n"
+    "                    [--pre-roll TIME] [--split-every TIME|SIZE]\n"
+    "                    [--split-on-pause] [--force] [--quiet]\n"
     "       corbelle-rec --list-devices | --help | --version";
 
 constexpr options::OptionRange kVolume{0, 100, "%", false};
@@ -122,9 +122,9 @@ void DeclareTake(options::CommandLine& line, RecSettings& s) {
                return bytes ? std::string() : std::string("takes a size: 650MB, 1.5G, 100000");
              });
   line.Value({"--sound-activated"}, "DB[:HOLD]",
-             "record only while the level after the effects is at or above DB (" +
-                 ThresholdRange() + "), and for HOLD (default 2s, up to " +
-                 SecondsText(TakeLimits::kMaxHoldSeconds) + ") after it fell below",
+             "write while the level is DB (" + ThresholdRange() +
+                 ") or more, and HOLD (2s, up to " + SecondsText(TakeLimits::kMaxHoldSeconds) +
+                 ") after",
              [&take](std::string_view, std::string_view value) {
                return ReadSoundActivated(take, value);
              });
@@ -133,9 +133,8 @@ void DeclareTake(options::CommandLine& line, RecSettings& s) {
                  SecondsText(TakeLimits::kMaxPreRollSeconds) + ") before each start of sound",
              SecondsUpTo(take.preRollSeconds, TakeLimits::kMaxPreRollSeconds));
   line.Value({"--split-every"}, "TIME|SIZE",
-             "go on in a new file every TIME, or every SIZE (ending in B: 100MB); the files are "
-             "OUTPUT's name with -0001, -0002...; a TIME under one frame, or a SIZE under a WAV "
-             "file of one captured block (10286 bytes of 16-bit stereo PCM), is refused",
+             "a new file every TIME, or every SIZE (ending in B: 100MB): take-0001.wav, "
+             "take-0002.wav...",
              [&take](std::string_view, std::string_view value) {
                if (!value.empty() && (value.back() == 'B' || value.back() == 'b')) {
                  take.splitBytes = ParseBytes(value).value_or(0);
@@ -147,8 +146,8 @@ void DeclareTake(options::CommandLine& line, RecSettings& s) {
                               : std::string("takes a time (") + kTimeForm + ") or a size (100MB)";
              });
   line.Flag({"--force"},
-            "let a split take replace the parts of an earlier take beside OUTPUT (OUTPUT's name "
-            "with -0001...); without it such a take is refused",
+            "let a split take replace an earlier take's parts beside OUTPUT, which it is refused "
+            "without",
             [&s](std::string_view, std::string_view) {
               s.force = true;
               return std::string();
@@ -165,13 +164,12 @@ options::CommandLine Declare(RecOptions& o) {
   options::CommandLine line(kProgram, kSynopsis);
   RecSettings& s = o.settings;
   line.Value({"--device"}, "NAME|INDEX",
-             "the device to record from: its index or name in --list-devices, or a part of the "
-             "name that fits one device only; the system's default device (the list's first) "
+             "its index or name in --list-devices, or a part of a name; the system's default "
              "when not given",
              Text(s.device, "takes a device's index or name"));
   line.Value({"--line"}, "NAME",
-             "the device's input line to record from, by name or a part of one; the line it "
-             "records from now when not given",
+             "the device's input line, by name or a part of one; the one it records from now "
+             "when not given",
              Text(s.line, "takes a line's name"));
   line.Value({"--volume"}, "PERCENT", "the line's recording volume, " + kVolume.Text(),
              [&s](std::string_view, std::string_view value) {
@@ -179,8 +177,7 @@ options::CommandLine Declare(RecOptions& o) {
                return s.volumePercent ? std::string() : "takes " + kVolume.Expected();
              });
   line.Value({"--duration"}, "TIME",
-             "stop after exactly this much: seconds (90, 1.5) or with units (1.5s, 10m, 1h30m); "
-             "until a stop is asked for when not given",
+             "stop after exactly this long: seconds (90, 1.5) or with units (1.5s, 10m, 1h30m)",
              [&s](std::string_view, std::string_view value) {
                s.seconds = ParseSeconds(value);
                return s.seconds ? std::string() : std::string("takes a time above 0: ") + kTimeForm;
@@ -195,7 +192,7 @@ options::CommandLine Declare(RecOptions& o) {
   line.Flag({"--list-devices"}, "list the devices and their input lines, then exit",
             Sets(o.command, RecOptions::Command::ListDevices));
   line.Flag({"-h", "--help"}, "show this text", Sets(o.command, RecOptions::Command::Help));
-  line.Flag({"--version"}, "show the version", Sets(o.command, RecOptions::Command::Version));
+  line.Flag({"-v", "--version"}, "show the version", Sets(o.command, RecOptions::Command::Version));
   return line;
 }
 
@@ -262,51 +259,22 @@ std::string RecOptions::HelpText() {
          "Records from a sound input to OUTPUT, a WAV file or, by its extension, a FLAC,\n"
          "Ogg Vorbis, Opus or MP3 file, through the same engine, effects and encoder as\n"
          "the Corbelle window, with no display: 16-bit PCM at 44100 Hz in stereo from the\n"
-         "system's default device unless the options say otherwise. --format sets a WAV\n"
-         "file's sample format, or the codec setting of the other types (take.flac\n"
-         "--format flac:8); a format that does not fit the extension is refused.\n"
-         "The sound server's device (PipeWire or PulseAudio) comes first in\n"
-         "--list-devices; CORBELLE_CAPTURE sets the backends tried (see the manual page).\n"
-         "--rate and --mono or --stereo choose the recording's rate and channels, which\n"
-         "the file keeps (Opus resamples to 48000 Hz); each effect option switches its\n"
-         "effect on.\n"
-         "Ctrl+C (SIGINT), SIGTERM or SIGHUP stop the recording as the Stop button does,\n"
-         "and the file is complete.\n"
-         "\n"
-         "A take can run on its own: --start-at waits for a time of day, --stop-at,\n"
-         "--duration and --max-size end it as a stop does. --sound-activated writes only\n"
-         "while there is sound, with --pre-roll of the input before each onset.\n"
-         "--split-every and --split-on-pause cut it into take-0001.wav, take-0002.wav...\n"
-         "that joined are one recording, named to sort in order for any number of parts\n"
-         "(from part 9000 a 9 in front of each further digit: take-909000.wav); a split\n"
-         "take that would leave an earlier take's parts of the same name beside its own\n"
-         "is refused unless --force replaces them. A WAV file that reaches 4 GB goes on in\n"
-         "the next file in any case. A FLAC, Ogg, Opus or MP3 file's size is forecast from its\n"
-         "bytes so far: it ends at or a little under SIZE, or past it by what the codec\n"
-         "held (at most about half a second) when the sound grows harder to compress.\n"
-         "\n"
-         "On a terminal one line shows the elapsed time, the size, the part being written,\n"
-         "a level bar per channel, the frames the device lost and \"waiting until 21:00:00\"\n"
-         "or \"waiting for sound\" while nothing is written; a summary line is left at the\n"
-         "end, with why the take ended (\"stopped after 00:10:00\", \"stopped by SIGINT\");\n"
-         "with --quiet or when standard error is not a terminal, only errors are written.\n"
+         "system's default device unless the options say otherwise. Each effect option\n"
+         "switches its effect on. Ctrl+C, SIGTERM or SIGHUP stop the take as Stop does.\n"
+         "On a terminal a status line shows the take; a summary line is left at its end.\n"
          "\n"
          "Options:\n" +
          line.OptionsHelp() +
          "\n"
-         "OUTPUT - is standard output (corbelle-rec - | sox -t wav - ...): a WAV stream, or\n"
-         "the stream of a codec's --format (flac:5); nothing else is written there. A WAV\n"
-         "file into a pipe or a device is a stream whose header says its size is unknown.\n"
-         "A stop ends a wait for a pipe's reader.\n"
+         "OUTPUT - is standard output: a WAV stream, or the stream of a codec's --format.\n"
+         "An existing OUTPUT stays as it is until the take's first block is written.\n"
          "\n"
-         "An existing OUTPUT stays as it is, byte for byte, until the take's first block\n"
-         "is written; a take that writes no frame (nothing could be opened, or it was\n"
-         "stopped before its start time or before any sound) leaves it so.\n"
+         "Exit status: 0 the take ended as asked, 1 nothing was recorded, 2 bad command\n"
+         "line, 3 the take ended early on an error (its file holds what came).\n"
          "\n"
-         "Exit status: 0 the take ended as asked (its duration, or a stop), 1 nothing\n"
-         "was recorded (device, file, or no frame before the end; OUTPUT is as it was),\n"
-         "2 bad command line (nothing is opened), 3 the take ended early on an error\n"
-         "(write error, lost device, conversion) and its file holds what came.\n";
+         "The manual page (man corbelle-rec) says the rest: the devices and their lines,\n"
+         "each option's values, the status line, split files and their names, the size\n"
+         "forecast, standard output and pipes.\n";
 }
 
 std::string RecOptions::UsageMessage(const std::string& error) {

@@ -8,26 +8,31 @@ namespace {
 
 constexpr std::size_t kHelpColumn = 26;
 
-constexpr std::size_t kHelpWidth = 80;
+// The most a line of --help holds: an 80-column terminal wraps a line that fills its last column.
+constexpr std::size_t kHelpWidth = 79;
 
-// The help text cut into lines that end before kHelpWidth, each after the first indented to the
-// help column.
-std::string Wrapped(std::string_view help) {
+// The help text, begun at column, cut into lines of at most kHelpWidth, each after the first
+// indented to the help column.
+std::string Wrapped(std::string_view help, std::size_t column) {
   std::string text;
-  std::size_t column = kHelpColumn;
+  bool wordOnLine = false;
   while (!help.empty()) {
     const auto space = help.find(' ');
     const std::string_view word = help.substr(0, space);
     help.remove_prefix(space == std::string_view::npos ? help.size() : space + 1);
-    if (column > kHelpColumn && column + 1 + word.size() > kHelpWidth) {
+    const std::size_t needs = word.size() + (wordOnLine ? 1 : 0);
+    if (column + needs > kHelpWidth && column > kHelpColumn) {
       text += "\n" + std::string(kHelpColumn, ' ');
       column = kHelpColumn;
-    } else if (column > kHelpColumn) {
+      wordOnLine = false;
+    }
+    if (wordOnLine) {
       text += ' ';
       ++column;
     }
     text += word;
     column += word.size();
+    wordOnLine = true;
   }
   return text;
 }
@@ -122,10 +127,10 @@ std::string CommandLine::OptionsHelp() const {
       head += (head.size() > 2 ? ", " : "") + name;
     if (option.kind == Kind::Value) head += " " + option.valueName;
     if (option.kind == Kind::OptionalValue) head += " [" + option.valueName + "]";
-    // A long head gets the help on the lines below it.
-    head += head.size() + 2 > kHelpColumn ? "\n" + std::string(kHelpColumn, ' ')
+    // A long head has its help two spaces after it, the lines after it at the help column.
+    head += head.size() + 2 > kHelpColumn ? std::string(2, ' ')
                                           : std::string(kHelpColumn - head.size(), ' ');
-    text += head + Wrapped(option.help) + '\n';
+    text += head + Wrapped(option.help, head.size()) + '\n';
   }
   return text;
 }

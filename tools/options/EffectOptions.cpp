@@ -171,10 +171,7 @@ void EffectOptions::Declare(CommandLine& line) {
              });
   line.OptionalValue(
       {"--phase-shift"}, "DRY:WET:FEEDBACK:RATE:RANGE:FREQ",
-      "phase shifter; without values the defaults 1:1:0.5:1:4:100. Dry and wet " +
-          R::kPhaseDry.Text() + ", feedback " + R::kPhaseFeedback.Text() + ", sweep rate " +
-          R::kSweepRate.Text() + ", sweep range " + R::kSweepRange.Text() + ", lowest frequency " +
-          R::kPhaseFrequency.Text(),
+      "phase shifter, 1:1:0.5:1:4:100 unless given; ranges: manual page",
       [this](std::string_view, std::string_view value) -> std::string {
         phaseShift = true;
         if (value.empty()) return "";
@@ -211,18 +208,13 @@ void EffectOptions::Declare(CommandLine& line) {
                return "";
              });
   line.Value(
-      {"--format"}, "NAME[:KBPS]",
-      "output format: " + JoinedFormats() + "; gsm is 8000 Hz mono; mp3 takes " + JoinedBitrates() +
-          " kbit/s, the nearest its rate allows (default " + std::to_string(kDefaultMp3Kbps) +
-          "); for the files of their own types flac:LEVEL (0-8, default 5), vorbis:QUALITY (0-10,"
-          " default 5), opus:KBPS (default 96), and mp3:KBPS for an MP3 file",
+      {"--format"}, "NAME[:KBPS]", JoinedFormats() + "[:KBPS]; flac:0-8, vorbis:0-10, opus:KBPS",
       [this](std::string_view, std::string_view value) { return ReadFormat(value, format); });
   line.Value({"--rate"}, "HZ",
              "output rate, " + R::kRateHz.Text() +
-                 "; PCM takes 8000, 11025, 16000, 22050, 32000, "
-                 "44100, 48000 or the source's; other formats the source's",
+                 " (PCM: 8000, 11025, 16000, 22050, 32000, 44100, 48000 or the source's)",
              WholeNumberInto(R::kRateHz, rate));
-  line.Flag({"--mono", "--stereo"}, "output channels (PCM; other formats keep the source's)",
+  line.Flag({"--mono", "--stereo"}, "output channels (PCM; other formats: the source's)",
             [this](std::string_view name, std::string_view) -> std::string {
               const std::int32_t asked = name == "--mono" ? 1 : 2;
               if (channels && *channels != asked)
