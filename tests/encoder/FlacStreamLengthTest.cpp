@@ -18,9 +18,10 @@ namespace {
 std::vector<std::uint8_t> Header(int code, std::vector<std::uint8_t> number,
                                  std::vector<std::uint8_t> size = {}) {
   std::vector<std::uint8_t> bytes{0xFF, 0xF8, static_cast<std::uint8_t>(code << 4 | 9), 0x18};
-  bytes.insert(bytes.end(), number.begin(), number.end());
-  bytes.insert(bytes.end(), size.begin(), size.end());
-  bytes.insert(bytes.end(), {0, 0, 0});
+  // Appended byte by byte: GCC 12's array-bounds check misreads a range insert here at -O3.
+  for (const auto& part : {number, size, std::vector<std::uint8_t>{0, 0, 0}})
+    for (const std::uint8_t byte : part)
+      bytes.push_back(byte);
   return bytes;
 }
 
