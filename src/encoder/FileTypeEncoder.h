@@ -48,6 +48,9 @@ public:
   void CapturedAt(std::chrono::system_clock::time_point moment) override {
     if (sound_) sound_->CapturedAt(moment);
   }
+  void LimitEndsTake(bool ends) override {
+    if (sound_) sound_->LimitEndsTake(ends);
+  }
   std::uint64_t SmallestFile(const std::string& name, const WaveFormat& input,
                              std::uint64_t blockBytes) const override;
   std::string Misfit(const WaveFormat& capture) const override;

@@ -37,7 +37,14 @@ void PartSizeForecast::EndFile(std::uint64_t bytes, std::optional<std::int64_t> 
 std::int64_t PartSizeForecast::FramesThatFit(std::uint64_t bytes,
                                              std::optional<std::int64_t> counted,
                                              std::int64_t frames, std::uint64_t limit) {
-  if (limit == 0 || frames_ == 0) return frames;
+  if (limit == 0 || (frames_ == 0 && !holdFirst_)) return frames;
+  if (frames_ == 0) {
+    const double perFrame = BytesPerFrame(bytes, 0);
+    if (!(perFrame > 0)) return frames;
+    return Within((static_cast<double>(limit) - static_cast<double>(bytes)) / perFrame -
+                      static_cast<double>(held_),
+                  frames);
+  }
   const std::int64_t held =
       std::clamp<std::int64_t>(counted.value_or(held_), 0, std::min(held_, frames_));
   const double figure = BytesPerFrame(bytes, held);

@@ -35,9 +35,15 @@ public:
   void EndFile(std::uint64_t bytes, std::optional<std::int64_t> held, std::uint64_t closed);
   // Of frames more, how many the file takes and still closes at or under limit, bytes on disk now
   // and held of the frames given not in them yet (where the writer counts them). All of them
-  // without a limit, and all of a file's first block: a file cannot be smaller than one block.
+  // without a limit, and all of a file's first block (a split's file cannot be smaller than one
+  // block) unless the first block is held to the limit too.
   std::int64_t FramesThatFit(std::uint64_t bytes, std::optional<std::int64_t> held,
                              std::int64_t frames, std::uint64_t limit);
+  // Whether a file's first block is held to the limit, for a limit no file may pass (the take's
+  // own size): it then goes in as far as the guess leaves room for it and for all the writer
+  // may hold and add at the close (a codec's block, delay, padding and info frame), none of it
+  // when even that is more than the limit.
+  void HoldFirstBlock(bool held) { holdFirst_ = held; }
 
 private:
   double BytesPerFrame(std::uint64_t bytes, std::int64_t held);
@@ -52,6 +58,7 @@ private:
   double learned_ = 0; // bytes per frame of a file old enough to tell; 0 when none was
   // The bytes a frame of the take's dearest short last block; none before the first.
   std::optional<double> lastBlockCost_;
+  bool holdFirst_ = false;
 };
 
 } // namespace corbelle

@@ -68,6 +68,8 @@ public:
   void SetPartLimit(std::uint64_t bytes) override { partLimit_ = bytes; }
   // Each file is dated by its first frame.
   void CapturedAt(std::chrono::system_clock::time_point moment) override { capturedAt_ = moment; }
+  // A take's own size holds the first block of a file to the forecast too.
+  void LimitEndsTake(bool ends) override { forecast_.HoldFirstBlock(ends); }
   std::string Misfit(const WaveFormat& capture) const override;
   // The system's reason the file could not be created or took no more ("No space left on
   // device"); "" for a codec's own failure.

@@ -57,6 +57,9 @@ public:
   // begins with it, for the types that carry one. Without it a file is dated when its first
   // block comes.
   virtual void CapturedAt(std::chrono::system_clock::time_point) {}
+  // Whether that limit is the take's own size, which no file may pass: a compressed type then
+  // holds a file's first block to its forecast too, where a split's first block always goes in.
+  virtual void LimitEndsTake(bool) {}
   // The fewest bytes a file of the name's type needs for one block of that many bytes of input
   // (16-bit PCM), header included: a part limit below it refuses every file's first block. 0 when
   // a file of the type takes its first block whatever its size (the compressed types).

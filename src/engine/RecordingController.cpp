@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 namespace corbelle {
@@ -269,6 +270,7 @@ void RecordingController::LimitPart() {
   const std::uint64_t left = max > closedBytes_ ? max - closedBytes_ : 1;
   partLimitEndsTake_ = max > 0 && (split == 0 || left <= split);
   encoder_.SetPartLimit(partLimitEndsTake_ ? left : split);
+  encoder_.LimitEndsTake(partLimitEndsTake_);
 }
 
 std::int64_t RecordingController::ToFrames(double seconds) const {
@@ -347,11 +349,14 @@ void RecordingController::TakeBlock(std::span<const std::int16_t> block) {
 // the rest goes on in the next file.
 void RecordingController::Write(std::span<const std::int16_t> samples) {
   const auto frameSamples = static_cast<std::size_t>(frameBytes_ / 2);
+  // A piece the take's size refused whole (a WAV file takes a piece whole or not at all) is tried
+  // in halves down to a frame, so the take ends at or under its size, full to the frame.
+  std::int64_t sizeCap = std::numeric_limits<std::int64_t>::max();
   while (!samples.empty() && state_ == RecordingState::Recording) {
     // Checked before the next file is opened: a take that ends where a file does leaves no empty
     // file after it.
     const std::int64_t frames =
-        FramesForPiece(static_cast<std::int64_t>(samples.size() / frameSamples));
+        std::min(FramesForPiece(static_cast<std::int64_t>(samples.size() / frameSamples)), sizeCap);
     if (takeFrameLimit_ > 0 && FramesRecorded() >= takeFrameLimit_) break;
     if (!NextPartIfFull()) return;
     const auto piece = samples.first(static_cast<std::size_t>(frames) * frameSamples);
@@ -370,6 +375,12 @@ void RecordingController::Write(std::span<const std::int16_t> samples) {
     }
     // The take's own size ends it; the size of a split or of what a WAV file can describe only
     // ends the file, when it holds something.
+    // A file after the first that would begin with a sliver is not begun.
+    if (result == TakeEncoder::ENC_PARTLIMIT && partLimitEndsTake_ && used == 0 && frames > 1 &&
+        (partFrames_ > 0 || FramesRecorded() == 0)) {
+      sizeCap = frames / 2;
+      continue;
+    }
     if (result == TakeEncoder::ENC_PARTLIMIT && partLimitEndsTake_) {
       FinishedBy("Stopped at " + TakePlan::SizeText(options_.maxBytes));
       return;

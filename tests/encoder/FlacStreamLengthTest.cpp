@@ -15,12 +15,12 @@ namespace {
 
 // A frame header: sync, block size code, rate code, channels and bits, the coded frame number,
 // and the block size less one where the code says it follows.
-std::vector<std::uint8_t> Header(int code, std::vector<std::uint8_t> number,
-                                 std::vector<std::uint8_t> size = {}) {
+std::vector<std::uint8_t> Header(int code, const std::vector<std::uint8_t>& number,
+                                 const std::vector<std::uint8_t>& size = {}) {
+  // Appended byte by byte: GCC 12 at -O3 takes inserting the pieces for a copy out of bounds.
   std::vector<std::uint8_t> bytes{0xFF, 0xF8, static_cast<std::uint8_t>(code << 4 | 9), 0x18};
-  // Appended byte by byte: GCC 12's array-bounds check misreads a range insert here at -O3.
-  for (const auto& part : {number, size, std::vector<std::uint8_t>{0, 0, 0}})
-    for (const std::uint8_t byte : part)
+  for (const auto& piece : {number, size, std::vector<std::uint8_t>(3, 0)})
+    for (const std::uint8_t byte : piece)
       bytes.push_back(byte);
   return bytes;
 }

@@ -102,5 +102,19 @@ TEST(PartSizeForecastTest, AFilesFirstBlockAlwaysGoesInAndNoLimitRefusesNothing)
   EXPECT_EQ(forecast.FramesThatFit(4'000'000, 4608, 1'000'000, 0), 1'000'000);
 }
 
+// For a take's own size the first block is forecast too, with all the writer may hold and add at
+// the close: a limit below that takes not even a frame, which a split's file would take whole.
+TEST(PartSizeForecastTest, AFirstBlockHeldToTheLimitLeavesRoomForWhatTheCloseAdds) {
+  const Codec ogg{26658, 0.4, 4000, 0.6, false};
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held);
+    PartSizeForecast forecast;
+    forecast.HoldFirstBlock(held);
+    forecast.BeginFile(ogg.block, ogg.guess, true);
+    EXPECT_EQ(forecast.FramesThatFit(ogg.header, std::nullopt, 1024, 10'000), held ? 0 : 1024);
+    EXPECT_EQ(forecast.FramesThatFit(ogg.header, std::nullopt, 1024, 30'000), 1024);
+  }
+}
+
 } // namespace
 } // namespace corbelle

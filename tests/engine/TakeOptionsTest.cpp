@@ -565,8 +565,9 @@ TEST_F(Takes, TheTimerStartsAndStopsTheTake) {
   Deliver(6, block);
   EXPECT_EQ(Recording().State(), State::Idle);
   EXPECT_EQ(Recording().Part(), 3);
-  EXPECT_LE(Recording().TakeBytes(), options.maxBytes);
-  EXPECT_EQ(Recording().FramesRecorded(), 3 * 2560);
+  // The last file takes what of a block still fits the take's size, two frames, to the byte.
+  EXPECT_EQ(Recording().TakeBytes(), options.maxBytes);
+  EXPECT_EQ(Recording().FramesRecorded(), 3 * 2560 + 2);
   EXPECT_EQ(Recording().EndReason().rfind("Stopped at ", 0), 0u) << Recording().EndReason();
   EXPECT_TRUE(warnings_.empty());
 }

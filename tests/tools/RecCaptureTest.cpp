@@ -536,6 +536,32 @@ TEST_F(Rec, EveryTypeGivesTheFileAndTheReasonOfAWriteError) {
   }
 }
 
+// A take's size is never passed, by its first block either: a WAV file takes the part of it
+// that fits, full to the frame, a codec's file whose first block would pass it is not made
+// ("nothing was recorded"), and every file that is made ends at or under the size.
+TEST_F(Rec, ATakesSizeIsNeverPassedByItsFirstBlockOrAfter) {
+  for (const char* name : {"take.wav", "take.flac", "take.ogg", "take.opus", "take.mp3"}) {
+    for (const auto& [size, bytes] : {std::pair{"1K", 1024u}, std::pair{"30K", 30u * 1024}}) {
+      const std::string file = dir_.File(name);
+      SCOPED_TRACE(file + " " + size);
+      fs::remove(file);
+      const int status = Run({file, "--max-size", size, "--duration", "20"});
+      if (status == 1) {
+        EXPECT_NE(Err().find("nothing was recorded"), std::string::npos) << Err();
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_STRNE(size, "30K") << "a file of 30 KB holds a first block of every type";
+        continue;
+      }
+      ASSERT_EQ(status, 0) << Err();
+      EXPECT_LE(fs::file_size(file), bytes);
+      // A WAV take is full to the frame.
+      if (std::string(name) == "take.wav") {
+        EXPECT_GT(fs::file_size(file), bytes - 4) << "the take stopped before its size";
+      }
+    }
+  }
+}
+
 // What a reader finds in a FLAC file: the length its STREAMINFO says, the frames it decodes and
 // the errors ffmpeg meets on the way.
 struct FlacFile {

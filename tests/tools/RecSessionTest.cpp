@@ -7,6 +7,7 @@
 #include "platform/clock/FakeClock.h"
 #include "platform/mixer/Mixer.h"
 #include "platform/signals/FakeStopSignals.h"
+#include "platform/soundfile/FakeSoundFileWriter.h"
 #include "platform/terminal/FakeTerminal.h"
 #include "support/LocalTime.h"
 
@@ -38,8 +39,9 @@ protected:
   }
 
   // Starts the take; the exit status when it is over before it recorded anything.
-  std::optional<int> Begin(RecSettings settings, bool isTerminal = true) {
-    settings.output = kTake;
+  std::optional<int> Begin(RecSettings settings, bool isTerminal = true,
+                           const std::string& output = kTake) {
+    settings.output = output;
     encoder_->SetPCMFormat(settings.rate, settings.channels, "", "");
     terminal_ = platform::FakeTerminal(isTerminal, 120);
     session_ = std::make_unique<RecSession>(*engine_, signals_, terminal_, clock_);
@@ -104,6 +106,21 @@ TEST_F(Session, ATakeStoppedBeforeItsStartTimeLeavesTheOldFileAndRecordedNothing
   EXPECT_TRUE(Has(terminal_.Written(), "to '/home/user/take.wav': nothing was recorded"))
       << terminal_.Written();
   EXPECT_EQ(Contents(kTake), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+// The summary's size is the file's as it was closed: a codec's last bytes, held back until the
+// close, are in it.
+TEST_F(Session, TheSummaryGivesTheFileAsItWasClosed) {
+  auto writer = std::make_shared<platform::FakeSoundFileWriter>();
+  writer->HoldFrames(1 << 20); // nothing reaches the file before the close
+  MakeEngine(platform::MakeSystemAcm(), writer);
+  RecSettings settings;
+  settings.seconds = 2560.0 / 44100;
+  ASSERT_EQ(Begin(settings, true, "/home/user/take.flac"), std::nullopt);
+  Deliver(1, Ramp(5120));
+  EXPECT_EQ(status_, RecSession::kDone);
+  EXPECT_EQ(Contents("/home/user/take.flac").size(), 10240u);
+  EXPECT_TRUE(Has(terminal_.LastLine(), "2560 frames at 44100 Hz, 10 KB,")) << terminal_.LastLine();
 }
 
 // The summary ends with why the take ended: its size, a signal (its duration and stop time

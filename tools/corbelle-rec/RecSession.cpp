@@ -138,8 +138,6 @@ void RecSession::StateChanged(RecordingState state, const std::string& warning) 
     started_ = true;
     return;
   case RecordingState::Stopping:
-    // The file is closed next; its size is read while it is still open.
-    lastFileBytes_ = engine_.Recording().TakeBytes();
     return;
   case RecordingState::Idle:
     // A take that wrote no frame left the file of its name as it was.
@@ -183,7 +181,8 @@ StatusLine::Reading RecSession::Read() const {
   StatusLine::Reading reading;
   reading.frames = recording.FramesRecorded();
   reading.rate = settings_.rate;
-  reading.fileBytes = recording.IsRecording() ? recording.TakeBytes() : lastFileBytes_;
+  // Once the take is over, its files as they were closed, the codec's last bytes written.
+  reading.fileBytes = recording.TakeBytes();
   reading.part = recording.Part();
   using Phase = RecordingController::Phase;
   if (recording.IsRecording() && recording.CurrentPhase() == Phase::WaitingForStart)

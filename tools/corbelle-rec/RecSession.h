@@ -92,7 +92,6 @@ private:
   std::string deviceName_;
   bool started_ = false;
   std::optional<int> status_;
-  std::uint64_t lastFileBytes_ = 0;
   std::string ended_; // why the take ended, for the summary
 };
 
