@@ -48,12 +48,16 @@ std::int64_t PartSizeForecast::FramesThatFit(std::uint64_t bytes,
   const std::int64_t held =
       std::clamp<std::int64_t>(counted.value_or(held_), 0, std::min(held_, frames_));
   const double figure = BytesPerFrame(bytes, held);
+  // A file too young to tell goes by the first guess, which is already the dearest a frame can
+  // be (FLAC's input as it came): a short last block is not dearer still, and counting it so
+  // would end a take under a limit of a few blocks' worth long before its size.
+  const bool guessing = !(learned_ > 0);
   const double perFrame = figure * (counted ? 1 + kSpread : 1);
   if (!(perFrame > 0)) return frames;
   // Frames more at the file's figure, the held ones' cost taken off.
   const double room = (static_cast<double>(limit) - static_cast<double>(bytes)) / perFrame -
                       static_cast<double>(held);
-  if (!counted || held_ == 0) return Within(room, frames);
+  if (!counted || held_ == 0 || guessing) return Within(room, frames);
   // Any block may be the file's last, so the close's short block is allowed for; the file that
   // ends with these frames ends on a full block, whose cost is known, where that wastes little.
   const std::int64_t fits =

@@ -554,6 +554,10 @@ TEST_F(Rec, ATakesSizeIsNeverPassedByItsFirstBlockOrAfter) {
       }
       ASSERT_EQ(status, 0) << Err();
       EXPECT_LE(fs::file_size(file), bytes);
+      // A limit of many blocks is not taken for a few: the steady sine ends well past half of it.
+      if (bytes > 1024) {
+        EXPECT_GT(fs::file_size(file), bytes / 2) << "the take stopped far under";
+      }
       // A WAV take is full to the frame.
       if (std::string(name) == "take.wav") {
         EXPECT_GT(fs::file_size(file), bytes - 4) << "the take stopped before its size";
