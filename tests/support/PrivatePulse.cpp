@@ -24,6 +24,10 @@ bool PrivatePulse::Start(std::string* error) {
   environment_.Set("PULSE_SERVER", server_);
   environment_.Set("PULSE_CLIENTCONFIG", Directory() + "/client.conf");
   environment_.Set("PULSE_COOKIE", Directory() + "/cookie");
+  // PipeWire comes first among the capture backends: a desktop's own daemon must not be found
+  // in the place of this server.
+  environment_.Set("PIPEWIRE_RUNTIME_DIR", Directory() + "/runtime");
+  environment_.Unset("PIPEWIRE_REMOTE");
   if (!ChildDaemon::WaitUntil("the daemon to answer", "pactl --server=" + server_ + " info",
                               {&daemon_}, std::chrono::seconds(15), error)) {
     if (error) *error += "; its log:\n" + Log();
