@@ -85,6 +85,10 @@ TEST_F(InhibitDBus, APortalThatDoesNotAnswerGivesWayToTheLoginManager) {
   ASSERT_TRUE(inhibitor.Inhibit("Recording sound"));
   ASSERT_TRUE(test::RunEventsUntil([&] { return login->LockHeld(); }, kWaitMs))
       << "the login manager was not asked after the portal's silence";
+  // The lock is the inhibitor's once its answer has arrived, which a busy machine may delay
+  // past the service's own view of it; only then is the portal's answer a late one.
+  ASSERT_TRUE(test::RunEventsUntil([&] { return inhibitor.Held(); }, kWaitMs))
+      << "the login manager's answer never arrived";
   portal->AnswerHeld();
   EXPECT_TRUE(CallsAre(*portal, {kInhibit, kClose})) << "the portal's late request stayed open";
   EXPECT_TRUE(login->LockHeld());

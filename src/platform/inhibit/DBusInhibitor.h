@@ -40,9 +40,10 @@ public:
   // held already.
   bool Inhibit(const std::string& reason) override;
   void Release() override;
+  // Whether a service's answer has come and holds the request now.
+  bool Held() const { return !request_.isEmpty() || lock_.isValid(); }
 
 private:
-  bool Held() const { return !request_.isEmpty() || lock_.isValid(); }
   bool AskPortal();
   bool AskLoginManager();
   void PortalAnswered(const QDBusPendingCall& call);
