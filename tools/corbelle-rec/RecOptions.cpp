@@ -268,6 +268,8 @@ std::string RecOptions::HelpText() {
          "\n"
          "OUTPUT - is standard output: a WAV stream, or the stream of a codec's --format.\n"
          "An existing OUTPUT stays as it is until the take's first block is written.\n"
+         "The first device is the sound server's (PipeWire or PulseAudio);\n"
+         "CORBELLE_CAPTURE sets the capture backends tried: pipewire,pulse,alsa,null.\n"
          "\n"
          "Exit status: 0 the take ended as asked, 1 nothing was recorded, 2 bad command\n"
          "line, 3 the take ended early on an error (its file holds what came).\n"
