@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto sink = std::make_shared<FileSink>(file);
-  const platform::SampleSpec spec{SampleFormat::S16, 48000, 2};
+  const platform::SampleSpec sampleSpec{SampleFormat::S16, 48000, 2};
   std::unique_ptr<platform::CaptureStream> stream;
-  if (const auto status = backend.Open(devices.front(), spec, sink, stream); status != 0) {
+  if (const auto status = backend.Open(devices.front(), sampleSpec, sink, stream); status != 0) {
     std::fprintf(stderr, "open failed: %u\n", status);
     return 1;
   }
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("frames %llu lost %llu cpu %.3f s (user %.3f, system %.3f) switches %ld+%ld\n",
-              static_cast<unsigned long long>(sink->Bytes() / spec.FrameBytes()),
+              static_cast<unsigned long long>(sink->Bytes() / sampleSpec.FrameBytes()),
               static_cast<unsigned long long>(sink->LostFrames()),
               Seconds(usage.ru_utime) + Seconds(usage.ru_stime), Seconds(usage.ru_utime),
               Seconds(usage.ru_stime), usage.ru_nvcsw, usage.ru_nivcsw);

@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
   }
   auto sink = std::make_shared<CountingSink>();
   std::unique_ptr<CaptureStream> stream;
-  const SampleSpec spec{corbelle::SampleFormat::S16, 44100, 2};
-  if (backend.Open(devices.front(), spec, sink, stream) != WaveIn::kOk ||
+  const SampleSpec sampleSpec{corbelle::SampleFormat::S16, 44100, 2};
+  if (backend.Open(devices.front(), sampleSpec, sink, stream) != WaveIn::kOk ||
       stream->Start() != WaveIn::kOk) {
     std::fprintf(stderr, "the stream does not open\n");
     return 1;
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
               "first block after %.0f ms\n",
               Seconds(usage.ru_utime) + Seconds(usage.ru_stime), Seconds(usage.ru_utime),
               Seconds(usage.ru_stime), usage.ru_nvcsw,
-              static_cast<unsigned long long>(sink->Bytes() / spec.FrameBytes()),
+              static_cast<unsigned long long>(sink->Bytes() / sampleSpec.FrameBytes()),
               static_cast<unsigned long long>(sink->Lost()),
               std::chrono::duration<double, std::milli>(sink->First() - start).count());
   return 0;

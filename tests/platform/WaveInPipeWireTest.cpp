@@ -59,8 +59,10 @@ protected:
     return devices.empty() ? CaptureDevice{} : devices.front();
   }
 
-  // Opens and starts a stream at spec; fails the test where it does not.
-  Take Record(const SampleSpec& spec) { return Take::Start(backend_, ServerDevice(), spec); }
+  // Opens and starts a stream at sampleSpec; fails the test where it does not.
+  Take Record(const SampleSpec& sampleSpec) {
+    return Take::Start(backend_, ServerDevice(), sampleSpec);
+  }
 
   void RecordTheNullSink() { source_->Set({std::string(kNullSink) + ".monitor", kNullSink}); }
 
@@ -156,9 +158,9 @@ TEST_F(WaveInPipeWireTest, OpensAndDeliversEachChannelCount) {
 // stream held for it meanwhile.
 TEST_F(WaveInPipeWireTest, StopDropsWhatTheStreamHeldAndStartGoesOnFromNow) {
   RecordTheNullSink();
-  const SampleSpec spec{SampleFormat::S16, kRate, CounterRamp::kChannels};
-  Take stopped = Record(spec);
-  Take clock = Record(spec); // runs throughout: the ramp's place at each moment
+  const SampleSpec sampleSpec{SampleFormat::S16, kRate, CounterRamp::kChannels};
+  Take stopped = Record(sampleSpec);
+  Take clock = Record(sampleSpec); // runs throughout: the ramp's place at each moment
   constexpr auto kRamp = 5s;
   PlayRamp(kRamp);
   // The ramp's frame last recorded, or none before the ramp.
@@ -203,8 +205,8 @@ TEST_F(WaveInPipeWireTest, ASinkThatDoesNotReturnHoldsUpNoCallOfTheOwner) {
 // are said exactly where the ramp skips them, and the capture goes on.
 TEST_F(WaveInPipeWireTest, FramesDroppedForAStalledReaderAreCountedWhereTheyAreMissing) {
   RecordTheNullSink();
-  const SampleSpec spec{SampleFormat::S16, kRate, CounterRamp::kChannels};
-  Take take = Record(spec);
+  const SampleSpec sampleSpec{SampleFormat::S16, kRate, CounterRamp::kChannels};
+  Take take = Record(sampleSpec);
   constexpr auto kStall = 600ms; // far longer than the few buffers the graph gives a stream
   take.recorder->StallOnceAt(Frames(2500ms), kStall); // past the lead-in
   constexpr auto kRamp = 4s;
@@ -224,8 +226,8 @@ TEST_F(WaveInPipeWireTest, FramesDroppedForAStalledReaderAreCountedWhereTheyAreM
 
 TEST_F(WaveInPipeWireTest, ADaemonKilledMidStreamFailsWithinASecond) {
   RecordTheNullSink();
-  const SampleSpec spec{SampleFormat::S16, kRate, 2};
-  Take take = Record(spec);
+  const SampleSpec sampleSpec{SampleFormat::S16, kRate, 2};
+  Take take = Record(sampleSpec);
   ASSERT_TRUE(take.HasFrames(1, kPatience));
   server_.Kill();
   ASSERT_TRUE(take.HasFailed(1s)) << "no failure within a second of the daemon's end";
@@ -239,7 +241,7 @@ TEST_F(WaveInPipeWireTest, ADaemonKilledMidStreamFailsWithinASecond) {
   std::unique_ptr<CaptureStream> stream;
   CaptureDevice device;
   device.identity = "server";
-  EXPECT_EQ(backend_.Open(device, spec, take.recorder, stream), WaveIn::kError);
+  EXPECT_EQ(backend_.Open(device, sampleSpec, take.recorder, stream), WaveIn::kError);
 }
 
 // A stopped daemon takes connections but answers nothing: every call gives up in its time, and
@@ -268,10 +270,10 @@ TEST_F(WaveInPipeWireTest, OpenRefusesFormatsAndSourcesItCannotRecord) {
   const CaptureDevice device = ServerDevice();
   auto recorder = std::make_shared<CaptureRecorder>(4);
   std::unique_ptr<CaptureStream> stream;
-  for (const SampleSpec& spec :
+  for (const SampleSpec& sampleSpec :
        {SampleSpec{SampleFormat::S16, kRate, 0}, SampleSpec{SampleFormat::S16, kRate, 9},
         SampleSpec{SampleFormat::S16, 0, 2}, SampleSpec{static_cast<SampleFormat>(99), kRate, 2}})
-    EXPECT_EQ(backend_.Open(device, spec, recorder, stream), WaveIn::kBadFormat);
+    EXPECT_EQ(backend_.Open(device, sampleSpec, recorder, stream), WaveIn::kBadFormat);
   source_->Set({"corbelle_nowhere", ""});
   EXPECT_EQ(backend_.Open(device, {SampleFormat::S16, kRate, 2}, recorder, stream),
             WaveIn::kBadDeviceId);
@@ -309,12 +311,12 @@ protected:
 
   // Records the ramp the source gives out, and checks it came whole.
   void ExpectTheRamp() {
-    const SampleSpec spec{SampleFormat::S16, kRate, CounterRamp::kChannels};
-    Take take = Record(spec);
+    const SampleSpec sampleSpec{SampleFormat::S16, kRate, CounterRamp::kChannels};
+    Take take = Record(sampleSpec);
     constexpr auto kRamp = 500ms;
     PlayRamp(kRamp);
     AwaitRampEnd({&take});
-    const std::vector<std::int64_t> ramp = RampOf(take, spec.format);
+    const std::vector<std::int64_t> ramp = RampOf(take, sampleSpec.format);
     ASSERT_GE(ramp.size(), Frames(kRamp)) << "the source's ramp is not in the capture";
     EXPECT_EQ(ramp[Frames(kRamp) - 1], Frames(kRamp) - 1);
   }

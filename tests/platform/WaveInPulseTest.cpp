@@ -55,8 +55,10 @@ protected:
     return devices.empty() ? CaptureDevice{} : devices.front();
   }
 
-  // Opens and starts a stream at spec; fails the test where it does not.
-  Take Record(const SampleSpec& spec) { return Take::Start(*backend_, ServerDevice(), spec); }
+  // Opens and starts a stream at sampleSpec; fails the test where it does not.
+  Take Record(const SampleSpec& sampleSpec) {
+    return Take::Start(*backend_, ServerDevice(), sampleSpec);
+  }
 
   // Plays a ramp of time into the null sink.
   void PlayRamp(std::chrono::milliseconds time) {
@@ -186,9 +188,9 @@ TEST_F(WaveInPulseTest, StopDropsWhatTheServerHeldAndStartGoesOnFromNow) {
   StartServer();
   Backend();
   source_->Set({kMonitor, "corbelle_null"});
-  const SampleSpec spec{SampleFormat::S16, kRate, CounterRamp::kChannels};
-  Take stopped = Record(spec);
-  Take clock = Record(spec); // runs throughout: the ramp's place at each moment
+  const SampleSpec sampleSpec{SampleFormat::S16, kRate, CounterRamp::kChannels};
+  Take stopped = Record(sampleSpec);
+  Take clock = Record(sampleSpec); // runs throughout: the ramp's place at each moment
   constexpr auto kRamp = 8s;
   PlayRamp(kRamp);
   // The ramp's frame last recorded, or none before the ramp.
@@ -282,8 +284,8 @@ TEST_F(WaveInPulseTest, FramesDroppedForAStalledReaderAreCountedWhereTheyAreMiss
   small.buffer = 250ms;
   Backend(small);
   source_->Set({kMonitor, "corbelle_null"});
-  const SampleSpec spec{SampleFormat::S16, kRate, CounterRamp::kChannels};
-  Take take = Record(spec);
+  const SampleSpec sampleSpec{SampleFormat::S16, kRate, CounterRamp::kChannels};
+  Take take = Record(sampleSpec);
   constexpr auto kStall = 3s;
   take.recorder->StallOnceAt(Frames(2500ms), kStall); // past the lead-in
   constexpr auto kRamp = 6s;
@@ -312,10 +314,10 @@ TEST_F(WaveInPulseTest, OpenRefusesFormatsAndSourcesItCannotRecord) {
   const CaptureDevice device = ServerDevice();
   auto recorder = std::make_shared<CaptureRecorder>(4);
   std::unique_ptr<CaptureStream> stream;
-  for (const SampleSpec& spec :
+  for (const SampleSpec& sampleSpec :
        {SampleSpec{SampleFormat::S16, kRate, 0}, SampleSpec{SampleFormat::S16, 0, 2},
         SampleSpec{static_cast<SampleFormat>(99), kRate, 2}})
-    EXPECT_EQ(backend_->Open(device, spec, recorder, stream), WaveIn::kBadFormat);
+    EXPECT_EQ(backend_->Open(device, sampleSpec, recorder, stream), WaveIn::kBadFormat);
   source_->Set({"corbelle_nowhere", ""});
   EXPECT_EQ(backend_->Open(device, {SampleFormat::S16, kRate, 2}, recorder, stream),
             WaveIn::kBadDeviceId);

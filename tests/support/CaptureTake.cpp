@@ -8,9 +8,9 @@ namespace corbelle::test {
 
 CaptureTake CaptureTake::Start(platform::CaptureBackend& backend,
                                const platform::CaptureDevice& device,
-                               const platform::SampleSpec& spec) {
-  CaptureTake take{std::make_shared<CaptureRecorder>(spec.FrameBytes()), nullptr};
-  EXPECT_EQ(backend.Open(device, spec, take.recorder, take.stream), platform::WaveIn::kOk);
+                               const platform::SampleSpec& sampleSpec) {
+  CaptureTake take{std::make_shared<CaptureRecorder>(sampleSpec.FrameBytes()), nullptr};
+  EXPECT_EQ(backend.Open(device, sampleSpec, take.recorder, take.stream), platform::WaveIn::kOk);
   if (take.stream != nullptr) {
     EXPECT_EQ(take.stream->Start(), platform::WaveIn::kOk);
   }

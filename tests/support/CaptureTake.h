@@ -17,9 +17,10 @@ struct CaptureTake {
   std::shared_ptr<CaptureRecorder> recorder;
   std::unique_ptr<platform::CaptureStream> stream;
 
-  // Opens the device at spec and starts the stream; fails the test where either does not work.
+  // Opens the device at sampleSpec and starts the stream; fails the test where either does not
+  // work.
   static CaptureTake Start(platform::CaptureBackend& backend, const platform::CaptureDevice& device,
-                           const platform::SampleSpec& spec);
+                           const platform::SampleSpec& sampleSpec);
   // Until the recorder holds that many frames, or the time is up (false).
   bool HasFrames(std::uint64_t frames, std::chrono::milliseconds limit) const;
   // Until the stream has said it failed, or the time is up (false).

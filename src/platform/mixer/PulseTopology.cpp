@@ -143,20 +143,16 @@ bool PulseTopology::Await(pa_operation* operation) {
   return done;
 }
 
-bool PulseTopology::Sources(std::vector<Source>& sources) {
+bool PulseTopology::Sources(std::vector<Source>& sources, std::string* defaultName) {
   sources.clear();
-  std::string defaultName;
+  std::string name;
   if (!Connected() || !Await(pa_context_get_source_info_list(context_, &OnSource, &sources)) ||
-      !DefaultSource(defaultName))
+      !DefaultSource(name))
     return false;
   std::stable_partition(sources.begin(), sources.end(),
-                        [&](const Source& s) { return s.name == defaultName; });
+                        [&](const Source& s) { return s.name == name; });
+  if (defaultName != nullptr) *defaultName = std::move(name);
   return true;
-}
-
-bool PulseTopology::RecordedSource(std::string& name) {
-  name = chosen_ != nullptr ? chosen_->Get().name : std::string();
-  return !name.empty() || DefaultSource(name);
 }
 
 bool PulseTopology::DefaultSource(std::string& name) {
@@ -220,9 +216,11 @@ MixerStatus PulseTopology::SetValues(std::uint32_t controlId,
 }
 
 MixerStatus PulseTopology::GetMux(std::span<std::uint32_t> values) {
+  // The source a capture records: the one chosen, or the server's default.
   std::vector<Source> sources;
   std::string chosen;
-  if (!Sources(sources) || !RecordedSource(chosen)) return Mixer::kError;
+  if (!Sources(sources, &chosen)) return Mixer::kError;
+  if (chosen_ != nullptr && !chosen_->Get().name.empty()) chosen = chosen_->Get().name;
   std::fill(values.begin(), values.end(), 0);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const std::size_t item = sources.size() - 1 - i;

@@ -54,11 +54,10 @@ private:
   bool Reconnect();
   void Disconnect();
   bool Await(pa_operation* operation);
-  // The default source first, then the others as the server lists them.
-  bool Sources(std::vector<Source>& sources);
+  // The default source first, then the others as the server lists them; its name in
+  // defaultName where asked for.
+  bool Sources(std::vector<Source>& sources, std::string* defaultName = nullptr);
   bool DefaultSource(std::string& name);
-  // The source a capture records: the one chosen, or the server's default.
-  bool RecordedSource(std::string& name);
   const Source* SourceOf(const std::vector<Source>& sources, std::uint32_t controlId) const;
   MixerStatus GetMux(std::span<std::uint32_t> values);
   MixerStatus SetMux(std::span<const std::uint32_t> values);

@@ -51,10 +51,10 @@ void AlsaCaptureBackend::AddCards(std::vector<CaptureDevice>& devices) {
   }
 }
 
-WaveInStatus AlsaCaptureBackend::Open(const CaptureDevice& device, const SampleSpec& spec,
+WaveInStatus AlsaCaptureBackend::Open(const CaptureDevice& device, const SampleSpec& sampleSpec,
                                       std::shared_ptr<CaptureSink> sink,
                                       std::unique_ptr<CaptureStream>& stream) {
-  return AlsaCaptureStream::Open(device.address, spec, std::move(sink), stream);
+  return AlsaCaptureStream::Open(device.address, sampleSpec, std::move(sink), stream);
 }
 
 } // namespace corbelle::platform

@@ -12,7 +12,7 @@ public:
   std::string Name() const override { return "ALSA"; }
   bool IsServer() const override { return false; }
   bool Scan(std::vector<CaptureDevice>& devices, std::string& reason) override;
-  WaveInStatus Open(const CaptureDevice& device, const SampleSpec& spec,
+  WaveInStatus Open(const CaptureDevice& device, const SampleSpec& sampleSpec,
                     std::shared_ptr<CaptureSink> sink,
                     std::unique_ptr<CaptureStream>& stream) override;
 

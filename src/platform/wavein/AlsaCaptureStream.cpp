@@ -32,7 +32,7 @@ snd_pcm_format_t AlsaFormat(SampleFormat format) {
 } // namespace
 
 struct AlsaCaptureStream::State {
-  WaveInStatus Configure(const SampleSpec& spec);
+  WaveInStatus Configure(const SampleSpec& sampleSpec);
   void Run();
   void ReadSome(std::unique_lock<std::mutex>& lock);
   snd_pcm_sframes_t Read(snd_pcm_uframes_t frames);
@@ -58,14 +58,14 @@ struct AlsaCaptureStream::State {
   bool finished = false;
 };
 
-WaveInStatus AlsaCaptureStream::Open(const std::string& pcm, const SampleSpec& spec,
+WaveInStatus AlsaCaptureStream::Open(const std::string& pcm, const SampleSpec& sampleSpec,
                                      std::shared_ptr<CaptureSink> sink,
                                      std::unique_ptr<CaptureStream>& stream) {
   auto state = std::make_shared<State>();
   state->sink = std::move(sink);
   const int err = snd_pcm_open(&state->pcm, pcm.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
   if (err < 0) return err == -EBUSY ? WaveIn::kAllocated : WaveIn::kBadDeviceId;
-  const WaveInStatus status = state->Configure(spec);
+  const WaveInStatus status = state->Configure(sampleSpec);
   if (status != WaveIn::kOk) {
     snd_pcm_close(state->pcm);
     return status;
@@ -75,15 +75,15 @@ WaveInStatus AlsaCaptureStream::Open(const std::string& pcm, const SampleSpec& s
   return WaveIn::kOk;
 }
 
-WaveInStatus AlsaCaptureStream::State::Configure(const SampleSpec& spec) {
-  rate = spec.rate;
-  frameBytes = spec.FrameBytes();
+WaveInStatus AlsaCaptureStream::State::Configure(const SampleSpec& sampleSpec) {
+  rate = sampleSpec.rate;
+  frameBytes = sampleSpec.FrameBytes();
   snd_pcm_hw_params_t* hw = nullptr;
   snd_pcm_hw_params_alloca(&hw);
   if (snd_pcm_hw_params_any(pcm, hw) < 0 ||
       snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
-      snd_pcm_hw_params_set_format(pcm, hw, AlsaFormat(spec.format)) < 0 ||
-      snd_pcm_hw_params_set_channels(pcm, hw, spec.channels) < 0 ||
+      snd_pcm_hw_params_set_format(pcm, hw, AlsaFormat(sampleSpec.format)) < 0 ||
+      snd_pcm_hw_params_set_channels(pcm, hw, sampleSpec.channels) < 0 ||
       snd_pcm_hw_params_set_rate(pcm, hw, rate, 0) < 0)
     return WaveIn::kBadFormat;
   // Two seconds of room in the device, so that a thread kept from reading for a while loses

@@ -17,8 +17,8 @@ namespace corbelle::platform {
 // its state, and it delivers nothing any more.
 class AlsaCaptureStream final : public CaptureStream {
 public:
-  // Opens the PCM at exactly the spec; kOk or the reason it could not.
-  static WaveInStatus Open(const std::string& pcm, const SampleSpec& spec,
+  // Opens the PCM at exactly the sampleSpec; kOk or the reason it could not.
+  static WaveInStatus Open(const std::string& pcm, const SampleSpec& sampleSpec,
                            std::shared_ptr<CaptureSink> sink,
                            std::unique_ptr<CaptureStream>& stream);
   ~AlsaCaptureStream() override;

@@ -29,7 +29,7 @@ public:
   // Opens the device at exactly that format, or fails with kBadFormat (the format), kAllocated
   // (the device is held by another program), kBadDeviceId (it went away) or kError. Nothing is
   // delivered before Start.
-  virtual WaveInStatus Open(const CaptureDevice& device, const SampleSpec& spec,
+  virtual WaveInStatus Open(const CaptureDevice& device, const SampleSpec& sampleSpec,
                             std::shared_ptr<CaptureSink> sink,
                             std::unique_ptr<CaptureStream>& stream) = 0;
 

@@ -30,10 +30,10 @@ bool FakeCaptureBackend::Scan(std::vector<CaptureDevice>& devices, std::string& 
   return true;
 }
 
-WaveInStatus FakeCaptureBackend::Open(const CaptureDevice&, const SampleSpec& spec,
+WaveInStatus FakeCaptureBackend::Open(const CaptureDevice&, const SampleSpec& sampleSpec,
                                       std::shared_ptr<CaptureSink> sink,
                                       std::unique_ptr<CaptureStream>& stream) {
-  spec_ = spec;
+  sampleSpec_ = sampleSpec;
   if (openStatus_ != WaveIn::kOk) return openStatus_;
   // A device is held by one recording at a time, as a card is.
   if (Sink() != nullptr) return WaveIn::kAllocated;

@@ -19,7 +19,7 @@ public:
   std::string Name() const override { return "fake"; }
   bool IsServer() const override { return server_; }
   bool Scan(std::vector<CaptureDevice>& devices, std::string& reason) override;
-  WaveInStatus Open(const CaptureDevice& device, const SampleSpec& spec,
+  WaveInStatus Open(const CaptureDevice& device, const SampleSpec& sampleSpec,
                     std::shared_ptr<CaptureSink> sink,
                     std::unique_ptr<CaptureStream>& stream) override;
 
@@ -32,7 +32,7 @@ public:
   // The open stream's sink; null when none is open.
   std::shared_ptr<CaptureSink> Sink() const;
   bool Started() const;
-  const SampleSpec& OpenedSpec() const { return spec_; }
+  const SampleSpec& OpenedSpec() const { return sampleSpec_; }
   int Opens() const { return opens_; }
   int Scans() const { return scans_; }
 
@@ -43,7 +43,7 @@ private:
   bool server_;
   std::optional<std::string> refusal_;
   WaveInStatus openStatus_ = WaveIn::kOk;
-  SampleSpec spec_;
+  SampleSpec sampleSpec_;
   int opens_ = 0;
   int scans_ = 0;
   std::shared_ptr<bool> started_; // shared with the open stream; null when none is open

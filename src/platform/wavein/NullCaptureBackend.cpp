@@ -9,11 +9,11 @@ bool NullCaptureBackend::Scan(std::vector<CaptureDevice>& devices, std::string&)
   return true;
 }
 
-WaveInStatus NullCaptureBackend::Open(const CaptureDevice&, const SampleSpec& spec,
+WaveInStatus NullCaptureBackend::Open(const CaptureDevice&, const SampleSpec& sampleSpec,
                                       std::shared_ptr<CaptureSink> sink,
                                       std::unique_ptr<CaptureStream>& stream) {
-  if (spec.rate == 0 || spec.channels == 0) return WaveIn::kBadFormat;
-  stream = std::make_unique<NullCaptureStream>(signal_, spec, std::move(sink));
+  if (sampleSpec.rate == 0 || sampleSpec.channels == 0) return WaveIn::kBadFormat;
+  stream = std::make_unique<NullCaptureStream>(signal_, sampleSpec, std::move(sink));
   return WaveIn::kOk;
 }
 

@@ -10,9 +10,10 @@ constexpr auto kPeriod = std::chrono::milliseconds(50);
 
 } // namespace
 
-NullCaptureStream::NullCaptureStream(NullSignal signal, SampleSpec spec,
+NullCaptureStream::NullCaptureStream(NullSignal signal, SampleSpec sampleSpec,
                                      std::shared_ptr<CaptureSink> sink)
-    : signal_(signal), spec_(spec), sink_(std::move(sink)), thread_([this] { Run(); }) {}
+    : signal_(signal), sampleSpec_(sampleSpec), sink_(std::move(sink)), thread_([this] { Run(); }) {
+}
 
 NullCaptureStream::~NullCaptureStream() {
   {
@@ -64,15 +65,16 @@ void NullCaptureStream::DeliverDue(std::chrono::steady_clock::time_point now) {
   {
     std::lock_guard lock(mutex_);
     const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - started_);
-    const std::uint64_t total = static_cast<std::uint64_t>(elapsed.count()) * spec_.rate / 1000000;
+    const std::uint64_t total =
+        static_cast<std::uint64_t>(elapsed.count()) * sampleSpec_.rate / 1000000;
     if (total <= framesDelivered_) return;
     due = total - framesDelivered_;
     first = framesBefore_ + framesDelivered_;
     framesDelivered_ = total;
   }
-  std::vector<std::byte> frames(due * spec_.FrameBytes());
-  signal_.Write(spec_, first, frames);
-  sink_->Deliver(frames);
+  frames_.resize(due * sampleSpec_.FrameBytes());
+  signal_.Write(sampleSpec_, first, frames_);
+  sink_->Deliver(frames_);
 }
 
 } // namespace corbelle::platform

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace corbelle::platform {
 
@@ -15,7 +16,7 @@ namespace corbelle::platform {
 // says are due since Start, so a late wake-up delivers more, never less.
 class NullCaptureStream final : public CaptureStream {
 public:
-  NullCaptureStream(NullSignal signal, SampleSpec spec, std::shared_ptr<CaptureSink> sink);
+  NullCaptureStream(NullSignal signal, SampleSpec sampleSpec, std::shared_ptr<CaptureSink> sink);
   ~NullCaptureStream() override;
   NullCaptureStream(const NullCaptureStream&) = delete;
   NullCaptureStream& operator=(const NullCaptureStream&) = delete;
@@ -28,7 +29,7 @@ private:
   void DeliverDue(std::chrono::steady_clock::time_point now);
 
   const NullSignal signal_;
-  const SampleSpec spec_;
+  const SampleSpec sampleSpec_;
   const std::shared_ptr<CaptureSink> sink_;
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -37,6 +38,7 @@ private:
   std::chrono::steady_clock::time_point started_;
   std::uint64_t framesDelivered_ = 0; // since Start
   std::uint64_t framesBefore_ = 0;    // of the earlier starts, so the signal runs on
+  std::vector<std::byte> frames_;     // the thread's own, kept from period to period
   std::thread thread_;
 };
 

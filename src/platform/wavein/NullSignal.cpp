@@ -82,14 +82,14 @@ std::int32_t NullSignal::At(std::uint64_t frame, std::uint32_t rate) const {
       std::lround(kSineScale * std::sin(2 * std::numbers::pi * cycles)));
 }
 
-void NullSignal::Write(const SampleSpec& spec, std::uint64_t first,
+void NullSignal::Write(const SampleSpec& sampleSpec, std::uint64_t first,
                        std::span<std::byte> out) const {
-  const std::size_t frameBytes = spec.FrameBytes();
-  const std::size_t sampleBytes = InfoOf(spec.format).bytes;
+  const std::size_t frameBytes = sampleSpec.FrameBytes();
+  const std::size_t sampleBytes = InfoOf(sampleSpec.format).bytes;
   for (std::size_t f = 0; (f + 1) * frameBytes <= out.size(); ++f) {
-    const std::int32_t value = At(first + f, spec.rate);
-    for (std::size_t c = 0; c < spec.channels; ++c)
-      Put(spec.format, value, out.data() + f * frameBytes + c * sampleBytes);
+    const std::int32_t value = At(first + f, sampleSpec.rate);
+    for (std::size_t c = 0; c < sampleSpec.channels; ++c)
+      Put(sampleSpec.format, value, out.data() + f * frameBytes + c * sampleBytes);
   }
 }
 

@@ -22,8 +22,8 @@ public:
   // How the device box names it: "Null device (sine 440 Hz)".
   std::string Describe() const;
 
-  // Writes the frames from frame `first` on into out, at the spec's format.
-  void Write(const SampleSpec& spec, std::uint64_t first, std::span<std::byte> out) const;
+  // Writes the frames from frame `first` on into out, at the sampleSpec's format.
+  void Write(const SampleSpec& sampleSpec, std::uint64_t first, std::span<std::byte> out) const;
 
 private:
   NullSignal(Shape shape, double frequency) : shape_(shape), frequency_(frequency) {}

@@ -94,7 +94,7 @@ bool PipeWireCaptureBackend::Scan(std::vector<CaptureDevice>& devices, std::stri
   return true;
 }
 
-WaveInStatus PipeWireCaptureBackend::Open(const CaptureDevice& device, const SampleSpec& spec,
+WaveInStatus PipeWireCaptureBackend::Open(const CaptureDevice& device, const SampleSpec& sampleSpec,
                                           std::shared_ptr<CaptureSink> sink,
                                           std::unique_ptr<CaptureStream>& stream) {
   if (device.identity != kIdentity) return WaveIn::kBadDeviceId;
@@ -104,7 +104,7 @@ WaveInStatus PipeWireCaptureBackend::Open(const CaptureDevice& device, const Sam
   const PipeWireCaptureStream::Target target =
       choice.monitorOf.empty() ? PipeWireCaptureStream::Target{choice.name, false}
                                : PipeWireCaptureStream::Target{choice.monitorOf, true};
-  return PipeWireCaptureStream::Open(spec, target, std::move(sink), stream);
+  return PipeWireCaptureStream::Open(sampleSpec, target, std::move(sink), stream);
 }
 
 std::string PipeWireCaptureBackend::LibraryVersion() { return pw_get_library_version(); }

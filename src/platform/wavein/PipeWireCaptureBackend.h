@@ -20,7 +20,7 @@ public:
   bool IsServer() const override { return true; }
   // True when a PipeWire daemon answers within a second (a PulseAudio daemon is not one).
   bool Scan(std::vector<CaptureDevice>& devices, std::string& reason) override;
-  WaveInStatus Open(const CaptureDevice& device, const SampleSpec& spec,
+  WaveInStatus Open(const CaptureDevice& device, const SampleSpec& sampleSpec,
                     std::shared_ptr<CaptureSink> sink,
                     std::unique_ptr<CaptureStream>& stream) override;
 

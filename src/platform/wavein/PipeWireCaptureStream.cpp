@@ -18,7 +18,7 @@ namespace {
 // daemon that hangs or runs without one never does.
 constexpr std::int64_t kOpenLimitNs = 3'000'000'000;
 
-pw_properties* StreamProperties(const SampleSpec& spec,
+pw_properties* StreamProperties(const SampleSpec& sampleSpec,
                                 const PipeWireCaptureStream::Target& target) {
   pw_properties* properties =
       pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
@@ -26,7 +26,8 @@ pw_properties* StreamProperties(const SampleSpec& spec,
                         PW_KEY_APP_NAME, "Corbelle", PW_KEY_NODE_DONT_RECONNECT, "true", nullptr);
   // A tenth of a second a cycle: a recorder needs few wake-ups, and the graph lowers it when
   // another client asks for less.
-  pw_properties_setf(properties, PW_KEY_NODE_LATENCY, "%u/%u", spec.rate / 10, spec.rate);
+  pw_properties_setf(properties, PW_KEY_NODE_LATENCY, "%u/%u", sampleSpec.rate / 10,
+                     sampleSpec.rate);
   if (!target.object.empty())
     pw_properties_set(properties, PW_KEY_TARGET_OBJECT, target.object.c_str());
   if (target.captureSink) pw_properties_set(properties, PW_KEY_STREAM_CAPTURE_SINK, "true");
@@ -35,19 +36,21 @@ pw_properties* StreamProperties(const SampleSpec& spec,
 
 } // namespace
 
-WaveInStatus PipeWireCaptureStream::Open(const SampleSpec& spec, const Target& target,
+WaveInStatus PipeWireCaptureStream::Open(const SampleSpec& sampleSpec, const Target& target,
                                          std::shared_ptr<CaptureSink> sink,
                                          std::unique_ptr<CaptureStream>& stream) {
-  if (!PipeWireFormatOf(spec)) return WaveIn::kBadFormat;
-  std::unique_ptr<PipeWireCaptureStream> opened(new PipeWireCaptureStream(spec, std::move(sink)));
+  if (!PipeWireFormatOf(sampleSpec)) return WaveIn::kBadFormat;
+  std::unique_ptr<PipeWireCaptureStream> opened(
+      new PipeWireCaptureStream(sampleSpec, std::move(sink)));
   const WaveInStatus status = opened->Connect(target);
   if (status == WaveIn::kOk) stream = std::move(opened);
   return status;
 }
 
-PipeWireCaptureStream::PipeWireCaptureStream(const SampleSpec& spec,
+PipeWireCaptureStream::PipeWireCaptureStream(const SampleSpec& sampleSpec,
                                              std::shared_ptr<CaptureSink> sink)
-    : spec_(spec), frameBytes_(spec.FrameBytes()), sink_(std::move(sink)), gaps_(spec.rate) {}
+    : sampleSpec_(sampleSpec), frameBytes_(sampleSpec.FrameBytes()), sink_(std::move(sink)),
+      gaps_(sampleSpec.rate) {}
 
 PipeWireCaptureStream::~PipeWireCaptureStream() {
   if (loop_ == nullptr) return;
@@ -114,11 +117,11 @@ bool PipeWireCaptureStream::ConnectStream(const Target& target) {
   }();
   // The links the session manager makes show in the registry, the stream's among them.
   registry_ = GetRegistry(core_);
-  stream_ = pw_stream_new(core_, "Corbelle", StreamProperties(spec_, target));
+  stream_ = pw_stream_new(core_, "Corbelle", StreamProperties(sampleSpec_, target));
   if (registry_ == nullptr || stream_ == nullptr) return false;
   AddRegistryListener(registry_, &registryListener_, &registryEvents, this);
   pw_stream_add_listener(stream_, &streamListener_, &streamEvents, this);
-  spa_audio_info_raw format = *PipeWireFormatOf(spec_);
+  spa_audio_info_raw format = *PipeWireFormatOf(sampleSpec_);
   std::uint8_t storage[1024];
   spa_pod_builder builder{};
   spa_pod_builder_init(&builder, storage, sizeof storage);
@@ -178,7 +181,7 @@ void PipeWireCaptureStream::OnParamChanged(void* self, std::uint32_t id, const s
   // and a take in any other would be noise.
   auto& stream = *static_cast<PipeWireCaptureStream*>(self);
   if (id != SPA_PARAM_Format || param == nullptr) return;
-  const spa_audio_info_raw offered = *PipeWireFormatOf(stream.spec_);
+  const spa_audio_info_raw offered = *PipeWireFormatOf(stream.sampleSpec_);
   spa_audio_info_raw info{};
   if (spa_format_audio_raw_parse(param, &info) < 0 || info.format != offered.format ||
       info.rate != offered.rate || info.channels != offered.channels)

@@ -29,11 +29,11 @@ public:
     bool captureSink = false; // the object is an output, whose monitor is recorded
   };
 
-  // Connects to the daemon and opens an inactive stream at exactly spec, then waits (a bounded
-  // time) until the session manager has linked it to its source (kOk), or removed it for want of
-  // one (kBadDeviceId); kError when no daemon answers in time, kBadFormat for a spec no stream
-  // is opened at.
-  static WaveInStatus Open(const SampleSpec& spec, const Target& target,
+  // Connects to the daemon and opens an inactive stream at exactly sampleSpec, then waits (a
+  // bounded time) until the session manager has linked it to its source (kOk), or removed it for
+  // want of one (kBadDeviceId); kError when no daemon answers in time, kBadFormat for a sampleSpec
+  // no stream is opened at.
+  static WaveInStatus Open(const SampleSpec& sampleSpec, const Target& target,
                            std::shared_ptr<CaptureSink> sink,
                            std::unique_ptr<CaptureStream>& stream);
 
@@ -47,7 +47,7 @@ public:
 private:
   enum class Phase { Opening, Open, Refused };
 
-  PipeWireCaptureStream(const SampleSpec& spec, std::shared_ptr<CaptureSink> sink);
+  PipeWireCaptureStream(const SampleSpec& sampleSpec, std::shared_ptr<CaptureSink> sink);
   WaveInStatus Connect(const Target& target);
   bool ConnectStream(const Target& target);
   WaveInStatus AwaitOpen();
@@ -70,7 +70,7 @@ private:
   void Drain();
   void Fail(const std::string& reason);
 
-  SampleSpec spec_;
+  SampleSpec sampleSpec_;
   std::uint32_t frameBytes_;
   std::shared_ptr<CaptureSink> sink_;
 

@@ -38,17 +38,18 @@ const std::array<std::initializer_list<spa_audio_channel>, kPipeWireMaxChannels>
 
 } // namespace
 
-std::optional<spa_audio_info_raw> PipeWireFormatOf(const SampleSpec& spec) {
-  if (spec.rate == 0 || spec.channels == 0 || spec.channels > kPipeWireMaxChannels)
+std::optional<spa_audio_info_raw> PipeWireFormatOf(const SampleSpec& sampleSpec) {
+  if (sampleSpec.rate == 0 || sampleSpec.channels == 0 ||
+      sampleSpec.channels > kPipeWireMaxChannels)
     return std::nullopt;
   spa_audio_info_raw info{};
   for (const FormatRow& row : kFormats)
-    if (row.format == spec.format) info.format = row.spa;
+    if (row.format == sampleSpec.format) info.format = row.spa;
   if (info.format == SPA_AUDIO_FORMAT_UNKNOWN) return std::nullopt;
-  info.rate = spec.rate;
-  info.channels = spec.channels;
+  info.rate = sampleSpec.rate;
+  info.channels = sampleSpec.channels;
   std::uint32_t* position = info.position;
-  for (spa_audio_channel channel : kLayouts[spec.channels - 1])
+  for (spa_audio_channel channel : kLayouts[sampleSpec.channels - 1])
     *position++ = channel;
   return info;
 }

@@ -59,11 +59,12 @@ bool PulseCaptureBackend::Scan(std::vector<CaptureDevice>& devices, std::string&
   return true;
 }
 
-WaveInStatus PulseCaptureBackend::Open(const CaptureDevice& device, const SampleSpec& spec,
+WaveInStatus PulseCaptureBackend::Open(const CaptureDevice& device, const SampleSpec& sampleSpec,
                                        std::shared_ptr<CaptureSink> sink,
                                        std::unique_ptr<CaptureStream>& stream) {
   if (device.identity != kIdentity) return WaveIn::kBadDeviceId;
-  return PulseCaptureStream::Open(source_->Get().name, spec, std::move(sink), options_, stream);
+  return PulseCaptureStream::Open(source_->Get().name, sampleSpec, std::move(sink), options_,
+                                  stream);
 }
 
 } // namespace corbelle::platform

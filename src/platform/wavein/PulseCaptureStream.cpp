@@ -40,10 +40,12 @@ const FormatRow* RowOf(SampleFormat format) {
   return nullptr;
 }
 
-std::optional<pa_sample_spec> PulseSpec(const SampleSpec& spec) {
-  if (const FormatRow* row = RowOf(spec.format); row != nullptr) {
-    const pa_sample_spec pulse{row->pulse, spec.rate, static_cast<std::uint8_t>(spec.channels)};
-    if (spec.channels > PA_CHANNELS_MAX || pa_sample_spec_valid(&pulse) == 0) return std::nullopt;
+std::optional<pa_sample_spec> PulseSpec(const SampleSpec& sampleSpec) {
+  if (const FormatRow* row = RowOf(sampleSpec.format); row != nullptr) {
+    const pa_sample_spec pulse{row->pulse, sampleSpec.rate,
+                               static_cast<std::uint8_t>(sampleSpec.channels)};
+    if (sampleSpec.channels > PA_CHANNELS_MAX || pa_sample_spec_valid(&pulse) == 0)
+      return std::nullopt;
     return pulse;
   }
   return std::nullopt;
@@ -59,21 +61,21 @@ std::optional<pa_channel_map> ChannelMap(std::uint8_t channels) {
 
 } // namespace
 
-PulseCaptureStream::PulseCaptureStream(std::string source, const SampleSpec& spec,
+PulseCaptureStream::PulseCaptureStream(std::string source, const SampleSpec& sampleSpec,
                                        std::shared_ptr<CaptureSink> sink,
                                        const PulseCaptureOptions& options)
-    : source_(std::move(source)), spec_(spec), options_(options), sink_(std::move(sink)),
-      clock_(spec.rate, options.fragment), gathered_(spec.FrameBytes()),
-      handed_(spec.FrameBytes()) {}
+    : source_(std::move(source)), sampleSpec_(sampleSpec), options_(options),
+      sink_(std::move(sink)), clock_(sampleSpec.rate, options.fragment),
+      gathered_(sampleSpec.FrameBytes()), handed_(sampleSpec.FrameBytes()) {}
 
-WaveInStatus PulseCaptureStream::Open(const std::string& source, const SampleSpec& spec,
+WaveInStatus PulseCaptureStream::Open(const std::string& source, const SampleSpec& sampleSpec,
                                       std::shared_ptr<CaptureSink> sink,
                                       const PulseCaptureOptions& options,
                                       std::unique_ptr<CaptureStream>& stream) {
-  if (!PulseSpec(spec) || !ChannelMap(static_cast<std::uint8_t>(spec.channels)))
+  if (!PulseSpec(sampleSpec) || !ChannelMap(static_cast<std::uint8_t>(sampleSpec.channels)))
     return WaveIn::kBadFormat;
   std::unique_ptr<PulseCaptureStream> opened(
-      new PulseCaptureStream(source, spec, std::move(sink), options));
+      new PulseCaptureStream(source, sampleSpec, std::move(sink), options));
   const WaveInStatus status = opened->Connect();
   if (status == WaveIn::kOk) stream = std::move(opened);
   return status;
@@ -106,17 +108,18 @@ WaveInStatus PulseCaptureStream::Connect() {
 // corked gets its first block only when an idle source next wakes, up to its latency of seconds
 // after the start.)
 WaveInStatus PulseCaptureStream::Record(PulseLoop::Lock& lock) {
-  const pa_sample_spec spec = *PulseSpec(spec_);
-  const pa_channel_map map = *ChannelMap(spec.channels);
-  stream_ = pa_stream_new(connection_->Context(), kStreamName, &spec, &map);
+  const pa_sample_spec sampleSpec = *PulseSpec(sampleSpec_);
+  const pa_channel_map map = *ChannelMap(sampleSpec.channels);
+  stream_ = pa_stream_new(connection_->Context(), kStreamName, &sampleSpec, &map);
   if (stream_ == nullptr) return WaveIn::kBadFormat;
   pa_stream_set_state_callback(stream_, &PulseCaptureStream::OnState, this);
   pa_stream_set_read_callback(stream_, &PulseCaptureStream::OnRead, this);
   pa_buffer_attr buffer;
   buffer.maxlength = static_cast<std::uint32_t>(pa_usec_to_bytes(
-      std::chrono::duration_cast<std::chrono::microseconds>(options_.buffer).count(), &spec));
+      std::chrono::duration_cast<std::chrono::microseconds>(options_.buffer).count(), &sampleSpec));
   buffer.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(
-      std::chrono::duration_cast<std::chrono::microseconds>(options_.fragment).count(), &spec));
+      std::chrono::duration_cast<std::chrono::microseconds>(options_.fragment).count(),
+      &sampleSpec));
   buffer.tlength = buffer.prebuf = buffer.minreq = static_cast<std::uint32_t>(-1);
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
   const char* source = source_.empty() ? nullptr : source_.c_str();
@@ -188,7 +191,7 @@ void PulseCaptureStream::Read() {
   std::size_t bytes = 0;
   while (pa_stream_peek(stream_, &data, &bytes) == 0 && bytes != 0) {
     if (running_) {
-      const std::uint64_t frames = bytes / spec_.FrameBytes();
+      const std::uint64_t frames = bytes / sampleSpec_.FrameBytes();
       // A hole in the server's stream: frames that never came.
       if (data == nullptr) gathered_.Lose(frames);
       gathered_.Lose(clock_.Arrived(frames, LossClock::Clock::now()));
@@ -201,7 +204,7 @@ void PulseCaptureStream::Read() {
 void PulseCaptureStream::Hand(PulseLoop::Lock& lock) {
   if (!gathered_.MoveTo(handed_)) return;
   lock.unlock();
-  if (const auto complete = RowOf(spec_.format)->complete; complete != nullptr)
+  if (const auto complete = RowOf(sampleSpec_.format)->complete; complete != nullptr)
     complete(handed_.Bytes());
   handed_.HandTo(*sink_);
   lock.lock();

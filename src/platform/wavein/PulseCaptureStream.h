@@ -34,7 +34,7 @@ struct PulseCaptureOptions {
 class PulseCaptureStream final : public CaptureStream {
 public:
   // source: the server's name of the source; empty for its default source.
-  static WaveInStatus Open(const std::string& source, const SampleSpec& spec,
+  static WaveInStatus Open(const std::string& source, const SampleSpec& sampleSpec,
                            std::shared_ptr<CaptureSink> sink, const PulseCaptureOptions& options,
                            std::unique_ptr<CaptureStream>& stream);
   ~PulseCaptureStream() override;
@@ -45,8 +45,8 @@ public:
   void Stop() override;
 
 private:
-  PulseCaptureStream(std::string source, const SampleSpec& spec, std::shared_ptr<CaptureSink> sink,
-                     const PulseCaptureOptions& options);
+  PulseCaptureStream(std::string source, const SampleSpec& sampleSpec,
+                     std::shared_ptr<CaptureSink> sink, const PulseCaptureOptions& options);
   WaveInStatus Connect();
   WaveInStatus Record(PulseLoop::Lock& lock);
   WaveInStatus Refusal() const;
@@ -57,7 +57,7 @@ private:
   void Hand(PulseLoop::Lock& lock);
 
   std::string source_;
-  SampleSpec spec_;
+  SampleSpec sampleSpec_;
   PulseCaptureOptions options_;
   std::shared_ptr<CaptureSink> sink_;
   // Under the loop's lock:

@@ -47,19 +47,19 @@ WaveInStatus StreamWaveIn::Open(WaveInHandle& handle, std::int32_t device, const
   if (!DeviceAt(device, found)) return kBadDeviceId;
   const auto sampleFormat = SampleFormatOf(format);
   if (!sampleFormat) return kBadFormat;
-  const SampleSpec spec{*sampleFormat, format.samplesPerSec, format.channels};
+  const SampleSpec sampleSpec{*sampleFormat, format.samplesPerSec, format.channels};
   CaptureBackend& backend = devices_->BackendOf(found);
   std::lock_guard lock(mutex_);
   const WaveInHandle next = nextHandle_;
   auto opened = std::make_unique<Opened>();
-  opened->backend = backend.Name();
   CaptureQueue::Owner owner{windows_.get(), callbackWindow, next, {}};
   if (eventLog_ != nullptr)
     owner.onFailure = [log = eventLog_, name = found.name](const std::string& reason) {
       log->LogError("Capture from " + name + " stopped: " + reason);
     };
-  opened->queue = std::make_shared<CaptureQueue>(std::move(owner), spec.FrameBytes(), spec.rate);
-  const WaveInStatus status = backend.Open(found, spec, opened->queue, opened->stream);
+  opened->queue =
+      std::make_shared<CaptureQueue>(std::move(owner), sampleSpec.FrameBytes(), sampleSpec.rate);
+  const WaveInStatus status = backend.Open(found, sampleSpec, opened->queue, opened->stream);
   if (status != kOk) return status;
   if (opened->stream == nullptr) return kError;
   open_.emplace(next, std::move(opened));

@@ -42,7 +42,6 @@ private:
   struct Opened {
     std::shared_ptr<CaptureQueue> queue;
     std::unique_ptr<CaptureStream> stream;
-    std::string backend;
   };
 
   Opened* Find(WaveInHandle handle) const;
