@@ -100,7 +100,7 @@ function(corbelle_install_desktop_data)
   install(FILES ${CORBELLE_PACKAGING_DIR}/copyright ${changelog} DESTINATION ${doc})
 endfunction()
 
-# The codec library the program opens at its first use of a codec (src/platform/acm/AvLibrary):
+# The codec library the program opens at its first use of a codec (src/platform/codecs/acm/AvLibrary):
 # dpkg-shlibdeps sees only linked libraries, so the packages holding these shared objects are
 # found here, by the same major versions the program asks for.
 function(corbelle_codec_packages out)

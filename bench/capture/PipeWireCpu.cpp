@@ -3,7 +3,7 @@
 // with --monitor the monitor of an output) into FILE, then prints its frames, lost frames and
 // the process's CPU time and context switches, and how often each of its threads woke.
 //   pipewire_cpu SECONDS FILE [SOURCE | --monitor OUTPUT]
-#include "platform/wavein/PipeWireCaptureBackend.h"
+#include "platform/audio/wavein/PipeWireCaptureBackend.h"
 
 #include <sys/resource.h>
 

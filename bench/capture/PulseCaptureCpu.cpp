@@ -2,7 +2,7 @@
 // wave input would, and prints what that cost the process: CPU seconds, wake-ups (voluntary
 // context switches), the frames it got and the time to the first of them.
 //   pulse_capture_cpu SOURCE SECONDS      (SOURCE "" for the server's default source)
-#include "platform/wavein/PulseCaptureBackend.h"
+#include "platform/audio/wavein/PulseCaptureBackend.h"
 
 #include <sys/resource.h>
 

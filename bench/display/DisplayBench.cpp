@@ -1,7 +1,7 @@
 // One display tick as the 25 ms timer runs it, and the 1024-point transform beside FFTW's.
 #include "display/LiveDisplay.h"
 #include "display/clsFourier.h"
-#include "platform/canvas/QImageCanvas.h"
+#include "platform/desktop/canvas/QImageCanvas.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

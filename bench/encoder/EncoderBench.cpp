@@ -1,7 +1,7 @@
 // One captured block (10240 bytes, 44100 Hz stereo) through the encoder into a file on disk.
 #include "encoder/EncoderWAV.h"
-#include "platform/acm/StreamRegistry.h"
-#include "platform/file/PosixFileSystem.h"
+#include "platform/codecs/acm/StreamRegistry.h"
+#include "platform/system/file/PosixFileSystem.h"
 
 #include <benchmark/benchmark.h>
 

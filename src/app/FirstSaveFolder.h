@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file/FileSystem.h"
+#include "platform/system/file/FileSystem.h"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 #include "dialogs/CCommonDialogs.h"
 #include "display/LiveDisplay.h"
 #include "engine/RecordingEngine.h"
-#include "platform/filedialog/FileDialog.h"
-#include "platform/msgbox/MessageBox.h"
-#include "platform/shell/Shell.h"
+#include "platform/desktop/filedialog/FileDialog.h"
+#include "platform/desktop/msgbox/MessageBox.h"
+#include "platform/desktop/shell/Shell.h"
 #include "settings/Remembered.h"
 
 #include <QWidget>

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "engine/RecordingEngine.h"
-#include "platform/chooser/Chooser.h"
-#include "platform/clock/Clock.h"
-#include "platform/eventlog/EventLog.h"
-#include "platform/file/FileSystem.h"
-#include "platform/filedialog/FileDialog.h"
-#include "platform/inhibit/Inhibitor.h"
-#include "platform/msgbox/MessageBox.h"
-#include "platform/shell/Shell.h"
-#include "platform/signals/StopSignals.h"
+#include "platform/desktop/chooser/Chooser.h"
+#include "platform/system/clock/Clock.h"
+#include "platform/system/eventlog/EventLog.h"
+#include "platform/system/file/FileSystem.h"
+#include "platform/desktop/filedialog/FileDialog.h"
+#include "platform/desktop/inhibit/Inhibitor.h"
+#include "platform/desktop/msgbox/MessageBox.h"
+#include "platform/desktop/shell/Shell.h"
+#include "platform/system/signals/StopSignals.h"
 #include "settings/RememberedSettings.h"
 
 #include <functional>

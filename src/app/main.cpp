@@ -2,7 +2,7 @@
 #include "app/AppPlatform.h"
 #include "app/Form1.h"
 #include "options/CommandLine.h"
-#include "platform/file/PosixFileSystem.h"
+#include "platform/system/file/PosixFileSystem.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wavein/WaveIn.h"
+#include "platform/audio/wavein/WaveIn.h"
 
 #include <cstdint>
 #include <span>

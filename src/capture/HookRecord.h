@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/window/WindowSystem.h"
+#include "platform/desktop/window/WindowSystem.h"
 
 #include <array>
 #include <cstdint>

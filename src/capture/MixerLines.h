@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mixer/Mixer.h"
+#include "platform/audio/mixer/Mixer.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/Color.h"
-#include "platform/chooser/Chooser.h"
-#include "platform/file/FileSystem.h"
-#include "platform/filedialog/FileDialog.h"
-#include "platform/msgbox/MessageBox.h"
+#include "platform/desktop/chooser/Chooser.h"
+#include "platform/system/file/FileSystem.h"
+#include "platform/desktop/filedialog/FileDialog.h"
+#include "platform/desktop/msgbox/MessageBox.h"
 
 #include <cstdint>
 #include <memory>

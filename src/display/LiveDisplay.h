@@ -2,7 +2,7 @@
 
 #include "display/clsDraw.h"
 #include "display/clsSmooth.h"
-#include "platform/canvas/Canvas.h"
+#include "platform/desktop/canvas/Canvas.h"
 
 #include <cstdint>
 #include <span>

@@ -2,7 +2,7 @@
 
 #include "common/Color.h"
 #include "display/clsFourier.h"
-#include "platform/canvas/Canvas.h"
+#include "platform/desktop/canvas/Canvas.h"
 
 #include <array>
 #include <cstdint>

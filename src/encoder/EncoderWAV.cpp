@@ -3,7 +3,7 @@
 #include "common/RaisedError.h"
 #include "common/Rounding.h"
 #include "encoder/FormatFollower.h"
-#include "platform/file/InPlaceReplacement.h"
+#include "platform/system/file/InPlaceReplacement.h"
 
 #include <algorithm>
 #include <clocale>

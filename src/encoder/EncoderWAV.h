@@ -3,9 +3,9 @@
 #include "common/WaveFormat.h"
 #include "encoder/OutputChoice.h"
 #include "encoder/TakeEncoder.h"
-#include "platform/acm/Acm.h"
-#include "platform/acm/FormatChooser.h"
-#include "platform/file/FileSystem.h"
+#include "platform/codecs/acm/Acm.h"
+#include "platform/codecs/acm/FormatChooser.h"
+#include "platform/system/file/FileSystem.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/soundfile/SoundFileWriter.h"
+#include "platform/codecs/soundfile/SoundFileWriter.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "encoder/FormatFollower.h"
 
-#include "platform/acm/FormatDescription.h"
+#include "platform/codecs/acm/FormatDescription.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/WaveFormat.h"
-#include "platform/acm/Acm.h"
+#include "platform/codecs/acm/Acm.h"
 
 #include <optional>
 #include <string>

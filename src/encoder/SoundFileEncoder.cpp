@@ -1,9 +1,9 @@
 #include "encoder/SoundFileEncoder.h"
 
 #include "encoder/FormatFollower.h"
-#include "platform/acm/CodecFormats.h"
-#include "platform/acm/FormatDescription.h"
-#include "platform/file/InPlaceReplacement.h"
+#include "platform/codecs/acm/CodecFormats.h"
+#include "platform/codecs/acm/FormatDescription.h"
+#include "platform/system/file/InPlaceReplacement.h"
 
 #include <algorithm>
 #include <cstdlib>

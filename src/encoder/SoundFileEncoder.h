@@ -5,10 +5,10 @@
 #include "encoder/PartSizeForecast.h"
 #include "encoder/PcmResampler.h"
 #include "encoder/TakeEncoder.h"
-#include "platform/acm/Acm.h"
-#include "platform/file/FileSystem.h"
-#include "platform/soundfile/SettingChooser.h"
-#include "platform/soundfile/SoundFileWriter.h"
+#include "platform/codecs/acm/Acm.h"
+#include "platform/system/file/FileSystem.h"
+#include "platform/codecs/soundfile/SettingChooser.h"
+#include "platform/codecs/soundfile/SoundFileWriter.h"
 
 #include <chrono>
 #include <cstdint>

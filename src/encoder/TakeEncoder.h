@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/WaveFormat.h"
-#include "platform/file/File.h"
+#include "platform/system/file/File.h"
 
 #include <chrono>
 #include <cstdint>

@@ -8,9 +8,9 @@
 #include "engine/RecordingState.h"
 #include "engine/SoundGate.h"
 #include "engine/TakeOptions.h"
-#include "platform/clock/Clock.h"
-#include "platform/eventlog/EventLog.h"
-#include "platform/file/FileSystem.h"
+#include "platform/system/clock/Clock.h"
+#include "platform/system/eventlog/EventLog.h"
+#include "platform/system/file/FileSystem.h"
 
 #include <algorithm>
 #include <array>

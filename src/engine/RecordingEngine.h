@@ -7,7 +7,7 @@
 #include "encoder/FileTypeEncoder.h"
 #include "encoder/OutputChoice.h"
 #include "engine/RecordingController.h"
-#include "platform/eventlog/EventLog.h"
+#include "platform/system/eventlog/EventLog.h"
 
 #include <cstdint>
 #include <memory>

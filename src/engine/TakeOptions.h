@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/clock/Clock.h"
+#include "platform/system/clock/Clock.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/TakeOptions.h"
-#include "platform/clock/Clock.h"
+#include "platform/system/clock/Clock.h"
 
 #include <cstdint>
 #include <optional>

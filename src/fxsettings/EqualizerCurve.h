@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Color.h"
-#include "platform/canvas/Canvas.h"
+#include "platform/desktop/canvas/Canvas.h"
 
 #include <cstddef>
 #include <span>

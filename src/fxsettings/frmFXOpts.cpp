@@ -2,8 +2,8 @@
 
 #include "common/Rounding.h"
 #include "dsp/clsDSP.h"
-#include "platform/canvas/PictureBox.h"
-#include "platform/controls/DesignFont.h"
+#include "platform/desktop/canvas/PictureBox.h"
+#include "platform/desktop/controls/DesignFont.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fxsettings/EqualizerCurve.h"
-#include "platform/controls/Twips.h"
+#include "platform/desktop/controls/Twips.h"
 
 #include <QDialog>
 

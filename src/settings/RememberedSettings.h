@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/eventlog/EventLog.h"
-#include "platform/file/FileSystem.h"
-#include "platform/settings/Settings.h"
+#include "platform/system/eventlog/EventLog.h"
+#include "platform/system/file/FileSystem.h"
+#include "platform/system/settings/Settings.h"
 #include "settings/Remembered.h"
 
 #include <memory>

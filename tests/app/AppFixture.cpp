@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
-#include "platform/acm/StreamRegistry.h"
-#include "platform/file/PosixFileSystem.h"
+#include "platform/codecs/acm/StreamRegistry.h"
+#include "platform/system/file/PosixFileSystem.h"
 #include "support/Application.h"
 
 #include <fstream>

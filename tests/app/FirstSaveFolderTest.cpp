@@ -1,7 +1,7 @@
 // Where the first save dialog opens: somewhere a take can be saved.
 #include "app/FirstSaveFolder.h"
-#include "platform/file/FakeFileSystem.h"
-#include "platform/file/PosixFileSystem.h"
+#include "platform/system/file/FakeFileSystem.h"
+#include "platform/system/file/PosixFileSystem.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

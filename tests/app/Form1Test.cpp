@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
-#include "platform/canvas/PictureBox.h"
-#include "platform/file/PosixFileSystem.h"
+#include "platform/desktop/canvas/PictureBox.h"
+#include "platform/system/file/PosixFileSystem.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // The answers reach the window through the event loop, which the tests run while they wait.
 #include "AppFixture.h"
 
-#include "platform/inhibit/DBusInhibitor.h"
+#include "platform/desktop/inhibit/DBusInhibitor.h"
 #include "support/Control.h"
 #include "support/InhibitServices.h"
 #include "support/LocalTime.h"

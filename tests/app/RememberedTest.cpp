@@ -5,7 +5,7 @@
 
 #include "app/StatusPanel.h"
 
-#include "platform/mixer/Mixer.h"
+#include "platform/audio/mixer/Mixer.h"
 #include "support/LocalTime.h"
 #include "support/WhileModal.h"
 

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 #include "fxsettings/frmFXOpts.h"
-#include "platform/canvas/PictureBox.h"
+#include "platform/desktop/canvas/PictureBox.h"
 #include "support/WhileModal.h"
 
 #include <QAbstractButton>

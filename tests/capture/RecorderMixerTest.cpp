@@ -3,8 +3,8 @@
 #include "capture/WaveInRecorder.h"
 
 #include "capture/RecorderFakes.h"
-#include "platform/mixer/CardTopology.h"
-#include "platform/mixer/FakeCaptureElements.h"
+#include "platform/audio/mixer/CardTopology.h"
+#include "platform/audio/mixer/FakeCaptureElements.h"
 
 #include <gtest/gtest.h>
 

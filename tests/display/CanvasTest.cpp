@@ -1,6 +1,6 @@
-#include "platform/canvas/FakeCanvas.h"
-#include "platform/canvas/PictureBox.h"
-#include "platform/canvas/QImageCanvas.h"
+#include "platform/desktop/canvas/FakeCanvas.h"
+#include "platform/desktop/canvas/PictureBox.h"
+#include "platform/desktop/canvas/QImageCanvas.h"
 #include "support/Application.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "display/LiveDisplay.h"
 #include "display/clsDraw.h"
-#include "platform/canvas/FakeCanvas.h"
-#include "platform/canvas/QImageCanvas.h"
+#include "platform/desktop/canvas/FakeCanvas.h"
+#include "platform/desktop/canvas/QImageCanvas.h"
 
 #include <cmath>
 #include <vector>

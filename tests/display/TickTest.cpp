@@ -1,5 +1,5 @@
 #include "display/LiveDisplay.h"
-#include "platform/canvas/FakeCanvas.h"
+#include "platform/desktop/canvas/FakeCanvas.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // Conversion streams: the PCM stream the system offers and the header rules all streams share.
-#include "platform/acm/PcmCopyStream.h"
-#include "platform/acm/StreamRegistry.h"
+#include "platform/codecs/acm/PcmCopyStream.h"
+#include "platform/codecs/acm/StreamRegistry.h"
 
 #include <gtest/gtest.h>
 

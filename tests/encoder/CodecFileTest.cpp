@@ -5,10 +5,10 @@
 
 #include "encoder/EncoderWAV.h"
 #include "encoder/FormatFollower.h"
-#include "platform/acm/AvLibrary.h"
-#include "platform/acm/AvStreamKind.h"
-#include "platform/acm/CodecFormats.h"
-#include "platform/file/PosixFileSystem.h"
+#include "platform/codecs/acm/AvLibrary.h"
+#include "platform/codecs/acm/AvStreamKind.h"
+#include "platform/codecs/acm/CodecFormats.h"
+#include "platform/system/file/PosixFileSystem.h"
 #include "support/Pcm.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "EncoderTestSupport.h"
 
 #include "encoder/EncoderWAV.h"
-#include "platform/acm/FakeAcm.h"
-#include "platform/acm/StreamRegistry.h"
-#include "platform/file/PosixFileSystem.h"
+#include "platform/codecs/acm/FakeAcm.h"
+#include "platform/codecs/acm/StreamRegistry.h"
+#include "platform/system/file/PosixFileSystem.h"
 #include "support/Pcm.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "EncoderTestSupport.h"
 
 #include "encoder/EncoderWAV.h"
-#include "platform/acm/FakeAcm.h"
-#include "platform/acm/FakeFormatChooser.h"
-#include "platform/acm/StreamRegistry.h"
-#include "platform/file/FakeFileSystem.h"
+#include "platform/codecs/acm/FakeAcm.h"
+#include "platform/codecs/acm/FakeFormatChooser.h"
+#include "platform/codecs/acm/StreamRegistry.h"
+#include "platform/system/file/FakeFileSystem.h"
 #include "support/Pcm.h"
 #include "support/Raises.h"
 

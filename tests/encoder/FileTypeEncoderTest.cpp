@@ -1,10 +1,10 @@
 // The encoder a take goes to: the file's extension decides the type, the chosen type decides for
 // a name without a known one, and the format box names the type with its setting.
 #include "encoder/FileTypeEncoder.h"
-#include "platform/acm/FakeAcm.h"
-#include "platform/file/FakeFileSystem.h"
-#include "platform/soundfile/FakeSettingChooser.h"
-#include "platform/soundfile/FakeSoundFileWriter.h"
+#include "platform/codecs/acm/FakeAcm.h"
+#include "platform/system/file/FakeFileSystem.h"
+#include "platform/codecs/soundfile/FakeSettingChooser.h"
+#include "platform/codecs/soundfile/FakeSoundFileWriter.h"
 #include "support/Pcm.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // against a file libsndfile writes.
 #include "EncoderTestSupport.h"
 
-#include "platform/soundfile/FlacStreamLength.h"
+#include "platform/codecs/soundfile/FlacStreamLength.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The file backend on the local file system.
 #include "EncoderTestSupport.h"
 
-#include "platform/file/PosixFileSystem.h"
+#include "platform/system/file/PosixFileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "EncoderTestSupport.h"
 
 #include "encoder/SoundFileEncoder.h"
-#include "platform/acm/AvStreamKind.h"
-#include "platform/file/FakeFileSystem.h"
-#include "platform/file/PosixFileSystem.h"
-#include "platform/soundfile/SoundFileWriters.h"
+#include "platform/codecs/acm/AvStreamKind.h"
+#include "platform/system/file/FakeFileSystem.h"
+#include "platform/system/file/PosixFileSystem.h"
+#include "platform/codecs/soundfile/SoundFileWriters.h"
 #include "support/Pcm.h"
 
 #include <gtest/gtest.h>

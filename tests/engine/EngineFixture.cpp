@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
 #include "common/SampleRate.h"
-#include "platform/acm/StreamRegistry.h"
+#include "platform/codecs/acm/StreamRegistry.h"
 
 namespace corbelle::testing {
 

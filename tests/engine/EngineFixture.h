@@ -2,9 +2,9 @@
 
 #include "capture/RecorderFakes.h"
 #include "engine/RecordingEngine.h"
-#include "platform/acm/Acm.h"
-#include "platform/file/FakeFileSystem.h"
-#include "platform/soundfile/SoundFileWriter.h"
+#include "platform/codecs/acm/Acm.h"
+#include "platform/system/file/FakeFileSystem.h"
+#include "platform/codecs/soundfile/SoundFileWriter.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>

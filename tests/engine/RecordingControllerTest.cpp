@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "platform/acm/FakeAcm.h"
+#include "platform/codecs/acm/FakeAcm.h"
 
 #include <cstring>
 #include <optional>

@@ -2,10 +2,10 @@
 
 #include "engine/PartName.h"
 #include "engine/TakePlan.h"
-#include "platform/acm/AvStreamKind.h"
-#include "platform/acm/CodecFormats.h"
-#include "platform/clock/FakeClock.h"
-#include "platform/soundfile/FakeSoundFileWriter.h"
+#include "platform/codecs/acm/AvStreamKind.h"
+#include "platform/codecs/acm/CodecFormats.h"
+#include "platform/system/clock/FakeClock.h"
+#include "platform/codecs/soundfile/FakeSoundFileWriter.h"
 
 #include <algorithm>
 #include <cstring>

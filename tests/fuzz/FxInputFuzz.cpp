@@ -4,8 +4,8 @@
 #include "corbelle-fx/FxOptions.h"
 #include "corbelle-fx/FxProcessor.h"
 #include "encoder/EncoderWAV.h"
-#include "platform/acm/StreamRegistry.h"
-#include "platform/file/PosixFileSystem.h"
+#include "platform/codecs/acm/StreamRegistry.h"
+#include "platform/system/file/PosixFileSystem.h"
 
 #include <cstdint>
 #include <cstdio>

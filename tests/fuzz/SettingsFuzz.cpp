@@ -1,9 +1,9 @@
 // A settings file of arbitrary bytes, read as the program reads its own at start-up: through
 // QSettings and the checks of every value. Whatever the file holds, what the checks let through
 // is written back and read again unchanged, with nothing more for the event log.
-#include "platform/eventlog/FakeEventLog.h"
-#include "platform/file/FakeFileSystem.h"
-#include "platform/settings/QtSettingsStore.h"
+#include "platform/system/eventlog/FakeEventLog.h"
+#include "platform/system/file/FakeFileSystem.h"
+#include "platform/system/settings/QtSettingsStore.h"
 #include "settings/RememberedSettings.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // describes, and the encoder either refuses the format or writes a file whose header holds it.
 #include "common/WaveFormat.h"
 #include "encoder/EncoderWAV.h"
-#include "platform/acm/StreamRegistry.h"
-#include "platform/file/FakeFileSystem.h"
+#include "platform/codecs/acm/StreamRegistry.h"
+#include "platform/system/file/FakeFileSystem.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "fxsettings/EqualizerCurve.h"
 #include "display/modDraw.h"
-#include "platform/canvas/QImageCanvas.h"
+#include "platform/desktop/canvas/QImageCanvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "fxsettings/frmFXOpts.h"
 #include "dsp/clsDSP.h"
 #include "fxsettings/EqualizerCurve.h"
-#include "platform/canvas/PictureBox.h"
+#include "platform/desktop/canvas/PictureBox.h"
 #include "support/Application.h"
 #include "support/Control.h"
 #include "support/WhileModal.h"

@@ -6,9 +6,8 @@ set(folders src/common src/dsp src/capture src/encoder src/engine src/display sr
 set(forbidden
   "<Q[A-Za-z]*>" "<qt" "<Qt"
   "<alsa/" "<pulse/" "<libav" "<libsw" "<sndfile" "<syslog.h>"
-  "\"platform/alsa/"
-  "\"platform/[a-z]+/(Alsa|Qt|QImage|Posix|Syslog|Fake)[A-Za-z]*\\.h\""
-  "\"platform/canvas/PictureBox\\.h\"" "\"platform/skin/")
+  "\"platform/[a-z]+/[a-z]+/(Alsa|Pulse|PipeWire|Null|Qt|QImage|Posix|Syslog|Fake)[A-Za-z]*\\.h\""
+  "\"platform/desktop/canvas/PictureBox\\.h\"" "\"platform/desktop/skin/")
 
 set(found "")
 foreach(folder ${folders})

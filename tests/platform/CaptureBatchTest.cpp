@@ -1,5 +1,5 @@
 // What a capture stream gathers between two hand-offs reaches the sink whole and in order.
-#include "platform/wavein/CaptureBatch.h"
+#include "platform/audio/wavein/CaptureBatch.h"
 #include "support/CaptureRecorder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The wave-input protocol as every backend gets it: what a stream delivers reaches the queued
 // buffers in order, waits in the backlog while none is queued, and what is lost is kept at its
 // place in the recording.
-#include "platform/wavein/CaptureQueue.h"
-#include "platform/window/WindowRegistry.h"
+#include "platform/audio/wavein/CaptureQueue.h"
+#include "platform/desktop/window/WindowRegistry.h"
 
 #include <gtest/gtest.h>
 

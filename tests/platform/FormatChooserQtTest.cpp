@@ -1,7 +1,7 @@
 // The format chooser dialog on Qt's offscreen platform, over the codec streams' conversions.
-#include "platform/acm/AvStreamKind.h"
-#include "platform/acm/CodecFormats.h"
-#include "platform/acm/QtFormatChooser.h"
+#include "platform/codecs/acm/AvStreamKind.h"
+#include "platform/codecs/acm/CodecFormats.h"
+#include "platform/codecs/acm/QtFormatChooser.h"
 #include "support/Application.h"
 #include "support/Control.h"
 #include "support/WhileModal.h"

@@ -1,6 +1,6 @@
 // The clock that finds the frames a sound server dropped without a word, fed with the arrivals of
 // a made-up source: steady, jittery, drifting, bursting, stalled.
-#include "platform/wavein/LossClock.h"
+#include "platform/audio/wavein/LossClock.h"
 
 #include <gtest/gtest.h>
 

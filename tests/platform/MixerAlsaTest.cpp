@@ -1,8 +1,8 @@
 // The ALSA mixer backend through a real control interface: the default device's, which a
 // private sound server provides through ALSA's pulse plugin.
-#include "platform/mixer/AlsaMixer.h"
-#include "platform/wavein/AlsaCaptureBackend.h"
-#include "platform/wavein/FakeCaptureBackend.h"
+#include "platform/audio/mixer/AlsaMixer.h"
+#include "platform/audio/wavein/AlsaCaptureBackend.h"
+#include "platform/audio/wavein/FakeCaptureBackend.h"
 #include "support/CommandOutput.h"
 #include "support/Eventually.h"
 #include "support/PrivatePulse.h"

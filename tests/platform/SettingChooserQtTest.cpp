@@ -1,5 +1,5 @@
 // The chooser of a sound-file type's setting on Qt's offscreen platform.
-#include "platform/soundfile/QtSettingChooser.h"
+#include "platform/codecs/soundfile/QtSettingChooser.h"
 #include "support/Application.h"
 #include "support/Control.h"
 #include "support/WhileModal.h"

@@ -1,6 +1,6 @@
 // Stop requests reach the event loop's thread as calls, in the order the signals came, from
 // whichever thread took them; and the default action comes back when the watch ends.
-#include "platform/signals/QtStopSignals.h"
+#include "platform/system/signals/QtStopSignals.h"
 #include "support/CoreApplication.h"
 #include "support/RunEventsUntil.h"
 

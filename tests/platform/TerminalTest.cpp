@@ -1,8 +1,8 @@
 // Standard error as a terminal: told apart from files and pipes, its width read, and boxes
 // written on it as lines.
-#include "platform/msgbox/TerminalMessageBox.h"
-#include "platform/terminal/FakeTerminal.h"
-#include "platform/terminal/PosixTerminal.h"
+#include "platform/desktop/msgbox/TerminalMessageBox.h"
+#include "platform/system/terminal/FakeTerminal.h"
+#include "platform/system/terminal/PosixTerminal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // How every mixer backend finds and names lines: the record's name and the searches by type.
-#include "platform/mixer/FakeMixer.h"
-#include "platform/mixer/SourceComponentType.h"
+#include "platform/audio/mixer/FakeMixer.h"
+#include "platform/audio/mixer/SourceComponentType.h"
 
 #include <gtest/gtest.h>
 

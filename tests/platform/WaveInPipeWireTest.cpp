@@ -2,8 +2,8 @@
 // records in every format, the source it records, and what it says when frames, the source or
 // the daemon go away. Every take comes from the null sink's monitor or a source that it feeds:
 // the server's test tone can stall for good under load.
-#include "platform/wavein/PipeWireCaptureBackend.h"
-#include "platform/wavein/PipeWireClockGaps.h"
+#include "platform/audio/wavein/PipeWireCaptureBackend.h"
+#include "platform/audio/wavein/PipeWireClockGaps.h"
 #include "support/CaptureRecorder.h"
 #include "support/CaptureTake.h"
 #include "support/CommandOutput.h"

@@ -1,7 +1,7 @@
 // The PulseAudio capture backend against a private PulseAudio server: what it lists, the samples
 // it records in every format, the source it records, and what it says when frames or the server
 // go away.
-#include "platform/wavein/PulseCaptureBackend.h"
+#include "platform/audio/wavein/PulseCaptureBackend.h"
 #include "support/CaptureRecorder.h"
 #include "support/CaptureTake.h"
 #include "support/CommandOutput.h"

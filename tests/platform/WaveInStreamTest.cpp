@@ -1,10 +1,10 @@
 // The wave-input protocol over each capture backend that runs here: the statuses of the calls,
 // the order in which buffers come back, the partly filled buffer at a stop, every buffer at a
 // reset, and the device's own sample formats.
-#include "platform/wavein/AlsaCaptureBackend.h"
-#include "platform/wavein/NullCaptureBackend.h"
-#include "platform/wavein/StreamWaveIn.h"
-#include "platform/window/WindowRegistry.h"
+#include "platform/audio/wavein/AlsaCaptureBackend.h"
+#include "platform/audio/wavein/NullCaptureBackend.h"
+#include "platform/audio/wavein/StreamWaveIn.h"
+#include "platform/desktop/window/WindowRegistry.h"
 #include "support/Eventually.h"
 #include "support/PrivatePulse.h"
 

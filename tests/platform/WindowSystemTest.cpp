@@ -1,5 +1,5 @@
-#include "platform/window/FakeWindowSystem.h"
-#include "platform/window/QtWindowSystem.h"
+#include "platform/desktop/window/FakeWindowSystem.h"
+#include "platform/desktop/window/QtWindowSystem.h"
 #include "support/RunEventsUntil.h"
 
 #include <QCoreApplication>

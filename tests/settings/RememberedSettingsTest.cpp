@@ -1,7 +1,7 @@
 #include "settings/RememberedSettings.h"
-#include "platform/eventlog/FakeEventLog.h"
-#include "platform/file/FakeFileSystem.h"
-#include "platform/settings/FakeSettings.h"
+#include "platform/system/eventlog/FakeEventLog.h"
+#include "platform/system/file/FakeFileSystem.h"
+#include "platform/system/settings/FakeSettings.h"
 #include "settings/SettingsText.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "settings/TakeName.h"
-#include "platform/file/FakeFileSystem.h"
+#include "platform/system/file/FakeFileSystem.h"
 #include "support/LocalTime.h"
 
 #include <gtest/gtest.h>

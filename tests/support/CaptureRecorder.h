@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/wavein/CaptureSink.h"
-#include "platform/wavein/FrameLoss.h"
+#include "platform/audio/wavein/CaptureSink.h"
+#include "platform/audio/wavein/FrameLoss.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wavein/CaptureBackend.h"
+#include "platform/audio/wavein/CaptureBackend.h"
 #include "support/CaptureRecorder.h"
 #include "support/ChildDaemon.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/SampleFormat.h"
-#include "platform/wavein/FrameLoss.h"
+#include "platform/audio/wavein/FrameLoss.h"
 
 #include <cstddef>
 #include <cstdint>

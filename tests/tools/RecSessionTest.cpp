@@ -3,12 +3,12 @@
 #include "corbelle-rec/RecSession.h"
 #include "EngineFixture.h"
 #include "corbelle-rec/InputSelection.h"
-#include "platform/acm/StreamRegistry.h"
-#include "platform/clock/FakeClock.h"
-#include "platform/mixer/Mixer.h"
-#include "platform/signals/FakeStopSignals.h"
-#include "platform/soundfile/FakeSoundFileWriter.h"
-#include "platform/terminal/FakeTerminal.h"
+#include "platform/codecs/acm/StreamRegistry.h"
+#include "platform/system/clock/FakeClock.h"
+#include "platform/audio/mixer/Mixer.h"
+#include "platform/system/signals/FakeStopSignals.h"
+#include "platform/codecs/soundfile/FakeSoundFileWriter.h"
+#include "platform/system/terminal/FakeTerminal.h"
 #include "support/LocalTime.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 #include "encoder/FileTypeEncoder.h"
 #include "options/EffectRanges.h"
 #include "options/FormatFit.h"
-#include "platform/acm/CodecFormats.h"
+#include "platform/codecs/acm/CodecFormats.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,7 +5,7 @@
 #include "dsp/clsDSP.h"
 #include "encoder/FileType.h"
 #include "encoder/FileTypeEncoder.h"
-#include "platform/file/FileSystem.h"
+#include "platform/system/file/FileSystem.h"
 
 #include <cstdint>
 #include <iosfwd>

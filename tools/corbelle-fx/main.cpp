@@ -4,9 +4,9 @@
 #include "corbelle-fx/PendingOutput.h"
 #include "encoder/FileTypeEncoder.h"
 #include "options/CommandLine.h"
-#include "platform/acm/AvStreamKind.h"
-#include "platform/file/PosixFileSystem.h"
-#include "platform/soundfile/SoundFileWriters.h"
+#include "platform/codecs/acm/AvStreamKind.h"
+#include "platform/system/file/PosixFileSystem.h"
+#include "platform/codecs/soundfile/SoundFileWriters.h"
 
 #include <cstdio>
 #include <iostream>

@@ -3,7 +3,7 @@
 #include "corbelle-rec/RecSession.h"
 #include "encoder/FileType.h"
 #include "options/EffectOptions.h"
-#include "platform/acm/CodecFormats.h"
+#include "platform/codecs/acm/CodecFormats.h"
 
 #include <optional>
 #include <span>

@@ -3,9 +3,9 @@
 #include "corbelle-rec/StatusLine.h"
 #include "engine/RecordingEngine.h"
 #include "engine/TakePlan.h"
-#include "platform/clock/Clock.h"
-#include "platform/signals/StopSignals.h"
-#include "platform/terminal/Terminal.h"
+#include "platform/system/clock/Clock.h"
+#include "platform/system/signals/StopSignals.h"
+#include "platform/system/terminal/Terminal.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/codecs/acm/CodecFormats.h"
+#include "platform/codecs/soundfile/SoundFileWriter.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corbelle {
+class clsDSP;
+}
+
+namespace corbelle::options {
+
+class CommandLine;
+
+// The effect and output format options that every Corbelle program writing a take shares:
+// --amplify, --echo, --phase-shift, --eq, --format, --rate and --mono/--stereo. A program declares
+// them on its CommandLine beside its own; each value is checked against EffectRanges as it is
+// read, so a value the chain or the codec would not take never reaches them.
+struct EffectOptions {
+  struct Echo {
+    std::int32_t lengthMs = 0;
+    float factor = 0;
+  };
+  struct PhaseShift {
+    float dry = 0, wet = 0, feedback = 0, sweepRate = 0, sweepRange = 0, frequency = 0;
+  };
+  static constexpr std::size_t kBands = 7;
+
+  // The output format: a name of FormatNames(), for MP3 with a bit rate in kbit/s.
+  struct Format {
+    std::string name = "pcm16";
+    platform::OutputCodec codec = platform::OutputCodec::Pcm16;
+    std::uint32_t kbps = 0; // 0: the format's default
+    // flac, vorbis and opus, the codecs of their own file types, and their setting (the FLAC
+    // level, the Vorbis quality, the Opus bit rate); -1 for the type's default. mp3 is both.
+    std::optional<platform::SoundFileType> sound;
+    std::int32_t setting = -1;
+  };
+  static std::vector<std::string> FormatNames();
+  // Every bit rate MP3 offers at one rate or another, in kbit/s.
+  static std::vector<std::uint32_t> Mp3Bitrates();
+
+  std::optional<std::int32_t> amplifyDb;
+  std::optional<Echo> echo;
+  bool phaseShift = false;
+  std::optional<PhaseShift> phaseShiftValues; // empty: the chain's own defaults
+  std::optional<std::array<float, kBands>> equalizerGains;
+  Format format;
+  std::optional<std::int32_t> rate;     // output rate; the source's when not given
+  std::optional<std::int32_t> channels; // 1 for --mono, 2 for --stereo; the source's when not given
+
+  // Adds the options to line; while line parses, each stores its value here, so this object
+  // must stay where it is until the parse ends.
+  void Declare(CommandLine& line);
+
+  // Switches the chosen effects on with their values; the chain's rate and channels are the
+  // caller's to set first. Throws what the chain's setters throw.
+  void ApplyTo(clsDSP& chain) const;
+
+  // The output asked for, from a source of rate and channels: what the options leave open
+  // follows the source, except that GSM is always 8000 Hz mono and MP3 defaults to 128 kbit/s.
+  platform::CodecSetup OutputSetup(std::int32_t sourceRate, std::int32_t sourceChannels) const;
+  // "mp3 at 44100 Hz, 2 channels, 128 kbit/s"
+  std::string Describe(const platform::CodecSetup& setup) const;
+};
+
+} // namespace corbelle::options

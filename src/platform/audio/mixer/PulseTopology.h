@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/audio/mixer/MixerTopology.h"
+#include "platform/audio/wavein/ServerSource.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct pa_context;
+struct pa_mainloop;
+struct pa_operation;
+
+namespace corbelle::platform {
+
+// The sound server's inputs through libpulse (which PipeWire's server speaks as well). The
+// wave-in destination's sources are the server's sources by description, the default source
+// first, the monitors of its outputs included; the multiplexer's choice is the source a capture
+// of the server device records (the shared choice, or the server's default source until one is
+// made), and choosing never changes the desktop's default; a source's volume is its volume on
+// the server, 0..65535 onto 0..100 %, a boost beyond 100 % read beyond 65535 and never written
+// (values are cut at 65535). Every call asks the server; nothing is kept but the connection.
+class PulseTopology final : public MixerTopology {
+public:
+  // Null (with status) when no server answers.
+  static std::shared_ptr<PulseTopology>
+  Connect(std::string productName, std::shared_ptr<ServerSource> chosen, MixerStatus& status);
+  ~PulseTopology() override;
+  PulseTopology(const PulseTopology&) = delete;
+  PulseTopology& operator=(const PulseTopology&) = delete;
+
+  std::string ProductName() const override { return productName_; }
+  MixerStatus Read(std::vector<Destination>& destinations) override;
+  MixerStatus GetValues(std::uint32_t controlId, std::span<std::uint32_t> values) override;
+  MixerStatus SetValues(std::uint32_t controlId, std::span<const std::uint32_t> values) override;
+
+  struct Source {
+    std::uint32_t index = 0;
+    std::string name;
+    std::string description;
+    std::string monitorOf; // the output's name for a monitor
+    std::uint32_t componentType = 0;
+    std::vector<std::uint32_t> volume; // raw server volume per channel
+  };
+
+private:
+  static constexpr std::uint32_t kMuxId = 1;
+  static constexpr std::uint32_t kFirstVolumeId = 0x10000;
+
+  PulseTopology(std::string productName, std::shared_ptr<ServerSource> chosen)
+      : productName_(std::move(productName)), chosen_(std::move(chosen)) {}
+  bool Connected();
+  bool Reconnect();
+  void Disconnect();
+  bool Await(pa_operation* operation);
+  // The default source first, then the others as the server lists them; its name in
+  // defaultName where asked for.
+  bool Sources(std::vector<Source>& sources, std::string* defaultName = nullptr);
+  bool DefaultSource(std::string& name);
+  const Source* SourceOf(const std::vector<Source>& sources, std::uint32_t controlId) const;
+  MixerStatus GetMux(std::span<std::uint32_t> values);
+  MixerStatus SetMux(std::span<const std::uint32_t> values);
+
+  std::string productName_;
+  std::shared_ptr<ServerSource> chosen_;
+  pa_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+};
+
+} // namespace corbelle::platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/audio/wavein/CaptureBackend.h"
+#include "platform/audio/wavein/ServerSource.h"
+
+#include <memory>
+
+namespace corbelle::platform {
+
+// Capture from a PipeWire daemon: one device, the daemon itself, whose lines are its sources
+// and the monitors of its outputs. The line chosen in source is what a stream records; the
+// desktop's default source is never changed.
+class PipeWireCaptureBackend final : public CaptureBackend {
+public:
+  explicit PipeWireCaptureBackend(std::shared_ptr<ServerSource> source);
+  // The version of the libpipewire the program runs with, for the about box.
+  static std::string LibraryVersion();
+
+  std::string Name() const override { return "PipeWire"; }
+  bool IsServer() const override { return true; }
+  // True when a PipeWire daemon answers within a second (a PulseAudio daemon is not one).
+  bool Scan(std::vector<CaptureDevice>& devices, std::string& reason) override;
+  WaveInStatus Open(const CaptureDevice& device, const SampleSpec& sampleSpec,
+                    std::shared_ptr<CaptureSink> sink,
+                    std::unique_ptr<CaptureStream>& stream) override;
+
+private:
+  std::shared_ptr<ServerSource> source_;
+};
+
+} // namespace corbelle::platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/audio/wavein/SampleSpec.h"
+
+#include <spa/param/audio/raw.h>
+
+#include <optional>
+
+namespace corbelle::platform {
+
+// The most channels a capture stream opens.
+inline constexpr std::uint16_t kPipeWireMaxChannels = 8;
+
+// The raw audio format a PipeWire stream is opened at for a SampleSpec: the same sample format
+// (little-endian), rate and channel count, the channels placed as the usual layout of that many
+// (mono, stereo, ..., 5.1, 7.1, in the order of a wave file's channel mask). Nothing for a
+// sampleSpec no stream is opened at (no rate, no channels or more than eight).
+std::optional<spa_audio_info_raw> PipeWireFormatOf(const SampleSpec& sampleSpec);
+
+} // namespace corbelle::platform

@@ -1,7 +1,0 @@
-#include "platform/clock/SystemClock.h"
-
-namespace corbelle::platform {
-
-Clock::TimePoint SystemClock::Now() const { return std::chrono::system_clock::now(); }
-
-} // namespace corbelle::platform

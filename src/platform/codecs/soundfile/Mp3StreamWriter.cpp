@@ -1,0 +1,140 @@
+#include "platform/codecs/soundfile/Mp3StreamWriter.h"
+
+#include <lame/lame.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace corbelle::platform {
+
+namespace {
+
+// ID3v2 sizes keep the top bit of each byte clear.
+void PutSyncSafe(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 21; shift >= 0; shift -= 7)
+    out.push_back(static_cast<std::uint8_t>((value >> shift) & 0x7F));
+}
+
+void PutTextFrame(std::vector<std::uint8_t>& out, const char (&id)[5], const std::string& text) {
+  if (text.empty()) return;
+  out.insert(out.end(), id, id + 4);
+  PutSyncSafe(out, static_cast<std::uint32_t>(text.size() + 1));
+  out.insert(out.end(), {0, 0, 3}); // no flags; UTF-8
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+} // namespace
+
+Mp3StreamWriter::~Mp3StreamWriter() { Close(); }
+
+std::vector<std::uint8_t> Mp3StreamWriter::Id3Tag(const SoundFileTags& tags) {
+  std::vector<std::uint8_t> frames;
+  PutTextFrame(frames, "TIT2", tags.title);
+  // ID3v2.4 timestamps are ISO 8601 to the second without a zone.
+  PutTextFrame(frames, "TDRC", tags.date.substr(0, 19));
+  PutTextFrame(frames, "TSSE", tags.encoder);
+  std::vector<std::uint8_t> tag{'I', 'D', '3', 4, 0, 0};
+  PutSyncSafe(tag, static_cast<std::uint32_t>(frames.size()));
+  tag.insert(tag.end(), frames.begin(), frames.end());
+  return tag;
+}
+
+SoundFileWriter::Status Mp3StreamWriter::Open(std::unique_ptr<File> file,
+                                              const SoundFileSetup& setup) {
+  Close();
+  if (!file || setup.type != SoundFileType::Mp3 || !OpenEncoder(setup)) return kNotPossible;
+  file_.Open(std::move(file));
+  tags_ = setup.tags;
+  id3Written_ = false;
+  return kOk;
+}
+
+SoundFileWriter::Status Mp3StreamWriter::WriteId3Tag() {
+  if (std::exchange(id3Written_, true)) return kOk;
+  const auto tag = Id3Tag(tags_);
+  tagAt_ = tag.size();
+  return file_.Append(tag.data(), static_cast<std::int64_t>(tag.size())) ? kOk : kWriteError;
+}
+
+// The codec library's settings for LAME, and its info frame, which the codec library leaves out.
+bool Mp3StreamWriter::OpenEncoder(const SoundFileSetup& setup) {
+  if (setup.setting <= 0 || setup.channels < 1 || setup.channels > 2 || setup.rate == 0)
+    return false;
+  lame_ = lame_init();
+  if (lame_ == nullptr) return false;
+  const int rate = static_cast<int>(setup.rate);
+  lame_set_in_samplerate(lame_, rate);
+  lame_set_out_samplerate(lame_, rate); // else LAME picks a rate of its own for the bit rate
+  lame_set_num_channels(lame_, setup.channels);
+  lame_set_mode(lame_, setup.channels == 2 ? JOINT_STEREO : MONO);
+  lame_set_VBR(lame_, vbr_off);
+  lame_set_brate(lame_, setup.setting);
+  lame_set_bWriteVbrTag(lame_, 1);
+  lame_set_write_id3tag_automatic(lame_, 0); // the tag is the program's own
+  if (lame_init_params(lame_) < 0 || lame_get_out_samplerate(lame_) != rate ||
+      lame_get_brate(lame_) != setup.setting) {
+    CloseEncoder();
+    return false;
+  }
+  channels_ = setup.channels;
+  framesPerCall_ = rate;
+  // LAME's own bound for what a call makes: 1.25 times the samples and 7200 bytes.
+  made_.assign(static_cast<std::size_t>(framesPerCall_) * 5 / 4 + 7200, 0);
+  return true;
+}
+
+void Mp3StreamWriter::CloseEncoder() {
+  if (lame_ != nullptr) lame_close(lame_);
+  lame_ = nullptr;
+}
+
+SoundFileWriter::Status Mp3StreamWriter::Write(const std::int16_t* frames, std::int64_t count) {
+  if (!IsOpen() || file_.Failed() || count < 0) return kWriteError;
+  if (count == 0) return kOk;
+  if (const Status status = WriteId3Tag(); status != kOk) return status;
+  const int room = static_cast<int>(made_.size());
+  for (std::int64_t done = 0; done < count;) {
+    const int n = static_cast<int>(std::min<std::int64_t>(count - done, framesPerCall_));
+    // LAME's interleaved call takes its input as writable, but only reads it.
+    auto* pcm = const_cast<std::int16_t*>(frames + done * channels_);
+    const int made = channels_ == 2
+                         ? lame_encode_buffer_interleaved(lame_, pcm, n, made_.data(), room)
+                         : lame_encode_buffer(lame_, pcm, pcm, n, made_.data(), room);
+    if (const Status status = Append(made); status != kOk) return status;
+    done += n;
+  }
+  return kOk;
+}
+
+SoundFileWriter::Status Mp3StreamWriter::Append(int made) {
+  if (made < 0) {
+    file_.Fail();
+    return kWriteError;
+  }
+  return file_.Append(made_.data(), made) ? kOk : kWriteError;
+}
+
+// The info frame LAME held the first frame's place for, written over it; a stream into a pipe,
+// which cannot come back, keeps the silent frame there, as a take cut short does.
+SoundFileWriter::Status Mp3StreamWriter::WriteLameTag() {
+  if (!file_.Rewritable()) return kOk;
+  const std::size_t size = lame_get_lametag_frame(lame_, made_.data(), made_.size());
+  if (size == 0) return kOk;
+  if (size > made_.size()) return kWriteError;
+  return file_.Rewrite(tagAt_, made_.data(), static_cast<std::int64_t>(size)) ? kOk : kWriteError;
+}
+
+SoundFileWriter::Status Mp3StreamWriter::Close() {
+  if (!IsOpen()) return kOk;
+  // The last frame is padded by LAME; after a failure nothing more is written.
+  Status rest = kWriteError;
+  if (!file_.Failed() && WriteId3Tag() == kOk) {
+    rest = Append(lame_encode_flush(lame_, made_.data(), static_cast<int>(made_.size())));
+    if (rest == kOk) rest = WriteLameTag();
+  }
+  CloseEncoder();
+  const bool closed = file_.Close();
+  return rest == kOk && closed ? kOk : kWriteError;
+}
+
+} // namespace corbelle::platform

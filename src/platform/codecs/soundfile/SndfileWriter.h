@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/codecs/soundfile/FlacStreamLength.h"
+#include "platform/codecs/soundfile/SoundFileWriter.h"
+
+#include <sndfile.h>
+
+namespace corbelle::platform {
+
+// The FLAC and Opus writer over libsndfile, whose virtual I/O sends every byte to the File. A
+// FLAC file that can be written over says its length in STREAMINFO after each block that brought
+// out a frame (libFLAC writes it only at the end), so a crash leaves a file that says what it
+// holds; one cut short by a full disk ends in its last whole frame, which its STREAMINFO counts.
+class SndfileWriter final : public SoundFileWriter {
+public:
+  SndfileWriter() = default;
+  ~SndfileWriter() override;
+  SndfileWriter(const SndfileWriter&) = delete;
+  SndfileWriter& operator=(const SndfileWriter&) = delete;
+
+  Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
+  Status Write(const std::int16_t* frames, std::int64_t count) override;
+  // libsndfile writes the stream's headers, tags and all, with the first frame.
+  void SetDate(const std::string& date) override;
+  std::uint64_t Bytes() const override { return bytes_; }
+  std::int64_t FramesHeldAtMost() const override { return held_; }
+  std::optional<std::int64_t> FramesHeld() const override;
+  Status Close() override;
+  bool IsOpen() const override { return sound_ != nullptr; }
+  std::string Error() const override { return error_; }
+
+  // libsndfile's compression level (0 best, 1 smallest) for the setting, or below 0 where the
+  // type has no such setting at that rate and channels.
+  static double CompressionLevel(const SoundFileSetup& setup);
+
+private:
+  static sf_count_t Length(void* self);
+  static sf_count_t Seek(sf_count_t offset, int whence, void* self);
+  static sf_count_t Read(void* data, sf_count_t count, void* self);
+  static sf_count_t WriteBytes(const void* data, sf_count_t count, void* self);
+  static sf_count_t Tell(void* self);
+  bool Configure(const SoundFileSetup& setup);
+  void Drop();
+  bool CountsFlacLength() const;
+  void AnnounceLength();
+  void EndInWholeFrames();
+
+  std::unique_ptr<File> file_;
+  SNDFILE* sound_ = nullptr;
+  std::uint64_t bytes_ = 0;
+  std::int64_t held_ = 0;
+  std::int64_t flacBlock_ = 0; // frames of a FLAC block; 0 for Opus
+  std::int64_t given_ = 0;     // frames since Open
+  bool failed_ = false;
+  std::string error_; // the file's reason for the first write it refused
+  SoundFileSetup setup_;
+  FlacStreamLength length_;
+  std::int64_t announced_ = 0; // the length STREAMINFO says, in samples
+};
+
+} // namespace corbelle::platform
