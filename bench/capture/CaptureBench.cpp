@@ -3,11 +3,11 @@
 // no table selects.
 #include "capture/MessageHook.h"
 #include "capture/WaveInRecorder.h"
-#include "platform/system/eventlog/FakeEventLog.h"
 #include "platform/audio/mixer/FakeMixer.h"
-#include "platform/desktop/msgbox/FakeMessageBox.h"
 #include "platform/audio/wavein/FakeWaveIn.h"
+#include "platform/desktop/msgbox/FakeMessageBox.h"
 #include "platform/desktop/window/WindowRegistry.h"
+#include "platform/system/eventlog/FakeEventLog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 
 #include "engine/RecordingEngine.h"
 #include "platform/desktop/chooser/Chooser.h"
-#include "platform/system/clock/Clock.h"
-#include "platform/system/eventlog/EventLog.h"
-#include "platform/system/file/FileSystem.h"
 #include "platform/desktop/filedialog/FileDialog.h"
 #include "platform/desktop/inhibit/Inhibitor.h"
 #include "platform/desktop/msgbox/MessageBox.h"
 #include "platform/desktop/shell/Shell.h"
+#include "platform/system/clock/Clock.h"
+#include "platform/system/eventlog/EventLog.h"
+#include "platform/system/file/FileSystem.h"
 #include "platform/system/signals/StopSignals.h"
 #include "settings/RememberedSettings.h"
 

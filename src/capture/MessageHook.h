@@ -2,9 +2,9 @@
 
 #include "capture/HookOwner.h"
 #include "capture/HookRecord.h"
-#include "platform/system/eventlog/EventLog.h"
 #include "platform/desktop/msgbox/MessageBox.h"
 #include "platform/desktop/window/WindowSystem.h"
+#include "platform/system/eventlog/EventLog.h"
 
 #include <map>
 #include <memory>

@@ -6,11 +6,11 @@
 #include "capture/MessageHook.h"
 #include "capture/MixerLines.h"
 #include "common/WaveFormat.h"
-#include "platform/system/eventlog/EventLog.h"
 #include "platform/audio/mixer/Mixer.h"
-#include "platform/desktop/msgbox/MessageBox.h"
 #include "platform/audio/wavein/WaveIn.h"
+#include "platform/desktop/msgbox/MessageBox.h"
 #include "platform/desktop/window/WindowSystem.h"
+#include "platform/system/eventlog/EventLog.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,9 +2,9 @@
 
 #include "common/Color.h"
 #include "platform/desktop/chooser/Chooser.h"
-#include "platform/system/file/FileSystem.h"
 #include "platform/desktop/filedialog/FileDialog.h"
 #include "platform/desktop/msgbox/MessageBox.h"
+#include "platform/system/file/FileSystem.h"
 
 #include <cstdint>
 #include <memory>

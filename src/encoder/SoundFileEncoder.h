@@ -6,9 +6,9 @@
 #include "encoder/PcmResampler.h"
 #include "encoder/TakeEncoder.h"
 #include "platform/codecs/acm/Acm.h"
-#include "platform/system/file/FileSystem.h"
 #include "platform/codecs/soundfile/SettingChooser.h"
 #include "platform/codecs/soundfile/SoundFileWriter.h"
+#include "platform/system/file/FileSystem.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // The hook with Qt's own message boxes: the box a report shows, and a box opened inside a
 // callback whose modal loop goes on delivering the window's messages.
 #include "capture/MessageHook.h"
-#include "platform/system/eventlog/FakeEventLog.h"
 #include "platform/desktop/msgbox/QtMessageBox.h"
 #include "platform/desktop/window/FakeWindowSystem.h"
 #include "platform/desktop/window/QtWindowSystem.h"
+#include "platform/system/eventlog/FakeEventLog.h"
 #include "support/Application.h"
 #include "support/RunEventsUntil.h"
 #include "support/WhileModal.h"

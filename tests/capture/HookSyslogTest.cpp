@@ -1,9 +1,9 @@
 // The hook's reports reach the system log. The test gives a child process a private /dev with
 // a log socket of its own, so it reads back exactly what was written and needs no log daemon.
 #include "capture/MessageHook.h"
-#include "platform/system/eventlog/SyslogEventLog.h"
 #include "platform/desktop/msgbox/FakeMessageBox.h"
 #include "platform/desktop/window/FakeWindowSystem.h"
+#include "platform/system/eventlog/SyslogEventLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "capture/MessageHook.h"
 
-#include "platform/system/eventlog/FakeEventLog.h"
 #include "platform/desktop/msgbox/FakeMessageBox.h"
 #include "platform/desktop/window/FakeWindowSystem.h"
+#include "platform/system/eventlog/FakeEventLog.h"
 
 #include <gtest/gtest.h>
 

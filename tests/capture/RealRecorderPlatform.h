@@ -1,10 +1,10 @@
 #pragma once
 
 #include "capture/WaveInRecorder.h"
-#include "platform/system/eventlog/SyslogEventLog.h"
-#include "platform/desktop/msgbox/FakeMessageBox.h"
 #include "platform/audio/wavein/SystemCapture.h"
+#include "platform/desktop/msgbox/FakeMessageBox.h"
 #include "platform/desktop/window/QtWindowSystem.h"
+#include "platform/system/eventlog/SyslogEventLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "capture/WaveInRecorder.h"
-#include "platform/system/eventlog/FakeEventLog.h"
 #include "platform/audio/mixer/FakeMixer.h"
-#include "platform/desktop/msgbox/FakeMessageBox.h"
 #include "platform/audio/wavein/FakeWaveIn.h"
+#include "platform/desktop/msgbox/FakeMessageBox.h"
 #include "platform/desktop/window/FakeWindowSystem.h"
+#include "platform/system/eventlog/FakeEventLog.h"
 
 #include <memory>
 

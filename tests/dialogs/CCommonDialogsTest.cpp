@@ -1,9 +1,9 @@
 #include "dialogs/CCommonDialogs.h"
 
 #include "platform/desktop/chooser/FakeChooser.h"
-#include "platform/system/file/FakeFileSystem.h"
 #include "platform/desktop/filedialog/FakeFileDialog.h"
 #include "platform/desktop/msgbox/FakeMessageBox.h"
+#include "platform/system/file/FakeFileSystem.h"
 
 #include <gtest/gtest.h>
 

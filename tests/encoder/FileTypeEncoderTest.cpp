@@ -2,9 +2,9 @@
 // a name without a known one, and the format box names the type with its setting.
 #include "encoder/FileTypeEncoder.h"
 #include "platform/codecs/acm/FakeAcm.h"
-#include "platform/system/file/FakeFileSystem.h"
 #include "platform/codecs/soundfile/FakeSettingChooser.h"
 #include "platform/codecs/soundfile/FakeSoundFileWriter.h"
+#include "platform/system/file/FakeFileSystem.h"
 #include "support/Pcm.h"
 
 #include <gtest/gtest.h>

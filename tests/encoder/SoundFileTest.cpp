@@ -5,9 +5,9 @@
 
 #include "encoder/SoundFileEncoder.h"
 #include "platform/codecs/acm/AvStreamKind.h"
+#include "platform/codecs/soundfile/SoundFileWriters.h"
 #include "platform/system/file/FakeFileSystem.h"
 #include "platform/system/file/PosixFileSystem.h"
-#include "platform/codecs/soundfile/SoundFileWriters.h"
 #include "support/Pcm.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "capture/RecorderFakes.h"
 #include "engine/RecordingEngine.h"
 #include "platform/codecs/acm/Acm.h"
-#include "platform/system/file/FakeFileSystem.h"
 #include "platform/codecs/soundfile/SoundFileWriter.h"
+#include "platform/system/file/FakeFileSystem.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "engine/TakePlan.h"
 #include "platform/codecs/acm/AvStreamKind.h"
 #include "platform/codecs/acm/CodecFormats.h"
-#include "platform/system/clock/FakeClock.h"
 #include "platform/codecs/soundfile/FakeSoundFileWriter.h"
+#include "platform/system/clock/FakeClock.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The devices offered from several capture backends: the first sound server that answers stands
 // for the system's default, and a backend that cannot be used says why in the event log.
 #include "platform/audio/wavein/CaptureDeviceList.h"
-#include "platform/system/eventlog/FakeEventLog.h"
 #include "platform/audio/wavein/FakeCaptureBackend.h"
+#include "platform/system/eventlog/FakeEventLog.h"
 
 #include <gtest/gtest.h>
 

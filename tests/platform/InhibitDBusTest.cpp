@@ -2,8 +2,8 @@
 // test stands for the session bus (with a small portal of the test's own, or none) and another
 // for the system bus (with a login manager of the test's own). The inhibitor waits for no answer:
 // the answers reach it through the event loop, which the tests run while they wait.
-#include "platform/system/eventlog/FakeEventLog.h"
 #include "platform/desktop/inhibit/DBusInhibitor.h"
+#include "platform/system/eventlog/FakeEventLog.h"
 #include "support/CoreApplication.h"
 #include "support/InhibitServices.h"
 #include "support/RunEventsUntil.h"

@@ -1,8 +1,8 @@
 // Backends tried in order for each device's mixer; real failures are logged, devices a backend
 // does not serve are passed over quietly.
 #include "platform/audio/mixer/MixerChain.h"
-#include "platform/system/eventlog/FakeEventLog.h"
 #include "platform/audio/mixer/FakeMixer.h"
+#include "platform/system/eventlog/FakeEventLog.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "encoder/FileTypeEncoder.h"
 #include "options/CommandLine.h"
 #include "platform/codecs/acm/AvStreamKind.h"
-#include "platform/system/file/PosixFileSystem.h"
 #include "platform/codecs/soundfile/SoundFileWriters.h"
+#include "platform/system/file/PosixFileSystem.h"
 
 #include <cstdio>
 #include <iostream>

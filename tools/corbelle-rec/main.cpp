@@ -4,17 +4,17 @@
 #include "corbelle-rec/RecSession.h"
 #include "engine/RecordingEngine.h"
 #include "options/FormatFit.h"
+#include "platform/audio/wavein/SystemCapture.h"
 #include "platform/codecs/acm/AvStreamKind.h"
 #include "platform/codecs/acm/CodecFormats.h"
+#include "platform/codecs/soundfile/SoundFileWriters.h"
+#include "platform/desktop/msgbox/TerminalMessageBox.h"
+#include "platform/desktop/window/QtWindowSystem.h"
 #include "platform/system/clock/SystemClock.h"
 #include "platform/system/eventlog/SyslogEventLog.h"
 #include "platform/system/file/PosixFileSystem.h"
-#include "platform/desktop/msgbox/TerminalMessageBox.h"
 #include "platform/system/signals/QtStopSignals.h"
-#include "platform/codecs/soundfile/SoundFileWriters.h"
 #include "platform/system/terminal/PosixTerminal.h"
-#include "platform/audio/wavein/SystemCapture.h"
-#include "platform/desktop/window/QtWindowSystem.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/system/eventlog/EventLog.h"
 #include "platform/audio/mixer/Mixer.h"
+#include "platform/system/eventlog/EventLog.h"
 
 #include <functional>
 #include <map>

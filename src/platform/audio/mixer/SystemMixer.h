@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/system/eventlog/EventLog.h"
 #include "platform/audio/mixer/Mixer.h"
 #include "platform/audio/wavein/CaptureDeviceList.h"
 #include "platform/audio/wavein/ServerSource.h"
+#include "platform/system/eventlog/EventLog.h"
 
 #include <memory>
 

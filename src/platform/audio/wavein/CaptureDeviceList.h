@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/system/eventlog/EventLog.h"
 #include "platform/audio/wavein/CaptureBackend.h"
+#include "platform/system/eventlog/EventLog.h"
 
 #include <map>
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/system/FailurePlan.h"
 #include "platform/audio/wavein/FakeCaptureBackend.h"
 #include "platform/audio/wavein/StreamWaveIn.h"
 #include "platform/audio/wavein/WaveIn.h"
+#include "platform/system/FailurePlan.h"
 
 #include <memory>
 #include <optional>

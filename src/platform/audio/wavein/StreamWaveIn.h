@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/system/eventlog/EventLog.h"
 #include "platform/audio/wavein/CaptureDeviceList.h"
 #include "platform/audio/wavein/CaptureQueue.h"
 #include "platform/audio/wavein/WaveIn.h"
+#include "platform/system/eventlog/EventLog.h"
 
 #include <map>
 #include <memory>

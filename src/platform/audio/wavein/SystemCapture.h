@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/system/eventlog/EventLog.h"
 #include "platform/audio/mixer/Mixer.h"
 #include "platform/audio/wavein/WaveIn.h"
+#include "platform/system/eventlog/EventLog.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/system/FailurePlan.h"
 #include "platform/codecs/acm/Acm.h"
+#include "platform/system/FailurePlan.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/system/eventlog/EventLog.h"
 #include "platform/desktop/inhibit/Inhibitor.h"
+#include "platform/system/eventlog/EventLog.h"
 
 #include <QDBusConnection>
 #include <QDBusPendingCall>

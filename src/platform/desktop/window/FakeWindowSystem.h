@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/system/FailurePlan.h"
 #include "platform/desktop/window/WindowRegistry.h"
+#include "platform/system/FailurePlan.h"
 
 #include <string>
 #include <vector>
