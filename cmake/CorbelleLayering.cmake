@@ -1,10 +1,12 @@
-# The layering README.md promises, checked at configure time over every target's link
+# The layering docs/architecture.md describes, checked at configure time over every target's link
 # dependencies, followed recursively through our own libraries:
 # - the pure layers (common, dsp, capture, encoder, engine, display, dialogs, settings) and every platform
 #   interface library link no Qt, no system library found through pkg-config (ALSA, FFmpeg...),
 #   no backend and no fake; they build and test without a display or a sound card;
 # - no other library under src/ links Qt, except the app, the settings window and the backends;
 # - no program and no library under src/ links a fake: fakes are for tests.
+# - each library links, and each source file includes, only the layers below its own in the order
+#   of cmake/CorbelleLayers.cmake.
 # Backends and fakes are the libraries declared with corbelle_library(... BACKEND|FAKE ...).
 # A violation stops the configuration and names the chain of libraries that brought it in.
 
@@ -145,15 +147,44 @@ function(_corbelle_targets_in pattern out)
   set(${out} "${targets}" PARENT_SCOPE)
 endfunction()
 
+# Appends to the caller's `violations` one line per direct link of target to one of our libraries
+# in a layer that CORBELLE_LAYERS does not allow below target's own.
+function(_corbelle_forbid_upward target)
+  get_target_property(folder ${target} SOURCE_DIR)
+  file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${folder}/)
+  corbelle_layer_of_path("${path}/" from)
+  _corbelle_direct_links(${target} deps)
+  foreach(dep ${deps})
+    if(NOT TARGET ${dep})
+      continue()
+    endif()
+    get_target_property(imported ${dep} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(dep_folder ${dep} SOURCE_DIR)
+    file(RELATIVE_PATH dep_path ${PROJECT_SOURCE_DIR} ${dep_folder}/)
+    corbelle_layer_of_path("${dep_path}/" to)
+    corbelle_layer_allows("${from}" "${to}" allowed)
+    if(NOT allowed)
+      list(APPEND violations "  ${target} (${from}) links ${dep} (${to}), a layer not below it")
+    endif()
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+endfunction()
+
 function(corbelle_check_layering)
   set(violations "")
   _corbelle_targets_in("^(src/|tools$)" ours)
+  corbelle_includes_against_order(${PROJECT_SOURCE_DIR} upward_includes)
+  list(APPEND violations ${upward_includes})
 
   foreach(target ${ours})
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "LIBRARY$|^EXECUTABLE$")
       continue()
     endif()
+    _corbelle_forbid_upward(${target})
     _corbelle_role(${target} role)
     get_target_property(folder ${target} SOURCE_DIR)
     if(target IN_LIST CORBELLE_PURE_TARGETS
@@ -174,8 +205,8 @@ function(corbelle_check_layering)
 
   if(violations)
     list(JOIN violations "\n" text)
-    message(FATAL_ERROR "Layering broken (see README.md, Architecture):\n${text}\n"
-      "Qt and the Linux backends belong to the composition root (src/app/AppPlatform, "
+    message(FATAL_ERROR "Layering broken (see docs/architecture.md):\n${text}\n"
+      "A layer uses only the layers below it, in the order of cmake/CorbelleLayers.cmake. Qt and the Linux backends belong to the composition root (src/app/AppPlatform, "
       "tools/corbelle-fx/main.cpp); the layers get them through constructors. Fakes are "
       "linked by tests only.")
   endif()

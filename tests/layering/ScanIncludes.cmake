@@ -1,6 +1,9 @@
 # Scans the sources of the layers that build without a display or a sound card for includes
 # that would tie them to one: Qt, the sound system's own headers, or a backend or fake of the
-# platform layer. Run as: cmake -DROOT=<source folder> -P ScanIncludes.cmake
+# platform layer; and every include of src/ and tools/ for one that runs up the order of the
+# layers (cmake/CorbelleLayers.cmake). Run as: cmake -DROOT=<source folder> -P ScanIncludes.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${ROOT}/cmake/CorbelleLayers.cmake)
 set(folders src/common src/dsp src/capture src/encoder src/engine src/display src/dialogs
   src/settings)
 set(forbidden
@@ -26,9 +29,12 @@ foreach(folder ${folders})
   endforeach()
 endforeach()
 
-if(found)
+corbelle_includes_against_order(${ROOT} upward)
+if(found OR upward)
   list(JOIN found "\n" text)
+  list(JOIN upward "\n" upward_text)
   message(FATAL_ERROR "Includes that tie a pure layer to Qt, the sound system or a backend:\n"
-                      "${text}")
+                      "${text}\nIncludes that run up the order of the layers:\n${upward_text}")
 endif()
-message(STATUS "No pure layer includes Qt, a system audio header, a backend or a fake.")
+message(STATUS "No pure layer includes Qt, a system audio header, a backend or a fake; no "
+               "include runs up the order of the layers.")
