@@ -1,5 +1,5 @@
-# The two commands of the README, `make run` and `make test`, and the others it names. Each installs
-# the packages of its purpose first (scripts/install-deps).
+# The two commands of the README, `make run` and `make test`, and the others it and docs/testing.md
+# name. Each installs the packages of its purpose first (scripts/install-deps).
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
@@ -72,7 +72,7 @@ fuzz:
 	tests/fuzz/run build/fuzz $(FUZZ_SECONDS)
 
 # The Debian package of the Release build in build/release, into build/package, checked by lintian
-# (an error fails the target; the README lists the warnings that remain and why).
+# (an error fails the target; docs/packaging.md lists the warnings that remain and why).
 PACKAGE_DIR := build/package
 package:
 	scripts/install-deps package

@@ -19,8 +19,8 @@ namespace corbelle {
 // Why one loop: each phase-shifted sample waits on the one before through four all-pass stages,
 // which leaves the processor mostly idle; the bands, fed each shifted sample (in stereo, each
 // frame) as it comes, fill that time, so the two together cost well under what they cost one after
-// the other (the README's "Adding an effect" has the figures). The price is that nothing can act
-// between the two without going through this loop: the README says how to add an effect there.
+// the other (docs/decisions/0006 has the figures). The price is that nothing can act between the
+// two without going through this loop: docs/adding-an-effect.md says how to add an effect there.
 class PhaseShiftEqualizerPass {
 public:
   // Both set up for the same format.

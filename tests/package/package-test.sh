@@ -113,7 +113,7 @@ validators() {
   echo "ok: appstreamcli validate-tree"
 }
 
-# The warnings the README lists with the reason each stays; any other warning fails as an error
+# The warnings docs/packaging.md lists with the reason each stays; any other warning fails as an error
 # does, so that the list stays whole.
 readonly ACCEPTED_WARNINGS='initial-upload-closes-no-bugs'
 
@@ -122,8 +122,8 @@ run_lintian() {
   lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | tee "$work/lintian.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian reports an error"
   others=$(grep '^W: ' "$work/lintian.log" | grep -vE ": ($ACCEPTED_WARNINGS)( |$)" || true)
-  [ -z "$others" ] || fail "lintian warns of what the README does not list: $others"
-  echo "ok: lintian reports no error, and only the warnings the README lists"
+  [ -z "$others" ] || fail "lintian warns of what docs/packaging.md does not list: $others"
+  echo "ok: lintian reports no error, and only the warnings docs/packaging.md lists"
 }
 
 case $step in
