@@ -697,8 +697,7 @@ void Form1::cmdBrowse_Click() {
   const auto types = encoder.Types();
   std::string filter;
   for (const auto& type : types)
-    filter +=
-        (filter.empty() ? "" : "|") + type.name + " (*." + type.extension + ")|*." + type.extension;
+    filter += (filter.empty() ? "" : "|") + type.Filter();
   dlgCommon_->SetFileName("");
   // Where the takes go; never the program's own folder, which root may write to.
   dlgCommon_->SetPath(RecordingsFolder());

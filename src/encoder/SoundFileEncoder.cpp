@@ -23,33 +23,6 @@ namespace {
 
 constexpr char kEncoderTag[] = "Corbelle " CORBELLE_VERSION;
 
-// The MP3 bit rate nearest to kbps that the rate allows, 0 where MP3 has no such rate.
-std::uint32_t NearestMp3Bitrate(std::uint32_t rate, std::int32_t kbps) {
-  return kbps < 0
-             ? 0
-             : platform::CodecFormats::NearestMp3Bitrate(rate, static_cast<std::uint32_t>(kbps));
-}
-
-// Bytes per frame of a file of the setup before it has told its own: the bit rate of MP3 and
-// Opus (constant, with room for Ogg's pages), half as much again as Vorbis's nominal rate at the
-// quality for two channels at 44.1 kHz, FLAC's input, which it passes only by its frames' headers.
-double FirstGuess(const platform::SoundFileSetup& setup) {
-  constexpr double kVorbisKbps[] = {64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 500};
-  const double rate = setup.rate;
-  switch (setup.type) {
-  case SoundFileType::Mp3:
-    return setup.setting * 125.0 / rate;
-  case SoundFileType::Opus:
-    return setup.setting * 125.0 * 1.05 / rate;
-  case SoundFileType::Vorbis:
-    return kVorbisKbps[std::clamp(setup.setting, 0, 10)] * 125.0 * 1.5 * setup.channels / 2.0 *
-           (rate / 44100.0) / rate;
-  case SoundFileType::Flac:
-    break;
-  }
-  return 2.0 * setup.channels;
-}
-
 } // namespace
 
 SoundFileEncoder::SoundFileEncoder(std::shared_ptr<platform::FileSystem> files,
@@ -79,7 +52,7 @@ void SoundFileEncoder::SetType(SoundFileType type) {
 std::int32_t SoundFileEncoder::SettingOf(SoundFileType type) const {
   if (type == type_) return setting_;
   const auto kept = kept_.find(type);
-  return kept != kept_.end() ? kept->second : FileType::Of(type).defaultSetting;
+  return kept != kept_.end() ? kept->second : FileType::Of(type).setting.byDefault;
 }
 
 void SoundFileEncoder::SetSettingOf(SoundFileType type, std::int32_t setting) {
@@ -90,7 +63,7 @@ void SoundFileEncoder::SetSettingOf(SoundFileType type, std::int32_t setting) {
 }
 
 std::uint32_t SoundFileEncoder::FileRate(std::uint32_t captureRate) const {
-  return type_ == SoundFileType::Opus ? kOpusRate : captureRate;
+  return Row().FileRate(captureRate);
 }
 
 std::int32_t SoundFileEncoder::Encoder_EncoderInit(const WaveFormat& input,
@@ -135,7 +108,7 @@ std::int32_t SoundFileEncoder::Open(const WaveFormat& input, const std::string& 
     resampler_.Close();
     return ENC_INITFAILED;
   }
-  forecast_.BeginFile(writer_->FramesHeldAtMost(), FirstGuess(setup), newTake);
+  forecast_.BeginFile(writer_->FramesHeldAtMost(), Row().firstGuess(setup), newTake);
   dated_ = false;
   return ENC_OK;
 }
@@ -225,10 +198,7 @@ std::int32_t SoundFileEncoder::Encoder_EncoderClose() {
 }
 
 std::string SoundFileEncoder::Misfit(const WaveFormat& capture) const {
-  const bool mp3Misfit =
-      type_ == SoundFileType::Mp3 &&
-      NearestMp3Bitrate(capture.samplesPerSec, setting_) != static_cast<std::uint32_t>(setting_);
-  if (capture.channels <= 2 && !mp3Misfit) return {};
+  if (capture.channels <= 2 && Row().Fit(capture.samplesPerSec, setting_) == setting_) return {};
   return "The output format " + FormatText() + " cannot be made from " +
          FormatFollower::Describe(capture) + "; choose another output format.";
 }
@@ -236,12 +206,13 @@ std::string SoundFileEncoder::Misfit(const WaveFormat& capture) const {
 std::int32_t SoundFileEncoder::SelectFormat(std::int32_t rate, std::int16_t channels,
                                             std::uintptr_t owner, const std::string&) {
   if (chooser_ == nullptr || rate < 1 || channels < 1) return ENC_CANCELLED;
-  const auto values = SettingChoices(type_, static_cast<std::uint32_t>(rate));
+  const FileType& row = Row();
+  const auto values = row.Choices(static_cast<std::uint32_t>(rate));
   // The title given is the WAV chooser's; this one names its own type as that one names WAV.
   platform::SettingChooser::Request request{
-      owner, "Select " + FormatTag() + " output format", SettingLabel(type_), {}, 0};
+      owner, "Select " + FormatTag() + " output format", row.setting.label, {}, 0};
   for (std::size_t i = 0; i < values.size(); ++i) {
-    request.choices.push_back(SettingText(type_, values[i]));
+    request.choices.push_back(row.ChoiceText(values[i]));
     if (values[i] == setting_) request.current = i;
   }
   const auto chosen = chooser_->Choose(request);
@@ -251,86 +222,19 @@ std::int32_t SoundFileEncoder::SelectFormat(std::int32_t rate, std::int16_t chan
   return ENC_OK;
 }
 
-std::vector<std::int32_t> SoundFileEncoder::SettingChoices(SoundFileType type, std::uint32_t rate) {
-  switch (type) {
-  case SoundFileType::Flac:
-    return {0, 1, 2, 3, 4, 5, 6, 7, 8};
-  case SoundFileType::Vorbis:
-    return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  case SoundFileType::Opus:
-    return {16, 24, 32, 48, 64, 96, 128, 160, 192, 256};
-  case SoundFileType::Mp3:
-    break;
-  }
-  const auto kbps = platform::CodecFormats::Mp3Bitrates(rate);
-  return {kbps.begin(), kbps.end()};
-}
-
-bool SoundFileEncoder::IsSetting(SoundFileType type, std::int32_t value) {
-  // MP3's bit rates are those of its three versions, which these rates span.
-  for (const std::uint32_t rate : {8000u, 22050u, 44100u}) {
-    const auto choices = SettingChoices(type, rate);
-    if (std::find(choices.begin(), choices.end(), value) != choices.end()) return true;
-  }
-  return false;
-}
-
-std::string SoundFileEncoder::SettingLabel(SoundFileType type) {
-  switch (type) {
-  case SoundFileType::Flac:
-    return "Compression level";
-  case SoundFileType::Vorbis:
-    return "Quality";
-  case SoundFileType::Opus:
-  case SoundFileType::Mp3:
-    break;
-  }
-  return "Bit rate";
-}
-
-std::string SoundFileEncoder::SettingText(SoundFileType type, std::int32_t value) {
-  const std::string number = std::to_string(value);
-  switch (type) {
-  case SoundFileType::Flac:
-    return number + (value == 0 ? " (fastest)" : value == 8 ? " (smallest)" : "");
-  case SoundFileType::Vorbis:
-    return number + (value == 0 ? " (smallest)" : value == 10 ? " (best)" : "");
-  case SoundFileType::Opus:
-  case SoundFileType::Mp3:
-    break;
-  }
-  return number + " kbit/s";
-}
-
 std::string SoundFileEncoder::FollowCapture(std::int32_t rate, std::int16_t channels) {
   if (writer_->IsOpen() || rate < 1 || channels < 1) return {};
   const auto capture = WaveFormat::MakePcm(static_cast<std::uint32_t>(rate),
                                            static_cast<std::uint16_t>(channels), 16);
   if (channels > 2) return "cannot be made from " + FormatFollower::Describe(capture);
-  if (type_ == SoundFileType::Mp3) {
-    const std::uint32_t kbps = NearestMp3Bitrate(capture.samplesPerSec, setting_);
-    if (kbps == 0) return "cannot be made from " + FormatFollower::Describe(capture);
-    setting_ = static_cast<std::int32_t>(kbps);
-  }
+  const auto fit = Row().Fit(capture.samplesPerSec, setting_);
+  if (!fit) return "cannot be made from " + FormatFollower::Describe(capture);
+  setting_ = *fit;
   capture_ = capture;
   return {};
 }
 
-std::string SoundFileEncoder::FormatID() const {
-  const std::string channels = platform::FormatDescription::Channels(capture_.channels);
-  switch (type_) {
-  case SoundFileType::Flac:
-    return platform::FormatDescription::Sampled(capture_.samplesPerSec, 16, capture_.channels);
-  case SoundFileType::Vorbis:
-    return "quality " + std::to_string(setting_) + " " + channels;
-  case SoundFileType::Opus:
-    return std::to_string(setting_) + " kbit/s " + channels + " (" +
-           platform::FormatDescription::Rate(kOpusRate) + ")";
-  case SoundFileType::Mp3:
-    return std::to_string(setting_) + " kbit/s " + channels;
-  }
-  return {};
-}
+std::string SoundFileEncoder::FormatID() const { return Row().FormatID(capture_, setting_); }
 
 std::string SoundFileEncoder::TitleOf(const std::string& name) {
   const auto slash = name.find_last_of('/');

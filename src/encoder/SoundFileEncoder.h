@@ -21,15 +21,14 @@
 
 namespace corbelle {
 
-// Writes the take as a FLAC, Ogg Vorbis, Opus or MP3 file through a sound-file writer, tagged
-// with its title (the file's name without extension), its start and the program. Opus is
-// written at 48000 Hz whatever the capture's rate, resampled on the way. These types describe
-// any length; a part limit is kept by forecasting each file's size (PartSizeForecast).
+// Writes the take as a file of a sound-file type (FileType's rows: FLAC, Ogg Vorbis, Opus, MP3)
+// through a sound-file writer, tagged with its title (the file's name without extension), its
+// start and the program. A type of a fixed rate (Opus's 48000 Hz) is resampled on the way. These
+// types describe any length; a part limit is kept by forecasting each file's size
+// (PartSizeForecast).
 class SoundFileEncoder : public TakeEncoder, public OutputChoice {
 public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
-
-  static constexpr std::uint32_t kOpusRate = 48000;
 
   SoundFileEncoder(std::shared_ptr<platform::FileSystem> files, std::shared_ptr<platform::Acm> acm,
                    std::shared_ptr<platform::SoundFileWriter> writer);
@@ -75,14 +74,14 @@ public:
   // device"); "" for a codec's own failure.
   const std::string& LastReason() const override { return lastReason_; }
 
-  std::string Encoder_Description() const override { return FileType::Of(type_).name; }
-  std::string Encoder_Extension() const override { return FileType::Of(type_).extension; }
+  std::string Encoder_Description() const override { return Row().name; }
+  std::string Encoder_Extension() const override { return Row().extension; }
   // The chooser of the type's setting, "Select Opus output format", listing its choices at rate
   // and channels (MP3's bit rates depend on the rate); ENC_CANCELLED leaves the setting as it was.
   std::int32_t SelectFormat(std::int32_t rate, std::int16_t channels, std::uintptr_t owner,
                             const std::string& title) override;
   std::string FollowCapture(std::int32_t rate, std::int16_t channels) override;
-  std::string FormatTag() const override { return FileType::Of(type_).name; }
+  std::string FormatTag() const override { return Row().name; }
   // "44.1 kHz 16 Bit Stereo", "96 kbit/s Stereo (48 kHz)", "quality 5 Stereo".
   std::string FormatID() const override;
   std::uint64_t FileBytes() const override { return writer_->IsOpen() ? writer_->Bytes() : 0; }
@@ -98,16 +97,11 @@ public:
   static std::string TitleOf(const std::string& name);
   // The moment as ISO 8601 in local time with its offset: "2026-12-16T18:30:05+01:00".
   static std::string IsoDate(std::chrono::system_clock::time_point moment);
-  // The values the chooser offers for the type at a capture rate, and their words.
-  static std::vector<std::int32_t> SettingChoices(platform::SoundFileType type, std::uint32_t rate);
-  // Whether the chooser offers the value for the type at some rate (a remembered setting).
-  static bool IsSetting(platform::SoundFileType type, std::int32_t value);
-  static std::string SettingLabel(platform::SoundFileType type);
-  static std::string SettingText(platform::SoundFileType type, std::int32_t value);
   // The rate written for a capture of that rate.
   std::uint32_t FileRate(std::uint32_t captureRate) const;
 
 private:
+  const FileType& Row() const { return FileType::Of(type_); }
   std::int32_t Open(const WaveFormat& input, const std::string& name, bool newTake,
                     std::unique_ptr<platform::File> given = nullptr);
   std::int32_t Write(std::span<const std::int16_t> samples);
@@ -121,7 +115,7 @@ private:
   Clock clock_ = [] { return std::chrono::system_clock::now(); };
 
   platform::SoundFileType type_ = platform::SoundFileType::Flac;
-  std::int32_t setting_ = 5;
+  std::int32_t setting_ = FileType::Of(platform::SoundFileType::Flac).setting.byDefault;
   std::map<platform::SoundFileType, std::int32_t> kept_; // of the types not chosen
   WaveFormat capture_ = WaveFormat::MakePcm(44100, 2, 16);
   WaveFormat input_; // of the file open

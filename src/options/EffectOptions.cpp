@@ -1,6 +1,7 @@
 #include "options/EffectOptions.h"
 
 #include "dsp/clsDSP.h"
+#include "encoder/FileType.h"
 #include "options/CommandLine.h"
 #include "options/EffectRanges.h"
 
@@ -23,32 +24,40 @@ constexpr std::pair<const char*, OutputCodec> kFormats[] = {
     {"mp3", OutputCodec::Mp3}};
 constexpr std::uint32_t kDefaultMp3Kbps = 128;
 
-// The codecs of the other file types, each with the range of its setting.
-struct SoundFormat {
-  const char* name;
-  platform::SoundFileType type;
-  std::int32_t lowest, highest;
-  const char* setting;
-};
-constexpr SoundFormat kSoundFormats[] = {
-    {"flac", platform::SoundFileType::Flac, 0, 8, "LEVEL"},
-    {"vorbis", platform::SoundFileType::Vorbis, 0, 10, "QUALITY"},
-    {"opus", platform::SoundFileType::Opus, 6, 512, "KBPS"}};
-
 // A sound file's codec and its setting; "" when read, else why not.
-std::string ReadSoundFormat(const std::vector<std::string_view>& parts, const SoundFormat& known,
+std::string ReadSoundFormat(const std::vector<std::string_view>& parts, const FileType& known,
                             EffectOptions::Format& format) {
-  format = {known.name, OutputCodec::Pcm16, 0, known.type, -1};
+  format = {known.codec, OutputCodec::Pcm16, 0, known.sound, -1};
   if (parts.size() == 1) return "";
   const char* end = parts[1].data() + parts[1].size();
   std::int32_t value = 0;
   const auto [ptr, ec] = std::from_chars(parts[1].data(), end, value);
-  if (parts.size() > 2 || ec != std::errc{} || ptr != end || value < known.lowest ||
-      value > known.highest)
-    return std::string(known.name) + " takes " + known.setting + " from " +
-           std::to_string(known.lowest) + " to " + std::to_string(known.highest);
+  if (parts.size() > 2 || ec != std::errc{} || ptr != end || !known.InRange(value))
+    return known.codec + " takes " + known.setting.word + " from " +
+           std::to_string(known.setting.lowest) + " to " + std::to_string(known.setting.highest);
   format.setting = value;
   return "";
+}
+
+// Whether a codec is one WAV carries too (mp3), whose setting --format reads as WAV's.
+bool IsWavCodec(std::string_view name) {
+  return std::any_of(std::begin(kFormats), std::end(kFormats),
+                     [name](const auto& f) { return name == f.first; });
+}
+
+// The types whose codec --format names on its own, with their setting: "flac:0-8, vorbis:0-10,
+// opus:KBPS" (a setting with a unit by its word).
+std::string SoundFormatsHelp() {
+  std::string text;
+  for (const auto& type : FileType::All()) {
+    if (type.IsWav() || IsWavCodec(type.codec)) continue;
+    const auto& setting = type.setting;
+    text += (text.empty() ? "" : ", ") + type.codec + ":" +
+            (setting.unit.empty()
+                 ? std::to_string(setting.lowest) + "-" + std::to_string(setting.highest)
+                 : setting.word);
+  }
+  return text;
 }
 
 // One field of an option's value and its range, as a refusal names it.
@@ -100,8 +109,8 @@ std::string JoinedFormats() {
 
 std::string ReadFormat(std::string_view text, EffectOptions::Format& format) {
   const auto parts = Split(text, ':');
-  for (const auto& sound : kSoundFormats)
-    if (parts[0] == sound.name) return ReadSoundFormat(parts, sound, format);
+  if (const auto type = FileType::OfCodec(parts[0]); type && !IsWavCodec(type->codec))
+    return ReadSoundFormat(parts, *type, format);
   const auto* known = std::find_if(std::begin(kFormats), std::end(kFormats),
                                    [&](const auto& f) { return parts[0] == f.first; });
   if (parts.size() > 2 || known == std::end(kFormats))
@@ -208,7 +217,7 @@ void EffectOptions::Declare(CommandLine& line) {
                return "";
              });
   line.Value(
-      {"--format"}, "NAME[:KBPS]", JoinedFormats() + "[:KBPS]; flac:0-8, vorbis:0-10, opus:KBPS",
+      {"--format"}, "NAME[:KBPS]", JoinedFormats() + "[:KBPS]; " + SoundFormatsHelp(),
       [this](std::string_view, std::string_view value) { return ReadFormat(value, format); });
   line.Value({"--rate"}, "HZ",
              "output rate, " + R::kRateHz.Text() +

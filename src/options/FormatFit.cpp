@@ -1,25 +1,11 @@
 #include "options/FormatFit.h"
 
-#include "platform/codecs/acm/CodecFormats.h"
-
 #include <algorithm>
+#include <cctype>
 
 namespace corbelle::options {
 
 namespace {
-
-const char* SettingName(platform::SoundFileType type) {
-  switch (type) {
-  case platform::SoundFileType::Flac:
-    return "LEVEL";
-  case platform::SoundFileType::Vorbis:
-    return "QUALITY";
-  case platform::SoundFileType::Opus:
-  case platform::SoundFileType::Mp3:
-    break;
-  }
-  return "KBPS";
-}
 
 // Whether format names type's own codec; pcm16 without a setting is no choice at all.
 bool OwnCodec(const EffectOptions::Format& format, const FileType& type) {
@@ -40,7 +26,7 @@ std::string FormatFit::Misfit(const EffectOptions::Format& format, const FileTyp
   }
   if (OwnCodec(format, type) || !Given(format)) return "";
   return "--format " + format.name + " does not fit a ." + type.extension +
-         " file, which takes --format " + type.codec + ":" + SettingName(*type.sound);
+         " file, which takes --format " + type.codec + ":" + type.setting.word;
 }
 
 std::optional<std::int32_t> FormatFit::Setting(const EffectOptions::Format& format,
@@ -53,16 +39,18 @@ std::optional<std::int32_t> FormatFit::Setting(const EffectOptions::Format& form
 
 std::string FormatFit::RateMisfit(const EffectOptions::Format& format, const FileType& type,
                                   std::uint32_t rate) {
-  if (type.sound != platform::SoundFileType::Mp3 || !OwnCodec(format, type) || format.kbps == 0)
-    return "";
-  const auto offered = platform::CodecFormats::Mp3Bitrates(rate);
-  if (std::find(offered.begin(), offered.end(), format.kbps) != offered.end()) return "";
+  const auto asked = Setting(format, type);
+  if (type.setting.atRate == nullptr || !asked) return "";
+  const auto offered = type.Choices(rate);
+  if (std::find(offered.begin(), offered.end(), *asked) != offered.end()) return "";
   std::string list;
-  for (const std::uint32_t kbps : offered)
-    list += (list.empty() ? "" : ", ") + std::to_string(kbps);
-  return "--format mp3:" + std::to_string(format.kbps) + " is no bit rate MP3 has at " +
-         std::to_string(rate) + " Hz, where it has " +
-         (list.empty() ? std::string("none") : list + " kbit/s");
+  for (const std::int32_t value : offered)
+    list += (list.empty() ? "" : ", ") + std::to_string(value);
+  std::string label = type.setting.label;
+  label.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(label.front())));
+  return "--format " + type.codec + ":" + std::to_string(*asked) + " is no " + label + " " +
+         type.name + " has at " + std::to_string(rate) + " Hz, where it has " +
+         (list.empty() ? std::string("none") : list + " " + type.setting.unit);
 }
 
 void FormatFit::Choose(const EffectOptions::Format& format, const FileType& type,

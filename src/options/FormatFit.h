@@ -20,8 +20,8 @@ public:
   // The codec setting format gives type; nothing where the type keeps its default.
   static std::optional<std::int32_t> Setting(const EffectOptions::Format& format,
                                              const FileType& type);
-  // "" when the bit rate format asks of an MP3 file is one MP3 has at rate, or none is asked;
-  // else the refusal, with the bit rates it has there. The type's default needs no check: it
+  // "" when the setting format asks of a type whose choices follow the rate (MP3's bit rates) is
+  // one the type has at rate, or none is asked; else the refusal, with the ones it has there. The type's default needs no check: it
   // follows the rate to the nearest it has (the encoder's FollowCapture), as in the window.
   static std::string RateMisfit(const EffectOptions::Format& format, const FileType& type,
                                 std::uint32_t rate);

@@ -4,7 +4,6 @@
 #include "common/WaveFormat.h"
 #include "dsp/Equalizer.h"
 #include "encoder/FileType.h"
-#include "encoder/SoundFileEncoder.h"
 #include "settings/SettingsText.h"
 
 #include <algorithm>
@@ -69,18 +68,6 @@ constexpr FloatField kFloatFields[] = {
     {"Effects/PhaseShiftSweepRate", &RememberedEffects::sweepRate, 0.1f, 1.5f},
     {"Effects/PhaseShiftSweepRange", &RememberedEffects::sweepRange, 3.0f, 6.0f},
     {"Effects/PhaseShiftFrequency", &RememberedEffects::phaseFrequency, -10.0f, 150.0f},
-};
-
-// Each sound-file type's setting, by the type's extension.
-struct CodecField {
-  const char* key;
-  const char* extension;
-};
-constexpr CodecField kCodecFields[] = {
-    {"Output/FlacLevel", "flac"},
-    {"Output/VorbisQuality", "ogg"},
-    {"Output/OpusBitRate", "opus"},
-    {"Output/Mp3BitRate", "mp3"},
 };
 
 // The recording options' whole numbers, each with the key of its switch.
@@ -288,18 +275,18 @@ void RememberedSettings::LoadOutput(const Reader& read, Remembered& r) const {
                                         return t;
                                       })
                    .value_or(r.fileType);
-  for (const auto& field : kCodecFields) {
-    const auto type = FileType::OfName(std::string(".") + field.extension)->sound;
+  for (const auto& type : FileType::All()) {
+    if (type.IsWav()) continue;
     const auto setting = read.Read<std::int32_t>(
-        field.key, "a setting the type's chooser offers",
-        [type](const std::string& t) -> std::optional<std::int32_t> {
+        type.setting.rememberedKey.c_str(), "a setting the type's chooser offers",
+        [&type](const std::string& t) -> std::optional<std::int32_t> {
           const auto v = SettingsText::ToInt(t);
           if (!v || *v < 0 || *v > kMaxCodecSetting ||
-              !SoundFileEncoder::IsSetting(*type, static_cast<std::int32_t>(*v)))
+              !type.IsChoice(static_cast<std::int32_t>(*v)))
             return std::nullopt;
           return static_cast<std::int32_t>(*v);
         });
-    if (setting) r.codecSettings[field.extension] = *setting;
+    if (setting) r.codecSettings[type.extension] = *setting;
   }
   const auto* files = files_.get();
   r.folder = read.Read<std::string>(kFolder, "an existing folder",
@@ -376,9 +363,10 @@ void RememberedSettings::Save(const Remembered& r) {
   s.SetValue(kFormatId, r.formatId);
   s.SetValue(kFormatTag, r.formatTag);
   s.SetValue(kFileType, r.fileType);
-  for (const auto& field : kCodecFields)
-    if (const auto kept = r.codecSettings.find(field.extension); kept != r.codecSettings.end())
-      s.SetValue(field.key, SettingsText::FromInt(kept->second));
+  for (const auto& type : FileType::All())
+    if (const auto kept = r.codecSettings.find(type.extension);
+        !type.IsWav() && kept != r.codecSettings.end())
+      s.SetValue(type.setting.rememberedKey, SettingsText::FromInt(kept->second));
   s.SetValue(kFolder, r.folder);
   s.SetValue(kEffectsUsed, SettingsText::FromInt(r.effects.used));
   for (const auto& field : kIntFields)

@@ -169,8 +169,8 @@ int FxProcessor::Run(const FxOptions& options) {
   const auto type = OutputType(options.output);
   if (!type)
     return Fail("cannot write", options.output,
-                "the extension names no file type this tool writes (wav, flac, ogg, opus, mp3; "
-                "a device or a pipe without one takes WAV)");
+                "the extension names no file type this tool writes (" + FileType::Extensions() +
+                    "; a device or a pipe without one takes WAV)");
   std::string misfit;
   if (!(type->IsWav() ? PrepareWav(options, source, misfit)
                       : PrepareSound(*type, options, source, misfit)))
