@@ -12,41 +12,55 @@ constexpr double kOggPageLatencyMs = 500;
 // The longest Opus packet with its pre-skip: what the codec keeps before a packet is made.
 constexpr std::int64_t kCodecBlockFrames = 4608;
 
-struct BitRateRange {
+struct SettingRange {
   double lowest, highest;
 };
 
-// libsndfile spreads its compression level linearly from the highest bit rate (0) to the lowest
-// (1), for Opus over 6 to 256 kbit/s a channel.
-double Spread(double value, BitRateRange range) {
-  if (value < range.lowest || value > range.highest) return -1;
-  return (range.highest - value) / (range.highest - range.lowest);
+// What each type written through libsndfile needs: its format, the range of its setting, which
+// libsndfile spreads linearly over its compression level (0 to 1), and how its stream hands out
+// its bytes. A bit rate is a channel's, the highest at level 0, and is written constant.
+struct Codec {
+  SoundFileType type;
+  int format;
+  SettingRange settings;
+  bool bitRate;
+  // libFLAC's blocks, each held until a frame more comes, whose length STREAMINFO is told.
+  bool flacBlocks;
+  // Ogg pages, ended by time: libsndfile keeps a page latency for Opus only (its Vorbis pages end
+  // by size, which is why OggVorbisWriter writes Vorbis).
+  bool oggPages;
+};
+
+constexpr Codec kCodecs[] = {
+    {SoundFileType::Flac, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, {0, 8}, false, true, false},
+    {SoundFileType::Opus, SF_FORMAT_OGG | SF_FORMAT_OPUS, {6, 256}, true, false, true},
+};
+
+const Codec* CodecOf(SoundFileType type) {
+  for (const auto& codec : kCodecs)
+    if (codec.type == type) return &codec;
+  return nullptr;
 }
 
-int Major(SoundFileType type) {
-  switch (type) {
-  case SoundFileType::Flac:
-    return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-  case SoundFileType::Opus:
-    return SF_FORMAT_OGG | SF_FORMAT_OPUS;
-  case SoundFileType::Vorbis: // OggVorbisWriter's, whose pages end by time
-  case SoundFileType::Mp3:    // Mp3StreamWriter's, from LAME itself
-    break;
-  }
-  return 0;
+// Where value lies in the range, 0 at its lowest (at its highest where falling); below 0 outside
+// it.
+double Spread(double value, SettingRange range, bool falling) {
+  if (value < range.lowest || value > range.highest) return -1;
+  return (falling ? range.highest - value : value - range.lowest) / (range.highest - range.lowest);
 }
 
 // libFLAC's block at a level (its presets: 1152 frames at levels 0 to 2, 4096 above). libsndfile
 // hands every write to libFLAC at once, which encodes a block as soon as it holds one frame more,
 // keeping that one: after n frames (n > 0) the last (n - 1) % block + 1 are not in the file.
-std::int64_t FlacBlockFrames(const SoundFileSetup& setup) {
-  if (setup.type != SoundFileType::Flac) return 0;
+std::int64_t FlacBlockFrames(const Codec& codec, const SoundFileSetup& setup) {
+  if (!codec.flacBlocks) return 0;
   return setup.setting <= 2 ? 1152 : 4096;
 }
 
-// An Opus page goes out once it holds the latency's frames; FLAC frames as each block is full.
-std::int64_t HeldAtMost(const SoundFileSetup& setup) {
-  if (setup.type == SoundFileType::Flac) return FlacBlockFrames(setup);
+// An Ogg page goes out once it holds the latency's frames; FLAC frames as each block is full.
+std::int64_t HeldAtMost(const Codec& codec, const SoundFileSetup& setup) {
+  if (codec.flacBlocks) return FlacBlockFrames(codec, setup);
+  if (!codec.oggPages) return 0;
   return static_cast<std::int64_t>(setup.rate * kOggPageLatencyMs / 1000) + kCodecBlockFrames;
 }
 
@@ -54,18 +68,20 @@ std::int64_t HeldAtMost(const SoundFileSetup& setup) {
 
 SndfileWriter::~SndfileWriter() { Close(); }
 
+std::vector<SoundFileType> SndfileWriter::Types() {
+  std::vector<SoundFileType> types;
+  for (const auto& codec : kCodecs)
+    types.push_back(codec.type);
+  return types;
+}
+
 double SndfileWriter::CompressionLevel(const SoundFileSetup& setup) {
-  const double channels = setup.channels;
-  switch (setup.type) {
-  case SoundFileType::Flac:
-    return Spread(setup.setting, {0, 8}) < 0 ? -1 : setup.setting / 8.0;
-  case SoundFileType::Opus:
-    return Spread(setup.setting, {6 * channels, 256 * channels});
-  case SoundFileType::Vorbis:
-  case SoundFileType::Mp3:
-    break;
-  }
-  return -1;
+  const Codec* codec = CodecOf(setup.type);
+  if (codec == nullptr) return -1;
+  const double channels = codec->bitRate ? setup.channels : 1;
+  return Spread(setup.setting,
+                {codec->settings.lowest * channels, codec->settings.highest * channels},
+                codec->bitRate);
 }
 
 SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
@@ -77,8 +93,9 @@ SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
   bytes_ = 0;
   failed_ = false;
   error_.clear();
-  held_ = HeldAtMost(setup);
-  flacBlock_ = FlacBlockFrames(setup);
+  const Codec& codec = *CodecOf(setup.type);
+  held_ = HeldAtMost(codec, setup);
+  flacBlock_ = FlacBlockFrames(codec, setup);
   given_ = 0;
   setup_ = setup;
   length_ = {};
@@ -86,7 +103,7 @@ SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
   SF_INFO info{};
   info.samplerate = static_cast<int>(setup.rate);
   info.channels = setup.channels;
-  info.format = Major(setup.type);
+  info.format = codec.format;
   SF_VIRTUAL_IO io{&Length, &Seek, &Read, &WriteBytes, &Tell};
   sound_ = sf_open_virtual(&io, SFM_WRITE, &info, this);
   if (sound_ == nullptr || !Configure(setup)) {
@@ -102,15 +119,15 @@ bool SndfileWriter::Configure(const SoundFileSetup& setup) {
   sf_set_string(sound_, SF_STR_TITLE, setup.tags.title.c_str());
   sf_set_string(sound_, SF_STR_DATE, setup.tags.date.c_str());
   sf_set_string(sound_, SF_STR_SOFTWARE, setup.tags.encoder.c_str());
-  if (setup.type == SoundFileType::Opus) {
+  const Codec& codec = *CodecOf(setup.type);
+  if (codec.bitRate) {
     // The bit rate chosen is the one written; libsndfile answers this command with 0 either way.
     int mode = SF_BITRATE_MODE_CONSTANT;
     sf_command(sound_, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
   }
   double level = CompressionLevel(setup);
   if (sf_command(sound_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) != SF_TRUE) return false;
-  if (setup.type == SoundFileType::Opus) {
-    // libsndfile keeps a page latency for Opus only; its Vorbis pages end by size.
+  if (codec.oggPages) {
     double latency = kOggPageLatencyMs;
     sf_command(sound_, SFC_SET_OGG_PAGE_LATENCY_MS, &latency, sizeof latency);
   }
@@ -128,9 +145,7 @@ SoundFileWriter::Status SndfileWriter::Write(const std::int16_t* frames, std::in
   return kOk;
 }
 
-bool SndfileWriter::CountsFlacLength() const {
-  return setup_.type == SoundFileType::Flac && file_->Rewritable();
-}
+bool SndfileWriter::CountsFlacLength() const { return flacBlock_ != 0 && file_->Rewritable(); }
 
 // Writes the length of the whole frames into STREAMINFO, behind libFLAC's back: the position it
 // writes at next is put back.

@@ -5,12 +5,15 @@
 
 #include <sndfile.h>
 
+#include <vector>
+
 namespace corbelle::platform {
 
-// The FLAC and Opus writer over libsndfile, whose virtual I/O sends every byte to the File. A
-// FLAC file that can be written over says its length in STREAMINFO after each block that brought
-// out a frame (libFLAC writes it only at the end), so a crash leaves a file that says what it
-// holds; one cut short by a full disk ends in its last whole frame, which its STREAMINFO counts.
+// The writer over libsndfile of the types in its table (FLAC, Opus), whose virtual I/O sends every
+// byte to the File. A FLAC file that can be written over says its length in STREAMINFO after each
+// block that brought out a frame (libFLAC writes it only at the end), so a crash leaves a file that
+// says what it holds; one cut short by a full disk ends in its last whole frame, which its
+// STREAMINFO counts.
 class SndfileWriter final : public SoundFileWriter {
 public:
   SndfileWriter() = default;
@@ -29,6 +32,8 @@ public:
   bool IsOpen() const override { return sound_ != nullptr; }
   std::string Error() const override { return error_; }
 
+  // The types this writer writes.
+  static std::vector<SoundFileType> Types();
   // libsndfile's compression level (0 best, 1 smallest) for the setting, or below 0 where the
   // type has no such setting at that rate and channels.
   static double CompressionLevel(const SoundFileSetup& setup);

@@ -12,7 +12,7 @@ namespace corbelle::platform {
 std::shared_ptr<SoundFileWriter> MakeSoundFileWriter(std::shared_ptr<Acm>) {
   auto writers = std::make_shared<SoundFileWriterByType>();
   const auto sndfile = std::make_shared<SndfileWriter>();
-  for (const auto type : {SoundFileType::Flac, SoundFileType::Opus})
+  for (const auto type : SndfileWriter::Types())
     writers->Add(type, sndfile);
   writers->Add(SoundFileType::Vorbis, std::make_shared<OggVorbisWriter>());
   writers->Add(SoundFileType::Mp3, std::make_shared<Mp3StreamWriter>());
