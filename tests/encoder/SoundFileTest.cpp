@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -260,6 +261,47 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"opus", SoundFileType::Opus, 44100, 2, "opus", 48000, 960},
                       Case{"mp3", SoundFileType::Mp3, 22050, 1, "mp3", 22050, 0}),
     [](const auto& param) { return std::string(param.param.name); });
+
+} // namespace
+} // namespace corbelle
+
+namespace corbelle {
+namespace {
+
+// The ends of what each row offers and takes, in mono and stereo, at a rate where they are
+// offered: the program's writers write each into a file of the row's codec and channels.
+TEST(SoundFileRows, TheWritersTakeTheEndsOfEachRowsSettingInMonoAndStereo) {
+  test::TempDir dir;
+  const auto acm = platform::MakeCodecAcm();
+  SoundFileEncoder encoder(std::make_shared<platform::PosixFileSystem>(), acm,
+                           platform::MakeSoundFileWriter(acm));
+  for (const FileType& type : FileType::All()) {
+    if (type.IsWav()) continue;
+    for (const std::uint32_t rate : {8000u, 44100u}) {
+      const auto choices = type.Choices(rate);
+      std::set<std::int32_t> ends{choices.front(), choices.back()};
+      if (type.setting.atRate == nullptr) ends.insert({type.setting.lowest, type.setting.highest});
+      for (const std::int32_t value : ends)
+        for (const std::uint16_t channels : {1, 2}) {
+          const std::string path = dir.File("take." + type.extension);
+          SCOPED_TRACE(type.name + " " + std::to_string(value) + " at " + std::to_string(rate) +
+                       " Hz, " + std::to_string(channels) + " channel(s)");
+          encoder.SetType(*type.sound);
+          encoder.SetSetting(value);
+          const auto capture = test::Pcm16(static_cast<std::int32_t>(rate), channels);
+          ASSERT_EQ(encoder.Encoder_EncoderInit(capture, path), TakeEncoder::ENC_OK);
+          const auto tone = test::SineBytes(rate / 2, channels, static_cast<int>(rate));
+          std::int32_t used = 0;
+          ASSERT_EQ(
+              encoder.Encoder_Encode(tone.data(), static_cast<std::int32_t>(tone.size()), used),
+              TakeEncoder::ENC_OK);
+          ASSERT_EQ(encoder.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
+          EXPECT_EQ(Probe("stream=sample_rate,channels", path),
+                    std::to_string(type.FileRate(rate)) + "\n" + std::to_string(channels));
+        }
+    }
+  }
+}
 
 } // namespace
 } // namespace corbelle
