@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "encoder/FileType.h"
 #include "platform/desktop/canvas/PictureBox.h"
 #include "platform/system/file/PosixFileSystem.h"
 
@@ -365,6 +366,25 @@ TEST_F(MainWindow, BrowseTakesTheTypeFromTheExtensionOrTheSelectedType) {
                                     {"Opus (*.opus)", "*.opus"},
                                     {"MP3 (*.mp3)", "*.mp3"}}));
   EXPECT_EQ(form_->dlgCommon().FileName(), ""); // cleared before every dialog
+}
+
+// Every file type's row in the save dialog: its filter at its place, and a name without an
+// extension chosen there gets the row's extension and type, whose name the format box shows.
+TEST_F(MainWindow, TheSaveDialogListsEveryFileTypesRowAndGivesItsExtension) {
+  const auto& types = FileType::All();
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    SCOPED_TRACE(types[i].name);
+    fileDialog_->QueueAnswer(platform::FileDialog::Answer{In("row"), "row", i});
+    Browse();
+    const auto& filters = fileDialog_->Requests().back().filters;
+    ASSERT_EQ(filters.size(), types.size());
+    EXPECT_EQ(filters[i].first + "|" + filters[i].second, types[i].Filter());
+    EXPECT_EQ(Text("txtFile").toStdString(), In("row." + types[i].extension));
+    EXPECT_EQ(Text("txtWAVFmt")
+                  .toStdString()
+                  .rfind(types[i].IsWav() ? "PCM - " : types[i].name + " - ", 0),
+              0u);
+  }
 }
 
 TEST_F(MainWindow, BrowseAsksBeforeTheAddedExtensionReplacesAFile) {

@@ -1,4 +1,5 @@
 #include "settings/RememberedSettings.h"
+#include "encoder/FileType.h"
 #include "platform/system/eventlog/FakeEventLog.h"
 #include "platform/system/file/FakeFileSystem.h"
 #include "platform/system/settings/FakeSettings.h"
@@ -65,6 +66,30 @@ TEST_F(RememberedSettingsTest, EveryValueComesBackAsItWasSavedInOneWrite) {
   EXPECT_EQ(store_->Syncs(), 1);
   EXPECT_EQ(settings_.Load(), changed);
   EXPECT_TRUE(log_->Lines().empty());
+}
+
+// Each file type's setting is kept under its row's key: every choice the row's chooser offers
+// comes back, and a value in no row's chooser is logged and left out.
+TEST_F(RememberedSettingsTest, EveryFileTypesChoicesComeBackUnderItsRowsKey) {
+  for (const FileType& type : FileType::All()) {
+    if (type.IsWav()) continue;
+    SCOPED_TRACE(type.name);
+    for (const std::uint32_t rate : {8000u, 44100u})
+      for (const std::int32_t value : type.Choices(rate)) {
+        Remembered r;
+        r.fileType = type.extension;
+        r.codecSettings[type.extension] = value;
+        settings_.Save(r);
+        EXPECT_EQ(store_->Synced().at(type.setting.rememberedKey), std::to_string(value));
+        EXPECT_EQ(settings_.Load(), r) << value;
+      }
+    const std::size_t before = log_->Lines().size();
+    store_->SetValue(type.setting.rememberedKey, std::to_string(type.setting.highest + 1));
+    EXPECT_EQ(settings_.Load().codecSettings.count(type.extension), 0u);
+    ASSERT_EQ(log_->Lines().size(), before + 1);
+    EXPECT_NE(log_->Lines().back().find(type.setting.rememberedKey), std::string::npos);
+    store_->Clear();
+  }
 }
 
 TEST_F(RememberedSettingsTest, AnEmptyStoreGivesTheDefaultsQuietly) {

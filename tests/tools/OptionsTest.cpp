@@ -1,9 +1,11 @@
 // The options every recording program shares, parsed as a program with options of its own
 // parses them: values at the ends of their ranges are taken, anything past them is refused
 // with a message that names the option and the range --help writes.
+#include "encoder/FileType.h"
 #include "options/CommandLine.h"
 #include "options/EffectOptions.h"
 #include "options/EffectRanges.h"
+#include "options/FormatFit.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,50 @@ TEST(EffectOptions, HelpWritesEveryRangeOfTheTable) {
   EXPECT_NE(help.find("--device NAME"), std::string::npos);
   EXPECT_NE(p.line.UsageMessage("x").find("Usage: corbelle-rec OUTPUT.wav [options]"),
             std::string::npos);
+}
+
+// Every file type's row as --format reads it: its codec with the ends of its range is taken for
+// a file of its extension, a step past either is refused naming the range, and --help and both
+// manual pages name the codec; a codec WAV carries too (mp3) is read as WAV's, with its bit rates.
+TEST(EffectOptions, FormatTakesEachFileTypesCodecWithinItsRowsRange) {
+  using corbelle::FileType;
+  using corbelle::options::FormatFit;
+  Program help;
+  const std::string helpText = help.line.OptionsHelp();
+  for (const FileType& type : FileType::All()) {
+    if (type.IsWav()) continue;
+    SCOPED_TRACE(type.name);
+    const auto& setting = type.setting;
+    const bool wavCodec = setting.atRate != nullptr;
+    EXPECT_NE(helpText.find(type.codec + (wavCodec ? "[:" : ":")), std::string::npos) << helpText;
+    for (const char* program : {"corbelle-fx", "corbelle-rec"})
+      EXPECT_NE(ManualPage(program).find(type.codec + ":"), std::string::npos) << program;
+    for (const std::int32_t value : {setting.lowest, setting.highest}) {
+      Program p;
+      std::string error;
+      const std::string arg = type.codec + ":" + std::to_string(value);
+      ASSERT_TRUE(p.Parse({"--format", arg.c_str()}, error)) << error;
+      EXPECT_EQ(FormatFit::Misfit(p.effects.format, type), "");
+      EXPECT_EQ(FormatFit::Setting(p.effects.format, type), value);
+      EXPECT_EQ(FormatFit::Misfit(p.effects.format, FileType::Wav()).empty(), wavCodec);
+    }
+    if (wavCodec) continue;
+    for (const std::int32_t value : {setting.lowest - 1, setting.highest + 1}) {
+      Program p;
+      std::string error;
+      const std::string arg = type.codec + ":" + std::to_string(value);
+      EXPECT_FALSE(p.Parse({"--format", arg.c_str()}, error));
+      EXPECT_NE(error.find(type.codec + " takes " + setting.word + " from " +
+                           std::to_string(setting.lowest) + " to " +
+                           std::to_string(setting.highest)),
+                std::string::npos)
+          << error;
+    }
+    Program p;
+    std::string error;
+    ASSERT_TRUE(p.Parse({"--format", type.codec.c_str()}, error)) << error;
+    EXPECT_EQ(FormatFit::Setting(p.effects.format, type), std::nullopt); // the row's default
+  }
 }
 
 } // namespace
