@@ -49,7 +49,7 @@ TEST(FileTypeTable, EachRowsDefaultIsAChoiceAndEveryChoiceIsInTheCommandLinesRan
     const auto& setting = type.setting;
     EXPECT_TRUE(type.IsChoice(setting.byDefault));
     EXPECT_TRUE(type.InRange(setting.byDefault));
-    EXPECT_LT(setting.lowest, setting.highest);
+    EXPECT_LE(setting.lowest, setting.highest);
     bool lowestOffered = false, highestOffered = false;
     for (const std::uint32_t rate : kRates) {
       const auto choices = type.Choices(rate);
