@@ -107,6 +107,36 @@ TEST_F(FileTypeEncoderTest, TheFormatButtonOffersTheTypesOwnChoices) {
   EXPECT_EQ(encoder_.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
 }
 
+// The chooser lists the row's label and choices with their texts, on the row's default; the last
+// choice taken is what the writer is opened with, for the row's type at its file's rate.
+TEST_F(FileTypeEncoderTest, TheChooserAndTheWriterGetWhatEachRowSays) {
+  ASSERT_EQ(encoder_.Types(), FileType::All());
+  for (const FileType& type : FileType::All()) {
+    if (type.IsWav()) continue;
+    SCOPED_TRACE(type.name);
+    encoder_.ChooseType(type);
+    EXPECT_EQ(encoder_.FormatTag(), type.name);
+    EXPECT_EQ(encoder_.Encoder_Extension(), type.extension);
+    const auto choices = type.Choices(44100);
+    chooser_->AnswerWith(choices.size() - 1);
+    ASSERT_EQ(encoder_.SelectFormat(44100, 2, 0, ""), TakeEncoder::ENC_OK);
+    const auto& asked = chooser_->Requests().back();
+    EXPECT_EQ(asked.label, type.setting.label);
+    ASSERT_EQ(asked.choices.size(), choices.size());
+    for (std::size_t i = 0; i < choices.size(); ++i)
+      EXPECT_EQ(asked.choices[i], type.ChoiceText(choices[i]));
+    EXPECT_EQ(asked.choices.at(asked.current), type.ChoiceText(type.setting.byDefault));
+    EXPECT_EQ(encoder_.FormatID(), type.FormatID(Pcm16(44100, 2), choices.back()));
+
+    ASSERT_EQ(encoder_.Encoder_EncoderInit(Pcm16(44100, 2), "/music/take." + type.extension),
+              TakeEncoder::ENC_OK);
+    EXPECT_EQ(writer_->Setup().type, type.sound);
+    EXPECT_EQ(writer_->Setup().setting, choices.back());
+    EXPECT_EQ(writer_->Setup().rate, type.FileRate(44100));
+    EXPECT_EQ(encoder_.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
+  }
+}
+
 // A writer that cannot start (a codec library missing at run time) fails the start as the WAV
 // encoder's refusals do.
 TEST_F(FileTypeEncoderTest, AWriterThatCannotStartFailsInit) {

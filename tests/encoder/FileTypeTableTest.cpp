@@ -1,12 +1,7 @@
-// Every row of the file types' table as the encoder and its chooser read it: a row's default is
-// among its choices, its choices are within the range the command line takes, its extension
-// names it, and the chooser and the writer get what the row says.
-#include "encoder/FileTypeEncoder.h"
-#include "platform/codecs/acm/FakeAcm.h"
-#include "platform/codecs/soundfile/FakeSettingChooser.h"
-#include "platform/codecs/soundfile/FakeSoundFileWriter.h"
-#include "platform/system/file/FakeFileSystem.h"
-#include "support/Pcm.h"
+// Every row of the file types' table: a row's default is among its choices, its choices are
+// within the range the command line takes, and its extension and codec name it. The encoder's
+// chooser and writer meet the rows in FileTypeEncoderTest.
+#include "encoder/FileType.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +10,6 @@
 
 namespace corbelle {
 namespace {
-
-using test::Pcm16;
 
 // Rates of MP3's three versions and Opus's own.
 constexpr std::uint32_t kRates[] = {8000, 22050, 44100, 48000};
@@ -70,48 +63,6 @@ TEST(FileTypeTable, EachRowsDefaultIsAChoiceAndEveryChoiceIsInTheCommandLinesRan
     EXPECT_TRUE(lowestOffered && highestOffered);
     EXPECT_FALSE(type.InRange(setting.lowest - 1));
     EXPECT_FALSE(type.InRange(setting.highest + 1));
-  }
-}
-
-class FileTypeRows : public ::testing::Test {
-protected:
-  std::shared_ptr<platform::FakeFileSystem> files_ = std::make_shared<platform::FakeFileSystem>();
-  std::shared_ptr<platform::FakeAcm> acm_ = std::make_shared<platform::FakeAcm>();
-  std::shared_ptr<platform::FakeSoundFileWriter> writer_ =
-      std::make_shared<platform::FakeSoundFileWriter>();
-  std::shared_ptr<platform::FakeSettingChooser> chooser_ =
-      std::make_shared<platform::FakeSettingChooser>();
-  FileTypeEncoder encoder_{std::make_unique<EncoderWAV>(files_, acm_),
-                           std::make_unique<SoundFileEncoder>(files_, acm_, writer_, chooser_)};
-};
-
-// The chooser lists the row's label and choices with their texts, on the row's default; the last
-// choice taken is what the writer is opened with, for the row's type at its file's rate.
-TEST_F(FileTypeRows, TheChooserAndTheWriterGetWhatEachRowSays) {
-  ASSERT_EQ(encoder_.Types(), FileType::All());
-  for (const FileType& type : FileType::All()) {
-    if (type.IsWav()) continue;
-    SCOPED_TRACE(type.name);
-    encoder_.ChooseType(type);
-    EXPECT_EQ(encoder_.FormatTag(), type.name);
-    EXPECT_EQ(encoder_.Encoder_Extension(), type.extension);
-    const auto choices = type.Choices(44100);
-    chooser_->AnswerWith(choices.size() - 1);
-    ASSERT_EQ(encoder_.SelectFormat(44100, 2, 0, ""), TakeEncoder::ENC_OK);
-    const auto& asked = chooser_->Requests().back();
-    EXPECT_EQ(asked.label, type.setting.label);
-    ASSERT_EQ(asked.choices.size(), choices.size());
-    for (std::size_t i = 0; i < choices.size(); ++i)
-      EXPECT_EQ(asked.choices[i], type.ChoiceText(choices[i]));
-    EXPECT_EQ(asked.choices.at(asked.current), type.ChoiceText(type.setting.byDefault));
-    EXPECT_EQ(encoder_.FormatID(), type.FormatID(Pcm16(44100, 2), choices.back()));
-
-    ASSERT_EQ(encoder_.Encoder_EncoderInit(Pcm16(44100, 2), "/music/take." + type.extension),
-              TakeEncoder::ENC_OK);
-    EXPECT_EQ(writer_->Setup().type, type.sound);
-    EXPECT_EQ(writer_->Setup().setting, choices.back());
-    EXPECT_EQ(writer_->Setup().rate, type.FileRate(44100));
-    EXPECT_EQ(encoder_.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
   }
 }
 
