@@ -21,8 +21,9 @@ public:
   static std::optional<std::int32_t> Setting(const EffectOptions::Format& format,
                                              const FileType& type);
   // "" when the setting format asks of a type whose choices follow the rate (MP3's bit rates) is
-  // one the type has at rate, or none is asked; else the refusal, with the ones it has there. The type's default needs no check: it
-  // follows the rate to the nearest it has (the encoder's FollowCapture), as in the window.
+  // one the type has at rate, or none is asked; else the refusal, with the ones it has there. The
+  // type's default needs no check: it follows the rate to the nearest it has (the encoder's
+  // FollowCapture), as in the window.
   static std::string RateMisfit(const EffectOptions::Format& format, const FileType& type,
                                 std::uint32_t rate);
   // Makes type the encoder's next one, with format's setting or the type's default.
