@@ -16,10 +16,11 @@ set(CORBELLE_LAYERS
   "dialogs=common platform"
   "options=common platform dsp encoder"
   "engine=common platform capture dsp encoder"
+  "remote=common platform capture dsp encoder engine"
   "settings=common platform dsp encoder engine"
   "fxsettings=common platform dsp display"
-  "app=common platform capture dsp encoder display dialogs options engine settings fxsettings"
-  "tools=common platform capture dsp encoder display options engine settings")
+  "app=common platform capture dsp encoder display dialogs options engine remote settings fxsettings"
+  "tools=common platform capture dsp encoder display options engine remote settings")
 
 # The layer a path of the project belongs to ("src/platform/audio/wavein/X.cpp" -> platform/audio,
 # "src/dsp/Echo.h" -> dsp, "tools/corbelle-rec/main.cpp" -> tools), or "" for none.

@@ -4,7 +4,7 @@
 # layers (cmake/CorbelleLayers.cmake). Run as: cmake -DROOT=<source folder> -P ScanIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${ROOT}/cmake/CorbelleLayers.cmake)
-set(folders src/common src/dsp src/capture src/encoder src/engine src/display src/dialogs
+set(folders src/common src/dsp src/capture src/encoder src/engine src/remote src/display src/dialogs
   src/settings)
 set(forbidden
   "<Q[A-Za-z]*>" "<qt" "<Qt"
