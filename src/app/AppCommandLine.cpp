@@ -13,7 +13,25 @@ namespace {
 
 constexpr const char* kProgram = "corbelle";
 constexpr const char* kSynopsis = "[--reset-settings] [Qt's options]\n"
+                                  "       corbelle --start | --stop | --toggle | --marker [TEXT]\n"
                                   "       corbelle --help | --version";
+
+// The commands sent to the running window, each with its call of the remote interface.
+struct RemoteRow {
+  AppCommandLine::Command command;
+  const char* option;
+  const char* method;
+  const char* help;
+};
+constexpr RemoteRow kRemoteCommands[] = {
+    {AppCommandLine::Command::Start, "--start", "Start",
+     "start a take in the running window, as its Start button does"},
+    {AppCommandLine::Command::Stop, "--stop", "Stop", "stop the running window's take"},
+    {AppCommandLine::Command::Toggle, "--toggle", "Toggle",
+     "start a take in the running window, or stop the one it records"},
+    {AppCommandLine::Command::Marker, "--marker", "AddMarker",
+     "put a marker with the text (or none) into the running window's take"},
+};
 
 // The options QApplication and its X11 platform take out of argv, with one dash or two.
 constexpr std::array<std::string_view, 16> kQtValueOptions = {
@@ -69,6 +87,20 @@ options::CommandLine Declare(AppCommandLine& o) {
       return std::string();
     };
   };
+  for (const RemoteRow& row : kRemoteCommands) {
+    if (row.command != AppCommandLine::Command::Marker) {
+      line.Flag({row.option}, row.help, sets(row.command));
+      continue;
+    }
+    line.OptionalValue(
+        {row.option}, "TEXT", row.help,
+        [&o](std::string_view, std::string_view text) {
+          o.command = AppCommandLine::Command::Marker;
+          o.markerText = std::string(text);
+          return std::string();
+        },
+        [](std::string_view argument) { return !argument.starts_with("-"); });
+  }
   line.Flag({"-h", "--help"}, "show this text and exit", sets(AppCommandLine::Command::Help));
   line.Flag({"-v", "--version"}, "show the version and exit",
             sets(AppCommandLine::Command::Version));
@@ -77,13 +109,19 @@ options::CommandLine Declare(AppCommandLine& o) {
 
 } // namespace
 
+const char* AppCommandLine::RemoteMethod(Command command) {
+  for (const RemoteRow& row : kRemoteCommands)
+    if (row.command == command) return row.method;
+  return nullptr;
+}
+
 std::optional<AppCommandLine> AppCommandLine::Parse(std::span<const char* const> args,
                                                     std::string& error) {
   AppCommandLine o;
   const auto ours = WithoutQtOptions(args);
   const auto rest = Declare(o).Parse(ours, error);
   if (!rest) return std::nullopt;
-  if (!rest->empty() && o.command == Command::Run) {
+  if (!rest->empty() && (o.command == Command::Run || RemoteMethod(o.command))) {
     error = "no file or other argument is taken: '" + rest->front() + "'";
     return std::nullopt;
   }
@@ -106,7 +144,13 @@ std::string AppCommandLine::HelpText() {
       "SIGTERM, SIGINT, SIGHUP and a session's logout stop a take as Stop does, and\n"
       "the program quits without asking.\n"
       "\n"
-      "Exit status: 0 the window was closed, 2 bad command line (nothing is opened).\n");
+      "The window serves org.example.corbelle on the session bus; started again, corbelle\n"
+      "raises it. --start, --stop, --toggle and --marker send it one call and exit: bind\n"
+      "a desktop shortcut to 'corbelle --toggle' (see the manual page).\n"
+      "\n"
+      "Exit status: 0 the window was closed, or the call was done; 1 no window is\n"
+      "running or it refused the call (the reason on standard error); 2 bad command\n"
+      "line (nothing is opened).\n");
 }
 
 std::string AppCommandLine::UsageMessage(const std::string& error) {

@@ -10,10 +10,15 @@ namespace corbelle {
 // answer on a terminal with no display at all. Qt's own options (-style NAME, -platform NAME,
 // -reverse...) are passed over here and left in argv for the QApplication, which takes them out.
 struct AppCommandLine {
-  enum class Command { Run, Help, Version };
+  // Start, Stop, Toggle and Marker are sent to the running window, and the program exits.
+  enum class Command { Run, Help, Version, Start, Stop, Toggle, Marker };
 
   Command command = Command::Run;
   bool resetSettings = false;
+  std::string markerText; // of --marker, "" when none was given
+
+  // The remote call of a command that is sent to the running window; nullptr for the others.
+  static const char* RemoteMethod(Command command);
 
   // Reads the arguments after the program's name; nothing on a usage error, with error set.
   static std::optional<AppCommandLine> Parse(std::span<const char* const> args, std::string& error);

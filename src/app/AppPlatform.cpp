@@ -12,6 +12,7 @@
 #include "platform/desktop/filedialog/QtFileDialog.h"
 #include "platform/desktop/inhibit/DBusInhibitor.h"
 #include "platform/desktop/msgbox/QtMessageBox.h"
+#include "platform/desktop/remote/DBusRemoteBus.h"
 #include "platform/desktop/shell/QtShell.h"
 #include "platform/desktop/window/QtWindowSystem.h"
 #include "platform/system/clock/SystemClock.h"
@@ -41,6 +42,10 @@ std::vector<std::string> Libraries() {
 }
 
 } // namespace
+
+std::shared_ptr<platform::RemoteBus> AppPlatform::Remote() {
+  return std::make_shared<platform::DBusRemoteBus>([] { return QDBusConnection::sessionBus(); });
+}
 
 Form1Services AppPlatform::Build() {
   auto windows = std::make_shared<platform::QtWindowSystem>();

@@ -12,6 +12,9 @@ public:
   // Everything the main window works with, the recorder and encoder included. Called once, with
   // the application object alive: the message window, boxes and dialogs are Qt's.
   static Form1Services Build();
+  // The session bus, for the window's remote interface and the commands sent to it; connected at
+  // its first use.
+  static std::shared_ptr<platform::RemoteBus> Remote();
 };
 
 } // namespace corbelle

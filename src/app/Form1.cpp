@@ -386,12 +386,35 @@ void Form1::Form_Load() {
   // recording over.
   recording.OnStateChanged([this](RecordingState state, const std::string& warning) {
     Render(state);
+    if (remote_) remote_->StateChanged(state, warning);
     if (!warning.empty()) Warn(warning);
   });
   ApplyRemembered();
+  ServeRemote();
   if (services_.stopSignals)
     services_.stopSignals->Watch([this](platform::StopSignals::Kind) { QuitOnRequest(); });
   QCoreApplication::instance()->installEventFilter(this);
+}
+
+// A call does what the Start/Stop key does, questions and warnings included; the service has
+// checked that the take is in the state the call needs.
+void Form1::ServeRemote() {
+  if (!services_.remote) return;
+  RemoteActions actions;
+  actions.start = [this] { mnuStartStop_->trigger(); };
+  actions.stop = [this] { mnuStartStop_->trigger(); };
+  actions.showWindow = [this] { ShowWindow(); };
+  remote_ = std::make_unique<RemoteRecorder>(*services_.remote, *engine_, std::move(actions));
+  // Without a bus, or beside a window that holds the name, the window works as before.
+  const std::string refusal = remote_->Serve(Recorder1::kBusName);
+  if (!refusal.empty() && services_.eventLog)
+    services_.eventLog->LogError("Remote control not served: " + refusal);
+}
+
+void Form1::ShowWindow() {
+  showNormal();
+  raise();
+  activateWindow();
 }
 
 void Form1::ApplyRemembered() {
@@ -601,6 +624,7 @@ void Form1::Render(RecordingState state) {
       display_->ClearLevels();
     }
     SetStatusTexts(LiveDisplay::IdleTexts());
+    setWindowTitle(kTitle);
     return;
   case RecordingState::Starting:
     return;
@@ -615,6 +639,7 @@ void Form1::Render(RecordingState state) {
     cmdDo_->setText("Stop recording");
     EnableFrames(false);
     ShowLost();
+    setWindowTitle(kRecordingTitle);
     return;
   case RecordingState::Stopping:
     stoppedOnce_ = true;
@@ -812,6 +837,7 @@ void Form1::UpdateFormatText() {
 }
 
 void Form1::tmrVis_Timer() {
+  if (remote_) remote_->Refresh();
   SetStatusTexts(display_->Tick(engine_->Recording().intSamples(),
                                 engine_->Recording().lngRecordedMs(),
                                 engine_->Recording().IsRecording(), chkStereo_->isChecked(),

@@ -5,6 +5,7 @@
 #include "display/LiveDisplay.h"
 #include "engine/RecordingEngine.h"
 #include "platform/desktop/filedialog/FileDialog.h"
+#include "remote/RemoteRecorder.h"
 #include "platform/desktop/msgbox/MessageBox.h"
 #include "platform/desktop/shell/Shell.h"
 #include "settings/Remembered.h"
@@ -45,6 +46,8 @@ class Form1 final : public QWidget {
 
 public:
   static constexpr char kTitle[] = "Corbelle";
+  // The window's title while a take records or waits.
+  static constexpr char kRecordingTitle[] = "Recording - Corbelle";
 
   explicit Form1(Form1Services services, QWidget* parent = nullptr);
   ~Form1() override;
@@ -124,11 +127,15 @@ private:
   void UpdateFormatText();
   void Warn(const std::string& text);
   void QuitOnRequest();
+  // The remote interface on the session bus, its calls run through the window's own handlers.
+  void ServeRemote();
+  void ShowWindow();
 
   Form1Services services_;
   std::unique_ptr<RecordingEngine> engine_;
   std::unique_ptr<CCommonDialogs> dlgCommon_;
   std::unique_ptr<LiveDisplay> display_;
+  std::unique_ptr<RemoteRecorder> remote_;
   bool blnLoaded_ = false;
   bool closing_ = false;
   // The program quits on a request from outside (a signal, the session's logout): the take is

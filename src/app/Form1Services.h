@@ -5,6 +5,7 @@
 #include "platform/desktop/filedialog/FileDialog.h"
 #include "platform/desktop/inhibit/Inhibitor.h"
 #include "platform/desktop/msgbox/MessageBox.h"
+#include "platform/desktop/remote/RemoteBus.h"
 #include "platform/desktop/shell/Shell.h"
 #include "platform/system/clock/Clock.h"
 #include "platform/system/eventlog/EventLog.h"
@@ -45,6 +46,8 @@ struct Form1Services {
   std::shared_ptr<platform::StopSignals> stopSignals;
   // Where a warning goes while the program quits on such a request, when no one may answer a box.
   std::shared_ptr<platform::EventLog> eventLog;
+  // The session bus, where the window serves its remote interface; none serves nothing.
+  std::shared_ptr<platform::RemoteBus> remote;
   std::string siteName;
   std::string siteUrl;
 };
