@@ -5,9 +5,9 @@
 #include "display/LiveDisplay.h"
 #include "engine/RecordingEngine.h"
 #include "platform/desktop/filedialog/FileDialog.h"
-#include "remote/RemoteRecorder.h"
 #include "platform/desktop/msgbox/MessageBox.h"
 #include "platform/desktop/shell/Shell.h"
+#include "remote/RemoteRecorder.h"
 #include "settings/Remembered.h"
 
 #include <QWidget>

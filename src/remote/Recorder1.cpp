@@ -29,7 +29,8 @@ constexpr char kErrorPrefix[] = "org.example.corbelle.Error.";
 } // namespace
 
 std::string Recorder1::RecBusName(long pid) {
-  return std::string(kBusName) + ".rec." + std::to_string(pid);
+  // A name's element may not begin with a digit.
+  return std::string(kBusName) + ".rec.pid" + std::to_string(pid);
 }
 
 const platform::RemoteInterface& Recorder1::Interface() {

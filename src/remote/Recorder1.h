@@ -25,7 +25,7 @@ struct Recorder1 {
     NoStart,          // corbelle-rec records the one take it was started for
   };
 
-  // corbelle-rec's name: each running one has its own.
+  // corbelle-rec's name: each running one has its own, org.example.corbelle.rec.pid1234.
   static std::string RecBusName(long pid);
   static const platform::RemoteInterface& Interface();
   // The answer of a refusal; the detail, where given, replaces the refusal's own message.

@@ -39,8 +39,10 @@ std::optional<int> RecSession::Begin(const RecSettings& settings) {
   // was written up to the last second readable.
   signals_.Watch([this](platform::StopSignals::Kind kind) { StopRequested(kind); });
   RecordingController& recording = engine_.Recording();
-  recording.OnStateChanged(
-      [this](RecordingState state, const std::string& warning) { StateChanged(state, warning); });
+  recording.OnStateChanged([this](RecordingState state, const std::string& warning) {
+    StateChanged(state, warning);
+    if (observer_) observer_(state, warning);
+  });
   recording.OnMayReplaceParts(
       [this](const std::vector<std::string>& parts) { return MayReplaceParts(parts); });
   // The type's default setting follows the take's rate and channels as the window's format box
@@ -154,8 +156,12 @@ void RecSession::StateChanged(RecordingState state, const std::string& warning) 
 // Only a running take is stopped; a request while it starts or stops has nothing to add, and a
 // repeated Ctrl+C while the file is being finished must not cut that short.
 void RecSession::StopRequested(platform::StopSignals::Kind kind) {
+  RequestStop(std::string("stopped by ") + platform::StopSignalName(kind));
+}
+
+void RecSession::RequestStop(const std::string& why) {
   if (engine_.Recording().State() != RecordingState::Recording) return;
-  ended_ = std::string("stopped by ") + platform::StopSignalName(kind);
+  ended_ = why;
   engine_.Recording().Stop();
 }
 

@@ -59,6 +59,12 @@ public:
 
   // Runs once, with the exit status, when the take is over.
   void OnFinished(std::function<void(int status)> handler) { finished_ = std::move(handler); }
+  // Hears each change of the take's state after the session did (the remote interface).
+  void OnStateChanged(RecordingController::StateHandler observer) {
+    observer_ = std::move(observer);
+  }
+  // Stops the running take as a signal does; why ends the summary ("stopped by a remote call").
+  void RequestStop(const std::string& why);
   // Starts the take; the exit status when it is over already (nothing could be started).
   std::optional<int> Begin(const RecSettings& settings);
   // Redraws the status line; the owner calls it about ten times a second while ShowsStatus.
@@ -88,6 +94,7 @@ private:
   platform::Terminal& terminal_;
   std::shared_ptr<platform::Clock> clock_;
   std::function<void(int)> finished_;
+  RecordingController::StateHandler observer_;
   RecSettings settings_;
   std::string deviceName_;
   bool started_ = false;

@@ -9,18 +9,22 @@
 #include "platform/codecs/acm/CodecFormats.h"
 #include "platform/codecs/soundfile/SoundFileWriters.h"
 #include "platform/desktop/msgbox/TerminalMessageBox.h"
+#include "platform/desktop/remote/DBusRemoteBus.h"
 #include "platform/desktop/window/QtWindowSystem.h"
 #include "platform/system/clock/SystemClock.h"
 #include "platform/system/eventlog/SyslogEventLog.h"
 #include "platform/system/file/PosixFileSystem.h"
 #include "platform/system/signals/QtStopSignals.h"
 #include "platform/system/terminal/PosixTerminal.h"
+#include "remote/RemoteRecorder.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <iostream>
 #include <optional>
+
+#include <unistd.h>
 
 #ifndef CORBELLE_VERSION
 #error "CORBELLE_VERSION comes from the build settings"
@@ -31,6 +35,8 @@ namespace {
 using namespace corbelle;
 
 constexpr int kStatusTicksMs = 100;
+// How often the remote interface's properties are compared with what it last announced.
+constexpr int kRemoteTicksMs = 250;
 
 // The program's composition root: the window's backends, less everything that draws. Posted
 // messages reach the capture's hidden window through QCoreApplication's event loop; boxes become
@@ -70,10 +76,24 @@ int Record(const rec::RecOptions& options) {
   rec::RecSession session(*engine, stopSignals, *terminal,
                           std::make_shared<platform::SystemClock>());
   session.OnFinished([](int status) { QCoreApplication::exit(status); });
+  // The window's interface under a name of this process's own, while the take runs; a Stop is
+  // the stop a signal asks for. Without a session bus the take records as it would anyway.
+  platform::DBusRemoteBus bus([] { return QDBusConnection::sessionBus(); });
+  RemoteActions actions;
+  actions.stop = [&session] { session.RequestStop("stopped by a remote call"); };
+  RemoteRecorder remote(bus, *engine, std::move(actions));
+  session.OnStateChanged([&remote](RecordingState state, const std::string& warning) {
+    remote.StateChanged(state, warning);
+  });
   if (const auto status = session.Begin(options.settings)) return *status;
   QTimer status;
   QObject::connect(&status, &QTimer::timeout, [&session] { session.Tick(); });
   if (session.ShowsStatus()) status.start(kStatusTicksMs);
+  QTimer remoteTicks;
+  if (remote.Serve(Recorder1::RecBusName(static_cast<long>(getpid()))).empty()) {
+    QObject::connect(&remoteTicks, &QTimer::timeout, [&remote] { remote.Refresh(); });
+    remoteTicks.start(kRemoteTicksMs);
+  }
   return QCoreApplication::exec();
 }
 

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# corbelle-rec controlled over a private session bus with the null device, and with no display:
+# while it records it serves org.example.corbelle.rec.pid<PID>; a marker call is answered (refused
+# while this build keeps no markers), Start is refused (a take records), and Stop ends the take as
+# a signal does: status 0 and a file of the time recorded. With no session bus it records as before.
+#   rec-remote-test.sh CORBELLE_REC_BINARY
+set -uo pipefail
+readonly binary=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/corbelle-rec-remote-XXXXXX")
+bus= rec=
+trap 'for pid in $rec $bus; do kill "$pid" 2>/dev/null; done; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Waits up to 30 s for COMMAND; fails at once when corbelle-rec has ended.
+wait_for() {
+  local what=$1 deadline=$((SECONDS + 30))
+  shift
+  until "$@"; do
+    kill -0 "$rec" 2>/dev/null || fail "$what: corbelle-rec ended"
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what (within 30 s)"
+    sleep 0.1
+  done
+}
+export CORBELLE_CAPTURE=null ASAN_OPTIONS=detect_leaks=0
+unset DISPLAY WAYLAND_DISPLAY
+
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" >"$work/bus.log" 2>&1 &
+bus=$!
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+wait_for_socket() { [ -S "$work/bus" ]; }
+rec=$$ wait_for "the private session bus did not start" wait_for_socket
+rec=
+
+"$binary" --quiet "$work/take.wav" >"$work/rec.log" 2>&1 &
+rec=$!
+readonly name="org.example.corbelle.rec.pid$rec"
+call() {
+  gdbus call --session -d "$name" -o /org/example/corbelle -m "org.example.corbelle.Recorder1.$1" "${@:2}" 2>&1
+}
+property() {
+  gdbus call --session -d "$name" -o /org/example/corbelle -m org.freedesktop.DBus.Properties.Get \
+    org.example.corbelle.Recorder1 "$1" 2>/dev/null | sed -E "s/^\(<(.*)>,\)$/\1/"
+}
+recording() { [ "$(property State)" = "'recording'" ]; }
+a_second() { awk -v e="$(property ElapsedSeconds)" 'BEGIN { exit !(e + 0 >= 1) }'; }
+wait_for "corbelle-rec did not serve $name" recording
+[ "$(property File)" = "'$work/take.wav'" ] || fail "File is $(property File)"
+
+said=$(call AddMarker x) && fail "AddMarker was done: $said"
+grep -q "NoMarkers" <<<"$said" || fail "AddMarker said: $said"
+said=$(call Start) && fail "Start was done: $said"
+grep -q "AlreadyRecording" <<<"$said" || fail "Start said: $said"
+echo "ok: AddMarker and Start refused with their reasons"
+
+wait_for "the take did not reach 1 s" a_second
+call Stop >/dev/null || fail "Stop was refused"
+wait "$rec"
+status=$?
+rec=
+[ "$status" = 0 ] || fail "corbelle-rec exited with $status: $(cat "$work/rec.log")"
+seconds=$(soxi -D "$work/take.wav") || fail "no take"
+awk -v d="$seconds" 'BEGIN { exit !(d >= 1) }' || fail "the take holds $seconds s"
+echo "ok: Stop ended the take of $seconds s with status 0"
+
+echo "step: no session bus"
+DBUS_SESSION_BUS_ADDRESS= timeout 30 "$binary" --quiet --duration 1 "$work/plain.wav" \
+  >"$work/plain.log" 2>&1 || fail "without a bus: $(cat "$work/plain.log")"
+echo "ok: without a session bus it records as before"
