@@ -14,6 +14,7 @@
 #include "platform/desktop/msgbox/QtMessageBox.h"
 #include "platform/desktop/remote/DBusRemoteBus.h"
 #include "platform/desktop/shell/QtShell.h"
+#include "platform/desktop/statusicon/QtStatusIcon.h"
 #include "platform/desktop/window/QtWindowSystem.h"
 #include "platform/system/clock/SystemClock.h"
 #include "platform/system/eventlog/SyslogEventLog.h"
@@ -22,6 +23,7 @@
 #include "platform/system/signals/QtStopSignals.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <alsa/asoundlib.h>
 #include <pulse/version.h>
@@ -82,6 +84,7 @@ Form1Services AppPlatform::Build() {
   s.clock = std::make_shared<platform::SystemClock>();
   s.stopSignals = std::make_shared<platform::QtStopSignals>();
   s.eventLog = eventLog;
+  s.statusIcon = std::make_shared<platform::QtStatusIcon>(QGuiApplication::windowIcon());
   return s;
 }
 

@@ -417,6 +417,25 @@ void Form1::ShowWindow() {
   activateWindow();
 }
 
+// Its entries are the window's own: Stop is the Start/Stop key's, taken only while recording.
+void Form1::ShowStatusIcon() {
+  if (!services_.statusIcon) return;
+  const auto stop = [this] {
+    if (engine_->Recording().State() == RecordingState::Recording) mnuStartStop_->trigger();
+  };
+  // Markers are not kept by this build yet: the entry is there, not enabled.
+  services_.statusIcon->Show(
+      StatusIconText(),
+      {{"Stop", stop}, {"Add marker", nullptr}, {"Show window", [this] { ShowWindow(); }}});
+}
+
+std::string Form1::StatusIconText() {
+  const RecordingController& recording = engine_->Recording();
+  if (recording.CurrentPhase() != RecordingController::Phase::Writing)
+    return "Waiting to record - " + std::string(kTitle);
+  return "Recording " + FormatTime(recording.lngRecordedMs()) + " - " + kTitle;
+}
+
 void Form1::ApplyRemembered() {
   remembered_ = services_.settings->Load();
   settingsNotice_ = services_.settings->Notice();
@@ -625,6 +644,7 @@ void Form1::Render(RecordingState state) {
     }
     SetStatusTexts(LiveDisplay::IdleTexts());
     setWindowTitle(kTitle);
+    if (services_.statusIcon) services_.statusIcon->Hide();
     return;
   case RecordingState::Starting:
     return;
@@ -640,6 +660,7 @@ void Form1::Render(RecordingState state) {
     EnableFrames(false);
     ShowLost();
     setWindowTitle(kRecordingTitle);
+    ShowStatusIcon();
     return;
   case RecordingState::Stopping:
     stoppedOnce_ = true;
@@ -838,6 +859,8 @@ void Form1::UpdateFormatText() {
 
 void Form1::tmrVis_Timer() {
   if (remote_) remote_->Refresh();
+  if (services_.statusIcon && engine_->Recording().IsRecording())
+    services_.statusIcon->SetToolTip(StatusIconText());
   SetStatusTexts(display_->Tick(engine_->Recording().intSamples(),
                                 engine_->Recording().lngRecordedMs(),
                                 engine_->Recording().IsRecording(), chkStereo_->isChecked(),

@@ -130,6 +130,8 @@ private:
   // The remote interface on the session bus, its calls run through the window's own handlers.
   void ServeRemote();
   void ShowWindow();
+  void ShowStatusIcon();
+  std::string StatusIconText();
 
   Form1Services services_;
   std::unique_ptr<RecordingEngine> engine_;

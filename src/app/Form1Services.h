@@ -7,6 +7,7 @@
 #include "platform/desktop/msgbox/MessageBox.h"
 #include "platform/desktop/remote/RemoteBus.h"
 #include "platform/desktop/shell/Shell.h"
+#include "platform/desktop/statusicon/StatusIcon.h"
 #include "platform/system/clock/Clock.h"
 #include "platform/system/eventlog/EventLog.h"
 #include "platform/system/file/FileSystem.h"
@@ -48,6 +49,8 @@ struct Form1Services {
   std::shared_ptr<platform::EventLog> eventLog;
   // The session bus, where the window serves its remote interface; none serves nothing.
   std::shared_ptr<platform::RemoteBus> remote;
+  // Shown while a take records or waits, with its time; none shows nothing.
+  std::shared_ptr<platform::StatusIcon> statusIcon;
   std::string siteName;
   std::string siteUrl;
 };
