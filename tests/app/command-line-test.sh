@@ -20,6 +20,8 @@ cases=(
   "--bogus|2||^corbelle: unknown option '--bogus'.*Try 'corbelle --help'"
   "--version=2|2||--version takes no value"
   "take.wav|2||no file or other argument is taken: 'take.wav'"
+  "--stop|1||^corbelle: no Corbelle window can be reached"
+  "--marker here there|2||no file or other argument is taken: 'there'"
 )
 
 # True when the text matches the pattern, or both are empty.
