@@ -335,8 +335,7 @@ void RecordingController::TakeBlock(std::span<const std::int16_t> block) {
   case SoundGate::Step::Pause:
     phase_ = Phase::WaitingForSound;
     if (options_.splitOnPause && partFrames_ > 0) partFull_ = partEndsAtPause_ = true;
-    // What was written is no pre-roll of the next resume.
-    preRoll_.Clear();
+    // The pre-roll was written at the resume, so it holds nothing of what was written.
     preRoll_.Push(block);
     return;
   case SoundGate::Step::Skip:
