@@ -8,6 +8,7 @@
 #include "engine/RecordingState.h"
 #include "engine/SoundGate.h"
 #include "engine/TakeOptions.h"
+#include "engine/TakeSplitter.h"
 #include "platform/system/clock/Clock.h"
 #include "platform/system/eventlog/EventLog.h"
 #include "platform/system/file/FileSystem.h"
@@ -118,18 +119,18 @@ public:
   Phase CurrentPhase() const { return phase_; }
   // The number of the file being written when the take is split (1, 2...); 0 when it is in the
   // chosen file itself.
-  int Part() const { return part_; }
+  int Part() const { return splitter_.Part(); }
   // The name of the file being written, or of the last one until the next Start; the encoder's
   // refusals name it.
-  const std::string& PartFile() const { return partFile_; }
+  const std::string& PartFile() const { return splitter_.PartFile(); }
   // The first of the take's files: the chosen one, or its part 1 when the options split it.
-  std::string FirstPartFile() const;
+  std::string FirstPartFile() const { return splitter_.FirstPartFile(); }
   // How many files the take wrote, or the last one until the next Start; a next file begun
   // but given no frame (the take's size reached where one file ended) is none.
-  int FileCount() const { return part_ > 1 && partFrames_ == 0 ? part_ - 1 : std::max(part_, 1); }
+  int FileCount() const { return splitter_.FileCount(); }
   // What all the take's files hold, headers included: of the running take, or as the last one
   // ended until the next Start.
-  std::uint64_t TakeBytes() const;
+  std::uint64_t TakeBytes() const { return splitter_.TakeBytes(state_ == RecordingState::Idle); }
   // Why the last take ended by itself ("Stopped after 00:10:00", "Stopped at 21:00:00",
   // "Stopped at 650 MB"), or "" after Stop, a warning or while one runs. A take that wrote no
   // frame, which leaves the file of its name as it was, says so: "Nothing was recorded", or
@@ -146,24 +147,20 @@ private:
   void Enter(RecordingState state, const std::string& warning = {});
   void Unexpected(const char* input) const;
   void Impossible(const char* input) const;
-  void CountBlock(std::int32_t bytes);
+  void CountBlock(std::int64_t bytes);
   void BeginTake(std::int32_t rate, std::int32_t channels);
   bool TimerAllows();
   void TakeBlock(std::span<const std::int16_t> block);
   void Write(std::span<const std::int16_t> samples);
-  std::int64_t FramesForPiece(std::int64_t frames) const;
-  bool NextPartIfFull();
-  void LimitPart();
   bool MayReplaceEarlierParts(const std::string& fileName);
-  void RemoveEarlierParts();
   void FinishedBy(std::string reason);
   std::int64_t ToFrames(double seconds) const;
   // How long that many frames of the capture last.
   platform::Clock::TimePoint::duration FramesDuration(std::int64_t frames) const;
   // A block of that many frames came: the take's capture start, as the clock now tells it.
   void Captured(std::int64_t frames);
-  // When the next frame written was captured; none without a clock.
-  std::optional<platform::Clock::TimePoint> NextFrameCaptured() const;
+  // When the frame that many after the next one written was captured; none without a clock.
+  std::optional<platform::Clock::TimePoint> NextFrameCaptured(std::int64_t after) const;
 
   WaveInRecorder& recorder_;
   TakeEncoder& encoder_;
@@ -173,7 +170,6 @@ private:
   std::function<bool(const std::string&)> mayReplace_;
   std::function<bool(const std::vector<std::string>&)> mayReplaceParts_;
   std::shared_ptr<platform::FileSystem> files_;
-  std::vector<std::string> earlierParts_; // replaced at the take's first block
 
   RecordingState state_ = RecordingState::Idle;
   std::vector<std::int16_t> intSamples_ = std::vector<std::int16_t>(1024, 0);
@@ -202,17 +198,9 @@ private:
   SoundGate gate_;
   PreRoll preRoll_;
   std::int32_t channels_ = 0;
-  int part_ = 0;
-  bool partFull_ = false;         // the next frame goes into the next file
-  std::int64_t partFrames_ = 0;   // written into the file now open
-  std::uint64_t closedBytes_ = 0; // of the take's files already finished
-  std::uint64_t endedBytes_ = 0;  // of all the last take's files once it ended
-  bool partLimitEndsTake_ = false;
-  bool partEndsAtPause_ = false;
+  TakeSplitter splitter_;
   WaveFormat capture_;
-  std::string partFile_;
   std::string endReason_;
-  std::string fileName_; // the chosen file; its parts are named after it
 };
 
 } // namespace corbelle
