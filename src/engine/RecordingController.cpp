@@ -85,8 +85,7 @@ RecordingController::~RecordingController() {
   recorder_.OnDeviceFailed(nullptr);
 }
 
-void RecordingController::Start(const std::string& fileName, bool deviceSelected,
-                                const std::string& rateText, bool stereo) {
+void RecordingController::Start(const TakeChoice& choice) {
   switch (state_) {
   case RecordingState::Idle:
     break;
@@ -97,34 +96,32 @@ void RecordingController::Start(const std::string& fileName, bool deviceSelected
     return;
   }
   Enter(RecordingState::Starting);
-  options_ = nextOptions_;
+  options_ = choice.options;
   endReason_.clear();
   splitter_.Forget();
-  const auto refusal = Open(fileName, deviceSelected, rateText, stereo);
+  const auto refusal = Open(choice);
   Enter(refusal ? RecordingState::Idle : RecordingState::Recording, refusal.value_or(""));
 }
 
 // Everything Start opens, in the window's order; nothing when all of it opened. On a failure
 // whatever was opened is closed again and the warning comes back, empty when the user declined.
-std::optional<std::string> RecordingController::Open(const std::string& fileName,
-                                                     bool deviceSelected,
-                                                     const std::string& rateText, bool stereo) {
+std::optional<std::string> RecordingController::Open(const TakeChoice& choice) {
+  const std::string& fileName = choice.file;
   if (fileName.empty()) return kOutputFileMissing;
-  if (!deviceSelected) return kNoDevice;
+  if (!choice.device) return kNoDevice;
   // Checked before anything is created: an unusable rate would otherwise reach the effect
   // chain's setters after the file already exists.
-  const auto rate = ParseSampleRate(rateText);
-  if (!rate) return kInvalidSampleRate;
-  if (auto refusal = SplitRefusal(fileName, *rate, stereo ? 2 : 1); !refusal.empty())
-    return refusal;
+  const auto rate = choice.rate;
+  if (!rate || *rate < 1 || *rate > kMaxSampleRate) return kInvalidSampleRate;
+  if (auto refusal = SplitRefusal(choice); !refusal.empty()) return refusal;
   // The take's first block replaces the file: the last take may be in it.
   if (mayReplace_ && !mayReplace_(fileName)) return std::string();
   if (!MayReplaceEarlierParts(fileName)) return std::string();
-  const WaveFormat capture =
-      WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), stereo ? 2 : 1, kCaptureBits);
+  const WaveFormat capture = WaveFormat::MakePcm(
+      static_cast<std::uint32_t>(*rate), static_cast<std::uint16_t>(choice.channels), kCaptureBits);
   frameBytes_ = capture.blockAlign;
   capture_ = capture;
-  BeginTake(*rate, capture.channels);
+  BeginTake(*rate, capture.channels, choice.frameLimit);
   splitter_.Begin(options_, fileName, capture);
   if (encoder_.Encoder_EncoderInit(capture, splitter_.PartFile()) != TakeEncoder::ENC_OK) {
     // A format chosen for another rate is the one cause the user can mend; it is named.
@@ -161,9 +158,10 @@ bool RecordingController::MayReplaceEarlierParts(const std::string& fileName) {
 
 // Either would end every file before its first frame: the take would make empty files without
 // end, or refuse its first block.
-std::string RecordingController::SplitRefusal(const std::string& fileName, std::int32_t rate,
-                                              std::int16_t channels) const {
-  const TakeOptions& o = nextOptions_;
+std::string RecordingController::SplitRefusal(const TakeChoice& choice) const {
+  if (!choice.rate) return {};
+  const std::int32_t rate = *choice.rate;
+  const TakeOptions& o = choice.options;
   char text[160];
   if (o.splitSeconds > 0 && std::llround(o.splitSeconds * rate) < 1) {
     std::snprintf(text, sizeof text, "A split every %g s is shorter than one frame at %d Hz.",
@@ -172,9 +170,9 @@ std::string RecordingController::SplitRefusal(const std::string& fileName, std::
   }
   if (o.splitBytes == 0) return {};
   const WaveFormat capture = WaveFormat::MakePcm(
-      static_cast<std::uint32_t>(rate), static_cast<std::uint16_t>(channels), kCaptureBits);
+      static_cast<std::uint32_t>(rate), static_cast<std::uint16_t>(choice.channels), kCaptureBits);
   const std::uint64_t smallest = encoder_.SmallestFile(
-      fileName, capture, static_cast<std::uint64_t>(std::max(recorder_.BufferSize(), 0)));
+      choice.file, capture, static_cast<std::uint64_t>(std::max(recorder_.BufferSize(), 0)));
   if (o.splitBytes >= smallest) return {};
   return "A split every " + TakePlan::SizeText(o.splitBytes) + " is smaller than a file of one " +
          "captured block in this format (" + std::to_string(smallest) + " bytes).";
@@ -232,12 +230,14 @@ void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::i
 }
 
 // Everything a take does on its own starts afresh with each Start.
-void RecordingController::BeginTake(std::int32_t rate, std::int32_t channels) {
+void RecordingController::BeginTake(std::int32_t rate, std::int32_t channels,
+                                    std::int64_t frameLimit) {
   channels_ = channels;
   lngBytesPerSec_ = rate * channels * 2;
   const std::int64_t duration = ToFrames(options_.stopAfterSeconds);
-  takeFrameLimit_ = frameLimit_ > 0 && duration > 0 ? std::min(frameLimit_, duration)
-                                                    : std::max(frameLimit_, duration);
+  frameLimit = std::max<std::int64_t>(frameLimit, 0);
+  takeFrameLimit_ = frameLimit > 0 && duration > 0 ? std::min(frameLimit, duration)
+                                                   : std::max(frameLimit, duration);
   startsKept_ = 0;
   framesCaptured_ = 0;
   phase_ = options_.startAt       ? Phase::WaitingForStart

@@ -7,6 +7,7 @@
 #include "engine/PreRoll.h"
 #include "engine/RecordingState.h"
 #include "engine/SoundGate.h"
+#include "engine/TakeChoice.h"
 #include "engine/TakeOptions.h"
 #include "engine/TakeSplitter.h"
 #include "platform/system/clock/Clock.h"
@@ -54,7 +55,8 @@ public:
   RecordingController& operator=(const RecordingController&) = delete;
 
   // Runs on every change of state, and once more with the state unchanged when a Start is
-  // refused before anything was opened. The warning is empty when there is nothing to tell.
+  // refused before anything was opened. The warning is empty when there is nothing to tell. The
+  // engine's take session is the one listener; front ends listen to the session.
   void OnStateChanged(StateHandler handler) { stateChanged_ = std::move(handler); }
   // Asked by Start once the choices are checked and before the file is opened for writing (the
   // take's first block replaces it); false leaves everything as it was, with no warning.
@@ -70,9 +72,9 @@ public:
   }
   void UseFiles(std::shared_ptr<platform::FileSystem> files) { files_ = std::move(files); }
 
-  // User inputs. Start checks in the window's order: file, device, rate.
-  void Start(const std::string& fileName, bool deviceSelected, const std::string& rateText,
-             bool stereo);
+  // User inputs. Start checks in the window's order: file, device, rate; the choice's line is
+  // the take session's to select, before it starts the take here.
+  void Start(const TakeChoice& choice);
   void Stop();
   // Between recordings the chain follows the rate and channels chosen for the next one, so its
   // settings (the bands' frequencies) are those the recording will have; no rate keeps the
@@ -95,23 +97,17 @@ public:
   std::int32_t lngRecordedMs() const { return lngRecordedMs_; }
   std::int32_t lngBytesPerSec() const { return lngBytesPerSec_; }
 
-  // Ends the recordings started from now on by themselves once they hold that many frames, as
-  // if Stop had been pressed: the block that reaches the limit is cut there, so the file holds
-  // exactly that many. 0 (the default) records until Stop.
-  void LimitFrames(std::int64_t frames) { frameLimit_ = frames > 0 ? frames : 0; }
   // Frames of the running recording, or of the last one until the next Start.
   std::int64_t FramesRecorded() const { return frameBytes_ > 0 ? bytesRecorded_ / frameBytes_ : 0; }
 
-  // Why the take options of the next Start cannot split a take into the file at that rate and
-  // channel count, or "": a split time under one frame, or a split size below what a file of the
-  // name's type needs for one captured block. Start refuses such a take with this warning.
-  std::string SplitRefusal(const std::string& fileName, std::int32_t rate,
-                           std::int16_t channels) const;
+  // Why the choice's options cannot split a take into its file at its rate and channel count,
+  // or "": a split time under one frame, or a split size below what a file of the name's type
+  // needs for one captured block. Start refuses such a take with this warning.
+  std::string SplitRefusal(const TakeChoice& choice) const;
 
-  // What a take does on its own (timer, sound-activated, split), used from the next Start on.
-  // The clock is read by the timer; without one a start or stop time is never reached.
-  void SetTakeOptions(const TakeOptions& options) { nextOptions_ = options; }
+  // What the running take, or the last one, does on its own.
   const TakeOptions& Options() const { return options_; }
+  // The clock is read by the timer; without one a start or stop time is never reached.
   void UseClock(std::shared_ptr<platform::Clock> clock) { clock_ = std::move(clock); }
 
   // Where a running take stands between writing and waiting.
@@ -138,8 +134,7 @@ public:
   const std::string& EndReason() const { return endReason_; }
 
 private:
-  std::optional<std::string> Open(const std::string& fileName, bool deviceSelected,
-                                  const std::string& rateText, bool stereo);
+  std::optional<std::string> Open(const TakeChoice& choice);
   void EncoderRefused(EncoderRefusal cause);
   void LogLostFrames() const;
   void StopWith(std::string warning);
@@ -148,7 +143,7 @@ private:
   void Unexpected(const char* input) const;
   void Impossible(const char* input) const;
   void CountBlock(std::int64_t bytes);
-  void BeginTake(std::int32_t rate, std::int32_t channels);
+  void BeginTake(std::int32_t rate, std::int32_t channels, std::int64_t frameLimit);
   bool TimerAllows();
   void TakeBlock(std::span<const std::int16_t> block);
   void Write(std::span<const std::int16_t> samples);
@@ -178,8 +173,7 @@ private:
   std::int32_t lostRate_ = 0;
   std::int64_t bytesRecorded_ = 0; // the length is derived from the total so it cannot drift
   std::int32_t frameBytes_ = 0;
-  std::int64_t frameLimit_ = 0;
-  std::int64_t takeFrameLimit_ = 0; // the lower of frameLimit_ and the options' duration
+  std::int64_t takeFrameLimit_ = 0; // the lower of the choice's and the options' duration
   std::shared_ptr<platform::Clock> clock_;
   // When the take's capture began as the last blocks tell it (the clock at a block's arrival less
   // the frames captured up to its end), the frames captured since, and of them those from the
@@ -192,7 +186,6 @@ private:
   std::size_t startsKept_ = 0;
   std::int64_t framesCaptured_ = 0;
   std::int64_t framesToBlockEnd_ = 0;
-  TakeOptions nextOptions_;
   TakeOptions options_;
   Phase phase_ = Phase::Writing;
   SoundGate gate_;
