@@ -12,7 +12,8 @@
 
 set(CORBELLE_PURE_TARGETS corbelle_common corbelle_dsp corbelle_capture corbelle_encoder
     corbelle_engine corbelle_display corbelle_dialogs corbelle_settings)
-# Programs that run without a display: of Qt they link the core alone, so no platform plugin.
+# Programs that run without a display: of Qt they link the core and D-Bus alone, so no platform
+# plugin.
 set(CORBELLE_CORE_ONLY_TARGETS corbelle-rec)
 # Libraries under src/ that may use Qt besides the backends.
 set(CORBELLE_QT_ALLOWED_PATTERN "^corbelle_(app|fxsettings)")
@@ -115,8 +116,8 @@ function(_corbelle_forbid target what)
       set(bad "")
       if("qt" IN_LIST what AND dep MATCHES "^Qt[0-9]*::")
         set(bad "Qt")
-      elseif("display" IN_LIST what AND dep MATCHES "^Qt[0-9]*::" AND NOT dep MATCHES "::Core$")
-        set(bad "a Qt library beyond QtCore")
+      elseif("display" IN_LIST what AND dep MATCHES "^Qt[0-9]*::" AND NOT dep MATCHES "::(Core|DBus)$")
+        set(bad "a Qt library beyond QtCore and QtDBus")
       elseif("system" IN_LIST what AND dep MATCHES "^PkgConfig::")
         set(bad "a system library")
       elseif("backend" IN_LIST what AND role STREQUAL "backend")
