@@ -702,8 +702,11 @@ void Form1::cmdBrowse_Click() {
   auto& encoder = engine_->FileTypes();
   const auto types = encoder.Types();
   std::string filter;
-  for (const auto& type : types)
-    filter += (filter.empty() ? "" : "|") + type.Filter();
+  // Appended piece by piece: GCC 12 at -O3 takes "|" + text for an overflowing copy.
+  for (const auto& type : types) {
+    if (!filter.empty()) filter += '|';
+    filter += type.Filter();
+  }
   dlgCommon_->SetFileName("");
   // Where the takes go; never the program's own folder, which root may write to.
   dlgCommon_->SetPath(RecordingsFolder());
