@@ -78,9 +78,10 @@ Form1Services AppPlatform::Build() {
       files);
   s.musicFolder = FirstSaveFolder::ForUser(*files);
   s.libraries = Libraries();
-  s.inhibitor = std::make_shared<platform::DBusInhibitor>(
+  // Keeps the machine from suspending or going idle while a take records.
+  s.engine->Take().KeepAwakeWith(std::make_shared<platform::DBusInhibitor>(
       [] { return QDBusConnection::sessionBus(); }, [] { return QDBusConnection::systemBus(); },
-      eventLog);
+      eventLog));
   s.clock = std::make_shared<platform::SystemClock>();
   s.stopSignals = std::make_shared<platform::QtStopSignals>();
   s.eventLog = eventLog;

@@ -378,13 +378,15 @@ void Form1::Form_Load() {
   RecordingController& recording = engine_->Recording();
   recording.OnMayReplace([this](const std::string& fileName) { return MayReplace(fileName); });
   recording.UseFiles(services_.files);
+  // The timer's start and stop times are read against it.
+  if (services_.clock) recording.UseClock(services_.clock);
   recording.OnMayReplaceParts(
       [this](const std::vector<std::string>& parts) { return MayReplaceParts(parts); });
   // The box is read-only: its name changes only when the save dialog confirmed one.
   connect(txtFile_, &QLineEdit::textChanged, this, [this] { fileConfirmed_ = true; });
   // The window shows the new state before any warning, so a box opened by a stop finds the
   // recording over.
-  recording.OnStateChanged([this](RecordingState state, const std::string& warning) {
+  engine_->Take().OnStateChanged([this](RecordingState state, const std::string& warning) {
     Render(state);
     if (remote_) remote_->StateChanged(state, warning);
     if (!warning.empty()) Warn(warning);
@@ -610,23 +612,29 @@ void Form1::showEvent(QShowEvent* event) {
 
 void Form1::cmdDo_Click() {
   if (engine_->Recording().State() == RecordingState::Recording)
-    engine_->Recording().Stop();
+    engine_->Take().Stop();
   else {
     savedTake_.clear();
-    // No file chosen, or the last take's made name: a new take in the recordings folder.
-    std::string file = txtFile_->text().toStdString();
-    takeName_ = file.empty() || autoNamed_ ? NextTakeName() : std::string();
-    if (!takeName_.empty()) file = takeName_;
-    if (services_.clock) {
-      engine_->Recording().UseClock(services_.clock);
-      // A remembered start time is the next coming of that time of day, as within a run.
-      engine_->Recording().SetTakeOptions(remembered_.options.Plan().At(services_.clock->Now()));
-    }
-    engine_->Recording().Start(file, cboDev_->currentIndex() != -1,
-                               cboSamplerate_->currentText().toStdString(),
-                               chkStereo_->isChecked());
+    const TakeChoice choice = ChosenTake();
+    engine_->Take().Start(choice);
     takeName_.clear();
   }
+}
+
+// The controls as the next take's choice. No file chosen, or the last take's made name: a new
+// take in the recordings folder.
+TakeChoice Form1::ChosenTake() {
+  TakeChoice choice;
+  choice.file = txtFile_->text().toStdString();
+  takeName_ = choice.file.empty() || autoNamed_ ? NextTakeName() : std::string();
+  if (!takeName_.empty()) choice.file = takeName_;
+  if (cboDev_->currentIndex() != -1) choice.device = cboDev_->currentIndex();
+  // A text that is no rate is refused by the Start, after the file and the device.
+  choice.rate = ParseSampleRate(cboSamplerate_->currentText().toStdString());
+  choice.channels = ChosenChannels();
+  // A remembered start time is the next coming of that time of day, as within a run.
+  if (services_.clock) choice.options = remembered_.options.Plan().At(services_.clock->Now());
+  return choice;
 }
 
 // Starting and Stopping look like the state they leave: nothing a user sees changes until the
@@ -634,7 +642,6 @@ void Form1::cmdDo_Click() {
 void Form1::Render(RecordingState state) {
   switch (state) {
   case RecordingState::Idle:
-    services_.inhibitor->Release();
     if (stoppedOnce_) cmdDo_->setText("Start recording");
     EnableFrames(true);
     // A take that ended says what it saved, and its levels no longer show as if it went on.
@@ -654,7 +661,6 @@ void Form1::Render(RecordingState state) {
       autoNamed_ = true;
     }
     RememberOutput();
-    services_.inhibitor->Inhibit("Recording sound");
     fileConfirmed_ = false; // the file now holds this take
     cmdDo_->setText("Stop recording");
     EnableFrames(false);
@@ -742,8 +748,11 @@ void Form1::cmdBrowse_Click() {
   auto& encoder = engine_->FileTypes();
   const auto types = encoder.Types();
   std::string filter;
-  for (const auto& type : types)
-    filter += (filter.empty() ? "" : "|") + type.Filter();
+  // Appended piece by piece: GCC 12 at -O3 takes "|" + text for an overflowing copy.
+  for (const auto& type : types) {
+    if (!filter.empty()) filter += '|';
+    filter += type.Filter();
+  }
   dlgCommon_->SetFileName("");
   // Where the takes go; never the program's own folder, which root may write to.
   dlgCommon_->SetPath(RecordingsFolder());
@@ -946,7 +955,7 @@ void Form1::closeEvent(QCloseEvent* event) {
   closing_ = true;
   remembered_.windowPosition = {pos().x(), pos().y()};
   Remember();
-  if (engine_->Recording().State() == RecordingState::Recording) engine_->Recording().Stop();
+  if (engine_->Recording().State() == RecordingState::Recording) engine_->Take().Stop();
   const std::string question = "Visit " + services_.siteName + " for more freeware?";
   if (!quitRequested_ &&
       services_.messageBox->Show(question, "Visit", platform::MessageBox::kOkCancel) ==

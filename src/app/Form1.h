@@ -74,6 +74,7 @@ private:
   void Form_Load();
 
   void cmdDo_Click();
+  TakeChoice ChosenTake();
   void cmdBrowse_Click();
   void cboDev_Click(int index);
   void cboRecLine_Click(int index);

@@ -3,7 +3,6 @@
 #include "engine/RecordingEngine.h"
 #include "platform/desktop/chooser/Chooser.h"
 #include "platform/desktop/filedialog/FileDialog.h"
-#include "platform/desktop/inhibit/Inhibitor.h"
 #include "platform/desktop/msgbox/MessageBox.h"
 #include "platform/desktop/remote/RemoteBus.h"
 #include "platform/desktop/shell/Shell.h"
@@ -22,7 +21,8 @@
 namespace corbelle {
 
 // What the main window works with: AppPlatform builds it from the real backends, tests from
-// fakes.
+// fakes. The engine keeps the machine awake while a take records, through the inhibitor its
+// builder gave its take session.
 struct Form1Services {
   std::unique_ptr<RecordingEngine> engine;
   std::shared_ptr<platform::MessageBox> messageBox;
@@ -38,8 +38,6 @@ struct Form1Services {
   std::string musicFolder;
   // The libraries the about box names, each with its version ("ALSA 1.2.8").
   std::vector<std::string> libraries;
-  // Keeps the machine from suspending or going idle while a recording runs.
-  std::shared_ptr<platform::Inhibitor> inhibitor;
   // What the recording options' times of day are read against.
   std::shared_ptr<platform::Clock> clock;
   // SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, Ctrl+C on the terminal that started it):

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <limits>
 #include <utility>
 
 namespace corbelle {
@@ -71,7 +70,8 @@ const char* RefusalWarning(RecordingController::EncoderRefusal cause) {
 RecordingController::RecordingController(WaveInRecorder& recorder, TakeEncoder& encoder,
                                          clsDSP& chain,
                                          std::shared_ptr<platform::EventLog> eventLog)
-    : recorder_(recorder), encoder_(encoder), chain_(chain), eventLog_(std::move(eventLog)) {
+    : recorder_(recorder), encoder_(encoder), chain_(chain), eventLog_(std::move(eventLog)),
+      splitter_(encoder) {
   recorder_.OnGotData(
       [this](std::span<std::int16_t> buffer, std::int32_t& bytes) { BlockArrived(buffer, bytes); });
   recorder_.OnDeviceFailed([this] { DeviceLost(); });
@@ -85,8 +85,7 @@ RecordingController::~RecordingController() {
   recorder_.OnDeviceFailed(nullptr);
 }
 
-void RecordingController::Start(const std::string& fileName, bool deviceSelected,
-                                const std::string& rateText, bool stereo) {
+void RecordingController::Start(const TakeChoice& choice) {
   switch (state_) {
   case RecordingState::Idle:
     break;
@@ -97,36 +96,34 @@ void RecordingController::Start(const std::string& fileName, bool deviceSelected
     return;
   }
   Enter(RecordingState::Starting);
-  options_ = nextOptions_;
+  options_ = choice.options;
   endReason_.clear();
-  endedBytes_ = 0;
-  const auto refusal = Open(fileName, deviceSelected, rateText, stereo);
+  splitter_.Forget();
+  const auto refusal = Open(choice);
   Enter(refusal ? RecordingState::Idle : RecordingState::Recording, refusal.value_or(""));
 }
 
 // Everything Start opens, in the window's order; nothing when all of it opened. On a failure
 // whatever was opened is closed again and the warning comes back, empty when the user declined.
-std::optional<std::string> RecordingController::Open(const std::string& fileName,
-                                                     bool deviceSelected,
-                                                     const std::string& rateText, bool stereo) {
+std::optional<std::string> RecordingController::Open(const TakeChoice& choice) {
+  const std::string& fileName = choice.file;
   if (fileName.empty()) return kOutputFileMissing;
-  if (!deviceSelected) return kNoDevice;
+  if (!choice.device) return kNoDevice;
   // Checked before anything is created: an unusable rate would otherwise reach the effect
   // chain's setters after the file already exists.
-  const auto rate = ParseSampleRate(rateText);
-  if (!rate) return kInvalidSampleRate;
-  if (auto refusal = SplitRefusal(fileName, *rate, stereo ? 2 : 1); !refusal.empty())
-    return refusal;
+  const auto rate = choice.rate;
+  if (!rate || *rate < 1 || *rate > kMaxSampleRate) return kInvalidSampleRate;
+  if (auto refusal = SplitRefusal(choice); !refusal.empty()) return refusal;
   // The take's first block replaces the file: the last take may be in it.
   if (mayReplace_ && !mayReplace_(fileName)) return std::string();
   if (!MayReplaceEarlierParts(fileName)) return std::string();
-  const WaveFormat capture =
-      WaveFormat::MakePcm(static_cast<std::uint32_t>(*rate), stereo ? 2 : 1, kCaptureBits);
+  const WaveFormat capture = WaveFormat::MakePcm(
+      static_cast<std::uint32_t>(*rate), static_cast<std::uint16_t>(choice.channels), kCaptureBits);
   frameBytes_ = capture.blockAlign;
   capture_ = capture;
-  fileName_ = fileName;
-  BeginTake(*rate, capture.channels);
-  if (encoder_.Encoder_EncoderInit(capture, partFile_) != TakeEncoder::ENC_OK) {
+  BeginTake(*rate, capture.channels, choice.frameLimit);
+  splitter_.Begin(options_, fileName, capture);
+  if (encoder_.Encoder_EncoderInit(capture, splitter_.PartFile()) != TakeEncoder::ENC_OK) {
     // A format chosen for another rate is the one cause the user can mend; it is named.
     const std::string misfit = encoder_.Misfit(capture);
     return misfit.empty() ? WithReason(kEncoderInitFailed) : kEncoderInitFailed + (" " + misfit);
@@ -150,26 +147,21 @@ std::optional<std::string> RecordingController::Open(const std::string& fileName
 
 // The parts of an earlier take beside a split take's would be listed with its own.
 bool RecordingController::MayReplaceEarlierParts(const std::string& fileName) {
-  earlierParts_.clear();
+  splitter_.ReplaceAtFirstFrames(files_, {});
   if (!files_ || !options_.Splits()) return true;
   auto parts = EarlierParts(*files_, fileName);
   if (parts.empty()) return true;
   if (!mayReplaceParts_ || !mayReplaceParts_(parts)) return false;
-  earlierParts_ = std::move(parts);
+  splitter_.ReplaceAtFirstFrames(files_, std::move(parts));
   return true;
-}
-
-// Once the take has its first block in its first file, which took the name of its part 1.
-void RecordingController::RemoveEarlierParts() {
-  for (const std::string& part : std::exchange(earlierParts_, {}))
-    if (part != partFile_) files_->Remove(part);
 }
 
 // Either would end every file before its first frame: the take would make empty files without
 // end, or refuse its first block.
-std::string RecordingController::SplitRefusal(const std::string& fileName, std::int32_t rate,
-                                              std::int16_t channels) const {
-  const TakeOptions& o = nextOptions_;
+std::string RecordingController::SplitRefusal(const TakeChoice& choice) const {
+  if (!choice.rate) return {};
+  const std::int32_t rate = *choice.rate;
+  const TakeOptions& o = choice.options;
   char text[160];
   if (o.splitSeconds > 0 && std::llround(o.splitSeconds * rate) < 1) {
     std::snprintf(text, sizeof text, "A split every %g s is shorter than one frame at %d Hz.",
@@ -178,9 +170,9 @@ std::string RecordingController::SplitRefusal(const std::string& fileName, std::
   }
   if (o.splitBytes == 0) return {};
   const WaveFormat capture = WaveFormat::MakePcm(
-      static_cast<std::uint32_t>(rate), static_cast<std::uint16_t>(channels), kCaptureBits);
+      static_cast<std::uint32_t>(rate), static_cast<std::uint16_t>(choice.channels), kCaptureBits);
   const std::uint64_t smallest = encoder_.SmallestFile(
-      fileName, capture, static_cast<std::uint64_t>(std::max(recorder_.BufferSize(), 0)));
+      choice.file, capture, static_cast<std::uint64_t>(std::max(recorder_.BufferSize(), 0)));
   if (o.splitBytes >= smallest) return {};
   return "A split every " + TakePlan::SizeText(o.splitBytes) + " is smaller than a file of one " +
          "captured block in this format (" + std::to_string(smallest) + " bytes).";
@@ -238,12 +230,14 @@ void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::i
 }
 
 // Everything a take does on its own starts afresh with each Start.
-void RecordingController::BeginTake(std::int32_t rate, std::int32_t channels) {
+void RecordingController::BeginTake(std::int32_t rate, std::int32_t channels,
+                                    std::int64_t frameLimit) {
   channels_ = channels;
   lngBytesPerSec_ = rate * channels * 2;
   const std::int64_t duration = ToFrames(options_.stopAfterSeconds);
-  takeFrameLimit_ = frameLimit_ > 0 && duration > 0 ? std::min(frameLimit_, duration)
-                                                    : std::max(frameLimit_, duration);
+  frameLimit = std::max<std::int64_t>(frameLimit, 0);
+  takeFrameLimit_ = frameLimit > 0 && duration > 0 ? std::min(frameLimit, duration)
+                                                   : std::max(frameLimit, duration);
   startsKept_ = 0;
   framesCaptured_ = 0;
   phase_ = options_.startAt       ? Phase::WaitingForStart
@@ -253,24 +247,6 @@ void RecordingController::BeginTake(std::int32_t rate, std::int32_t channels) {
   // The one allocation of the pre-roll, before the first block.
   preRoll_.Reserve(static_cast<std::size_t>(ToFrames(options_.preRollSeconds)) *
                    static_cast<std::size_t>(channels));
-  part_ = options_.Splits() ? 1 : 0;
-  partFile_ = part_ > 0 ? PartName(fileName_, part_) : fileName_;
-  partFull_ = false;
-  partFrames_ = 0;
-  partEndsAtPause_ = false;
-  closedBytes_ = 0;
-  LimitPart();
-}
-
-// The next file may hold up to the split size, or what the take's size leaves, the lower.
-void RecordingController::LimitPart() {
-  const std::uint64_t split = options_.splitBytes;
-  const std::uint64_t max = options_.maxBytes;
-  // A file holds at least its header, so a take at its size ends in a file that refuses at once.
-  const std::uint64_t left = max > closedBytes_ ? max - closedBytes_ : 1;
-  partLimitEndsTake_ = max > 0 && (split == 0 || left <= split);
-  encoder_.SetPartLimit(partLimitEndsTake_ ? left : split);
-  encoder_.LimitEndsTake(partLimitEndsTake_);
 }
 
 std::int64_t RecordingController::ToFrames(double seconds) const {
@@ -292,12 +268,13 @@ void RecordingController::Captured(std::int64_t frames) {
   ++startsKept_;
 }
 
-std::optional<platform::Clock::TimePoint> RecordingController::NextFrameCaptured() const {
+std::optional<platform::Clock::TimePoint>
+RecordingController::NextFrameCaptured(std::int64_t after) const {
   if (startsKept_ == 0) return std::nullopt;
   const auto kept =
       starts_.begin() + static_cast<std::ptrdiff_t>(std::min(startsKept_, kStartsKept));
   return *std::min_element(starts_.begin(), kept) +
-         FramesDuration(framesCaptured_ - framesToBlockEnd_);
+         FramesDuration(framesCaptured_ - framesToBlockEnd_ + after);
 }
 
 // False while the take waits for its start time, or once the stop time has come (the take is
@@ -334,9 +311,8 @@ void RecordingController::TakeBlock(std::span<const std::int16_t> block) {
     return;
   case SoundGate::Step::Pause:
     phase_ = Phase::WaitingForSound;
-    if (options_.splitOnPause && partFrames_ > 0) partFull_ = partEndsAtPause_ = true;
-    // What was written is no pre-roll of the next resume.
-    preRoll_.Clear();
+    splitter_.Paused();
+    // The pre-roll was written at the resume, so it holds nothing of what was written.
     preRoll_.Push(block);
     return;
   case SoundGate::Step::Skip:
@@ -345,121 +321,43 @@ void RecordingController::TakeBlock(std::span<const std::int16_t> block) {
   }
 }
 
-// Writes whole frames into the take's files: cut at the frame limit, and at every split, where
-// the rest goes on in the next file.
+// Writes whole frames into the take's files, cut at the frame limit; the splitter goes on in the
+// next file at every split.
 void RecordingController::Write(std::span<const std::int16_t> samples) {
-  const auto frameSamples = static_cast<std::size_t>(frameBytes_ / 2);
-  // A piece the take's size refused whole (a WAV file takes a piece whole or not at all) is tried
-  // in halves down to a frame, so the take ends at or under its size, full to the frame.
-  std::int64_t sizeCap = std::numeric_limits<std::int64_t>::max();
-  while (!samples.empty() && state_ == RecordingState::Recording) {
-    // Checked before the next file is opened: a take that ends where a file does leaves no empty
-    // file after it.
-    const std::int64_t frames =
-        std::min(FramesForPiece(static_cast<std::int64_t>(samples.size() / frameSamples)), sizeCap);
-    if (takeFrameLimit_ > 0 && FramesRecorded() >= takeFrameLimit_) break;
-    if (!NextPartIfFull()) return;
-    const auto piece = samples.first(static_cast<std::size_t>(frames) * frameSamples);
-    std::int32_t used = 0;
-    const auto bytes = static_cast<std::int32_t>(piece.size_bytes());
-    if (const auto moment = NextFrameCaptured()) encoder_.CapturedAt(*moment);
-    const std::int32_t result = encoder_.Encoder_Encode(piece.data(), bytes, used);
-    if (result == TakeEncoder::ENC_PARTLIMIT && used > 0) {
-      // The file took what its size leaves of the piece: the rest goes on in the next one, or
-      // the take ends here.
-      const std::int64_t took = used / frameBytes_;
-      CountBlock(static_cast<std::int32_t>(took * frameBytes_));
-      partFrames_ += took;
-      framesToBlockEnd_ -= took;
-      samples = samples.subspan(static_cast<std::size_t>(took) * frameSamples);
-    }
-    // The take's own size ends it; the size of a split or of what a WAV file can describe only
-    // ends the file, when it holds something.
-    // A file after the first that would begin with a sliver is not begun.
-    if (result == TakeEncoder::ENC_PARTLIMIT && partLimitEndsTake_ && used == 0 && frames > 1 &&
-        (partFrames_ > 0 || FramesRecorded() == 0)) {
-      sizeCap = frames / 2;
-      continue;
-    }
-    if (result == TakeEncoder::ENC_PARTLIMIT && partLimitEndsTake_) {
-      FinishedBy("Stopped at " + TakePlan::SizeText(options_.maxBytes));
-      return;
-    }
-    if ((result == TakeEncoder::ENC_PARTLIMIT || result == TakeEncoder::ENC_SIZELIMIT) &&
-        partFrames_ > 0) {
-      partFull_ = true;
-      continue;
-    }
-    if (result != TakeEncoder::ENC_OK) {
-      EncoderRefused(RefusalOf(result));
-      return;
-    }
-    CountBlock(bytes);
-    if (!earlierParts_.empty()) RemoveEarlierParts();
-    partFrames_ += frames;
-    framesToBlockEnd_ -= frames;
-    if (options_.splitSeconds > 0 && partFrames_ >= ToFrames(options_.splitSeconds))
-      partFull_ = true;
-    samples = samples.subspan(piece.size());
+  // The pre-roll's write may have ended the take before its block's.
+  if (state_ != RecordingState::Recording) return;
+  const std::int64_t room =
+      takeFrameLimit_ > 0 ? takeFrameLimit_ - FramesRecorded() : TakeSplitter::kNoLimit;
+  const auto written =
+      splitter_.Write(samples, room, FramesRecorded() == 0, [this](std::int64_t before) {
+        if (const auto moment = NextFrameCaptured(before)) encoder_.CapturedAt(*moment);
+      });
+  CountBlock(written.frames * frameBytes_);
+  framesToBlockEnd_ -= written.frames;
+  switch (written.stop) {
+  case TakeSplitter::Stop::None:
+    break;
+  case TakeSplitter::Stop::TakeSize:
+    FinishedBy("Stopped at " + TakePlan::SizeText(options_.maxBytes));
+    return;
+  case TakeSplitter::Stop::NextFileFailed:
+    // The last file or the new one failed; the stop finishes whichever is still open.
+    StopWith(WithReason(kWriteError));
+    return;
+  case TakeSplitter::Stop::Refused:
+    EncoderRefused(RefusalOf(written.result));
+    return;
   }
-  if (state_ == RecordingState::Recording && takeFrameLimit_ > 0 &&
-      FramesRecorded() >= takeFrameLimit_)
+  if (takeFrameLimit_ > 0 && FramesRecorded() >= takeFrameLimit_)
     FinishedBy("Stopped after " +
                TakePlan::DurationText(static_cast<double>(takeFrameLimit_) /
                                       static_cast<double>(capture_.samplesPerSec)));
-}
-
-// The frames of a piece that fit before the take's frame limit and the next split by time; a
-// full file counts as the next, empty one.
-std::int64_t RecordingController::FramesForPiece(std::int64_t frames) const {
-  if (takeFrameLimit_ > 0) frames = std::min(frames, takeFrameLimit_ - FramesRecorded());
-  const std::int64_t inPart = partFull_ ? 0 : partFrames_;
-  if (options_.splitSeconds > 0)
-    frames = std::min(frames, ToFrames(options_.splitSeconds) - inPart);
-  return frames;
-}
-
-// Goes on in the next file when the one open is full; false when that failed (the take stopped).
-bool RecordingController::NextPartIfFull() {
-  if (!partFull_) return true;
-  // A take not split by the options is continued only past the size a WAV file can describe; its
-  // first file keeps the chosen name.
-  part_ = std::max(part_ + 1, 2);
-  partFile_ = PartName(fileName_, part_);
-  partFull_ = false;
-  partFrames_ = 0;
-  // Across a pause nothing is joined: each file ends with its sound's last block, padded by the
-  // codec as a take's end is. Elsewhere the codec's unfinished block goes on in the next file.
-  std::int32_t result = TakeEncoder::ENC_OK;
-  if (std::exchange(partEndsAtPause_, false)) {
-    result = encoder_.Encoder_EncoderClose();
-    const std::int32_t opened = encoder_.Encoder_EncoderInit(capture_, partFile_);
-    if (result == TakeEncoder::ENC_OK) result = opened;
-  } else {
-    result = encoder_.Encoder_ContinueIn(partFile_);
-  }
-  // The file as it was closed, with what the codec still held, counts against the take's size;
-  // the new one is limited before its first block.
-  closedBytes_ += encoder_.LastFileBytes();
-  LimitPart();
-  if (result == TakeEncoder::ENC_OK) return true;
-  // The last file or the new one failed; the stop finishes whichever is still open.
-  StopWith(WithReason(kWriteError));
-  return false;
 }
 
 // A stop by the timer or a limit is a normal stop; the front end shows why it came.
 void RecordingController::FinishedBy(std::string reason) {
   endReason_ = std::move(reason);
   StopWith({});
-}
-
-std::uint64_t RecordingController::TakeBytes() const {
-  return state_ == RecordingState::Idle ? endedBytes_ : closedBytes_ + encoder_.FileBytes();
-}
-
-std::string RecordingController::FirstPartFile() const {
-  return options_.Splits() ? PartName(fileName_, 1) : fileName_;
 }
 
 void RecordingController::DeviceLost() {
@@ -499,8 +397,7 @@ void RecordingController::StopWith(std::string warning) {
   LogLostFrames();
   const bool open = encoder_.IsOpen();
   const bool closed = !open || encoder_.Encoder_EncoderClose() == TakeEncoder::ENC_OK;
-  // A file the encoder closed before (a next part it could not begin) is counted already.
-  endedBytes_ = closedBytes_ + (open ? encoder_.LastFileBytes() : 0);
+  splitter_.Ended(open);
   if (warning.empty() && !closed) warning = WithReason(kWriteError);
   if (warning.empty() && !stopped) warning = kStopFailed;
   // A take with no frame made no file; the one of the name, if any, is as it was.
@@ -519,7 +416,7 @@ std::string RecordingController::WithReason(const char* warning) const {
   if (reason.empty()) return warning;
   std::string text = warning;
   text += '\n';
-  text += partFile_ + ": " + reason;
+  text += splitter_.PartFile() + ": " + reason;
   return text;
 }
 
@@ -552,7 +449,7 @@ void RecordingController::Impossible(const char* input) const {
   Unexpected(input);
 }
 
-void RecordingController::CountBlock(std::int32_t bytes) {
+void RecordingController::CountBlock(std::int64_t bytes) {
   if (lngBytesPerSec_ <= 0) return;
   bytesRecorded_ += bytes;
   lngRecordedMs_ = RoundToInt32(static_cast<double>(bytesRecorded_) / lngBytesPerSec_ * 1000.0);

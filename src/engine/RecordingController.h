@@ -7,7 +7,9 @@
 #include "engine/PreRoll.h"
 #include "engine/RecordingState.h"
 #include "engine/SoundGate.h"
+#include "engine/TakeChoice.h"
 #include "engine/TakeOptions.h"
+#include "engine/TakeSplitter.h"
 #include "platform/system/clock/Clock.h"
 #include "platform/system/eventlog/EventLog.h"
 #include "platform/system/file/FileSystem.h"
@@ -53,7 +55,8 @@ public:
   RecordingController& operator=(const RecordingController&) = delete;
 
   // Runs on every change of state, and once more with the state unchanged when a Start is
-  // refused before anything was opened. The warning is empty when there is nothing to tell.
+  // refused before anything was opened. The warning is empty when there is nothing to tell. The
+  // engine's take session is the one listener; front ends listen to the session.
   void OnStateChanged(StateHandler handler) { stateChanged_ = std::move(handler); }
   // Asked by Start once the choices are checked and before the file is opened for writing (the
   // take's first block replaces it); false leaves everything as it was, with no warning.
@@ -69,9 +72,9 @@ public:
   }
   void UseFiles(std::shared_ptr<platform::FileSystem> files) { files_ = std::move(files); }
 
-  // User inputs. Start checks in the window's order: file, device, rate.
-  void Start(const std::string& fileName, bool deviceSelected, const std::string& rateText,
-             bool stereo);
+  // User inputs. Start checks in the window's order: file, device, rate; the choice's line is
+  // the take session's to select, before it starts the take here.
+  void Start(const TakeChoice& choice);
   void Stop();
   // Between recordings the chain follows the rate and channels chosen for the next one, so its
   // settings (the bands' frequencies) are those the recording will have; no rate keeps the
@@ -94,23 +97,17 @@ public:
   std::int32_t lngRecordedMs() const { return lngRecordedMs_; }
   std::int32_t lngBytesPerSec() const { return lngBytesPerSec_; }
 
-  // Ends the recordings started from now on by themselves once they hold that many frames, as
-  // if Stop had been pressed: the block that reaches the limit is cut there, so the file holds
-  // exactly that many. 0 (the default) records until Stop.
-  void LimitFrames(std::int64_t frames) { frameLimit_ = frames > 0 ? frames : 0; }
   // Frames of the running recording, or of the last one until the next Start.
   std::int64_t FramesRecorded() const { return frameBytes_ > 0 ? bytesRecorded_ / frameBytes_ : 0; }
 
-  // Why the take options of the next Start cannot split a take into the file at that rate and
-  // channel count, or "": a split time under one frame, or a split size below what a file of the
-  // name's type needs for one captured block. Start refuses such a take with this warning.
-  std::string SplitRefusal(const std::string& fileName, std::int32_t rate,
-                           std::int16_t channels) const;
+  // Why the choice's options cannot split a take into its file at its rate and channel count,
+  // or "": a split time under one frame, or a split size below what a file of the name's type
+  // needs for one captured block. Start refuses such a take with this warning.
+  std::string SplitRefusal(const TakeChoice& choice) const;
 
-  // What a take does on its own (timer, sound-activated, split), used from the next Start on.
-  // The clock is read by the timer; without one a start or stop time is never reached.
-  void SetTakeOptions(const TakeOptions& options) { nextOptions_ = options; }
+  // What the running take, or the last one, does on its own.
   const TakeOptions& Options() const { return options_; }
+  // The clock is read by the timer; without one a start or stop time is never reached.
   void UseClock(std::shared_ptr<platform::Clock> clock) { clock_ = std::move(clock); }
 
   // Where a running take stands between writing and waiting.
@@ -118,18 +115,18 @@ public:
   Phase CurrentPhase() const { return phase_; }
   // The number of the file being written when the take is split (1, 2...); 0 when it is in the
   // chosen file itself.
-  int Part() const { return part_; }
+  int Part() const { return splitter_.Part(); }
   // The name of the file being written, or of the last one until the next Start; the encoder's
   // refusals name it.
-  const std::string& PartFile() const { return partFile_; }
+  const std::string& PartFile() const { return splitter_.PartFile(); }
   // The first of the take's files: the chosen one, or its part 1 when the options split it.
-  std::string FirstPartFile() const;
+  std::string FirstPartFile() const { return splitter_.FirstPartFile(); }
   // How many files the take wrote, or the last one until the next Start; a next file begun
   // but given no frame (the take's size reached where one file ended) is none.
-  int FileCount() const { return part_ > 1 && partFrames_ == 0 ? part_ - 1 : std::max(part_, 1); }
+  int FileCount() const { return splitter_.FileCount(); }
   // What all the take's files hold, headers included: of the running take, or as the last one
   // ended until the next Start.
-  std::uint64_t TakeBytes() const;
+  std::uint64_t TakeBytes() const { return splitter_.TakeBytes(state_ == RecordingState::Idle); }
   // Why the last take ended by itself ("Stopped after 00:10:00", "Stopped at 21:00:00",
   // "Stopped at 650 MB"), or "" after Stop, a warning or while one runs. A take that wrote no
   // frame, which leaves the file of its name as it was, says so: "Nothing was recorded", or
@@ -137,8 +134,7 @@ public:
   const std::string& EndReason() const { return endReason_; }
 
 private:
-  std::optional<std::string> Open(const std::string& fileName, bool deviceSelected,
-                                  const std::string& rateText, bool stereo);
+  std::optional<std::string> Open(const TakeChoice& choice);
   void EncoderRefused(EncoderRefusal cause);
   void LogLostFrames() const;
   void StopWith(std::string warning);
@@ -146,24 +142,20 @@ private:
   void Enter(RecordingState state, const std::string& warning = {});
   void Unexpected(const char* input) const;
   void Impossible(const char* input) const;
-  void CountBlock(std::int32_t bytes);
-  void BeginTake(std::int32_t rate, std::int32_t channels);
+  void CountBlock(std::int64_t bytes);
+  void BeginTake(std::int32_t rate, std::int32_t channels, std::int64_t frameLimit);
   bool TimerAllows();
   void TakeBlock(std::span<const std::int16_t> block);
   void Write(std::span<const std::int16_t> samples);
-  std::int64_t FramesForPiece(std::int64_t frames) const;
-  bool NextPartIfFull();
-  void LimitPart();
   bool MayReplaceEarlierParts(const std::string& fileName);
-  void RemoveEarlierParts();
   void FinishedBy(std::string reason);
   std::int64_t ToFrames(double seconds) const;
   // How long that many frames of the capture last.
   platform::Clock::TimePoint::duration FramesDuration(std::int64_t frames) const;
   // A block of that many frames came: the take's capture start, as the clock now tells it.
   void Captured(std::int64_t frames);
-  // When the next frame written was captured; none without a clock.
-  std::optional<platform::Clock::TimePoint> NextFrameCaptured() const;
+  // When the frame that many after the next one written was captured; none without a clock.
+  std::optional<platform::Clock::TimePoint> NextFrameCaptured(std::int64_t after) const;
 
   WaveInRecorder& recorder_;
   TakeEncoder& encoder_;
@@ -173,7 +165,6 @@ private:
   std::function<bool(const std::string&)> mayReplace_;
   std::function<bool(const std::vector<std::string>&)> mayReplaceParts_;
   std::shared_ptr<platform::FileSystem> files_;
-  std::vector<std::string> earlierParts_; // replaced at the take's first block
 
   RecordingState state_ = RecordingState::Idle;
   std::vector<std::int16_t> intSamples_ = std::vector<std::int16_t>(1024, 0);
@@ -182,8 +173,7 @@ private:
   std::int32_t lostRate_ = 0;
   std::int64_t bytesRecorded_ = 0; // the length is derived from the total so it cannot drift
   std::int32_t frameBytes_ = 0;
-  std::int64_t frameLimit_ = 0;
-  std::int64_t takeFrameLimit_ = 0; // the lower of frameLimit_ and the options' duration
+  std::int64_t takeFrameLimit_ = 0; // the lower of the choice's and the options' duration
   std::shared_ptr<platform::Clock> clock_;
   // When the take's capture began as the last blocks tell it (the clock at a block's arrival less
   // the frames captured up to its end), the frames captured since, and of them those from the
@@ -196,23 +186,14 @@ private:
   std::size_t startsKept_ = 0;
   std::int64_t framesCaptured_ = 0;
   std::int64_t framesToBlockEnd_ = 0;
-  TakeOptions nextOptions_;
   TakeOptions options_;
   Phase phase_ = Phase::Writing;
   SoundGate gate_;
   PreRoll preRoll_;
   std::int32_t channels_ = 0;
-  int part_ = 0;
-  bool partFull_ = false;         // the next frame goes into the next file
-  std::int64_t partFrames_ = 0;   // written into the file now open
-  std::uint64_t closedBytes_ = 0; // of the take's files already finished
-  std::uint64_t endedBytes_ = 0;  // of all the last take's files once it ended
-  bool partLimitEndsTake_ = false;
-  bool partEndsAtPause_ = false;
+  TakeSplitter splitter_;
   WaveFormat capture_;
-  std::string partFile_;
   std::string endReason_;
-  std::string fileName_; // the chosen file; its parts are named after it
 };
 
 } // namespace corbelle

@@ -6,7 +6,8 @@ RecordingEngine::RecordingEngine(std::unique_ptr<WaveInRecorder> recorder,
                                  std::unique_ptr<FileTypeEncoder> encoder,
                                  std::shared_ptr<platform::EventLog> eventLog)
     : recorder_(std::move(recorder)), encoder_(std::move(encoder)),
-      controller_(*recorder_, *encoder_, chain_, std::move(eventLog)) {}
+      controller_(*recorder_, *encoder_, chain_, std::move(eventLog)),
+      session_(controller_, *recorder_) {}
 
 RecordingEngine::RecordingEngine(std::unique_ptr<WaveInRecorder> recorder,
                                  std::unique_ptr<EncoderWAV> encoder,

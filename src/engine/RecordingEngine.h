@@ -7,6 +7,7 @@
 #include "encoder/FileTypeEncoder.h"
 #include "encoder/OutputChoice.h"
 #include "engine/RecordingController.h"
+#include "engine/TakeSession.h"
 #include "platform/system/eventlog/EventLog.h"
 
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
   RecordingEngine(const RecordingEngine&) = delete;
   RecordingEngine& operator=(const RecordingEngine&) = delete;
 
+  // The take as a front end starts, stops and hears of it, keeping the machine awake.
+  TakeSession& Take() { return session_; }
+  // What the running take, or the last one, stands at.
   RecordingController& Recording() { return controller_; }
   // The device, line and volume choices; they reach the mixer and never the running capture.
   InputChoice& Input() { return *recorder_; }
@@ -48,9 +52,10 @@ private:
   std::unique_ptr<WaveInRecorder> recorder_;
   std::unique_ptr<FileTypeEncoder> encoder_;
   clsDSP chain_;
-  // Last, so it is destroyed first: a recording still running is finished while the capture and
-  // the encoder are there.
+  // After the capture and the encoder, so a recording still running is finished while they are
+  // there; the session goes first, ending the keep-awake request.
   RecordingController controller_;
+  TakeSession session_;
 };
 
 } // namespace corbelle

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace corbelle {
 
@@ -39,12 +38,6 @@ SoundGate::Step SoundGate::Next(std::span<const std::int16_t> block, std::int32_
   if (quietFrames_ <= holdFrames_) return Step::Write;
   open_ = false;
   return Step::Pause;
-}
-
-double SoundGate::PeakDb(std::span<const std::int16_t> block) {
-  const std::int32_t peak = Peak(block);
-  if (peak == 0) return -std::numeric_limits<double>::infinity();
-  return 20.0 * std::log10(peak / 32768.0);
 }
 
 } // namespace corbelle

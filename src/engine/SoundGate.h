@@ -19,10 +19,6 @@ public:
   // threshold in dBFS; holdFrames of silence that are still written.
   void Arm(double thresholdDb, std::int64_t holdFrames);
   Step Next(std::span<const std::int16_t> block, std::int32_t channels);
-  bool Open() const { return open_; }
-
-  // The block's peak in dBFS (full scale 32768); -inf for digital silence.
-  static double PeakDb(std::span<const std::int16_t> block);
 
 private:
   std::int32_t thresholdPeak_ = 0;

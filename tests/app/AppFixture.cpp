@@ -38,6 +38,7 @@ Form1Services AppFixture::MakeServices() {
           std::make_unique<SoundFileEncoder>(files_, platform::MakeSystemAcm(), soundWriter_,
                                              settingChooser_)),
       eventLog_);
+  s.engine->Take().KeepAwakeWith(inhibitor_);
   s.messageBox = boxes_;
   s.shell = shell_;
   s.fileDialog = fileDialog_;
@@ -47,7 +48,6 @@ Form1Services AppFixture::MakeServices() {
   s.settings = std::make_shared<RememberedSettings>(settings_, eventLog_, files_);
   s.musicFolder = dir_.Path();
   s.libraries = {"libexample 1.2"};
-  s.inhibitor = inhibitor_;
   s.clock = clock_;
   s.stopSignals = stopSignals_;
   s.eventLog = eventLog_;

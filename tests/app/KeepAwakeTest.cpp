@@ -22,9 +22,9 @@ protected:
   // The window's services, asking the desktop over the private session bus alone.
   Form1Services MakeServicesOnTheBus() {
     Form1Services window = MakeServices();
-    window.inhibitor = std::make_shared<platform::DBusInhibitor>(
+    window.engine->Take().KeepAwakeWith(std::make_shared<platform::DBusInhibitor>(
         [this] { return session_.Connect("recorder"); }, [] { return QDBusConnection(QString()); },
-        eventLog_);
+        eventLog_));
     return window;
   }
 

@@ -27,6 +27,16 @@ namespace {
 
 using test::CommandOutput;
 
+// A take of 44.1 kHz stereo into path from the first device.
+TakeChoice Choice(const std::string& path, const TakeOptions& options) {
+  TakeChoice choice;
+  choice.file = path;
+  choice.device = 0;
+  choice.rate = 44100;
+  choice.options = options;
+  return choice;
+}
+
 class EngineFileTypes : public ::testing::Test {
 protected:
   EngineFileTypes() {
@@ -44,8 +54,7 @@ protected:
   std::vector<std::int16_t> Record(const std::string& path, const TakeOptions& options = {},
                                    int amplitude = 12000) {
     engine_->Output().FollowCapture(44100, 2);
-    engine_->Recording().SetTakeOptions(options);
-    engine_->Recording().Start(path, true, "44100", true);
+    engine_->Recording().Start(Choice(path, options));
     EXPECT_TRUE(engine_->Recording().IsRecording()) << path;
     std::vector<std::int16_t> all;
     for (unsigned i = 0; i < 52; ++i) {
@@ -167,8 +176,7 @@ TEST_F(EngineFileTypes, EachFileIsDatedByTheMomentItsFirstFrameWasCaptured) {
     options.startAt = began + std::chrono::seconds(2);
     options.splitSeconds = 1;
     engine_->Output().FollowCapture(44100, 2);
-    engine_->Recording().SetTakeOptions(options);
-    engine_->Recording().Start(dir_.File(name), true, "44100", true);
+    engine_->Recording().Start(Choice(dir_.File(name), options));
     ASSERT_TRUE(engine_->Recording().IsRecording());
     for (std::int64_t block = 0; block < 6 * kBurst; ++block) {
       // A burst arrives when its last block has been captured.

@@ -1,6 +1,5 @@
 #include "EngineFixture.h"
 
-#include "common/SampleRate.h"
 #include "platform/codecs/acm/StreamRegistry.h"
 
 namespace corbelle::testing {
@@ -22,17 +21,30 @@ void EngineFixture::MakeEngine(std::shared_ptr<platform::Acm> acm,
   else
     engine_ =
         std::make_unique<RecordingEngine>(std::move(recorder), std::move(encoder), fakes_.eventLog);
-  Recording().OnStateChanged([this](RecordingState state, const std::string& warning) {
+  engine_->Take().OnStateChanged([this](RecordingState state, const std::string& warning) {
     notified_.push_back(state);
     if (!warning.empty()) warnings_.push_back(warning);
     if (onChange_) onChange_(state);
   });
 }
 
-void EngineFixture::Start(const std::string& file, const char* rate, bool stereo) {
-  if (const auto hz = ParseSampleRate(rate))
-    encoder_->SetPCMFormat(*hz, static_cast<std::int16_t>(stereo ? 2 : 1), "", "");
-  Recording().Start(file, true, rate, stereo);
+TakeChoice EngineFixture::Choice(const std::string& file, std::int32_t rate, bool stereo,
+                                 const TakeOptions& options) {
+  TakeChoice choice;
+  choice.file = file;
+  choice.device = 0;
+  choice.rate = rate;
+  choice.channels = static_cast<std::int16_t>(stereo ? 2 : 1);
+  choice.options = options;
+  return choice;
+}
+
+void EngineFixture::Start(const std::string& file, std::int32_t rate, bool stereo,
+                          std::int64_t frameLimit) {
+  encoder_->SetPCMFormat(rate, static_cast<std::int16_t>(stereo ? 2 : 1), "", "");
+  TakeChoice choice = Choice(file, rate, stereo);
+  choice.frameLimit = frameLimit;
+  Recording().Start(choice);
 }
 
 void EngineFixture::Deliver(int count, const std::vector<std::int16_t>& samples) {

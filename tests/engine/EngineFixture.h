@@ -35,8 +35,12 @@ protected:
                   std::shared_ptr<platform::SoundFileWriter> writer = nullptr);
 
   RecordingController& Recording() { return engine_->Recording(); }
+  // A take of the file from the first device with the options, as a front end chooses it.
+  static TakeChoice Choice(const std::string& file, std::int32_t rate = 44100, bool stereo = true,
+                           const TakeOptions& options = {});
   // Starts a take of 16-bit PCM in the file; the output format follows rate and channels.
-  void Start(const std::string& file, const char* rate = "44100", bool stereo = true);
+  void Start(const std::string& file, std::int32_t rate = 44100, bool stereo = true,
+             std::int64_t frameLimit = 0);
   // Fills count capture buffers with samples and delivers them.
   void Deliver(int count, const std::vector<std::int16_t>& samples);
   const std::vector<std::uint8_t>& Contents(const std::string& name) const {

@@ -16,17 +16,24 @@ constexpr char kTake[] = "/home/user/take.wav";
 class Controller : public EngineFixture {};
 
 TEST_F(Controller, StartChecksInTheWindowsOrderAndCreatesNothingOnARefusal) {
-  Recording().Start("", false, "abc", true);
-  Recording().Start(kTake, false, "abc", true);
-  Recording().Start(kTake, true, "abc", true);
-  Recording().Start(kTake, true, "96001", true);
+  // A rate text that was no number is no rate.
+  TakeChoice choice = Choice("");
+  choice.device.reset();
+  choice.rate.reset();
+  Recording().Start(choice);
+  choice.file = kTake;
+  Recording().Start(choice);
+  choice.device = 0;
+  Recording().Start(choice);
+  choice.rate = 96001;
+  Recording().Start(choice);
   EXPECT_FALSE(files_->Exists(kTake));
   files_->FailAt(platform::FakeFileSystem::Call::Create);
-  Recording().Start(kTake, true, "44100", true);
+  Recording().Start(Choice(kTake));
   // A file another recorder holds is refused, named, and left as that one writes it.
   files_->AddFile(kTake);
   files_->HoldElsewhere(kTake);
-  Recording().Start(kTake, true, "44100", true);
+  Recording().Start(Choice(kTake));
   EXPECT_EQ(warnings_,
             (std::vector<std::string>{
                 "Output file missing!", "No device selected!", "Invalid sample rate!",
@@ -76,7 +83,7 @@ TEST_F(Controller, TheChainProcessesEveryBlockAndTheFileHoldsItsOutput) {
   constexpr std::int32_t kAmplifier = 4;
   engine_->Effects().SetAmplifyDB(-6);
   engine_->SwitchEffects(kAmplifier, true);
-  Start(kTake, "22050", false);
+  Start(kTake, 22050, false);
   ASSERT_EQ(Recording().State(), State::Recording);
   const auto block = Ramp(5120, -2560);
   Deliver(1, block);
@@ -126,8 +133,7 @@ TEST_F(Controller, AFrameLimitCutsTheBlockThatReachesItAndStops) {
   for (const Case c : {Case{6000, true}, Case{5120, true}, Case{7000, false}, Case{1, false}}) {
     SCOPED_TRACE(::testing::Message() << c.limit << (c.stereo ? " stereo" : " mono"));
     notified_.clear();
-    Recording().LimitFrames(c.limit);
-    Start(kTake, "44100", c.stereo);
+    Start(kTake, 44100, c.stereo, c.limit);
     ASSERT_EQ(Recording().State(), State::Recording);
     const auto block = Ramp(5120, -2560);
     for (int i = 0; i < 4 && Recording().IsRecording(); ++i)
@@ -148,8 +154,7 @@ TEST_F(Controller, AFrameLimitCutsTheBlockThatReachesItAndStops) {
     for (std::size_t i = 0; i < written.size(); ++i)
       ASSERT_EQ(written[i], block[i % block.size()]) << "sample " << i;
   }
-  Recording().LimitFrames(0); // the next take runs until Stop
-  Start(kTake);
+  Start(kTake); // the next take runs until Stop
   Deliver(4, Ramp(5120));
   EXPECT_TRUE(Recording().IsRecording());
   EXPECT_EQ(Recording().FramesRecorded(), 4 * 2560);

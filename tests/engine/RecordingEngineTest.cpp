@@ -37,7 +37,7 @@ TEST_F(Engine, RecordsAWholeTakeThroughTheChainIntoTheFile) {
   SetEffects(engine_->Effects());
   engine_->SwitchEffects(kEcho | kEqualizer, true);
 
-  Start(kTake, "22050", true);
+  Start(kTake, 22050, true);
   ASSERT_EQ(Recording().State(), State::Recording);
   EXPECT_EQ(fakes_.waveIn->OpenedFormat(), test::Pcm16(22050, 2));
   std::vector<std::vector<std::int16_t>> blocks;

@@ -62,14 +62,13 @@ protected:
   }
 
   void StartIn(const Output& output, const TakeOptions& options) {
-    Recording().SetTakeOptions(options);
     const auto channels = static_cast<std::uint16_t>(output.stereo ? 2 : 1);
     const auto record =
         CodecFormats::Record(
             {output.adpcm ? OutputCodec::ImaAdpcm : OutputCodec::Pcm16, 44100, channels})
             .Serialize();
     encoder_->SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "", "");
-    Recording().Start(kTake, true, "44100", output.stereo);
+    Recording().Start(Choice(kTake, 44100, output.stereo, options));
     ASSERT_EQ(Recording().State(), State::Recording);
   }
 
@@ -181,8 +180,7 @@ TEST_F(Takes, ASplitTakeReplacesAnEarlierTakesPartsAtItsFirstBlock) {
   };
   TakeOptions split;
   split.splitSeconds = 0.1;
-  Recording().SetTakeOptions(split);
-  Recording().Start(kTake, true, "44100", true);
+  Recording().Start(Choice(kTake, 44100, true, split));
   EXPECT_EQ(Recording().State(), State::Idle);
   EXPECT_TRUE(warnings_.empty());
   ASSERT_EQ(asked.size(), 1u);
@@ -307,8 +305,7 @@ TEST_F(Takes, ATakeLimitAboveTheWavLimitGoesOnInTheNextFiles) {
 TEST_F(Takes, ASplitNoFileCanBeginIsRefusedAtTheStart) {
   TakeOptions underAFrame;
   underAFrame.splitSeconds = 0.4 / 44100;
-  Recording().SetTakeOptions(underAFrame);
-  Recording().Start(kTake, true, "44100", true);
+  Recording().Start(Choice(kTake, 44100, true, underAFrame));
   EXPECT_EQ(Recording().State(), State::Idle);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_NE(warnings_[0].find("shorter than one frame at 44100 Hz"), std::string::npos)
@@ -332,8 +329,7 @@ TEST_F(Takes, ASplitNoFileCanBeginIsRefusedAtTheStart) {
         encoder_->SmallestFile(kTake, WaveFormat::MakePcm(44100, channels, 16), 2 * kBlock);
     ASSERT_GT(smallest, 2 * kBlock / (output.adpcm ? 4 : 1));
     options.splitBytes = smallest - 1;
-    Recording().SetTakeOptions(options);
-    Recording().Start(kTake, true, "44100", output.stereo);
+    Recording().Start(Choice(kTake, 44100, output.stereo, options));
     EXPECT_EQ(Recording().State(), State::Idle);
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_NE(warnings_[0].find("smaller than a file of one captured block"), std::string::npos)
@@ -367,8 +363,7 @@ TEST_F(Takes, ACompressedTakeSplitsAndStopsBySizeCountingWhatTheWriterHolds) {
   TakeOptions options;
   options.splitBytes = 200 * 1024;
   options.maxBytes = 500 * 1024;
-  Recording().SetTakeOptions(options);
-  Recording().Start(take, true, "44100", true);
+  Recording().Start(Choice(take, 44100, true, options));
   ASSERT_EQ(Recording().State(), State::Recording);
   const auto samples = test::Noise(60 * kBlock, 9, 20000);
   for (std::size_t at = 0; at < samples.size() && Recording().IsRecording(); at += kBlock)
@@ -487,8 +482,7 @@ TEST_F(Takes, ATakeStoppedBeforeItsFirstFrameLeavesTheFilesAsTheyWere) {
       TakeOptions options;
       options.startAt = clock_->Now() + std::chrono::seconds(10);
       options.splitSeconds = split ? 1 : 0;
-      Recording().SetTakeOptions(options);
-      Recording().Start(name, true, "44100", true);
+      Recording().Start(Choice(name, 44100, true, options));
       ASSERT_EQ(Recording().State(), State::Recording);
       Deliver(3, test::Noise(kBlock, 3, 8000));
       EXPECT_EQ(Contents(file), old);
@@ -505,8 +499,7 @@ TEST_F(Takes, ATakeStoppedBeforeItsFirstFrameLeavesTheFilesAsTheyWere) {
     TakeOptions options;
     options.startAt = clock_->Now() + std::chrono::seconds(10);
     options.splitSeconds = 1;
-    Recording().SetTakeOptions(options);
-    Recording().Start(name, true, "44100", true);
+    Recording().Start(Choice(name, 44100, true, options));
     clock_->Advance(std::chrono::seconds(10));
     Deliver(1, test::Noise(kBlock, 3, 8000));
     EXPECT_NE(Contents(part), old);

@@ -22,7 +22,7 @@ PrivateBus::~PrivateBus() {
 }
 
 QDBusConnection PrivateBus::Connect(const QString& name) {
-  const QString address = QString::fromStdString("unix:path=" + socket_);
+  const QString address = QString::fromStdString(Address());
   names_ << address + "#" + name;
   return QDBusConnection::connectToBus(address, names_.back());
 }

@@ -23,6 +23,8 @@ public:
   // A connection of its own, so each side of a test talks over its own; the connection's name
   // is this bus's, as Qt hands out an open connection of the same name whatever its address.
   QDBusConnection Connect(const QString& name);
+  // "unix:path=...", for a program that the test starts on this bus (DBUS_SESSION_BUS_ADDRESS).
+  std::string Address() const { return "unix:path=" + socket_; }
 
 private:
   std::string socket_;

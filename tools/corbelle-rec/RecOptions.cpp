@@ -262,6 +262,8 @@ std::string RecOptions::HelpText() {
          "system's default device unless the options say otherwise. Each effect option\n"
          "switches its effect on. Ctrl+C, SIGTERM or SIGHUP stop the take as Stop does.\n"
          "On a terminal a status line shows the take; a summary line is left at its end.\n"
+         "While it records, the desktop is asked not to suspend or go idle, as the window\n"
+         "asks it (the inhibit portal, else the login manager); without a bus it records.\n"
          "\n"
          "Options:\n" +
          line.OptionsHelp() +

@@ -30,6 +30,10 @@ RecSession::RecSession(RecordingEngine& engine, platform::StopSignals& stopSigna
 
 std::optional<int> RecSession::Begin(const RecSettings& settings) {
   settings_ = settings;
+  choice_ = TakeChoice{};
+  choice_.file = settings_.output;
+  choice_.rate = settings_.rate;
+  choice_.channels = settings_.channels;
   if (auto status = ChooseInput()) return status;
   if (auto status = PrepareChain()) return status;
   if (auto status = LimitFrames()) return status;
@@ -38,18 +42,17 @@ std::optional<int> RecSession::Begin(const RecSettings& settings) {
   // Without the watch a signal ends the program at once; the header's refreshes then keep what
   // was written up to the last second readable.
   signals_.Watch([this](platform::StopSignals::Kind kind) { StopRequested(kind); });
-  RecordingController& recording = engine_.Recording();
-  recording.OnStateChanged([this](RecordingState state, const std::string& warning) {
+  engine_.Take().OnStateChanged([this](RecordingState state, const std::string& warning) {
     StateChanged(state, warning);
     if (observer_) observer_(state, warning);
   });
-  recording.OnMayReplaceParts(
+  engine_.Recording().OnMayReplaceParts(
       [this](const std::vector<std::string>& parts) { return MayReplaceParts(parts); });
   // The type's default setting follows the take's rate and channels as the window's format box
   // does (MP3 at the nearest bit rate the rate allows; one asked for is one the rate has, see
   // RecOptions); where it cannot, the start says so.
   engine_.Output().FollowCapture(settings_.rate, settings_.channels);
-  recording.Start(settings_.output, true, std::to_string(settings_.rate), settings_.channels == 2);
+  engine_.Take().Start(choice_);
   return status_;
 }
 
@@ -63,8 +66,10 @@ std::optional<int> RecSession::ChooseInput() {
                                                : selection.FindDevice(settings_.device, error);
   if (!device) return Fail(kNothingRecorded, error);
   deviceName_ = engine_.Input().DeviceName(*device);
+  // Selected here, as the window selects a device when it is chosen: its lines are found in it.
   if (!engine_.Input().SelectDevice(*device))
     return Fail(kNothingRecorded, "device '" + deviceName_ + "' cannot be opened");
+  choice_.device = *device;
   return ChooseLine(selection);
 }
 
@@ -77,6 +82,7 @@ std::optional<int> RecSession::ChooseLine(const InputSelection& selection) {
     if (!engine_.Input().SelectMixerLine(*line))
       return Fail(kNothingRecorded,
                   "device '" + deviceName_ + "': line '" + settings_.line + "' cannot be chosen");
+    choice_.line = *line;
   }
   if (settings_.volumePercent)
     engine_.Input().SetMixerLineVolume(
@@ -104,7 +110,7 @@ std::optional<int> RecSession::LimitFrames() {
   if (frames < 1)
     return Fail(kUsage, "--duration is shorter than one frame at " +
                             std::to_string(settings_.rate) + " Hz");
-  engine_.Recording().LimitFrames(frames);
+  choice_.frameLimit = frames;
   return std::nullopt;
 }
 
@@ -115,7 +121,7 @@ std::optional<int> RecSession::SetTimer() {
   if ((plan.startAt || plan.stopAt) && !clock_)
     return Fail(kUsage, "no clock to start or stop at a time of day");
   if (clock_) engine_.Recording().UseClock(clock_);
-  engine_.Recording().SetTakeOptions(clock_ ? plan.At(clock_->Now()) : plan.take);
+  choice_.options = clock_ ? plan.At(clock_->Now()) : plan.take;
   return std::nullopt;
 }
 
@@ -128,8 +134,7 @@ bool RecSession::MayReplaceParts(const std::vector<std::string>& parts) {
 
 // A split no file could begin is a usage error, as a duration under one frame is.
 std::optional<int> RecSession::CheckSplit() {
-  const std::string refusal =
-      engine_.Recording().SplitRefusal(settings_.output, settings_.rate, settings_.channels);
+  const std::string refusal = engine_.Recording().SplitRefusal(choice_);
   if (refusal.empty()) return std::nullopt;
   return Fail(kUsage, "--split-every: " + refusal);
 }
@@ -162,7 +167,7 @@ void RecSession::StopRequested(platform::StopSignals::Kind kind) {
 void RecSession::RequestStop(const std::string& why) {
   if (engine_.Recording().State() != RecordingState::Recording) return;
   ended_ = why;
-  engine_.Recording().Stop();
+  engine_.Take().Stop();
 }
 
 void RecSession::Finish(int status, const std::string& warning) {

@@ -2,6 +2,7 @@
 
 #include "corbelle-rec/StatusLine.h"
 #include "engine/RecordingEngine.h"
+#include "engine/TakeChoice.h"
 #include "engine/TakePlan.h"
 #include "platform/system/clock/Clock.h"
 #include "platform/system/signals/StopSignals.h"
@@ -96,6 +97,7 @@ private:
   std::function<void(int)> finished_;
   RecordingController::StateHandler observer_;
   RecSettings settings_;
+  TakeChoice choice_; // what the settings make of the take, built as they are checked
   std::string deviceName_;
   bool started_ = false;
   std::optional<int> status_;

@@ -8,6 +8,7 @@
 #include "platform/codecs/acm/AvStreamKind.h"
 #include "platform/codecs/acm/CodecFormats.h"
 #include "platform/codecs/soundfile/SoundFileWriters.h"
+#include "platform/desktop/inhibit/DBusInhibitor.h"
 #include "platform/desktop/msgbox/TerminalMessageBox.h"
 #include "platform/desktop/remote/DBusRemoteBus.h"
 #include "platform/desktop/window/QtWindowSystem.h"
@@ -40,7 +41,8 @@ constexpr int kRemoteTicksMs = 250;
 
 // The program's composition root: the window's backends, less everything that draws. Posted
 // messages reach the capture's hidden window through QCoreApplication's event loop; boxes become
-// lines on standard error.
+// lines on standard error. A take keeps the machine awake as the window's does, through the same
+// portal or login manager; without a bus it records all the same, the event log saying so.
 std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Terminal>& terminal,
                                              const rec::RecOptions* options) {
   auto windows = std::make_shared<platform::QtWindowSystem>();
@@ -58,11 +60,15 @@ std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Ter
       std::move(encoder),
       std::make_unique<SoundFileEncoder>(files, acm, platform::MakeSoundFileWriter(acm)));
   if (options) options::FormatFit::Choose(options->effects.format, options->type, *fileTypes);
-  return std::make_unique<RecordingEngine>(
+  auto engine = std::make_unique<RecordingEngine>(
       std::make_unique<WaveInRecorder>(
           WaveInRecorderPlatform{capture.waveIn, capture.mixer, windows, eventLog,
                                  std::make_shared<platform::TerminalMessageBox>(terminal)}),
       std::move(fileTypes), eventLog);
+  engine->Take().KeepAwakeWith(std::make_shared<platform::DBusInhibitor>(
+      [] { return QDBusConnection::sessionBus(); }, [] { return QDBusConnection::systemBus(); },
+      eventLog));
+  return engine;
 }
 
 int Record(const rec::RecOptions& options) {

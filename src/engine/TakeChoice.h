@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/TakeOptions.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace corbelle {
+
+// What a front end chose for its next take, parsed from its widgets or its options into typed
+// values. Start checks it in the window's order (file, device, rate) and refuses what cannot be
+// recorded with the warning a user reads; the output format is the one the front end chose
+// through the engine's OutputChoice.
+struct TakeChoice {
+  std::string file;                   // "" when none is chosen
+  std::optional<std::int32_t> device; // the index in the engine's device list; none when none
+  std::optional<std::int32_t> line;   // the device's mixer line; none keeps the one it has
+  std::optional<std::int32_t> rate;   // none when what the user gave is no rate
+  std::int16_t channels = 2;
+  // What the take does on its own (timer, sound-activated, split).
+  TakeOptions options;
+  // The take ends by itself once it holds that many frames, the block that reaches it cut
+  // there; 0 records until Stop (or the options end it).
+  std::int64_t frameLimit = 0;
+};
+
+} // namespace corbelle
