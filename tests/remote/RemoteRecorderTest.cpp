@@ -96,7 +96,11 @@ TEST_F(Remote, ToggleStartsWhenIdleAndStopsWhenRecording) {
 // The window's own warning is shown as for a click, and the call is answered with it before the
 // box is: while the box is open the service is done with the Start and takes the next call.
 TEST_F(Remote, ARefusedStartAnswersWithTheWarningTheWindowShows) {
-  actions_.start = [this] { Recording().Start(kTake, false, "44100", true); };
+  actions_.start = [this] {
+    TakeChoice choice = Choice(kTake);
+    choice.device.reset();
+    Recording().Start(choice);
+  };
   std::string stopWhileShown;
   Recording().OnStateChanged(
       [this, &stopWhileShown](RecordingState state, const std::string& warning) {
@@ -194,7 +198,10 @@ TEST_F(Remote, PeakIsEachChannelsLevelInTheLastBlock) {
 TEST_F(Remote, ATakeWaitingForSoundIsWaitingUntilItRecords) {
   TakeOptions options;
   options.thresholdDb = -20;
-  Recording().SetTakeOptions(options);
+  actions_.start = [this, options] {
+    encoder_->SetPCMFormat(44100, 2, "", "");
+    Recording().Start(Choice(kTake, 44100, true, options));
+  };
   Serve();
   ASSERT_EQ(ErrorOf(bus_.Invoke("Start")), "(done)");
   Deliver(1, std::vector<std::int16_t>(5120, 0));
@@ -208,7 +215,7 @@ TEST_F(Remote, ATakeWaitingForSoundIsWaitingUntilItRecords) {
 }
 
 TEST_F(Remote, AStopBeforeItsTimeSaysWhyTheTakeEnded) {
-  Recording().LimitFrames(5120);
+  actions_.start = [this] { Start(kTake, 44100, true, 5120); };
   Serve();
   ASSERT_EQ(ErrorOf(bus_.Invoke("Start")), "(done)");
   Deliver(2, Ramp(5120));

@@ -130,7 +130,10 @@ std::string Words(std::istream& in) {
 }
 
 std::string ManualPage(const char* program) {
-  std::ifstream page(std::string(CORBELLE_SOURCE_DIR) + "/tools/" + program + "/" + program + ".1");
+  // Appended step by step: GCC 12 at -O3 takes the one-line concatenation for an overflow.
+  std::string path = CORBELLE_SOURCE_DIR;
+  path.append("/tools/").append(program).append("/").append(program).append(".1");
+  std::ifstream page(path);
   EXPECT_TRUE(page) << program;
   return Words(page);
 }
