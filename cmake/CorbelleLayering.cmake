@@ -11,7 +11,8 @@
 # A violation stops the configuration and names the chain of libraries that brought it in.
 
 set(CORBELLE_PURE_TARGETS corbelle_common corbelle_dsp corbelle_capture corbelle_encoder
-    corbelle_engine corbelle_remote corbelle_display corbelle_dialogs corbelle_settings)
+    corbelle_engine corbelle_remote corbelle_display corbelle_dialogs corbelle_settings
+    corbelle_takes)
 # Programs that run without a display: of Qt they link the core and D-Bus alone, so no platform
 # plugin.
 set(CORBELLE_CORE_ONLY_TARGETS corbelle-rec)

@@ -18,8 +18,9 @@ set(CORBELLE_LAYERS
   "engine=common platform capture dsp encoder"
   "remote=common platform capture dsp encoder engine"
   "settings=common platform dsp encoder engine"
+  "takes=common platform encoder engine"
   "fxsettings=common platform dsp display"
-  "app=common platform capture dsp encoder display dialogs options engine remote settings fxsettings"
+  "app=common platform capture dsp encoder display dialogs options engine remote settings fxsettings takes"
   "tools=common platform capture dsp encoder display options engine remote settings")
 
 # The layer a path of the project belongs to ("src/platform/audio/wavein/X.cpp" -> platform/audio,

@@ -1,11 +1,13 @@
 #include "app/AppPlatform.h"
 
 #include "app/FirstSaveFolder.h"
+#include "platform/audio/playback/SystemPlayback.h"
 #include "platform/audio/wavein/PipeWireCaptureBackend.h"
 #include "platform/audio/wavein/SystemCapture.h"
 #include "platform/codecs/acm/AvLibrary.h"
 #include "platform/codecs/acm/AvStreamKind.h"
 #include "platform/codecs/acm/QtFormatChooser.h"
+#include "platform/codecs/decoder/SndfileDecoder.h"
 #include "platform/codecs/soundfile/QtSettingChooser.h"
 #include "platform/codecs/soundfile/SoundFileWriters.h"
 #include "platform/desktop/chooser/QtChooser.h"
@@ -19,8 +21,10 @@
 #include "platform/system/clock/SystemClock.h"
 #include "platform/system/eventlog/SyslogEventLog.h"
 #include "platform/system/file/PosixFileSystem.h"
+#include "platform/system/folder/PosixFolder.h"
 #include "platform/system/settings/QtSettingsStore.h"
 #include "platform/system/signals/QtStopSignals.h"
+#include "platform/system/trash/FreedesktopTrash.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -86,6 +90,15 @@ Form1Services AppPlatform::Build() {
   s.stopSignals = std::make_shared<platform::QtStopSignals>();
   s.eventLog = eventLog;
   s.statusIcon = std::make_shared<platform::QtStatusIcon>(QGuiApplication::windowIcon());
+  s.takes.folder = std::make_shared<platform::PosixFolder>();
+  s.takes.decoder = std::make_shared<platform::SndfileDecoder>();
+  s.takes.trash =
+      std::make_shared<platform::FreedesktopTrash>(platform::FreedesktopTrash::ForUser());
+  s.takes.playback = platform::MakeSystemPlayback(eventLog);
+  s.takes.shell = s.shell;
+  s.takes.messageBox = messageBox;
+  s.takes.store =
+      std::make_shared<platform::QtSettingsStore>(platform::QtSettingsStore::UserPath());
   return s;
 }
 

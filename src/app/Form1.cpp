@@ -6,6 +6,7 @@
 #include "app/RecordingOptionsDialog.h"
 #include "app/StatusPanel.h"
 #include "app/TakeStatus.h"
+#include "app/TakesWindow.h"
 #include "app/VolumePercent.h"
 #include "app/WindowPlace.h"
 #include "fxsettings/frmFXOpts.h"
@@ -202,6 +203,9 @@ void Form1::BuildMenu() {
   connect(mnuChooseFile_, &QAction::triggered, this, [this] { cmdBrowse_Click(); });
   connect(AddEntry(file, "mnuOpenFolder", "&Open recordings folder", Qt::CTRL | Qt::Key_O),
           &QAction::triggered, this, [this] { OpenRecordingsFolder(); });
+  QAction* takes = AddEntry(file, "mnuTakes", "&Takes...", Qt::CTRL | Qt::Key_T);
+  takes->setEnabled(services_.takes.folder != nullptr);
+  connect(takes, &QAction::triggered, this, [this] { ShowTakes(); });
   file->addSeparator();
   connect(AddEntry(file, "mnuQuit", "&Quit", Qt::CTRL | Qt::Key_Q), &QAction::triggered, this,
           [this] { close(); });
@@ -571,6 +575,21 @@ std::string Form1::NextTakeName() const {
 
 void Form1::OpenRecordingsFolder() {
   if (!services_.shell->OpenFolder(RecordingsFolder())) Warn(kCouldNotOpenFolder);
+}
+
+void Form1::ShowTakes() {
+  if (takesWindow_ == nullptr) {
+    TakesServices services = services_.takes;
+    services.recordingsFolder = [this] { return RecordingsFolder(); };
+    services.recordingFile = [this] {
+      const RecordingController& recording = engine_->Recording();
+      return recording.State() == RecordingState::Idle ? std::string() : recording.PartFile();
+    };
+    takesWindow_ = std::make_unique<TakesWindow>(std::move(services));
+  }
+  takesWindow_->show();
+  takesWindow_->raise();
+  takesWindow_->activateWindow();
 }
 
 void Form1::ShowAbout() {

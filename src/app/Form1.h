@@ -39,6 +39,7 @@ class Twips;
 } // namespace platform
 class DeviceComboBox;
 class StatusPanel;
+class TakesWindow;
 
 // The main window: input, output, effects, live display and the one Start/Stop button.
 class Form1 final : public QWidget {
@@ -118,6 +119,8 @@ private:
   std::string RecordingsFolder() const;
   std::string NextTakeName() const;
   void OpenRecordingsFolder();
+  // File > Takes: the takes window, made at its first opening and kept while the window lives.
+  void ShowTakes();
   void ShowAbout();
   void ShowRecordingOptions();
   void ShowNotice(const std::string& text);
@@ -139,6 +142,7 @@ private:
   std::unique_ptr<CCommonDialogs> dlgCommon_;
   std::unique_ptr<LiveDisplay> display_;
   std::unique_ptr<RemoteRecorder> remote_;
+  std::unique_ptr<TakesWindow> takesWindow_;
   bool blnLoaded_ = false;
   bool closing_ = false;
   // The program quits on a request from outside (a signal, the session's logout): the take is

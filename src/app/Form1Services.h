@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TakesServices.h"
 #include "engine/RecordingEngine.h"
 #include "platform/desktop/chooser/Chooser.h"
 #include "platform/desktop/filedialog/FileDialog.h"
@@ -49,6 +50,9 @@ struct Form1Services {
   std::shared_ptr<platform::RemoteBus> remote;
   // Shown while a take records or waits, with its time; none shows nothing.
   std::shared_ptr<platform::StatusIcon> statusIcon;
+  // What the takes window (File > Takes) plays, reads and deletes with; its folder and the file
+  // being recorded come from the window. Without a folder the menu entry is disabled.
+  TakesServices takes;
   std::string siteName;
   std::string siteUrl;
 };

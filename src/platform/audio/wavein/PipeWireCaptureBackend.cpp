@@ -18,11 +18,6 @@ constexpr auto kAnswerLimit = std::chrono::seconds(1);
 // The one device's identity: the daemon, whichever source it records.
 constexpr const char* kIdentity = "server";
 
-void InitPipeWire() {
-  static std::once_flag once;
-  std::call_once(once, [] { pw_init(nullptr, nullptr); });
-}
-
 struct RoundTrip {
   int seq = 0;
   bool done = false;

@@ -2,7 +2,15 @@
 
 #include <pipewire/pipewire.h>
 
+#include <mutex>
+
 namespace corbelle::platform {
+
+// libpipewire before its first use, once in the process: capture and playback alike.
+inline void InitPipeWire() {
+  static std::once_flag once;
+  std::call_once(once, [] { pw_init(nullptr, nullptr); });
+}
 
 // libpipewire's methods of the core and the registry are macros that cast in C style; the
 // backend calls them here.
