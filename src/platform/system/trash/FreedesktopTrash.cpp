@@ -29,9 +29,12 @@ std::string BaseName(const std::string& path) { return path.substr(path.find_las
 std::string Numbered(const std::string& name, int n) {
   if (n == 1) return name;
   const auto dot = name.find_last_of('.');
-  const std::string number = "." + std::to_string(n);
-  if (dot == std::string::npos || dot == 0) return name + number;
-  return name.substr(0, dot) + number + name.substr(dot);
+  // Appended step by step: GCC 12 at -O3 takes the concatenations for an overlap.
+  const bool noExtension = dot == std::string::npos || dot == 0;
+  std::string numbered = noExtension ? name : name.substr(0, dot);
+  numbered.append(".").append(std::to_string(n));
+  if (!noExtension) numbered.append(name, dot, std::string::npos);
+  return numbered;
 }
 
 // Creates the folder and any missing above it, for the user alone.
