@@ -77,9 +77,11 @@ Form1Services AppPlatform::Build() {
   s.chooser = std::make_shared<platform::QtChooser>();
   s.files = files;
   s.quit = [] { QCoreApplication::quit(); };
-  s.settings = std::make_shared<RememberedSettings>(
-      std::make_shared<platform::QtSettingsStore>(platform::QtSettingsStore::UserPath()), eventLog,
-      files);
+  // One store for the whole program: a second one on the same file would keep a damaged file
+  // twice and write back what the other changed.
+  const auto store =
+      std::make_shared<platform::QtSettingsStore>(platform::QtSettingsStore::UserPath());
+  s.settings = std::make_shared<RememberedSettings>(store, eventLog, files);
   s.musicFolder = FirstSaveFolder::ForUser(*files);
   s.libraries = Libraries();
   // Keeps the machine from suspending or going idle while a take records.
@@ -97,8 +99,7 @@ Form1Services AppPlatform::Build() {
   s.takes.playback = platform::MakeSystemPlayback(eventLog);
   s.takes.shell = s.shell;
   s.takes.messageBox = messageBox;
-  s.takes.store =
-      std::make_shared<platform::QtSettingsStore>(platform::QtSettingsStore::UserPath());
+  s.takes.store = store;
   return s;
 }
 
