@@ -101,6 +101,7 @@ QSlider* MakeSlider(QWidget* parent, const char* name, const QRect& rect, Qt::Or
                     const EffectParameter& p, QSlider::TickPosition ticks, bool reversed = false) {
   auto* slider = new QSlider(how, parent);
   slider->setObjectName(name);
+  slider->setProperty(frmFXOpts::kParameterProperty, p.name);
   slider->setGeometry(rect);
   if (reversed)
     slider->setRange(-p.HighestPosition(), -p.LowestPosition());
@@ -117,6 +118,7 @@ QSlider* MakeSlider(QWidget* parent, const char* name, const QRect& rect, Qt::Or
 QSlider* CopySlider(const QSlider& from, const QString& name) {
   auto* slider = new QSlider(from.orientation(), from.parentWidget());
   slider->setObjectName(name);
+  slider->setProperty(frmFXOpts::kParameterProperty, from.property(frmFXOpts::kParameterProperty));
   slider->setGeometry(from.geometry());
   slider->setRange(from.minimum(), from.maximum());
   slider->setTickPosition(from.tickPosition());

@@ -33,6 +33,8 @@ public:
   static constexpr char kCaption[] = "effects settings";
   // A public article that describes the all-pass phaser the chain implements.
   static constexpr char kShiftCredit[] = "https://en.wikipedia.org/wiki/Phaser_(effect)";
+  // Every slider names the row of EffectParameterTable it sets in this property.
+  static constexpr char kParameterProperty[] = "parameter";
 
   explicit frmFXOpts(QWidget* parent = nullptr);
   ~frmFXOpts() override;

@@ -1,4 +1,5 @@
 #include "settings/RememberedSettings.h"
+#include "effectparameters/EffectParameterTable.h"
 #include "encoder/FileType.h"
 #include "platform/system/eventlog/FakeEventLog.h"
 #include "platform/system/file/FakeFileSystem.h"
@@ -159,6 +160,37 @@ TEST_F(RememberedSettingsTest, ADamagedValueKeepsItsDefaultAndIsLogged) {
     const std::string& line = log_->Lines().back();
     EXPECT_NE(line.find(c.key), std::string::npos) << line;
     EXPECT_LT(line.size(), 200u) << "a huge value is cut in the log";
+  }
+}
+
+// Where the table meets the remembered settings: each row's key takes either end of the row's
+// range, and a value just past either end keeps the default with one line naming the key. The
+// equalizer's key holds a list: its second band tells.
+TEST_F(RememberedSettingsTest, EveryRowsKeyTakesTheRowsRangeAndCorrectsAValueJustOutside) {
+  for (const EffectParameter& row : EffectParameterTable::Rows()) {
+    const double past = row.Whole() ? 1 : 0.1 / row.positionsPerUnit;
+    const struct {
+      double value;
+      bool taken;
+    } cases[] = {
+        {row.min, true}, {row.max, true}, {row.min - past, false}, {row.max + past, false}};
+    for (const auto& c : cases) {
+      const std::string number = EffectParameter::Number(c.value);
+      SCOPED_TRACE(row.Key() + " = " + number);
+      store_->Clear();
+      store_->SetValue(row.Key(), row.PerBand() ? "0 " + number : number);
+      const std::size_t before = log_->Lines().size();
+      const RememberedEffects loaded = settings_.Load().effects;
+      if (!c.taken) {
+        EXPECT_EQ(loaded, RememberedEffects::Defaults());
+        ASSERT_EQ(log_->Lines().size(), before + 1);
+        EXPECT_NE(log_->Lines().back().find(row.Key()), std::string::npos);
+        continue;
+      }
+      const double expected = row.Whole() ? c.value : static_cast<float>(c.value);
+      EXPECT_EQ(row.PerBand() ? loaded.bandGains.at(1) : loaded.Value(row.name), expected);
+      EXPECT_EQ(log_->Lines().size(), before);
+    }
   }
 }
 
