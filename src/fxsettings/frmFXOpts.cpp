@@ -19,7 +19,6 @@
 #include <array>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 namespace corbelle {
 
@@ -43,32 +42,9 @@ constexpr std::array<Tab, 4> kTabs = {{{"Echo", "ECHO", "picReverb"},
                                        {"Equalizer", "EQ", "picEQ"},
                                        {"Amplifier", "AMPL", "picAmpl"}}};
 
-// Each slider and the row of the chain property it sets, in the order the sliders are positioned
-// when the window opens. The range, the step and the page step are the row's.
-struct Binding {
-  const char* slider;
-  const char* parameter;
-};
-constexpr Binding kBindings[] = {
-    {"sldReverbAmp", "EchoAmp"},
-    {"sldReverbLen", "EchoLength"},
-    {"sldShDry", "PhaseShiftDry"},
-    {"sldShWet", "PhaseShiftWet"},
-    {"sldShFb", "PhaseShiftFeedback"},
-    {"sldShFreq", "PhaseShiftFrequency"},
-    {"sldShSwpRange", "PhaseShiftSweepRange"},
-    {"sldShSwpRate", "PhaseShiftSweepRate"},
-    {"sldAmplDB", "AmplifyDB"},
-};
-constexpr std::size_t kAmplifier = std::size(kBindings) - 1;
+const EffectParameter& Row(const char* name) { return EffectParameterTable::Named(name); }
 
-const EffectParameter& ParameterOf(std::string_view slider) {
-  for (const Binding& b : kBindings)
-    if (b.slider == slider) return EffectParameterTable::Named(b.parameter);
-  throw std::out_of_range("no parameter for " + std::string(slider));
-}
-
-const EffectParameter& BandParameter() { return EffectParameterTable::Named("EqualizerGains"); }
+const EffectParameter& BandParameter() { return Row("EqualizerGains"); }
 
 // How a label meets its caption: the designed box as it is, or as wide as the caption, keeping
 // its left edge (or, for a centred caption, its centre, so it stays under what it names).
@@ -206,7 +182,7 @@ QWidget* frmFXOpts::BuildPage(const char* name, const platform::Twips& tw) {
 void frmFXOpts::BuildEchoPage(const platform::Twips& tw) {
   QWidget* page = pages_[0];
   MakeLabel(page, "lblReverbLen", "Length (ms):", tw.Rect(780, 420, 870, 195), Sizing::ToText);
-  const EffectParameter& length = ParameterOf("sldReverbLen");
+  const EffectParameter& length = Row("EchoLength");
   MakeSlider(page, "sldReverbLen", tw.Rect(1770, 390, 3615, 405), Qt::Horizontal, length,
              QSlider::NoTicks);
   // The slider's ends, "1 ms" and "1000 ms".
@@ -215,30 +191,32 @@ void frmFXOpts::BuildEchoPage(const platform::Twips& tw) {
   MakeLabel(page, "lbl1000ms", length.Shown(length.max).c_str(), tw.Rect(4650, 765, 600, 195),
             Sizing::ToText);
   MakeLabel(page, "lblReverbFactor", "Amplifier:", tw.Rect(780, 1185, 915, 195));
-  MakeSlider(page, "sldReverbAmp", tw.Rect(1770, 1170, 3615, 405), Qt::Horizontal,
-             ParameterOf("sldReverbAmp"), QSlider::TicksBelow);
+  MakeSlider(page, "sldReverbAmp", tw.Rect(1770, 1170, 3615, 405), Qt::Horizontal, Row("EchoAmp"),
+             QSlider::TicksBelow);
 }
 
 void frmFXOpts::BuildShiftPage(const platform::Twips& tw) {
   QWidget* page = pages_[1];
   const struct {
     const char* slider;
+    const char* parameter;
     int top;
     const char* label;
     int labelWidth;
     const char* caption;
     Sizing sizing;
   } rows[] = {
-      {"sldShDry", 255, "lblShDry", 555, "Dry:", Sizing::Designed},
-      {"sldShWet", 570, "lblShWet", 465, "Wet:", Sizing::Designed},
-      {"sldShFb", 885, "lblShFb", 825, "Feedback:", Sizing::Designed},
-      {"sldShSwpRate", 1200, "lblSwpRt", 930, "Sweep Rate:", Sizing::ToText},
-      {"sldShSwpRange", 1515, "lblShSwpRange", 1065, "Sweep Range:", Sizing::ToText},
-      {"sldShFreq", 1830, "lblShFreq", 1185, "Frequency:", Sizing::Designed},
+      {"sldShDry", "PhaseShiftDry", 255, "lblShDry", 555, "Dry:", Sizing::Designed},
+      {"sldShWet", "PhaseShiftWet", 570, "lblShWet", 465, "Wet:", Sizing::Designed},
+      {"sldShFb", "PhaseShiftFeedback", 885, "lblShFb", 825, "Feedback:", Sizing::Designed},
+      {"sldShSwpRate", "PhaseShiftSweepRate", 1200, "lblSwpRt", 930, "Sweep Rate:", Sizing::ToText},
+      {"sldShSwpRange", "PhaseShiftSweepRange", 1515, "lblShSwpRange", 1065,
+       "Sweep Range:", Sizing::ToText},
+      {"sldShFreq", "PhaseShiftFrequency", 1830, "lblShFreq", 1185, "Frequency:", Sizing::Designed},
   };
   for (const auto& row : rows) {
     MakeSlider(page, row.slider, tw.Rect(1530, row.top, 4125, 270), Qt::Horizontal,
-               ParameterOf(row.slider), QSlider::NoTicks);
+               Row(row.parameter), QSlider::NoTicks);
     MakeLabel(page, row.label, row.caption, tw.Rect(270, row.top, row.labelWidth, 195), row.sizing);
   }
   QLabel* credit =
@@ -279,18 +257,22 @@ void frmFXOpts::BuildAmplifierPage(const platform::Twips& tw) {
   const QFont tahoma = platform::DesignFont::Make(platform::DesignFont::kTahoma, 8.25);
   MakeLabel(page, "lblAmplBy", "Amplify by:", tw.Rect(585, 525, 840, 240), Sizing::Designed,
             &tahoma);
-  MakeSlider(page, "sldAmplDB", tw.Rect(1560, 525, 3690, 390), Qt::Horizontal,
-             ParameterOf("sldAmplDB"), QSlider::TicksBelow);
+  MakeSlider(page, "sldAmplDB", tw.Rect(1560, 525, 3690, 390), Qt::Horizontal, Row("AmplifyDB"),
+             QSlider::TicksBelow);
   lblAmplDB_ =
       MakeLabel(page, "lblAmplDB", "dB", tw.Rect(5490, 525, 180, 195), Sizing::ToText, &tahoma);
   lblAmplDB_->setAlignment(Qt::AlignRight | Qt::AlignTop);
 }
 
 // Drags, clicks on the track and keys all move the position, and every move runs the handler.
+// Each slider of a page but the equalizer's bands sets the row it names.
 void frmFXOpts::ConnectSliders() {
-  for (std::size_t b = 0; b < std::size(kBindings); ++b) {
-    auto* slider = findChild<QSlider*>(kBindings[b].slider);
-    sliders_.push_back(slider);
+  for (QSlider* slider : findChildren<QSlider*>()) {
+    const EffectParameter& row =
+        EffectParameterTable::Named(slider->property(kParameterProperty).toString().toStdString());
+    if (row.PerBand()) continue;
+    const std::size_t b = sliders_.size();
+    sliders_.push_back({slider, &row});
     connect(slider, &QSlider::valueChanged, this, [this, b] {
       Slider_Change(b);
       emit Changed();
@@ -303,7 +285,7 @@ void frmFXOpts::ShowEx(clsDSP& dsp, QWidget* owner) {
   curve_.Reset(static_cast<std::size_t>(dsp.EqualizerBands()));
   strip_Click();
   PositionSliders();
-  Slider_Change(kAmplifier); // shows the value beside the slider
+  Slider_Change(Amplifier()); // shows the value beside the slider
   BuildEqualizerPage();
   setParent(owner, windowFlags());
   CenterOnScreen();
@@ -321,22 +303,28 @@ void frmFXOpts::strip_Click() {
 }
 
 void frmFXOpts::PositionSliders() {
-  for (std::size_t b = 0; b < std::size(kBindings); ++b) {
-    const EffectParameter& p = EffectParameterTable::Named(kBindings[b].parameter);
-    const QSignalBlocker quiet(sliders_[b]);
-    sliders_[b]->setValue(p.PositionOf(p.get(*dsp_, 0)));
+  for (const Bound& b : sliders_) {
+    const QSignalBlocker quiet(b.slider);
+    b.slider->setValue(b.parameter->PositionOf(b.parameter->get(*dsp_, 0)));
   }
 }
 
 void frmFXOpts::Slider_Change(std::size_t binding) {
   if (dsp_ == nullptr) return;
-  const EffectParameter& p = EffectParameterTable::Named(kBindings[binding].parameter);
-  const double value = p.ValueAt(sliders_[binding]->value());
+  const EffectParameter& p = *sliders_[binding].parameter;
+  const double value = p.ValueAt(sliders_[binding].slider->value());
   p.set(*dsp_, 0, value);
-  if (binding == kAmplifier) {
+  if (binding == Amplifier()) {
     lblAmplDB_->setText(QString::fromStdString(p.Shown(value)));
     FitToText(lblAmplDB_, tw_.Rect(5490, 525, 180, 195), Sizing::ToText);
   }
+}
+
+std::size_t frmFXOpts::Amplifier() const {
+  const auto* amplifier = &Row("AmplifyDB");
+  for (std::size_t b = 0; b < sliders_.size(); ++b)
+    if (sliders_[b].parameter == amplifier) return b;
+  throw std::out_of_range("no amplifier slider");
 }
 
 void frmFXOpts::BuildEqualizerPage() {
