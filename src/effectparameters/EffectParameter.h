@@ -20,7 +20,8 @@ struct EffectParameter {
   // The value's part in the chain: one value for the effect, or one for each equalizer band.
   enum class Kind { Whole, Real, BandReal };
 
-  // The chain's property ("EchoAmp"), and the remembered setting's key under "Effects/".
+  // The remembered setting's key under "Effects/", which is the chain's property ("EchoAmp")
+  // for a parameter of one value.
   const char* name;
   // The chain's flag of the effect the parameter belongs to (clsDSP::EffectEcho...).
   std::int32_t effect;
@@ -48,9 +49,9 @@ struct EffectParameter {
   std::string Key() const;
   // A fresh chain's value: the chain holds the defaults.
   double Default() const;
-  // Whether the chain could have been given value from the window: inside the range, compared
-  // in the chain's own type (a float setting 0.1 is the float nearest 0.1), and whole where the
-  // chain takes whole numbers.
+  // Whether value is one the window could have set: inside the range, compared in the chain's
+  // own type (the float setting 0.1 is the float nearest 0.1, just above it), and whole where
+  // the chain takes whole numbers.
   bool Holds(double value) const;
   // The slider's ends and the position nearest a value.
   int LowestPosition() const { return PositionOf(min); }

@@ -70,4 +70,8 @@ const EffectParameter& EffectParameterTable::Named(std::string_view name) {
   return *row;
 }
 
+std::size_t EffectParameterTable::IndexOf(std::string_view name) {
+  return static_cast<std::size_t>(&Named(name) - std::begin(kRows));
+}
+
 } // namespace corbelle

@@ -2,6 +2,7 @@
 
 #include "effectparameters/EffectParameter.h"
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -18,6 +19,8 @@ public:
   // The row of the chain property name; a name that has none is a mistake of the program's own,
   // and throws std::out_of_range.
   static const EffectParameter& Named(std::string_view name);
+  // Its place in Rows().
+  static std::size_t IndexOf(std::string_view name);
 };
 
 } // namespace corbelle

@@ -39,7 +39,7 @@ const EffectParameter& RowOf(const Field& field) { return EffectParameterTable::
 OptionRange RangeOf(const EffectParameter& p) { return {p.min, p.max, p.unit, p.Whole()}; }
 
 // A band's field names its band: "G2" in the usage, "band 2" in a refusal.
-std::string Named(const char* text, const Field& field, const char* gap) {
+std::string WithBand(const char* text, const Field& field, const char* gap) {
   if (!RowOf(field).PerBand()) return text;
   return text + std::string(gap) + std::to_string(field.band);
 }
@@ -66,7 +66,7 @@ std::string ValueNameOf(const std::vector<Field>& fields) {
   std::string text;
   for (const Field& field : fields)
     text += (text.empty() ? "" : std::string(1, SeparatorOf(fields))) +
-            Named(RowOf(field).valueName, field, "");
+            WithBand(RowOf(field).valueName, field, "");
   return text;
 }
 
@@ -78,7 +78,7 @@ std::string HelpOf(const EffectParameter& p) {
 }
 
 // "phase shifter, 1:1:0.5:1:4:100 unless given: dry -1 to 1, ..., and lowest frequency -10 to
-// 150 Hz": each row once, a band's row for every band.
+// 150 Hz": each row's words once, a band's row's too.
 std::string HelpOf(const EffectOption& option, const std::vector<Field>& fields) {
   std::string text = option.before;
   if (option.bare) {
@@ -106,7 +106,7 @@ std::string Read(const EffectOption& option, const std::vector<Field>& fields,
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const EffectParameter& p = RowOf(fields[i]);
     const auto v = RangeOf(p).Read(parts[i]);
-    const std::string title = Named(p.title, fields[i], " ");
+    const std::string title = WithBand(p.title, fields[i], " ");
     if (!v) return (title.empty() ? "" : title + " ") + "takes " + RangeOf(p).Expected();
     read[{fields[i].row, fields[i].band}] = *v;
   }
@@ -150,9 +150,7 @@ void EffectParameterOptions::ApplyTo(clsDSP& chain) const {
 
 std::optional<double> EffectParameterOptions::Given(std::string_view name,
                                                     std::int32_t band) const {
-  const auto rows = EffectParameterTable::Rows();
-  const auto row = static_cast<std::size_t>(&EffectParameterTable::Named(name) - rows.data());
-  const auto found = values_.find({row, band});
+  const auto found = values_.find({EffectParameterTable::IndexOf(name), band});
   if (found == values_.end()) return std::nullopt;
   return found->second;
 }

@@ -4,15 +4,6 @@
 
 namespace corbelle {
 
-namespace {
-
-std::size_t RowIndex(std::string_view name) {
-  return static_cast<std::size_t>(&EffectParameterTable::Named(name) -
-                                  EffectParameterTable::Rows().data());
-}
-
-} // namespace
-
 RememberedEffects RememberedEffects::FromChain(const clsDSP& chain) {
   RememberedEffects e;
   e.used = chain.EffectsUsed();
@@ -36,8 +27,12 @@ void RememberedEffects::ApplyTo(clsDSP& chain) const {
   }
 }
 
-double& RememberedEffects::Value(std::string_view name) { return values.at(RowIndex(name)); }
+double& RememberedEffects::Value(std::string_view name) {
+  return values.at(EffectParameterTable::IndexOf(name));
+}
 
-double RememberedEffects::Value(std::string_view name) const { return values.at(RowIndex(name)); }
+double RememberedEffects::Value(std::string_view name) const {
+  return values.at(EffectParameterTable::IndexOf(name));
+}
 
 } // namespace corbelle
