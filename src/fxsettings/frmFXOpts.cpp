@@ -235,9 +235,11 @@ void frmFXOpts::BuildEqualizerControls(const platform::Twips& tw) {
   const QFont small = platform::DesignFont::Make(platform::DesignFont::kTahoma, 6.75);
   const EffectParameter& band = BandParameter();
   // The gains' range, "[-12;12] dB".
-  const std::string range =
-      "[" + EffectParameter::Number(band.min) + ";" + band.Shown(band.max) + "]";
-  MakeLabel(picEQ_, "lbl12DB", range.c_str(), tw.Rect(450, 300, 690, 165), Sizing::ToText, &small);
+  const QString range =
+      QString("[%1;%2]").arg(QString::fromStdString(EffectParameter::Number(band.min)),
+                             QString::fromStdString(band.Shown(band.max)));
+  MakeLabel(picEQ_, "lbl12DB", range.toUtf8().constData(), tw.Rect(450, 300, 690, 165),
+            Sizing::ToText, &small);
   // A position is the gain's negative: the lowest position, the highest boost, is the top end;
   // the arrow keys move the thumb the way they point.
   QSlider* first = MakeSlider(picEQ_, "sldEQ0", tw.Rect(0, 825, 525, 1515), Qt::Vertical, band,

@@ -64,9 +64,10 @@ char SeparatorOf(const std::vector<Field>& fields) {
 // "MS:FACTOR", "G0,G1,G2,G3,G4,G5,G6"
 std::string ValueNameOf(const std::vector<Field>& fields) {
   std::string text;
-  for (const Field& field : fields)
-    text += (text.empty() ? "" : std::string(1, SeparatorOf(fields))) +
-            WithBand(RowOf(field).valueName, field, "");
+  for (const Field& field : fields) {
+    if (!text.empty()) text += SeparatorOf(fields);
+    text += WithBand(RowOf(field).valueName, field, "");
+  }
   return text;
 }
 
@@ -83,15 +84,19 @@ std::string HelpOf(const EffectOption& option, const std::vector<Field>& fields)
   std::string text = option.before;
   if (option.bare) {
     std::string defaults;
-    for (const Field& field : fields)
-      defaults += (defaults.empty() ? "" : ":") + EffectParameter::Number(RowOf(field).Default());
+    for (const Field& field : fields) {
+      if (!defaults.empty()) defaults += ':';
+      defaults += EffectParameter::Number(RowOf(field).Default());
+    }
     text += ", " + defaults + " unless given:";
   }
   std::vector<std::string> words;
   for (const Field& field : fields)
     if (field.band == 0) words.push_back(HelpOf(RowOf(field)));
-  for (std::size_t i = 0; i < words.size(); ++i)
-    text += (i == 0 ? " " : i + 1 == words.size() ? ", and " : ", ") + words[i];
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    text += i == 0 ? " " : i + 1 == words.size() ? ", and " : ", ";
+    text += words[i];
+  }
   return text + option.after;
 }
 
@@ -107,7 +112,7 @@ std::string Read(const EffectOption& option, const std::vector<Field>& fields,
     const EffectParameter& p = RowOf(fields[i]);
     const auto v = RangeOf(p).Read(parts[i]);
     const std::string title = WithBand(p.title, fields[i], " ");
-    if (!v) return (title.empty() ? "" : title + " ") + "takes " + RangeOf(p).Expected();
+    if (!v) return (title.empty() ? std::string() : title + " ") + "takes " + RangeOf(p).Expected();
     read[{fields[i].row, fields[i].band}] = *v;
   }
   return "";
