@@ -2,6 +2,7 @@
 
 #include "common/Rounding.h"
 #include "dsp/clsDSP.h"
+#include "effectparameters/EffectParameterTable.h"
 #include "platform/desktop/canvas/PictureBox.h"
 #include "platform/desktop/controls/DesignFont.h"
 
@@ -16,6 +17,8 @@
 #include <QTabWidget>
 
 #include <array>
+#include <stdexcept>
+#include <string>
 
 namespace corbelle {
 
@@ -39,38 +42,9 @@ constexpr std::array<Tab, 4> kTabs = {{{"Echo", "ECHO", "picReverb"},
                                        {"Equalizer", "EQ", "picEQ"},
                                        {"Amplifier", "AMPL", "picAmpl"}}};
 
-// Each p / 10 is computed in double and handed over as a float; the way back rounds to even.
-float Tenth(int p) { return static_cast<float>(p / 10.0); }
-int Tens(float v) { return RoundToInt32(static_cast<double>(v) * 10.0); }
+const EffectParameter& Row(const char* name) { return EffectParameterTable::Named(name); }
 
-// Between a slider's position p and its chain property, in the order the sliders are positioned
-// when the window opens.
-struct Binding {
-  const char* slider;
-  void (*toChain)(clsDSP& dsp, int p);
-  int (*fromChain)(const clsDSP& dsp);
-};
-constexpr Binding kBindings[] = {
-    {"sldReverbAmp", [](clsDSP& d, int p) { d.SetEchoAmp(Tenth(p)); },
-     [](const clsDSP& d) { return Tens(d.EchoAmp()); }},
-    {"sldReverbLen", [](clsDSP& d, int p) { d.SetEchoLength(p); },
-     [](const clsDSP& d) { return static_cast<int>(d.EchoLength()); }},
-    {"sldShDry", [](clsDSP& d, int p) { d.SetPhaseShiftDry(Tenth(p)); },
-     [](const clsDSP& d) { return Tens(d.PhaseShiftDry()); }},
-    {"sldShWet", [](clsDSP& d, int p) { d.SetPhaseShiftWet(Tenth(p)); },
-     [](const clsDSP& d) { return Tens(d.PhaseShiftWet()); }},
-    {"sldShFb", [](clsDSP& d, int p) { d.SetPhaseShiftFeedback(Tenth(p)); },
-     [](const clsDSP& d) { return Tens(d.PhaseShiftFeedback()); }},
-    {"sldShFreq", [](clsDSP& d, int p) { d.SetPhaseShiftFrequency(static_cast<float>(p)); },
-     [](const clsDSP& d) { return RoundToInt32(d.PhaseShiftFrequency()); }},
-    {"sldShSwpRange", [](clsDSP& d, int p) { d.SetPhaseShiftSweepRange(Tenth(p)); },
-     [](const clsDSP& d) { return Tens(d.PhaseShiftSweepRange()); }},
-    {"sldShSwpRate", [](clsDSP& d, int p) { d.SetPhaseShiftSweepRate(Tenth(p)); },
-     [](const clsDSP& d) { return Tens(d.PhaseShiftSweepRate()); }},
-    {"sldAmplDB", [](clsDSP& d, int p) { d.SetAmplifyDB(p); },
-     [](const clsDSP& d) { return static_cast<int>(d.AmplifyDB()); }},
-};
-constexpr std::size_t kAmplifier = std::size(kBindings) - 1;
+const EffectParameter& BandParameter() { return Row("EqualizerGains"); }
 
 // How a label meets its caption: the designed box as it is, or as wide as the caption, keeping
 // its left edge (or, for a centred caption, its centre, so it stays under what it names).
@@ -97,13 +71,19 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, const QRe
   return label;
 }
 
+// One position a step, the line step, and the row's page step; the range from the row's ends,
+// turned round for a slider whose top end is the highest value.
 QSlider* MakeSlider(QWidget* parent, const char* name, const QRect& rect, Qt::Orientation how,
-                    int from, int to, QSlider::TickPosition ticks) {
+                    const EffectParameter& p, QSlider::TickPosition ticks, bool reversed = false) {
   auto* slider = new QSlider(how, parent);
   slider->setObjectName(name);
+  slider->setProperty(frmFXOpts::kParameterProperty, p.name);
   slider->setGeometry(rect);
-  slider->setRange(from, to);
-  slider->setPageStep(5);
+  if (reversed)
+    slider->setRange(-p.HighestPosition(), -p.LowestPosition());
+  else
+    slider->setRange(p.LowestPosition(), p.HighestPosition());
+  slider->setPageStep(p.pageStep);
   slider->setSingleStep(1);
   slider->setTickPosition(ticks);
   slider->setTickInterval(1);
@@ -112,9 +92,13 @@ QSlider* MakeSlider(QWidget* parent, const char* name, const QRect& rect, Qt::Or
 
 // A band control made at run time takes every setting of the designed first one.
 QSlider* CopySlider(const QSlider& from, const QString& name) {
-  auto* slider = MakeSlider(from.parentWidget(), "", from.geometry(), from.orientation(),
-                            from.minimum(), from.maximum(), from.tickPosition());
+  auto* slider = new QSlider(from.orientation(), from.parentWidget());
   slider->setObjectName(name);
+  slider->setProperty(frmFXOpts::kParameterProperty, from.property(frmFXOpts::kParameterProperty));
+  slider->setGeometry(from.geometry());
+  slider->setRange(from.minimum(), from.maximum());
+  slider->setTickPosition(from.tickPosition());
+  slider->setTickInterval(from.tickInterval());
   slider->setPageStep(from.pageStep());
   slider->setSingleStep(from.singleStep());
   slider->setInvertedAppearance(from.invertedAppearance());
@@ -198,12 +182,16 @@ QWidget* frmFXOpts::BuildPage(const char* name, const platform::Twips& tw) {
 void frmFXOpts::BuildEchoPage(const platform::Twips& tw) {
   QWidget* page = pages_[0];
   MakeLabel(page, "lblReverbLen", "Length (ms):", tw.Rect(780, 420, 870, 195), Sizing::ToText);
-  MakeSlider(page, "sldReverbLen", tw.Rect(1770, 390, 3615, 405), Qt::Horizontal, 1, 1000,
+  const EffectParameter& length = Row("EchoLength");
+  MakeSlider(page, "sldReverbLen", tw.Rect(1770, 390, 3615, 405), Qt::Horizontal, length,
              QSlider::NoTicks);
-  MakeLabel(page, "lbl1ms", "1 ms", tw.Rect(1875, 765, 330, 195), Sizing::ToText);
-  MakeLabel(page, "lbl1000ms", "1000 ms", tw.Rect(4650, 765, 600, 195), Sizing::ToText);
+  // The slider's ends, "1 ms" and "1000 ms".
+  MakeLabel(page, "lbl1ms", length.Shown(length.min).c_str(), tw.Rect(1875, 765, 330, 195),
+            Sizing::ToText);
+  MakeLabel(page, "lbl1000ms", length.Shown(length.max).c_str(), tw.Rect(4650, 765, 600, 195),
+            Sizing::ToText);
   MakeLabel(page, "lblReverbFactor", "Amplifier:", tw.Rect(780, 1185, 915, 195));
-  MakeSlider(page, "sldReverbAmp", tw.Rect(1770, 1170, 3615, 405), Qt::Horizontal, 1, 9,
+  MakeSlider(page, "sldReverbAmp", tw.Rect(1770, 1170, 3615, 405), Qt::Horizontal, Row("EchoAmp"),
              QSlider::TicksBelow);
 }
 
@@ -211,22 +199,24 @@ void frmFXOpts::BuildShiftPage(const platform::Twips& tw) {
   QWidget* page = pages_[1];
   const struct {
     const char* slider;
-    int top, from, to;
+    const char* parameter;
+    int top;
     const char* label;
     int labelWidth;
     const char* caption;
     Sizing sizing;
   } rows[] = {
-      {"sldShDry", 255, -10, 10, "lblShDry", 555, "Dry:", Sizing::Designed},
-      {"sldShWet", 570, -10, 10, "lblShWet", 465, "Wet:", Sizing::Designed},
-      {"sldShFb", 885, -9, 9, "lblShFb", 825, "Feedback:", Sizing::Designed},
-      {"sldShSwpRate", 1200, 1, 15, "lblSwpRt", 930, "Sweep Rate:", Sizing::ToText},
-      {"sldShSwpRange", 1515, 30, 60, "lblShSwpRange", 1065, "Sweep Range:", Sizing::ToText},
-      {"sldShFreq", 1830, -10, 150, "lblShFreq", 1185, "Frequency:", Sizing::Designed},
+      {"sldShDry", "PhaseShiftDry", 255, "lblShDry", 555, "Dry:", Sizing::Designed},
+      {"sldShWet", "PhaseShiftWet", 570, "lblShWet", 465, "Wet:", Sizing::Designed},
+      {"sldShFb", "PhaseShiftFeedback", 885, "lblShFb", 825, "Feedback:", Sizing::Designed},
+      {"sldShSwpRate", "PhaseShiftSweepRate", 1200, "lblSwpRt", 930, "Sweep Rate:", Sizing::ToText},
+      {"sldShSwpRange", "PhaseShiftSweepRange", 1515, "lblShSwpRange", 1065,
+       "Sweep Range:", Sizing::ToText},
+      {"sldShFreq", "PhaseShiftFrequency", 1830, "lblShFreq", 1185, "Frequency:", Sizing::Designed},
   };
   for (const auto& row : rows) {
-    MakeSlider(page, row.slider, tw.Rect(1530, row.top, 4125, 270), Qt::Horizontal, row.from,
-               row.to, QSlider::NoTicks);
+    MakeSlider(page, row.slider, tw.Rect(1530, row.top, 4125, 270), Qt::Horizontal,
+               Row(row.parameter), QSlider::NoTicks);
     MakeLabel(page, row.label, row.caption, tw.Rect(270, row.top, row.labelWidth, 195), row.sizing);
   }
   QLabel* credit =
@@ -243,11 +233,17 @@ void frmFXOpts::BuildEqualizerControls(const platform::Twips& tw) {
   picEQAmp_->setGeometry(tw.Rect(1935, 225, 2715, 345));
   picEQAmp_->SetBackColor(EqualizerCurve::kBackColor);
   const QFont small = platform::DesignFont::Make(platform::DesignFont::kTahoma, 6.75);
-  MakeLabel(picEQ_, "lbl12DB", "[-12;12] dB", tw.Rect(450, 300, 690, 165), Sizing::ToText, &small);
-  QSlider* first = MakeSlider(picEQ_, "sldEQ0", tw.Rect(0, 825, 525, 1515), Qt::Vertical, -12, 12,
-                              QSlider::TicksBothSides);
-  // The lowest position, the highest boost, is the top end; the arrow keys move the thumb the
-  // way they point.
+  const EffectParameter& band = BandParameter();
+  // The gains' range, "[-12;12] dB".
+  const QString range =
+      QString("[%1;%2]").arg(QString::fromStdString(EffectParameter::Number(band.min)),
+                             QString::fromStdString(band.Shown(band.max)));
+  MakeLabel(picEQ_, "lbl12DB", range.toUtf8().constData(), tw.Rect(450, 300, 690, 165),
+            Sizing::ToText, &small);
+  // A position is the gain's negative: the lowest position, the highest boost, is the top end;
+  // the arrow keys move the thumb the way they point.
+  QSlider* first = MakeSlider(picEQ_, "sldEQ0", tw.Rect(0, 825, 525, 1515), Qt::Vertical, band,
+                              QSlider::TicksBothSides, true);
   first->setInvertedAppearance(true);
   first->setInvertedControls(true);
   AddBand(first);
@@ -263,7 +259,7 @@ void frmFXOpts::BuildAmplifierPage(const platform::Twips& tw) {
   const QFont tahoma = platform::DesignFont::Make(platform::DesignFont::kTahoma, 8.25);
   MakeLabel(page, "lblAmplBy", "Amplify by:", tw.Rect(585, 525, 840, 240), Sizing::Designed,
             &tahoma);
-  MakeSlider(page, "sldAmplDB", tw.Rect(1560, 525, 3690, 390), Qt::Horizontal, -12, 12,
+  MakeSlider(page, "sldAmplDB", tw.Rect(1560, 525, 3690, 390), Qt::Horizontal, Row("AmplifyDB"),
              QSlider::TicksBelow);
   lblAmplDB_ =
       MakeLabel(page, "lblAmplDB", "dB", tw.Rect(5490, 525, 180, 195), Sizing::ToText, &tahoma);
@@ -271,10 +267,14 @@ void frmFXOpts::BuildAmplifierPage(const platform::Twips& tw) {
 }
 
 // Drags, clicks on the track and keys all move the position, and every move runs the handler.
+// Each slider of a page but the equalizer's bands sets the row it names.
 void frmFXOpts::ConnectSliders() {
-  for (std::size_t b = 0; b < std::size(kBindings); ++b) {
-    auto* slider = findChild<QSlider*>(kBindings[b].slider);
-    sliders_.push_back(slider);
+  for (QSlider* slider : findChildren<QSlider*>()) {
+    const EffectParameter& row =
+        EffectParameterTable::Named(slider->property(kParameterProperty).toString().toStdString());
+    if (row.PerBand()) continue;
+    const std::size_t b = sliders_.size();
+    sliders_.push_back({slider, &row});
     connect(slider, &QSlider::valueChanged, this, [this, b] {
       Slider_Change(b);
       emit Changed();
@@ -287,7 +287,7 @@ void frmFXOpts::ShowEx(clsDSP& dsp, QWidget* owner) {
   curve_.Reset(static_cast<std::size_t>(dsp.EqualizerBands()));
   strip_Click();
   PositionSliders();
-  Slider_Change(kAmplifier); // shows the value beside the slider
+  Slider_Change(Amplifier()); // shows the value beside the slider
   BuildEqualizerPage();
   setParent(owner, windowFlags());
   CenterOnScreen();
@@ -305,20 +305,28 @@ void frmFXOpts::strip_Click() {
 }
 
 void frmFXOpts::PositionSliders() {
-  for (std::size_t b = 0; b < std::size(kBindings); ++b) {
-    const QSignalBlocker quiet(sliders_[b]);
-    sliders_[b]->setValue(kBindings[b].fromChain(*dsp_));
+  for (const Bound& b : sliders_) {
+    const QSignalBlocker quiet(b.slider);
+    b.slider->setValue(b.parameter->PositionOf(b.parameter->get(*dsp_, 0)));
   }
 }
 
 void frmFXOpts::Slider_Change(std::size_t binding) {
   if (dsp_ == nullptr) return;
-  const int p = sliders_[binding]->value();
-  kBindings[binding].toChain(*dsp_, p);
-  if (binding == kAmplifier) {
-    lblAmplDB_->setText(QString::number(p) + " dB");
+  const EffectParameter& p = *sliders_[binding].parameter;
+  const double value = p.ValueAt(sliders_[binding].slider->value());
+  p.set(*dsp_, 0, value);
+  if (binding == Amplifier()) {
+    lblAmplDB_->setText(QString::fromStdString(p.Shown(value)));
     FitToText(lblAmplDB_, tw_.Rect(5490, 525, 180, 195), Sizing::ToText);
   }
+}
+
+std::size_t frmFXOpts::Amplifier() const {
+  const auto* amplifier = &Row("AmplifyDB");
+  for (std::size_t b = 0; b < sliders_.size(); ++b)
+    if (sliders_[b].parameter == amplifier) return b;
+  throw std::out_of_range("no amplifier slider");
 }
 
 void frmFXOpts::BuildEqualizerPage() {
@@ -340,7 +348,7 @@ void frmFXOpts::BuildEqualizerPage() {
     QSlider* slider = sldEQ_[static_cast<std::size_t>(i)];
     {
       const QSignalBlocker quiet(slider);
-      slider->setValue(RoundToInt32(-static_cast<double>(dsp_->EqualizerBandGainDB(i))));
+      slider->setValue(-BandParameter().PositionOf(BandParameter().get(*dsp_, i)));
     }
     QLabel* caption = lblEQID_[static_cast<std::size_t>(i)];
     caption->setText(BandCaption(dsp_->EqualizerBandFrequency(i)));
@@ -370,8 +378,8 @@ void frmFXOpts::AddBand(QSlider* slider) {
 
 void frmFXOpts::sldEQ_Change(int index) {
   if (dsp_ == nullptr) return;
-  dsp_->SetEqualizerBandGainDB(
-      index, static_cast<float>(-sldEQ_[static_cast<std::size_t>(index)]->value()));
+  const EffectParameter& band = BandParameter();
+  band.set(*dsp_, index, band.ValueAt(-sldEQ_[static_cast<std::size_t>(index)]->value()));
   DrawEqualizerCurve();
 }
 

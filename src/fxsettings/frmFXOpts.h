@@ -14,6 +14,7 @@ class QTabWidget;
 namespace corbelle {
 
 class clsDSP;
+struct EffectParameter;
 
 namespace platform {
 class PictureBox;
@@ -33,6 +34,8 @@ public:
   static constexpr char kCaption[] = "effects settings";
   // A public article that describes the all-pass phaser the chain implements.
   static constexpr char kShiftCredit[] = "https://en.wikipedia.org/wiki/Phaser_(effect)";
+  // Every slider names the row of EffectParameterTable it sets in this property.
+  static constexpr char kParameterProperty[] = "parameter";
 
   explicit frmFXOpts(QWidget* parent = nullptr);
   ~frmFXOpts() override;
@@ -64,6 +67,7 @@ private:
   void strip_Click();
   void PositionSliders();
   void Slider_Change(std::size_t binding);
+  std::size_t Amplifier() const;
   void BuildEqualizerPage();
   void DrawEqualizerCurve();
   void AddBand(QSlider* slider);
@@ -76,7 +80,11 @@ private:
 
   QTabWidget* strip_ = nullptr;
   std::vector<QWidget*> pages_;
-  std::vector<QSlider*> sliders_; // in the order they are positioned on opening
+  struct Bound {
+    QSlider* slider;
+    const EffectParameter* parameter;
+  };
+  std::vector<Bound> sliders_; // each page's but the equalizer's bands, in the pages' order
   QLabel* lblAmplDB_ = nullptr;
   QWidget* picEQ_ = nullptr;
   platform::PictureBox* picEQAmp_ = nullptr;

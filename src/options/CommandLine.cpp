@@ -46,6 +46,16 @@ std::string Quoted(std::string_view text) {
 
 } // namespace
 
+std::vector<std::string_view> CommandLine::Parts(std::string_view value, char separator) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const auto at = value.find(separator);
+    parts.push_back(value.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    value.remove_prefix(at + 1);
+  }
+}
+
 void CommandLine::Flag(std::vector<std::string> names, std::string help, Handler handler) {
   Add({std::move(names), Kind::Flag, "", std::move(help), std::move(handler), nullptr});
 }

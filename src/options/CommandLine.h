@@ -36,6 +36,10 @@ public:
   void OptionalValue(std::vector<std::string> names, std::string valueName, std::string help,
                      Handler handler, IsValue isValue);
 
+  // The parts of a value that holds several ("100:0.4"), split at every separator; one part,
+  // the value itself, where it holds no separator.
+  static std::vector<std::string_view> Parts(std::string_view value, char separator);
+
   // The arguments that are not options, in order; nothing on a usage error, with error set.
   std::optional<std::vector<std::string>> Parse(std::span<const char* const> args,
                                                 std::string& error) const;

@@ -1,13 +1,10 @@
 #include "options/EffectOptions.h"
 
-#include "dsp/clsDSP.h"
 #include "encoder/FileType.h"
 #include "options/CommandLine.h"
-#include "options/EffectRanges.h"
 
 #include <algorithm>
 #include <charconv>
-#include <span>
 #include <utility>
 
 namespace corbelle::options {
@@ -60,39 +57,6 @@ std::string SoundFormatsHelp() {
   return text;
 }
 
-// One field of an option's value and its range, as a refusal names it.
-struct Field {
-  const char* name;
-  const OptionRange& range;
-};
-
-constexpr Field kPhaseFields[] = {
-    {"dry", EffectRanges::kPhaseDry},           {"wet", EffectRanges::kPhaseWet},
-    {"feedback", EffectRanges::kPhaseFeedback}, {"sweep rate", EffectRanges::kSweepRate},
-    {"sweep range", EffectRanges::kSweepRange}, {"frequency", EffectRanges::kPhaseFrequency}};
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const auto at = text.find(separator);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
-  }
-}
-
-// Reads each part into values through its field's range; "" or why the first bad part is
-// refused.
-std::string ReadFields(std::span<const std::string_view> parts, std::span<const Field> fields,
-                       std::span<double> values) {
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const auto value = fields[i].range.Read(parts[i]);
-    if (!value) return std::string(fields[i].name) + " takes " + fields[i].range.Expected();
-    values[i] = *value;
-  }
-  return "";
-}
-
 std::string JoinedBitrates() {
   std::string text;
   for (const auto kbps : EffectOptions::Mp3Bitrates())
@@ -108,7 +72,7 @@ std::string JoinedFormats() {
 }
 
 std::string ReadFormat(std::string_view text, EffectOptions::Format& format) {
-  const auto parts = Split(text, ':');
+  const auto parts = CommandLine::Parts(text, ':');
   if (const auto type = FileType::OfCodec(parts[0]); type && !IsWavCodec(type->codec))
     return ReadSoundFormat(parts, *type, format);
   const auto* known = std::find_if(std::begin(kFormats), std::end(kFormats),
@@ -138,11 +102,6 @@ CommandLine::Handler WholeNumberInto(const OptionRange& range,
   };
 }
 
-// Whether the argument after a bare --phase-shift is its list of values rather than a file.
-bool IsPhaseShiftList(std::string_view argument) {
-  return Split(argument, ':').size() == std::size(kPhaseFields);
-}
-
 } // namespace
 
 std::vector<std::string> EffectOptions::FormatNames() {
@@ -163,66 +122,14 @@ std::vector<std::uint32_t> EffectOptions::Mp3Bitrates() {
 }
 
 void EffectOptions::Declare(CommandLine& line) {
-  using R = EffectRanges;
-  line.Value({"--amplify"}, "DB", "amplifier gain in whole dB, " + R::kAmplifyDb.Text(),
-             WholeNumberInto(R::kAmplifyDb, amplifyDb));
-  line.Value({"--echo"}, "MS:FACTOR",
-             "echo delay, " + R::kEchoMs.Text() + ", and feedback factor, " + R::kEchoFactor.Text(),
-             [this](std::string_view, std::string_view value) -> std::string {
-               const auto parts = Split(value, ':');
-               if (parts.size() != 2) return "takes MS:FACTOR";
-               const Field fields[] = {{"the delay", R::kEchoMs}, {"the factor", R::kEchoFactor}};
-               double v[2] = {};
-               auto why = ReadFields(parts, fields, v);
-               if (why.empty())
-                 echo = Echo{static_cast<std::int32_t>(v[0]), static_cast<float>(v[1])};
-               return why;
-             });
-  line.OptionalValue(
-      {"--phase-shift"}, "DRY:WET:FEEDBACK:RATE:RANGE:FREQ",
-      "phase shifter, 1:1:0.5:1:4:100 unless given; ranges: manual page",
-      [this](std::string_view, std::string_view value) -> std::string {
-        phaseShift = true;
-        if (value.empty()) return "";
-        const auto parts = Split(value, ':');
-        if (parts.size() != std::size(kPhaseFields))
-          return "takes DRY:WET:FEEDBACK:RATE:RANGE:FREQ";
-        double v[std::size(kPhaseFields)] = {};
-        auto why = ReadFields(parts, kPhaseFields, v);
-        if (why.empty())
-          phaseShiftValues = PhaseShift{static_cast<float>(v[0]), static_cast<float>(v[1]),
-                                        static_cast<float>(v[2]), static_cast<float>(v[3]),
-                                        static_cast<float>(v[4]), static_cast<float>(v[5])};
-        return why;
-      },
-      IsPhaseShiftList);
-  line.Value({"--eq"}, "G0,G1,G2,G3,G4,G5,G6",
-             "seven-band equalizer gains, each " + R::kBandGainDb.Text() + ", band 0 (80 Hz) first",
-             [this](std::string_view, std::string_view value) -> std::string {
-               const auto parts = Split(value, ',');
-               if (parts.size() != kBands) return "takes seven gains G0,...,G6";
-               static const std::array<Field, kBands> fields = {{{"band 0", R::kBandGainDb},
-                                                                 {"band 1", R::kBandGainDb},
-                                                                 {"band 2", R::kBandGainDb},
-                                                                 {"band 3", R::kBandGainDb},
-                                                                 {"band 4", R::kBandGainDb},
-                                                                 {"band 5", R::kBandGainDb},
-                                                                 {"band 6", R::kBandGainDb}}};
-               double v[kBands] = {};
-               auto why = ReadFields(parts, fields, v);
-               if (!why.empty()) return why;
-               equalizerGains.emplace();
-               std::transform(std::begin(v), std::end(v), equalizerGains->begin(),
-                              [](double g) { return static_cast<float>(g); });
-               return "";
-             });
+  parameters.Declare(line);
   line.Value(
       {"--format"}, "NAME[:KBPS]", JoinedFormats() + "[:KBPS]; " + SoundFormatsHelp(),
       [this](std::string_view, std::string_view value) { return ReadFormat(value, format); });
   line.Value({"--rate"}, "HZ",
-             "output rate, " + R::kRateHz.Text() +
+             "output rate, " + kRateHz.Text() +
                  " (PCM: 8000, 11025, 16000, 22050, 32000, 44100, 48000 or the source's)",
-             WholeNumberInto(R::kRateHz, rate));
+             WholeNumberInto(kRateHz, rate));
   line.Flag({"--mono", "--stereo"}, "output channels (PCM; other formats: the source's)",
             [this](std::string_view name, std::string_view) -> std::string {
               const std::int32_t asked = name == "--mono" ? 1 : 2;
@@ -233,35 +140,7 @@ void EffectOptions::Declare(CommandLine& line) {
             });
 }
 
-void EffectOptions::ApplyTo(clsDSP& chain) const {
-  std::int32_t effects = 0;
-  if (amplifyDb) {
-    chain.SetAmplifyDB(*amplifyDb);
-    effects |= clsDSP::EffectAmplify;
-  }
-  if (echo) {
-    chain.SetEchoLength(echo->lengthMs);
-    chain.SetEchoAmp(echo->factor);
-    effects |= clsDSP::EffectEcho;
-  }
-  if (phaseShift) {
-    if (const auto& p = phaseShiftValues) {
-      chain.SetPhaseShiftDry(p->dry);
-      chain.SetPhaseShiftWet(p->wet);
-      chain.SetPhaseShiftFeedback(p->feedback);
-      chain.SetPhaseShiftSweepRate(p->sweepRate);
-      chain.SetPhaseShiftSweepRange(p->sweepRange);
-      chain.SetPhaseShiftFrequency(p->frequency);
-    }
-    effects |= clsDSP::EffectPhaseShift;
-  }
-  if (equalizerGains) {
-    for (std::size_t i = 0; i < kBands; ++i)
-      chain.SetEqualizerBandGainDB(static_cast<std::int32_t>(i), (*equalizerGains)[i]);
-    effects |= clsDSP::EffectEqualizer;
-  }
-  chain.SetEffectsUsed(effects);
-}
+void EffectOptions::ApplyTo(clsDSP& chain) const { parameters.ApplyTo(chain); }
 
 platform::CodecSetup EffectOptions::OutputSetup(std::int32_t sourceRate,
                                                 std::int32_t sourceChannels) const {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "options/EffectParameterOptions.h"
+#include "options/OptionRange.h"
 #include "platform/codecs/acm/CodecFormats.h"
 #include "platform/codecs/soundfile/SoundFileWriter.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,17 +20,10 @@ class CommandLine;
 
 // The effect and output format options that every Corbelle program writing a take shares:
 // --amplify, --echo, --phase-shift, --eq, --format, --rate and --mono/--stereo. A program declares
-// them on its CommandLine beside its own; each value is checked against EffectRanges as it is
-// read, so a value the chain or the codec would not take never reaches them.
+// them on its CommandLine beside its own; each value is checked as it is read, so a value the
+// chain or the codec would not take never reaches them.
 struct EffectOptions {
-  struct Echo {
-    std::int32_t lengthMs = 0;
-    float factor = 0;
-  };
-  struct PhaseShift {
-    float dry = 0, wet = 0, feedback = 0, sweepRate = 0, sweepRange = 0, frequency = 0;
-  };
-  static constexpr std::size_t kBands = 7;
+  static constexpr OptionRange kRateHz{1, 96000, "Hz", true};
 
   // The output format: a name of FormatNames(), for MP3 with a bit rate in kbit/s.
   struct Format {
@@ -45,11 +39,7 @@ struct EffectOptions {
   // Every bit rate MP3 offers at one rate or another, in kbit/s.
   static std::vector<std::uint32_t> Mp3Bitrates();
 
-  std::optional<std::int32_t> amplifyDb;
-  std::optional<Echo> echo;
-  bool phaseShift = false;
-  std::optional<PhaseShift> phaseShiftValues; // empty: the chain's own defaults
-  std::optional<std::array<float, kBands>> equalizerGains;
+  EffectParameterOptions parameters;
   Format format;
   std::optional<std::int32_t> rate;     // output rate; the source's when not given
   std::optional<std::int32_t> channels; // 1 for --mono, 2 for --stereo; the source's when not given

@@ -3,6 +3,7 @@
 #include "common/SampleRate.h"
 #include "common/WaveFormat.h"
 #include "dsp/Equalizer.h"
+#include "effectparameters/EffectParameterTable.h"
 #include "encoder/FileType.h"
 #include "settings/SettingsText.h"
 
@@ -24,7 +25,6 @@ constexpr char kFormatTag[] = "Output/FormatTag";
 constexpr char kFolder[] = "Output/Folder";
 constexpr char kFileType[] = "Output/FileType";
 constexpr char kEffectsUsed[] = "Effects/Used";
-constexpr char kBandGains[] = "Effects/EqualizerGains";
 constexpr char kWindowX[] = "Window/X";
 constexpr char kWindowY[] = "Window/Y";
 constexpr char kSoundActivated[] = "RecordingOptions/SoundActivated";
@@ -44,31 +44,6 @@ constexpr std::int64_t kMaxPosition = 100000;
 constexpr std::int64_t kMaxCodecSetting = 1000;
 // Shown values are cut, so a huge value does not make a huge log line.
 constexpr std::size_t kShownValue = 40;
-
-// The ranges of the settings window's sliders: nothing else sets these values.
-struct IntField {
-  const char* key;
-  std::int32_t RememberedEffects::*member;
-  std::int32_t low, high;
-};
-constexpr IntField kIntFields[] = {
-    {"Effects/EchoLength", &RememberedEffects::echoLength, 1, 1000},
-    {"Effects/AmplifyDB", &RememberedEffects::amplifyDb, -12, 12},
-};
-struct FloatField {
-  const char* key;
-  float RememberedEffects::*member;
-  float low, high;
-};
-constexpr FloatField kFloatFields[] = {
-    {"Effects/EchoAmp", &RememberedEffects::echoAmp, 0.1f, 0.9f},
-    {"Effects/PhaseShiftDry", &RememberedEffects::phaseDry, -1.0f, 1.0f},
-    {"Effects/PhaseShiftWet", &RememberedEffects::phaseWet, -1.0f, 1.0f},
-    {"Effects/PhaseShiftFeedback", &RememberedEffects::phaseFeedback, -0.9f, 0.9f},
-    {"Effects/PhaseShiftSweepRate", &RememberedEffects::sweepRate, 0.1f, 1.5f},
-    {"Effects/PhaseShiftSweepRange", &RememberedEffects::sweepRange, 3.0f, 6.0f},
-    {"Effects/PhaseShiftFrequency", &RememberedEffects::phaseFrequency, -10.0f, 150.0f},
-};
 
 // The recording options' whole numbers, each with the key of its switch.
 struct SwitchedField {
@@ -104,8 +79,6 @@ bool IsFileType(const std::string& text) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
   });
 }
-
-bool InRange(float value, float low, float high) { return value >= low && value <= high; }
 
 // A format record as the chooser returns it: whole, mono or stereo, at a rate the window takes.
 bool IsFormat(const std::vector<std::uint8_t>& bytes) {
@@ -170,6 +143,20 @@ public:
 
   std::optional<double> Double(const char* key, double low, double high) const {
     return Real<double>(key, low, high, SettingsText::FromDouble, SettingsText::ToDouble);
+  }
+
+  // 1 to 10 gains, each in the band row's range.
+  std::optional<std::vector<float>> BandGains(const char* key, const EffectParameter& p) const {
+    const std::string expected = "1 to " + std::to_string(Equalizer::kMaxBands) + " gains from " +
+                                 EffectParameter::Number(p.min) + " to " + p.Shown(p.max);
+    return Read<std::vector<float>>(
+        key, expected.c_str(), [&p](const std::string& t) -> std::optional<std::vector<float>> {
+          auto gains = SettingsText::ToFloats(t);
+          if (!gains || gains->empty() || gains->size() > Equalizer::kMaxBands ||
+              !std::all_of(gains->begin(), gains->end(), [&p](float g) { return p.Holds(g); }))
+            return std::nullopt;
+          return gains;
+        });
   }
 
   std::optional<bool> Bool(const char* key) const {
@@ -299,26 +286,27 @@ void RememberedSettings::LoadOutput(const Reader& read, Remembered& r) const {
                  .value_or(r.folder);
 }
 
+// Each parameter is held to its row's range, the settings window's: nothing else sets them.
 void RememberedSettings::LoadEffects(const Reader& read, RememberedEffects& e) {
   e.used = read.Int(kEffectsUsed, 0,
                     clsDSP::EffectEcho | clsDSP::EffectPhaseShift | clsDSP::EffectAmplify |
                         clsDSP::EffectEqualizer)
                .value_or(e.used);
-  for (const auto& field : kIntFields)
-    e.*field.member = read.Int(field.key, field.low, field.high).value_or(e.*field.member);
-  for (const auto& field : kFloatFields)
-    e.*field.member = read.Float(field.key, field.low, field.high).value_or(e.*field.member);
-  e.bandGains = read.Read<std::vector<float>>(
-                        kBandGains, "1 to 10 gains from -12 to 12 dB",
-                        [](const std::string& t) -> std::optional<std::vector<float>> {
-                          auto gains = SettingsText::ToFloats(t);
-                          if (!gains || gains->empty() || gains->size() > Equalizer::kMaxBands ||
-                              !std::all_of(gains->begin(), gains->end(),
-                                           [](float g) { return InRange(g, -12.0f, 12.0f); }))
-                            return std::nullopt;
-                          return gains;
-                        })
-                    .value_or(e.bandGains);
+  const auto rows = EffectParameterTable::Rows();
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const EffectParameter& p = rows[r];
+    const std::string key = p.Key();
+    if (p.PerBand()) {
+      e.bandGains = read.BandGains(key.c_str(), p).value_or(e.bandGains);
+    } else if (p.Whole()) {
+      const auto v =
+          read.Int(key.c_str(), static_cast<std::int64_t>(p.min), static_cast<std::int64_t>(p.max));
+      if (v) e.values[r] = *v;
+    } else {
+      const auto v = read.Float(key.c_str(), static_cast<float>(p.min), static_cast<float>(p.max));
+      if (v) e.values[r] = *v;
+    }
+  }
 }
 
 void RememberedSettings::LoadOptions(const Reader& read, RememberedOptions& o) {
@@ -352,6 +340,19 @@ void RememberedSettings::SaveOptions(const RememberedOptions& o) {
   s.SetValue(kSplitOnPause, flag(o.splitOnPause));
 }
 
+void RememberedSettings::SaveEffects(const RememberedEffects& e) {
+  const auto rows = EffectParameterTable::Rows();
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const EffectParameter& p = rows[r];
+    if (p.PerBand())
+      store_->SetValue(p.Key(), SettingsText::FromFloats(e.bandGains));
+    else if (p.Whole())
+      store_->SetValue(p.Key(), SettingsText::FromInt(static_cast<std::int64_t>(e.values[r])));
+    else
+      store_->SetValue(p.Key(), SettingsText::FromFloat(static_cast<float>(e.values[r])));
+  }
+}
+
 void RememberedSettings::Save(const Remembered& r) {
   platform::Settings& s = *store_;
   s.SetValue(kDevice, r.deviceName);
@@ -369,11 +370,7 @@ void RememberedSettings::Save(const Remembered& r) {
       s.SetValue(type.setting.rememberedKey, SettingsText::FromInt(kept->second));
   s.SetValue(kFolder, r.folder);
   s.SetValue(kEffectsUsed, SettingsText::FromInt(r.effects.used));
-  for (const auto& field : kIntFields)
-    s.SetValue(field.key, SettingsText::FromInt(r.effects.*field.member));
-  for (const auto& field : kFloatFields)
-    s.SetValue(field.key, SettingsText::FromFloat(r.effects.*field.member));
-  s.SetValue(kBandGains, SettingsText::FromFloats(r.effects.bandGains));
+  SaveEffects(r.effects);
   SaveOptions(r.options);
   if (r.windowPosition) {
     s.SetValue(kWindowX, SettingsText::FromInt(r.windowPosition->first));

@@ -43,6 +43,7 @@ private:
   void LoadOutput(const Reader& read, Remembered& r) const;
   static void LoadEffects(const Reader& read, RememberedEffects& e);
   static void LoadOptions(const Reader& read, RememberedOptions& o);
+  void SaveEffects(const RememberedEffects& e);
   void SaveOptions(const RememberedOptions& o);
 
   std::shared_ptr<platform::Settings> store_;

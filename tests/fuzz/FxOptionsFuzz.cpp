@@ -4,7 +4,7 @@
 // without throwing, and name an output format.
 #include "corbelle-fx/FxOptions.h"
 #include "dsp/clsDSP.h"
-#include "options/EffectRanges.h"
+#include "effectparameters/EffectParameterTable.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,8 +14,10 @@
 
 namespace {
 
+using corbelle::EffectParameter;
+using corbelle::EffectParameterTable;
 using corbelle::options::EffectOptions;
-using corbelle::options::EffectRanges;
+using corbelle::options::EffectParameterOptions;
 using corbelle::options::OptionRange;
 
 constexpr std::size_t kMaxArguments = 64;
@@ -28,26 +30,17 @@ void RequireIn(const OptionRange& range, double value) {
   Require(value >= range.min && value <= range.max);
 }
 
+// Every value the parser hands out is one its row holds, and only given effects are switched on.
 void CheckRanges(const EffectOptions& e) {
-  if (e.amplifyDb) RequireIn(EffectRanges::kAmplifyDb, *e.amplifyDb);
-  if (e.echo) {
-    RequireIn(EffectRanges::kEchoMs, e.echo->lengthMs);
-    RequireIn(EffectRanges::kEchoFactor, e.echo->factor);
+  std::int32_t effects = 0;
+  for (const auto& [at, value] : e.parameters.Values()) {
+    const EffectParameter& row = EffectParameterTable::Rows()[at.first];
+    Require(row.Holds(value));
+    Require(at.second >= 0 && at.second < (row.PerBand() ? EffectParameterOptions::kBands : 1));
+    effects |= row.effect;
   }
-  if (e.phaseShiftValues) {
-    const auto& p = *e.phaseShiftValues;
-    Require(e.phaseShift);
-    RequireIn(EffectRanges::kPhaseDry, p.dry);
-    RequireIn(EffectRanges::kPhaseWet, p.wet);
-    RequireIn(EffectRanges::kPhaseFeedback, p.feedback);
-    RequireIn(EffectRanges::kSweepRate, p.sweepRate);
-    RequireIn(EffectRanges::kSweepRange, p.sweepRange);
-    RequireIn(EffectRanges::kPhaseFrequency, p.frequency);
-  }
-  if (e.equalizerGains)
-    for (const float gain : *e.equalizerGains)
-      RequireIn(EffectRanges::kBandGainDb, gain);
-  if (e.rate) RequireIn(EffectRanges::kRateHz, *e.rate);
+  Require((e.parameters.Effects() & effects) == effects);
+  if (e.rate) RequireIn(EffectOptions::kRateHz, *e.rate);
   if (e.channels) Require(*e.channels == 1 || *e.channels == 2);
   const auto offered = EffectOptions::Mp3Bitrates();
   Require(e.format.kbps == 0 ||

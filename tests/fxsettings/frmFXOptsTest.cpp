@@ -1,5 +1,6 @@
 #include "fxsettings/frmFXOpts.h"
 #include "dsp/clsDSP.h"
+#include "effectparameters/EffectParameterTable.h"
 #include "fxsettings/EqualizerCurve.h"
 #include "platform/desktop/canvas/PictureBox.h"
 #include "support/Application.h"
@@ -18,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace corbelle {
@@ -135,6 +139,36 @@ TEST_F(SettingsWindow, OpensModalOnTheEchoPageWithTheChainsInitialValues) {
         EXPECT_FALSE(credit->openExternalLinks());
       },
       &owner);
+}
+
+// Where the table meets the window: every row has its slider (the equalizer's one for each band)
+// with the row's range in positions, its page step and a line step of one, and each end of the
+// slider sets the chain to that end of the row's range. A band slider's top end, its lowest
+// position, is the highest gain.
+TEST_F(SettingsWindow, EveryRowHasASliderWithItsRangeAndStepsThatReachesItsEnds) {
+  WhileOpen([&](frmFXOpts& form) {
+    std::set<std::string> rows;
+    for (QSlider* slider : form.findChildren<QSlider*>()) {
+      const std::string name = slider->objectName().toStdString();
+      const auto parameter = slider->property(frmFXOpts::kParameterProperty).toString();
+      ASSERT_FALSE(parameter.isEmpty()) << name;
+      const EffectParameter& row = EffectParameterTable::Named(parameter.toStdString());
+      rows.insert(row.name);
+      const int sign = row.PerBand() ? -1 : 1;
+      const std::int32_t band = row.PerBand() ? slider->objectName().mid(5).toInt() : 0;
+      EXPECT_EQ(std::minmax(sign * slider->minimum(), sign * slider->maximum()),
+                std::minmax(row.LowestPosition(), row.HighestPosition()))
+          << name;
+      EXPECT_EQ(slider->pageStep(), row.pageStep) << name;
+      EXPECT_EQ(slider->singleStep(), 1) << name;
+      slider->triggerAction(QAbstractSlider::SliderToMinimum);
+      EXPECT_EQ(row.get(dsp_, band), static_cast<float>(row.PerBand() ? row.max : row.min)) << name;
+      slider->triggerAction(QAbstractSlider::SliderToMaximum);
+      EXPECT_EQ(row.get(dsp_, band), static_cast<float>(row.PerBand() ? row.min : row.max)) << name;
+    }
+    EXPECT_EQ(rows.size(), EffectParameterTable::Rows().size());
+    EXPECT_EQ(form.findChildren<QSlider*>().size(), 9 + 7);
+  });
 }
 
 TEST_F(SettingsWindow, ControlsSitWhereTheirTwipsPutThemAt96Dpi) {

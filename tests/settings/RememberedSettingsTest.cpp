@@ -1,4 +1,5 @@
 #include "settings/RememberedSettings.h"
+#include "effectparameters/EffectParameterTable.h"
 #include "encoder/FileType.h"
 #include "platform/system/eventlog/FakeEventLog.h"
 #include "platform/system/file/FakeFileSystem.h"
@@ -32,15 +33,15 @@ Remembered Changed() {
   r.formatId = "22.050 kHz, 4 Bit, Mono";
   r.formatTag = "IMA ADPCM";
   r.effects.used = clsDSP::EffectEcho | clsDSP::EffectEqualizer;
-  r.effects.echoLength = 250;
-  r.effects.echoAmp = 0.7f;
-  r.effects.amplifyDb = -4;
-  r.effects.phaseDry = -0.3f;
-  r.effects.phaseWet = 0.1f;
-  r.effects.phaseFeedback = -0.9f;
-  r.effects.sweepRate = 1.3f;
-  r.effects.sweepRange = 5.9f;
-  r.effects.phaseFrequency = -10.0f;
+  r.effects.Value("EchoLength") = 250;
+  r.effects.Value("EchoAmp") = 0.7f;
+  r.effects.Value("AmplifyDB") = -4;
+  r.effects.Value("PhaseShiftDry") = -0.3f;
+  r.effects.Value("PhaseShiftWet") = 0.1f;
+  r.effects.Value("PhaseShiftFeedback") = -0.9f;
+  r.effects.Value("PhaseShiftSweepRate") = 1.3f;
+  r.effects.Value("PhaseShiftSweepRange") = 5.9f;
+  r.effects.Value("PhaseShiftFrequency") = -10.0f;
   r.effects.bandGains = {-12.0f, 3.5f, 0.1f, 0.0f, 7.0f, 12.0f, -0.3f};
   r.folder = "/home/ann/Takes";
   r.fileType = "wav";
@@ -159,6 +160,37 @@ TEST_F(RememberedSettingsTest, ADamagedValueKeepsItsDefaultAndIsLogged) {
     const std::string& line = log_->Lines().back();
     EXPECT_NE(line.find(c.key), std::string::npos) << line;
     EXPECT_LT(line.size(), 200u) << "a huge value is cut in the log";
+  }
+}
+
+// Where the table meets the remembered settings: each row's key takes either end of the row's
+// range, and a value just past either end keeps the default with one line naming the key. The
+// equalizer's key holds a list: its second band tells.
+TEST_F(RememberedSettingsTest, EveryRowsKeyTakesTheRowsRangeAndCorrectsAValueJustOutside) {
+  for (const EffectParameter& row : EffectParameterTable::Rows()) {
+    const double past = row.Whole() ? 1 : 0.1 / row.positionsPerUnit;
+    const struct {
+      double value;
+      bool taken;
+    } cases[] = {
+        {row.min, true}, {row.max, true}, {row.min - past, false}, {row.max + past, false}};
+    for (const auto& c : cases) {
+      const std::string number = EffectParameter::Number(c.value);
+      SCOPED_TRACE(row.Key() + " = " + number);
+      store_->Clear();
+      store_->SetValue(row.Key(), row.PerBand() ? "0 " + number : number);
+      const std::size_t before = log_->Lines().size();
+      const RememberedEffects loaded = settings_.Load().effects;
+      if (!c.taken) {
+        EXPECT_EQ(loaded, RememberedEffects::Defaults());
+        ASSERT_EQ(log_->Lines().size(), before + 1);
+        EXPECT_NE(log_->Lines().back().find(row.Key()), std::string::npos);
+        continue;
+      }
+      const double expected = row.Whole() ? c.value : static_cast<float>(c.value);
+      EXPECT_EQ(row.PerBand() ? loaded.bandGains.at(1) : loaded.Value(row.name), expected);
+      EXPECT_EQ(log_->Lines().size(), before);
+    }
   }
 }
 

@@ -1,10 +1,11 @@
 // The options every recording program shares, parsed as a program with options of its own
 // parses them: values at the ends of their ranges are taken, anything past them is refused
 // with a message that names the option and the range --help writes.
+#include "dsp/clsDSP.h"
+#include "effectparameters/EffectParameterTable.h"
 #include "encoder/FileType.h"
 #include "options/CommandLine.h"
 #include "options/EffectOptions.h"
-#include "options/EffectRanges.h"
 #include "options/FormatFit.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,12 @@
 
 namespace {
 
+using corbelle::EffectParameter;
+using corbelle::EffectParameterTable;
 using corbelle::options::CommandLine;
 using corbelle::options::EffectOptions;
-using corbelle::options::EffectRanges;
+using corbelle::options::EffectParameterOptions;
+using corbelle::options::OptionRange;
 
 // A program like the command-line recorder: the shared options and a --device of its own.
 struct Program {
@@ -41,11 +45,64 @@ struct Program {
   }
 };
 
-TEST(EffectOptions, TakesTheEndsOfEveryRangeBesideTheProgramsOwnOptions) {
+std::string Number(double value) { return EffectParameter::Number(value); }
+
+OptionRange RangeOf(const EffectParameter& p) { return {p.min, p.max, p.unit, p.Whole()}; }
+
+// The option that gives the row's value (at band), written as a user writes it: the other
+// fields of its value at their defaults, "--echo=100:0.91".
+std::string OptionGiving(const EffectParameter& row, std::int32_t band, const std::string& value) {
+  std::string fields;
+  for (const EffectParameter& p : EffectParameterTable::Rows()) {
+    if (std::string_view(p.option) != row.option) continue;
+    const std::int32_t bands = p.PerBand() ? EffectParameterOptions::kBands : 1;
+    for (std::int32_t b = 0; b < bands; ++b) {
+      if (!fields.empty()) fields += p.PerBand() ? "," : ":";
+      fields += &p == &row && b == band ? value : Number(p.Default());
+    }
+  }
+  return std::string(row.option) + "=" + fields;
+}
+
+// Each row, and each band of the equalizer's, once at each end of its range.
+TEST(EffectOptions, TakesTheEndsOfEveryRowsRange) {
+  for (const EffectParameter& row : EffectParameterTable::Rows()) {
+    for (const std::int32_t band : {0, row.PerBand() ? EffectParameterOptions::kBands - 1 : 0}) {
+      for (const double end : {row.min, row.max}) {
+        const std::string option = OptionGiving(row, band, Number(end));
+        SCOPED_TRACE(option);
+        Program p;
+        std::string error;
+        ASSERT_TRUE(p.Parse({option.c_str(), "out.wav"}, error)) << error;
+        EXPECT_EQ(p.effects.parameters.Given(row.name, band), end);
+        EXPECT_EQ(p.effects.parameters.Effects(), row.effect);
+      }
+    }
+  }
+}
+
+// Just past each end, by a tenth of a slider step: refused, with the row's range in the message.
+TEST(EffectOptions, RefusesAValueJustOutsideEveryRowsRangeAndSaysTheRange) {
+  for (const EffectParameter& row : EffectParameterTable::Rows()) {
+    const double past = row.Whole() ? 1 : 0.1 / row.positionsPerUnit;
+    for (const double value : {row.min - past, row.max + past}) {
+      const std::string option = OptionGiving(row, 0, Number(value));
+      SCOPED_TRACE(option);
+      Program p;
+      std::string error;
+      EXPECT_FALSE(p.Parse({option.c_str(), "out.wav"}, error));
+      EXPECT_NE(error.find(std::string(row.title)), std::string::npos) << error;
+      EXPECT_NE(error.find("takes " + RangeOf(row).Expected()), std::string::npos) << error;
+      EXPECT_EQ(p.effects.parameters.Effects(), 0);
+    }
+  }
+}
+
+TEST(EffectOptions, TakesTheProgramsOwnOptionsBesideTheEffectsAndTheFormat) {
   Program p;
   std::string error;
   const auto files =
-      p.Parse({"--amplify", "-60", "--echo=10000:0.9", "--phase-shift", "-1:1:-0.9:0.1:6:150",
+      p.Parse({"--amplify", "-12", "--echo=1000:0.9", "--phase-shift", "-1:1:-0.9:0.1:6:150",
                "--eq", "-12,12,0,+1.5,0,0,-12", "--format", "mp3:320", "--rate", "96000",
                "--device", "hw:1", "--mono", "--mono", "out.wav"},
               error);
@@ -53,19 +110,35 @@ TEST(EffectOptions, TakesTheEndsOfEveryRangeBesideTheProgramsOwnOptions) {
   EXPECT_EQ(*files, std::vector<std::string>{"out.wav"});
   EXPECT_EQ(p.device, "hw:1");
   const auto& e = p.effects;
-  EXPECT_EQ(e.amplifyDb, -60);
-  ASSERT_TRUE(e.echo);
-  EXPECT_EQ(e.echo->lengthMs, 10000);
-  EXPECT_FLOAT_EQ(e.echo->factor, 0.9f);
-  ASSERT_TRUE(e.phaseShift && e.phaseShiftValues);
-  EXPECT_FLOAT_EQ(e.phaseShiftValues->feedback, -0.9f);
-  EXPECT_FLOAT_EQ(e.phaseShiftValues->frequency, 150);
-  ASSERT_TRUE(e.equalizerGains);
-  EXPECT_FLOAT_EQ((*e.equalizerGains)[3], 1.5f);
+  EXPECT_EQ(e.parameters.Effects(), corbelle::clsDSP::EffectAmplify | corbelle::clsDSP::EffectEcho |
+                                        corbelle::clsDSP::EffectPhaseShift |
+                                        corbelle::clsDSP::EffectEqualizer);
+  EXPECT_EQ(e.parameters.Given("AmplifyDB"), -12);
+  EXPECT_EQ(e.parameters.Given("EchoLength"), 1000);
+  EXPECT_EQ(e.parameters.Given("PhaseShiftFeedback"), -0.9);
+  EXPECT_EQ(e.parameters.Given("EqualizerGains", 3), 1.5);
   EXPECT_EQ(e.format.codec, corbelle::platform::OutputCodec::Mp3);
   EXPECT_EQ(e.format.kbps, 320u);
   EXPECT_EQ(e.rate, 96000);
   EXPECT_EQ(e.channels, 1);
+}
+
+// The chain takes what the options hold: each row's value reaches its own property.
+TEST(EffectOptions, SetTheChainByEveryRow) {
+  Program p;
+  std::string error;
+  ASSERT_TRUE(p.Parse({"--amplify", "-7", "--echo=250:0.3", "--phase-shift=0.5:-1:0.2:1.5:3:-10",
+                       "--eq", "1,2,3,4,5,6,7", "out.wav"},
+                      error))
+      << error;
+  corbelle::clsDSP chain;
+  p.effects.ApplyTo(chain);
+  for (const auto& [at, value] : p.effects.parameters.Values()) {
+    const EffectParameter& row = EffectParameterTable::Rows()[at.first];
+    EXPECT_EQ(row.get(chain, at.second), static_cast<float>(value)) << row.name << at.second;
+  }
+  EXPECT_EQ(p.effects.parameters.Values().size(), 16u);
+  EXPECT_EQ(chain.EffectsUsed(), 15);
 }
 
 TEST(EffectOptions, ABarePhaseShiftLeavesTheNextArgumentAFile) {
@@ -74,9 +147,8 @@ TEST(EffectOptions, ABarePhaseShiftLeavesTheNextArgumentAFile) {
   const auto files = p.Parse({"--phase-shift", "out.wav", "--", "--amplify"}, error);
   ASSERT_TRUE(files) << error;
   EXPECT_EQ(*files, (std::vector<std::string>{"out.wav", "--amplify"}));
-  EXPECT_TRUE(p.effects.phaseShift);
-  EXPECT_FALSE(p.effects.phaseShiftValues);
-  EXPECT_FALSE(p.effects.amplifyDb);
+  EXPECT_EQ(p.effects.parameters.Effects(), corbelle::clsDSP::EffectPhaseShift);
+  EXPECT_TRUE(p.effects.parameters.Values().empty());
 }
 
 TEST(EffectOptions, RefusesWhatItsRangesDoNotHoldWithAMessageThatSaysWhy) {
@@ -84,17 +156,19 @@ TEST(EffectOptions, RefusesWhatItsRangesDoNotHoldWithAMessageThatSaysWhy) {
     std::vector<const char*> args;
     const char* message;
   } cases[] = {
-      {{"--echo", "100000000:0.5"}, "the delay takes a whole number from 1 to 10000 ms"},
-      {{"--echo", "-5:0.5"}, "the delay takes a whole number from 1 to 10000 ms"},
-      {{"--echo", "100:0.95"}, "the factor takes a number from 0 to 0.9"},
+      {{"--echo", "100000000:0.5"}, "the delay takes a whole number from 1 to 1000 ms"},
+      {{"--echo", "100:0.05"}, "the factor takes a number from 0.1 to 0.9"},
       {{"--echo", "100:nan"}, "the factor takes"},
       {{"--echo", "100"}, "takes MS:FACTOR"},
-      {{"--amplify", "inf"}, "bad value 'inf' for --amplify: takes a whole number from -60 to 60"},
+      {{"--echo", "100:0.5:1"}, "takes MS:FACTOR"},
+      {{"--amplify", "inf"}, "bad value 'inf' for --amplify: takes a whole number from -12 to 12"},
       {{"--amplify", "3.5"}, "whole number"},
-      {{"--amplify", "61"}, "from -60 to 60 dB"},
+      {{"--amplify", "3:4"}, "--amplify: takes a whole number"},
+      {{"--amplify="}, "--amplify: takes a whole number"},
       {{"--eq", "0,0,0,0,0,0,-infinity"}, "band 6 takes a number from -12 to 12 dB"},
-      {{"--eq", "1,2,3"}, "takes seven gains"},
-      {{"--phase-shift=1:1:0.5:1:4:nan"}, "frequency takes a number from 0 to 150 Hz"},
+      {{"--eq", "1,2,3"}, "takes G0,G1,G2,G3,G4,G5,G6"},
+      {{"--eq", "0:0:0:0:0:0:0"}, "takes G0,G1,G2,G3,G4,G5,G6"},
+      {{"--phase-shift=1:1:0.5:1:4:nan"}, "frequency takes a number from -10 to 150 Hz"},
       {{"--phase-shift=1:1:1:1:4:100"}, "feedback takes a number from -0.9 to 0.9"},
       {{"--phase-shift=1:1:0.5"}, "takes DRY:WET:FEEDBACK:RATE:RANGE:FREQ"},
       {{"--rate", "96001"}, "from 1 to 96000 Hz"},
@@ -138,24 +212,24 @@ std::string ManualPage(const char* program) {
   return Words(page);
 }
 
-// The one table: every range --help writes is the one the parser holds values to; those of the
-// phase shifter's six values, which two lines of --help have no room for, are in both manual
-// pages.
-TEST(EffectOptions, HelpWritesEveryRangeOfTheTable) {
+// Every row's range and unit, and its default where the option may come bare, in --help as in
+// both manual pages.
+TEST(EffectOptions, HelpAndTheManualPagesWriteEveryRowsRange) {
   Program p;
   std::istringstream lines(p.line.OptionsHelp());
   const std::string help = Words(lines);
-  for (const auto& range :
-       {EffectRanges::kAmplifyDb, EffectRanges::kEchoMs, EffectRanges::kEchoFactor,
-        EffectRanges::kBandGainDb, EffectRanges::kRateHz})
-    EXPECT_NE(help.find(range.Text()), std::string::npos) << range.Text() << " in\n" << help;
-  for (const char* program : {"corbelle-fx", "corbelle-rec"}) {
-    const std::string page = ManualPage(program);
-    for (const auto& range :
-         {EffectRanges::kPhaseDry, EffectRanges::kPhaseFeedback, EffectRanges::kSweepRate,
-          EffectRanges::kSweepRange, EffectRanges::kPhaseFrequency})
-      EXPECT_NE(page.find(range.Text()), std::string::npos) << range.Text() << " in " << program;
+  for (const EffectParameter& row : EffectParameterTable::Rows()) {
+    const std::string range = RangeOf(row).Text();
+    EXPECT_NE(help.find(range), std::string::npos) << range << " in\n" << help;
+    EXPECT_NE(help.find(std::string(row.option) + " "), std::string::npos) << row.option;
+    for (const char* program : {"corbelle-fx", "corbelle-rec"})
+      EXPECT_NE(ManualPage(program).find(range), std::string::npos) << range << " in " << program;
   }
+  EXPECT_NE(help.find("--phase-shift [DRY:WET:FEEDBACK:RATE:RANGE:FREQ] phase shifter, "
+                      "1:1:0.5:1:4:100 unless given:"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find(EffectOptions::kRateHz.Text()), std::string::npos);
   EXPECT_NE(help.find("--device NAME"), std::string::npos);
   EXPECT_NE(p.line.UsageMessage("x").find("Usage: corbelle-rec OUTPUT.wav [options]"),
             std::string::npos);

@@ -123,7 +123,8 @@ TEST(RecOptionsTest, TheVersionAndAHelpThatFitsEightyColumns) {
       count = 0;
       ++optionCount;
     }
-    EXPECT_LE(++count, 2) << option;
+    // Two lines an option, but the phase shifter's, which writes the ranges of its six values.
+    EXPECT_LE(++count, option.find("--phase-shift") != std::string::npos ? 5 : 2) << option;
   }
   EXPECT_GE(optionCount, 20) << "the options were not all read";
 }

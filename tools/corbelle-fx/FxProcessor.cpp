@@ -5,7 +5,7 @@
 #include "corbelle-fx/PendingOutput.h"
 #include "corbelle-fx/SoundFileReader.h"
 #include "encoder/FileTypeEncoder.h"
-#include "options/EffectRanges.h"
+#include "options/EffectOptions.h"
 #include "options/FormatFit.h"
 #include "platform/codecs/acm/CodecFormats.h"
 
@@ -43,7 +43,7 @@ bool FxProcessor::ConfigureChain(const FxOptions& options, std::int32_t rate,
          std::to_string(channels) + " channels: corbelle-fx takes mono or stereo input");
     return false;
   }
-  const auto& rates = options::EffectRanges::kRateHz;
+  const auto& rates = options::EffectOptions::kRateHz;
   if (!rates.Read(std::to_string(rate))) {
     Fail("cannot process", options.input,
          std::to_string(rate) + " Hz: corbelle-fx takes input at " + rates.Text());
