@@ -198,6 +198,11 @@ std::uint64_t WaveInRecorder::FramesLost() const {
   return IsRecording() ? platform_.waveIn->FramesLost(waveIn_) : framesLost_;
 }
 
+std::vector<platform::FrameLoss> WaveInRecorder::Losses() const {
+  if (!IsRecording()) return {};
+  return platform_.waveIn->Losses(waveIn_);
+}
+
 void WaveInRecorder::CreateRing() {
   const auto count = static_cast<std::size_t>(std::max(bufferCount_, 0));
   const std::int32_t bytes = std::max(bufferSize_, 0);

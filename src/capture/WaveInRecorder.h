@@ -77,6 +77,9 @@ public:
   void SetMixerLineVolume(std::int32_t Volume) override;
   // Frames the device dropped in the running recording, or in the last one once it stopped.
   std::uint64_t FramesLost() const override;
+  // The same frames at their places, counted in the frames captured since the start; none once
+  // the recording stopped.
+  std::vector<platform::FrameLoss> Losses() const;
 
 private:
   static constexpr std::uint32_t kMsgWimData = platform::WaveIn::kMessageData;

@@ -3,6 +3,7 @@
 #include "common/RaisedError.h"
 #include "common/Rounding.h"
 #include "encoder/FormatFollower.h"
+#include "encoder/WavMarkerChunks.h"
 #include "platform/system/file/InPlaceReplacement.h"
 
 #include <algorithm>
@@ -90,6 +91,8 @@ std::int32_t EncoderWAV::OpenFile(const std::string& name, std::unique_ptr<platf
   fileBytes_ = 0;
   sinceRefresh_ = 0;
   announced_ = false;
+  markers_.clear();
+  markersWritten_ = false;
   if (!writeHeader_) return ENC_OK;
   // A header of no audio, so the file reads as a WAV file from its first byte; its sizes follow
   // the audio. A disk that takes not even that gets no file.
@@ -186,7 +189,8 @@ std::int32_t EncoderWAV::RefreshHeader() {
   if (!writeHeader_ || !file_->Rewritable()) return ENC_OK;
   // The sizes cover only whole writes, so the audio they announce is all in the file.
   const std::int64_t end = file_->Position();
-  WriteWavHeader(static_cast<std::int64_t>(fileBytes_));
+  const std::int64_t tail = WriteMarkers(end);
+  WriteWavHeader(static_cast<std::int64_t>(fileBytes_), tail);
   // Audio written anywhere but at the end would overwrite the recording.
   return end >= 0 && file_->Seek(end, platform::File::Origin::Begin) == end ? ENC_OK
                                                                             : ENC_WRITEERROR;
@@ -277,10 +281,14 @@ std::int32_t EncoderWAV::FinishFile() {
   // A stream's header said its size is not known; nothing written can be taken back.
   lastFileBytes_ = fileBytes_;
   if (file_->Rewritable()) {
+    // The markers written at a refresh may lie past the audio that came after them.
+    if (markersWritten_ && !file_->Truncate(static_cast<std::int64_t>(fileBytes_)))
+      result = ENC_WRITEERROR;
     const std::int64_t size = CutToWholeBlocks();
     if (size < 0) result = ENC_WRITEERROR;
-    if (size >= 0) lastFileBytes_ = static_cast<std::uint64_t>(size);
-    if (writeHeader_ && !WriteWavHeader(size)) result = ENC_WRITEERROR;
+    const std::int64_t tail = size >= 0 ? WriteMarkers(size) : 0;
+    if (size >= 0) lastFileBytes_ = static_cast<std::uint64_t>(size + tail);
+    if (writeHeader_ && !WriteWavHeader(size, tail)) result = ENC_WRITEERROR;
   }
   if (!file_->Close()) result = ENC_WRITEERROR;
   file_.reset();
@@ -323,9 +331,34 @@ std::int32_t EncoderWAV::Flush() {
   return WriteOutput(produced);
 }
 
-bool EncoderWAV::WriteWavHeader(std::int64_t size) {
+bool EncoderWAV::WriteWavHeader(std::int64_t size, std::int64_t tail) {
   if (size < HeaderBytes() || file_->Seek(0, platform::File::Origin::Begin) != 0) return false;
-  return WriteHeaderBytes(size - 8, size - HeaderBytes());
+  return WriteHeaderBytes(size + tail - 8, size - HeaderBytes());
+}
+
+// The marker chunks after the data ending there, with the pad byte of data of odd length: the
+// bytes they take, which the RIFF size covers; 0 when there are none or they did not fit, where
+// the label file beside the take still has them.
+std::int64_t EncoderWAV::WriteMarkers(std::int64_t dataEnd) {
+  if (markers_.empty() || !writeHeader_ || dataEnd < HeaderBytes()) return 0;
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(dataEnd & 1), 0);
+  const auto chunks = WavMarkerChunks::Build(markers_);
+  tail.insert(tail.end(), chunks.begin(), chunks.end());
+  const auto length = static_cast<std::int64_t>(tail.size());
+  if (static_cast<std::uint64_t>(dataEnd + length) > kMaxFileSize) return 0;
+  if (file_->Seek(dataEnd, platform::File::Origin::Begin) != dataEnd) return 0;
+  markersWritten_ = true;
+  return file_->Write(tail.data(), length) == length ? length : 0;
+}
+
+void EncoderWAV::AddMarker(const Marker& marker) {
+  if (!IsOpen() || !file_->Rewritable()) return;
+  const auto output = OutputFormat();
+  Marker kept = marker;
+  if (output && output->samplesPerSec != wfxIn_.samplesPerSec && wfxIn_.samplesPerSec > 0)
+    kept.frame = static_cast<std::int64_t>(static_cast<double>(marker.frame) *
+                                           output->samplesPerSec / wfxIn_.samplesPerSec);
+  markers_.push_back(std::move(kept));
 }
 
 // The header of a stream that cannot be written over: its sizes say "unknown" as the largest

@@ -19,8 +19,10 @@ namespace corbelle {
 // into the output format and is appended to the file. The RIFF header is written at the open
 // with no audio, and its sizes are brought up to date after the first block, after about every
 // second of audio and at the close, so a file left behind by a crash or a power loss reads as
-// holding what was written up to then. A device or a pipe, which cannot be written over, gets
-// the header of a stream of unknown size (both sizes 0xFFFFFFFF), which readers read to its end.
+// holding what was written up to then. Markers go into `cue ` and `LIST`/`adtl` chunks after the
+// data (see WavMarkerChunks), written with each refresh and at the close. A device or a pipe, which
+// cannot be written over, gets the header of a stream of unknown size (both sizes 0xFFFFFFFF),
+// which readers read to its end.
 class EncoderWAV : public TakeEncoder, public OutputChoice {
 public:
   // The largest file a RIFF header can describe with its 32-bit sizes, less one byte.
@@ -91,6 +93,10 @@ public:
   std::uint64_t FileBytes() const override { return IsOpen() ? fileBytes_ : 0; }
   std::uint64_t LastFileBytes() const override { return lastFileBytes_; }
 
+  // The marker's frame is the output's where its rate differs from the input's; a stream that
+  // cannot be written over keeps none.
+  void AddMarker(const Marker& marker) override;
+
   // The largest file this encoder writes (kMaxFileSize); smaller limits let tests reach it.
   void SetFileSizeLimit(std::uint64_t bytes) { sizeLimit_ = bytes; }
   // A lower limit for the files opened from now on (0 = none); a block that would pass it is
@@ -116,9 +122,10 @@ private:
   std::int32_t WriteOutput(std::uint32_t count);
   std::int32_t Flush();
   std::int32_t RefreshHeader();
-  bool WriteWavHeader(std::int64_t size);
+  bool WriteWavHeader(std::int64_t size, std::int64_t tail = 0);
   bool WriteStreamHeader();
   bool WriteHeaderBytes(std::int64_t riffSize, std::int64_t dataSize);
+  std::int64_t WriteMarkers(std::int64_t dataEnd);
   std::int64_t CutToWholeBlocks();
 
   std::shared_ptr<platform::FileSystem> files_;
@@ -155,6 +162,9 @@ private:
   // since the file's first block.
   std::uint64_t sinceRefresh_ = 0;
   bool announced_ = false;
+  // The open file's markers, and whether their chunks were written past the audio's end.
+  std::vector<Marker> markers_;
+  bool markersWritten_ = false;
   bool writeHeader_ = true;
   std::string lastReason_;
 };

@@ -48,6 +48,7 @@ public:
   void CapturedAt(std::chrono::system_clock::time_point moment) override {
     if (sound_) sound_->CapturedAt(moment);
   }
+  void AddMarker(const Marker& marker) override { ChosenEncoder().AddMarker(marker); }
   void LimitEndsTake(bool ends) override {
     if (sound_) sound_->LimitEndsTake(ends);
   }

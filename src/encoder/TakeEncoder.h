@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Marker.h"
 #include "common/WaveFormat.h"
 #include "platform/system/file/File.h"
 
@@ -57,6 +58,10 @@ public:
   // begins with it, for the types that carry one. Without it a file is dated when its first
   // block comes.
   virtual void CapturedAt(std::chrono::system_clock::time_point) {}
+  // A marker at a frame of the file now open, counted in the input's frames from the file's
+  // first: kept in the file in the form its type's readers know, where the type has one, from
+  // the next refresh of its header or its close on. Ignored when no file is open.
+  virtual void AddMarker(const Marker& /*marker*/) {}
   // Whether that limit is the take's own size, which no file may pass: a compressed type then
   // holds a file's first block to its forecast too, where a split's first block always goes in.
   virtual void LimitEndsTake(bool) {}

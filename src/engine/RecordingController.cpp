@@ -123,6 +123,7 @@ std::optional<std::string> RecordingController::Open(const TakeChoice& choice) {
   capture_ = capture;
   BeginTake(*rate, capture.channels, choice.frameLimit);
   splitter_.Begin(options_, fileName, capture);
+  markers_.Begin(files_, TakeMarkers::LabelFileName(fileName), *rate);
   if (encoder_.Encoder_EncoderInit(capture, splitter_.PartFile()) != TakeEncoder::ENC_OK) {
     // A format chosen for another rate is the one cause the user can mend; it is named.
     const std::string misfit = encoder_.Misfit(capture);
@@ -223,7 +224,9 @@ void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::i
   // The driver never reports more than the buffer holds; never hand the encoder more than that.
   const auto capacity = static_cast<std::int64_t>(intBuffer.size_bytes());
   const auto bytes = std::clamp<std::int64_t>(lngLen, 0, capacity) / frameBytes_ * frameBytes_;
+  const std::int64_t capturedBefore = framesCaptured_;
   Captured(bytes / frameBytes_);
+  MarkLosses(capturedBefore, bytes / frameBytes_);
   if (!TimerAllows()) return;
   framesToBlockEnd_ = bytes / frameBytes_;
   TakeBlock(std::span<const std::int16_t>(intBuffer.data(), static_cast<std::size_t>(bytes / 2)));
@@ -240,6 +243,7 @@ void RecordingController::BeginTake(std::int32_t rate, std::int32_t channels,
                                                    : std::max(frameLimit, duration);
   startsKept_ = 0;
   framesCaptured_ = 0;
+  lossesSeen_ = 0;
   phase_ = options_.startAt       ? Phase::WaitingForStart
            : options_.thresholdDb ? Phase::WaitingForSound
                                   : Phase::Writing;
@@ -275,6 +279,28 @@ RecordingController::NextFrameCaptured(std::int64_t after) const {
       starts_.begin() + static_cast<std::ptrdiff_t>(std::min(startsKept_, kStartsKept));
   return *std::min_element(starts_.begin(), kept) +
          FramesDuration(framesCaptured_ - framesToBlockEnd_ + after);
+}
+
+bool RecordingController::AddMarker(const std::string& text) {
+  if (state_ != RecordingState::Recording) return false;
+  const auto& marker = markers_.AddMarker(FramesRecorded(), text);
+  splitter_.Mark({marker.frame, marker.text});
+  return true;
+}
+
+// A loss at a capture frame not yet delivered is marked with the block that reaches it. The
+// frames the take has are those of the blocks written, so the marker lands in the block's place
+// in the take.
+void RecordingController::MarkLosses(std::int64_t capturedBefore, std::int64_t blockFrames) {
+  const auto losses = recorder_.Losses();
+  for (; lossesSeen_ < losses.size(); ++lossesSeen_) {
+    const platform::FrameLoss& loss = losses[lossesSeen_];
+    const auto at = static_cast<std::int64_t>(loss.atFrame);
+    if (at > capturedBefore + blockFrames) return;
+    const std::int64_t into = std::clamp<std::int64_t>(at - capturedBefore, 0, blockFrames);
+    const auto& marker = markers_.AddDropout(FramesRecorded() + into, loss.frames);
+    splitter_.Mark({marker.frame, marker.text});
+  }
 }
 
 // False while the take waits for its start time, or once the stop time has come (the take is
@@ -395,6 +421,8 @@ void RecordingController::StopWith(std::string warning) {
   Enter(RecordingState::Stopping);
   const bool stopped = recorder_.StopRecord();
   LogLostFrames();
+  // Those dropped since the last block written end the last file.
+  splitter_.MarkRest();
   const bool open = encoder_.IsOpen();
   const bool closed = !open || encoder_.Encoder_EncoderClose() == TakeEncoder::ENC_OK;
   splitter_.Ended(open);
@@ -406,6 +434,7 @@ void RecordingController::StopWith(std::string warning) {
   // The frames recorded stay readable until the next Start; the shown length goes back to 0.
   lngRecordedMs_ = 0;
   lngBytesPerSec_ = 0;
+  markers_.End();
   Enter(RecordingState::Idle, warning);
 }
 

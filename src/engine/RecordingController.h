@@ -8,6 +8,7 @@
 #include "engine/RecordingState.h"
 #include "engine/SoundGate.h"
 #include "engine/TakeChoice.h"
+#include "engine/TakeMarkers.h"
 #include "engine/TakeOptions.h"
 #include "engine/TakeSplitter.h"
 #include "platform/system/clock/Clock.h"
@@ -80,6 +81,14 @@ public:
   // settings (the bands' frequencies) are those the recording will have; no rate keeps the
   // chain's. The chain's refusal, or "" when it took them.
   std::string FollowFormat(std::optional<std::int32_t> rate, std::int16_t channels);
+
+  // Drops a marker at the frame the take has reached (numbered when the text is ""); false when
+  // no take runs. It goes into the file it falls in as that file's type keeps markers, and into
+  // the take's label file at once. Every loss of frames the capture reports while a take runs
+  // becomes a dropout marker by itself, where the frames are missing.
+  bool AddMarker(const std::string& text = {});
+  // The markers and dropouts of the running take, or of the last one until the next Start.
+  const TakeMarkers& Markers() const { return markers_; }
 
   // Engine inputs. The capture engine's blocks arrive here; a device that fails for good while
   // recording is reported through DeviceLost.
@@ -154,6 +163,8 @@ private:
   platform::Clock::TimePoint::duration FramesDuration(std::int64_t frames) const;
   // A block of that many frames came: the take's capture start, as the clock now tells it.
   void Captured(std::int64_t frames);
+  // The capture's losses in the block of that many frames captured after capturedBefore.
+  void MarkLosses(std::int64_t capturedBefore, std::int64_t blockFrames);
   // When the frame that many after the next one written was captured; none without a clock.
   std::optional<platform::Clock::TimePoint> NextFrameCaptured(std::int64_t after) const;
 
@@ -192,6 +203,8 @@ private:
   PreRoll preRoll_;
   std::int32_t channels_ = 0;
   TakeSplitter splitter_;
+  TakeMarkers markers_;
+  std::size_t lossesSeen_ = 0; // of the capture's losses, those marked
   WaveFormat capture_;
   std::string endReason_;
 };

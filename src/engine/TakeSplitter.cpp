@@ -19,6 +19,8 @@ void TakeSplitter::Begin(const TakeOptions& options, const std::string& fileName
   partFull_ = false;
   partEndsAtPause_ = false;
   partFrames_ = 0;
+  takeFrames_ = 0;
+  marks_.clear();
   closedBytes_ = 0;
   LimitPart();
 }
@@ -101,8 +103,18 @@ void TakeSplitter::Wrote(std::int64_t frames) {
   if (frames <= 0) return;
   for (const std::string& part : std::exchange(earlierParts_, {}))
     if (part != partFile_) files_->Remove(part);
+  // The markers among these frames are in the file they went into.
+  for (; !marks_.empty() && marks_.front().frame < takeFrames_ + frames; marks_.pop_front())
+    encoder_.AddMarker({partFrames_ + std::max<std::int64_t>(marks_.front().frame - takeFrames_, 0),
+                        marks_.front().text});
+  takeFrames_ += frames;
   partFrames_ += frames;
   if (options_.splitSeconds > 0 && partFrames_ >= SplitFrames()) partFull_ = true;
+}
+
+void TakeSplitter::MarkRest() {
+  for (; !marks_.empty(); marks_.pop_front())
+    encoder_.AddMarker({partFrames_, marks_.front().text});
 }
 
 void TakeSplitter::Paused() {

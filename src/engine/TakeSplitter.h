@@ -1,11 +1,13 @@
 #pragma once
 
+#include "common/Marker.h"
 #include "common/WaveFormat.h"
 #include "encoder/TakeEncoder.h"
 #include "engine/TakeOptions.h"
 #include "platform/system/file/FileSystem.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -54,6 +56,11 @@ public:
   // goes to the encoder, beforePiece hears how many frames of samples were written already.
   Written Write(std::span<const std::int16_t> samples, std::int64_t room, bool takeEmpty,
                 const std::function<void(std::int64_t written)>& beforePiece);
+  // A marker at a frame of the take: the encoder has it once that frame is written, at its
+  // place in the file it falls in. Markers come in the order of their frames.
+  void Mark(const Marker& marker) { marks_.push_back(marker); }
+  // The take stops: the markers past its last frame go at the end of the file open.
+  void MarkRest();
   // The sound paused after frames were written: with a split at every pause, the next frame
   // begins a new file, and nothing of the codec's unfinished block is carried into it.
   void Paused();
@@ -98,6 +105,8 @@ private:
   std::uint64_t closedBytes_ = 0; // of the take's files already finished
   std::uint64_t endedBytes_ = 0;  // of all the last take's files once it ended
   bool partLimitEndsTake_ = false;
+  std::int64_t takeFrames_ = 0; // written into all the take's files
+  std::deque<Marker> marks_;    // at take frames not written yet
 };
 
 } // namespace corbelle

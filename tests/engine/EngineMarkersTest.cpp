@@ -1,0 +1,193 @@
+// Markers and dropouts of takes recorded through the engine into real files: read back from the
+// WAV file's cue and label chunks by a reader of this test's own, from the label file beside
+// the take, and by sox, which must read the take whole past the chunks after its data.
+#include "capture/RecorderFakes.h"
+#include "encoder/SoundFileEncoder.h"
+#include "engine/PartName.h"
+#include "engine/RecordingEngine.h"
+#include "platform/codecs/acm/AvStreamKind.h"
+#include "platform/codecs/soundfile/SoundFileWriters.h"
+#include "platform/system/file/PosixFileSystem.h"
+#include "support/CommandOutput.h"
+#include "support/Signals.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+namespace corbelle {
+namespace {
+
+using test::CommandOutput;
+
+constexpr std::int64_t kBlockFrames = 2560; // the fake capture's buffer, 5120 samples of stereo
+
+struct CuePoint {
+  std::uint32_t offset = 0;
+  std::string label;
+  bool operator==(const CuePoint&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const CuePoint& point) {
+  return out << "{" << point.offset << ", \"" << point.label << "\"}";
+}
+
+std::uint32_t Le32(const std::vector<char>& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i)
+    value = (value << 8) | static_cast<unsigned char>(bytes.at(at + static_cast<std::size_t>(i)));
+  return value;
+}
+
+// The cue points of a WAV file with their labels, by the RIFF layout alone: the chunks are walked
+// from the first after "WAVE" within the RIFF size, each padded to an even length.
+std::vector<CuePoint> ReadCues(const std::string& path, std::uint32_t* dataBytes = nullptr) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::vector<CuePoint> points;
+  std::map<std::uint32_t, std::string> labels;
+  if (bytes.size() < 12 || std::string(bytes.data(), 4) != "RIFF") return points;
+  const std::size_t end = std::min<std::size_t>(bytes.size(), 8 + Le32(bytes, 4));
+  std::vector<std::uint32_t> ids;
+  for (std::size_t at = 12; at + 8 <= end;) {
+    const std::string id(bytes.data() + at, 4);
+    const std::uint32_t size = Le32(bytes, at + 4);
+    const std::size_t body = at + 8;
+    if (id == "data" && dataBytes) *dataBytes = size;
+    if (id == "cue ")
+      for (std::uint32_t i = 0; i < Le32(bytes, body); ++i) {
+        const std::size_t point = body + 4 + 24 * i;
+        ids.push_back(Le32(bytes, point));
+        points.push_back({Le32(bytes, point + 20), ""});
+      }
+    if (id == "LIST" && std::string(bytes.data() + body, 4) == "adtl")
+      for (std::size_t sub = body + 4; sub + 8 <= body + size;) {
+        const std::uint32_t subSize = Le32(bytes, sub + 4);
+        if (std::string(bytes.data() + sub, 4) == "labl")
+          labels[Le32(bytes, sub + 8)] = std::string(bytes.data() + sub + 12);
+        sub += 8 + subSize + (subSize & 1);
+      }
+    at = body + size + (size & 1);
+  }
+  for (std::size_t i = 0; i < points.size(); ++i)
+    points[i].label = labels[ids[i]];
+  return points;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class EngineMarkers : public ::testing::Test {
+protected:
+  EngineMarkers() {
+    const auto files = std::make_shared<platform::PosixFileSystem>();
+    const auto acm = platform::MakeCodecAcm();
+    engine_ = std::make_unique<RecordingEngine>(
+        std::make_unique<WaveInRecorder>(fakes_.Platform()),
+        std::make_unique<FileTypeEncoder>(
+            std::make_unique<EncoderWAV>(files, acm),
+            std::make_unique<SoundFileEncoder>(files, acm, platform::MakeSoundFileWriter(acm))),
+        fakes_.eventLog);
+    engine_->Recording().UseFiles(files);
+  }
+
+  RecordingController& Recording() { return engine_->Recording(); }
+
+  void Start(const std::string& path, const TakeOptions& options = {}) {
+    engine_->Output().FollowCapture(44100, 2);
+    Recording().SetTakeOptions(options);
+    Recording().Start(path, true, "44100", true);
+    ASSERT_TRUE(Recording().IsRecording()) << path;
+  }
+
+  // Blocks of noise at 44.1 kHz stereo, as many as asked.
+  void Deliver(int blocks) {
+    for (int i = 0; i < blocks; ++i) {
+      fakes_.waveIn->Fill(1, test::Noise(2 * kBlockFrames, ++seed_, 12000));
+      fakes_.windows->Pump();
+    }
+  }
+
+  // 52 blocks with a marker after blocks 10 and 40, and 2205 frames (0.05 s) lost after block 25.
+  void RecordWithMarkers(const std::string& path, const TakeOptions& options = {}) {
+    Start(path, options);
+    Deliver(10);
+    EXPECT_TRUE(Recording().AddMarker());
+    Deliver(15);
+    fakes_.waveIn->SetFramesLost(2205);
+    Deliver(15);
+    EXPECT_TRUE(Recording().AddMarker("chorus\tstarts"));
+    Deliver(12);
+    Recording().Stop();
+  }
+
+  test::RecorderFakes fakes_;
+  std::unique_ptr<RecordingEngine> engine_;
+  test::TempDir dir_;
+  unsigned seed_ = 0;
+};
+
+TEST_F(EngineMarkers, AWavTakeCarriesItsMarkersAndDropoutsInCueChunksAndTheLabelFile) {
+  const std::string path = dir_.Path() + "/take.wav";
+  RecordWithMarkers(path);
+  std::uint32_t dataBytes = 0;
+  const std::vector<CuePoint> expected{{10 * kBlockFrames, "Marker 1"},
+                                       {25 * kBlockFrames, "Dropout 0.05 s"},
+                                       {40 * kBlockFrames, "chorus starts"}};
+  EXPECT_EQ(ReadCues(path, &dataBytes), expected);
+  EXPECT_EQ(dataBytes, 52 * kBlockFrames * 4);
+  // The chunks after the data change nothing of the audio an independent reader finds.
+  EXPECT_EQ(CommandOutput("soxi -s '" + path + "'"), std::to_string(52 * kBlockFrames) + "\n");
+  EXPECT_EQ(ReadText(dir_.Path() + "/take.txt"), "0.580499\t0.580499\tMarker 1\n"
+                                                 "1.451247\t1.451247\tDropout 0.05 s\n"
+                                                 "2.321995\t2.321995\tchorus starts\n");
+  EXPECT_EQ(Recording().Markers().MarkerCount(), 2);
+  EXPECT_EQ(Recording().Markers().DropoutCount(), 1);
+  EXPECT_EQ(Recording().Markers().FramesLost(), 2205u);
+}
+
+TEST_F(EngineMarkers, TheLabelFileHasEachMarkerAsSoonAsItComes) {
+  const std::string path = dir_.Path() + "/take.wav";
+  Start(path);
+  Deliver(3);
+  Recording().AddMarker();
+  // Read while the take runs, as after a kill.
+  EXPECT_EQ(ReadText(dir_.Path() + "/take.txt"), "0.174150\t0.174150\tMarker 1\n");
+  Recording().Stop();
+  EXPECT_FALSE(Recording().AddMarker()) << "no take runs";
+}
+
+TEST_F(EngineMarkers, ASplitTakeHasEachMarkerInItsPartAtItsPlaceThereAndOneLabelFile) {
+  const std::string path = dir_.Path() + "/take.wav";
+  TakeOptions options;
+  options.splitSeconds = 1; // 44100 frames: parts of 17.2 blocks
+  RecordWithMarkers(path, options);
+  EXPECT_EQ(ReadCues(PartName(path, 1)), (std::vector<CuePoint>{{10 * kBlockFrames, "Marker 1"}}));
+  EXPECT_EQ(ReadCues(PartName(path, 2)),
+            (std::vector<CuePoint>{{25 * kBlockFrames - 44100, "Dropout 0.05 s"}}));
+  EXPECT_EQ(ReadCues(PartName(path, 3)),
+            (std::vector<CuePoint>{{40 * kBlockFrames - 2 * 44100, "chorus starts"}}));
+  const std::string labels = ReadText(dir_.Path() + "/take.txt");
+  EXPECT_EQ(std::count(labels.begin(), labels.end(), '\n'), 3) << labels;
+}
+
+TEST_F(EngineMarkers, ATakeWithoutMarkersHasNeitherChunksNorLabelFile) {
+  const std::string path = dir_.Path() + "/take.wav";
+  Start(path);
+  Deliver(5);
+  Recording().Stop();
+  EXPECT_TRUE(ReadCues(path).empty());
+  EXPECT_FALSE(std::ifstream(dir_.Path() + "/take.txt").good());
+}
+
+} // namespace
+} // namespace corbelle
