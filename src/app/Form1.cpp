@@ -213,6 +213,10 @@ void Form1::BuildMenu() {
   QMenu* record = menu_->addMenu("&Record");
   mnuStartStop_ = AddEntry(record, "mnuStartStop", "&Start/Stop recording", Qt::CTRL | Qt::Key_R);
   connect(mnuStartStop_, &QAction::triggered, this, [this] { cmdDo_Click(); });
+  // A plain key: a text field that has the focus still takes its letter.
+  mnuAddMarker_ = AddEntry(record, "mnuAddMarker", "Add &marker", Qt::Key_M);
+  mnuAddMarker_->setEnabled(false);
+  connect(mnuAddMarker_, &QAction::triggered, this, [this] { engine_->Recording().AddMarker(); });
   connect(AddEntry(record, "mnuRecordingOptions", "Recording &options...",
                    Qt::CTRL | Qt::SHIFT | Qt::Key_R),
           &QAction::triggered, this, [this] { ShowRecordingOptions(); });
@@ -398,7 +402,12 @@ void Form1::Form_Load() {
   ApplyRemembered();
   ServeRemote();
   if (services_.stopSignals)
-    services_.stopSignals->Watch([this](platform::StopSignals::Kind) { QuitOnRequest(); });
+    services_.stopSignals->Watch([this](platform::StopSignals::Kind kind) {
+      if (kind == platform::StopSignals::Kind::Mark)
+        engine_->Recording().AddMarker();
+      else
+        QuitOnRequest();
+    });
   QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -662,6 +671,7 @@ void Form1::Render(RecordingState state) {
   switch (state) {
   case RecordingState::Idle:
     if (stoppedOnce_) cmdDo_->setText("Start recording");
+    mnuAddMarker_->setEnabled(false);
     EnableFrames(true);
     // A take that ended says what it saved, and its levels no longer show as if it went on.
     if (std::exchange(takeEnding_, false)) {
@@ -682,6 +692,7 @@ void Form1::Render(RecordingState state) {
     RememberOutput();
     fileConfirmed_ = false; // the file now holds this take
     cmdDo_->setText("Stop recording");
+    mnuAddMarker_->setEnabled(true);
     EnableFrames(false);
     ShowLost();
     setWindowTitle(kRecordingTitle);
@@ -917,9 +928,14 @@ void Form1::ShowTakeStatus() {
   lblTake_->setVisible(!take.empty());
 }
 
+// Once the take has marked its dropouts, they are what the panel counts.
 void Form1::ShowLost() {
+  const RecordingController& recording = engine_->Recording();
+  const TakeMarkers& markers = recording.Markers();
   const std::string text =
-      FormatLost(engine_->Input().FramesLost(), engine_->Recording().LostRate());
+      markers.DropoutCount() > 0
+          ? FormatDropouts(markers.DropoutCount(), markers.FramesLost(), recording.LostRate())
+          : FormatLost(engine_->Input().FramesLost(), recording.LostRate());
   lblLost_->setText(QString::fromStdString(text));
   lblLost_->setVisible(!text.empty());
 }

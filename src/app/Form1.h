@@ -187,7 +187,8 @@ private:
   QStatusBar* sbar_ = nullptr;
   StatusPanel* lblTake_ = nullptr; // what a take waits for or runs with, or what it saved
   std::array<QLabel*, 2> sbarPanels_{};
-  QLabel* lblLost_ = nullptr; // shown once the device dropped sound, until the next Start
+  QAction* mnuAddMarker_ = nullptr; // enabled while a take runs
+  QLabel* lblLost_ = nullptr;       // shown once the device dropped sound, until the next Start
   QTimer* tmrVis_ = nullptr;
   QMenuBar* menu_ = nullptr;
   QAction* mnuChooseFile_ = nullptr; // not while recording, as the file's button

@@ -68,7 +68,9 @@ std::string TakeStatus(const RecordingController& recording) {
   case Phase::Writing:
     break;
   }
-  std::string text = Joined(InForce(recording));
+  auto parts = InForce(recording);
+  parts.push_back(FormatMarkers(recording.Markers().MarkerCount()));
+  std::string text = Joined(parts);
   if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   return text;
 }
@@ -83,7 +85,13 @@ std::string SavedTakeStatus(const RecordingController& recording) {
   if (files > 1) text += std::to_string(files) + " files, ";
   const std::int32_t rate = std::max(recording.LostRate(), 1);
   text += FormatTime(static_cast<std::int32_t>(recording.FramesRecorded() * 1000 / rate)) + ", " +
-          FormatBytes(static_cast<double>(recording.TakeBytes())) + ")";
+          FormatBytes(static_cast<double>(recording.TakeBytes()));
+  const TakeMarkers& markers = recording.Markers();
+  for (const std::string& count :
+       {FormatMarkers(markers.MarkerCount()),
+        FormatDropouts(markers.DropoutCount(), markers.FramesLost(), recording.LostRate())})
+    if (!count.empty()) text += ", " + count;
+  text += ")";
   if (std::string reason = recording.EndReason(); !reason.empty()) {
     // The reason begins a sentence of its own elsewhere.
     reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));

@@ -77,4 +77,16 @@ std::string FormatLost(std::uint64_t frames, std::int32_t rate) {
   return "Lost: " + Chars(static_cast<double>(tenths) / 10.0, std::chars_format::fixed, 1) + " s";
 }
 
+std::string FormatMarkers(int markers) {
+  if (markers <= 0) return {};
+  return std::to_string(markers) + (markers == 1 ? " marker" : " markers");
+}
+
+std::string FormatDropouts(int dropouts, std::uint64_t frames, std::int32_t rate) {
+  if (dropouts <= 0) return {};
+  const std::string lost = FormatLost(frames, rate);
+  return std::to_string(dropouts) + (dropouts == 1 ? " dropout" : " dropouts") +
+         (lost.empty() ? "" : ", " + lost.substr(lost.find(' ') + 1) + " lost");
+}
+
 } // namespace corbelle

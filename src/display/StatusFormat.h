@@ -20,4 +20,10 @@ std::string FormatBytes(double size, std::string_view pattern = {});
 // was lost. Empty when nothing was lost or the rate is unknown.
 std::string FormatLost(std::uint64_t frames, std::int32_t rate);
 
+// How many markers a take has: "1 marker", "2 markers"; empty for none.
+std::string FormatMarkers(int markers);
+// The dropouts of a take and the sound they lost: "1 dropout, 0.3 s lost", "2 dropouts, < 0.1 s
+// lost", the seconds as FormatLost gives them. Empty for none.
+std::string FormatDropouts(int dropouts, std::uint64_t frames, std::int32_t rate);
+
 } // namespace corbelle

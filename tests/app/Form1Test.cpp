@@ -4,6 +4,8 @@
 #include "platform/desktop/canvas/PictureBox.h"
 #include "platform/system/file/PosixFileSystem.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -596,6 +599,34 @@ TEST_F(MainWindowLive, ASplitTakeShowsTheSizeOfItsFilesTogether) {
             "Saved take.wav to take-0002.wav (2 files, 0:00, 50 KB)");
 }
 
+// The M key marks the take at the frame it has reached, whatever control has the focus but a
+// text field; the status bar counts the markers, and they are in the file and the label file.
+TEST_F(MainWindowLive, TheMKeyMarksTheTakeAndTheStatusBarCountsTheMarkers) {
+  auto* marker = form_->findChild<QAction*>("mnuAddMarker");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_FALSE(marker->isEnabled()) << "a marker with no take";
+  StartShown();
+  EXPECT_TRUE(marker->isEnabled());
+  EXPECT_EQ(marker->shortcut(), QKeySequence(Qt::Key_M));
+  Deliver(2, Ramp(5120));
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  Control<QWidget>("sldVol")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_M);
+  Deliver(1, Ramp(5120));
+  marker->trigger();
+  auto* take = Control<QLabel>("sbarTake");
+  EXPECT_TRUE(Ticked([&] { return take->toolTip() == "2 markers"; }))
+      << take->toolTip().toStdString();
+  ClickDo();
+  EXPECT_FALSE(marker->isEnabled());
+  const auto& markers = form_->Engine().Recording().Markers().All();
+  ASSERT_EQ(markers.size(), 2u);
+  EXPECT_EQ(markers[0].frame, 2 * 2560);
+  EXPECT_EQ(markers[1].frame, 3 * 2560);
+  EXPECT_EQ(Control<QLabel>("sbarTake")->toolTip(), "Saved take.wav (0:00, 30 KB, 2 markers)");
+}
+
 TEST_F(MainWindowLive, LostSoundShowsInRedUntilTheNextStartAndIsLoggedAtTheStop) {
   auto* lost = Control<QLabel>("sbarPanel3");
   StartShown();
@@ -608,11 +639,17 @@ TEST_F(MainWindowLive, LostSoundShowsInRedUntilTheNextStartAndIsLoggedAtTheStop)
   ASSERT_TRUE(Ticked([&] { return lost->isVisible(); })) << "the loss never showed";
   EXPECT_EQ(lost->text(), "Lost: 0.3 s");
   EXPECT_EQ(lost->palette().color(QPalette::WindowText), QColor(192, 0, 0)); // red on the light bar
+  // The block after the gap marks it in the take.
+  Deliver(1, Ramp(5120));
+  EXPECT_TRUE(Ticked([&] { return lost->text() == "1 dropout, 0.3 s lost"; }))
+      << lost->text().toStdString();
   ClickDo();
   // A tick after the stop (it zeroes the size) leaves the loss shown.
   EXPECT_TRUE(SizeShown(true)) << "no tick after the stop";
   EXPECT_TRUE(lost->isVisible());
-  EXPECT_EQ(lost->text(), "Lost: 0.3 s");
+  EXPECT_EQ(lost->text(), "1 dropout, 0.3 s lost");
+  EXPECT_EQ(Control<QLabel>("sbarTake")->toolTip(),
+            "Saved take.wav (0:00, 20 KB, 1 dropout, 0.3 s lost)");
   ASSERT_EQ(eventLog_->Lines().size(), 1u);
   EXPECT_EQ(eventLog_->Lines()[0],
             "Recording: 13230 frames (0.300 s) were lost to capture overruns");

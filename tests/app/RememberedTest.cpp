@@ -263,6 +263,7 @@ TEST_F(Remembering, TheMenuEntriesDoWhatTheirNamesSay) {
       {"mnuOpenFolder", "&File", Qt::CTRL | Qt::Key_O},
       {"mnuQuit", "&File", Qt::CTRL | Qt::Key_Q},
       {"mnuStartStop", "&Record", Qt::CTRL | Qt::Key_R},
+      {"mnuAddMarker", "&Record", Qt::Key_M},
       {"mnuRecordingOptions", "&Record", Qt::CTRL | Qt::SHIFT | Qt::Key_R},
       {"mnuFXOpts", "&Effects", Qt::CTRL | Qt::Key_E},
       {"mnuAbout", "&Help", Qt::Key_F1},

@@ -70,6 +70,15 @@ TEST(FormatLost, TenthsOfASecondAndNeverZeroOnceSomethingWasLost) {
     EXPECT_EQ(FormatLost(c.frames, c.rate), c.text) << c.frames << " at " << c.rate;
 }
 
+TEST(FormatMarkers, CountsInWordsAndSaysNothingOfNone) {
+  EXPECT_EQ(FormatMarkers(0), "");
+  EXPECT_EQ(FormatMarkers(1), "1 marker");
+  EXPECT_EQ(FormatMarkers(12), "12 markers");
+  EXPECT_EQ(FormatDropouts(0, 0, 44100), "");
+  EXPECT_EQ(FormatDropouts(1, 13230, 44100), "1 dropout, 0.3 s lost");
+  EXPECT_EQ(FormatDropouts(2, 1, 44100), "2 dropouts, < 0.1 s lost");
+}
+
 TEST(ChannelPeak, TakesEveryStepFromStart) {
   const std::vector<std::int16_t> samples = {100, -32768, 200, 5, -300, 7};
   EXPECT_EQ(ChannelPeak(samples, 0, 2), 300);

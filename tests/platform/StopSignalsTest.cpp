@@ -27,6 +27,9 @@ TEST(QtStopSignalsTest, SignalsArriveOnTheEventLoopsThreadInTheirOrder) {
       threads.push_back(std::this_thread::get_id());
     }));
     EXPECT_FALSE(stop.Requested());
+    // A marker is no request to stop: a wait goes on.
+    std::raise(SIGUSR1);
+    EXPECT_FALSE(stop.Requested());
     std::raise(SIGINT);
     // Known at once, before the event loop has handed it on: a wait outside the loop ends.
     EXPECT_TRUE(stop.Requested());
@@ -36,10 +39,10 @@ TEST(QtStopSignalsTest, SignalsArriveOnTheEventLoopsThreadInTheirOrder) {
     other.join();
     std::raise(SIGINT);
     EXPECT_TRUE(seen.empty()) << "a handler ran inside the signal handler";
-    ASSERT_TRUE(test::RunEventsUntil([&] { return seen.size() == 4; }, 5000))
-        << seen.size() << " of 4 requests arrived";
-    EXPECT_EQ(seen,
-              (std::vector<Kind>{Kind::Interrupt, Kind::Terminate, Kind::HangUp, Kind::Interrupt}));
+    ASSERT_TRUE(test::RunEventsUntil([&] { return seen.size() == 5; }, 5000))
+        << seen.size() << " of 5 requests arrived";
+    EXPECT_EQ(seen, (std::vector<Kind>{Kind::Mark, Kind::Interrupt, Kind::Terminate, Kind::HangUp,
+                                       Kind::Interrupt}));
     for (const auto thread : threads)
       EXPECT_EQ(thread, std::this_thread::get_id());
   }

@@ -158,9 +158,13 @@ void RecSession::StateChanged(RecordingState state, const std::string& warning) 
   }
 }
 
-// Only a running take is stopped; a request while it starts or stops has nothing to add, and a
-// repeated Ctrl+C while the file is being finished must not cut that short.
+// Only a running take is stopped or marked; a request while it starts or stops has nothing to
+// add, and a repeated Ctrl+C while the file is being finished must not cut that short.
 void RecSession::StopRequested(platform::StopSignals::Kind kind) {
+  if (kind == platform::StopSignals::Kind::Mark) {
+    engine_.Recording().AddMarker();
+    return;
+  }
   RequestStop(std::string("stopped by ") + platform::StopSignalName(kind));
 }
 
@@ -202,6 +206,9 @@ StatusLine::Reading RecSession::Read() const {
     reading.waiting = "waiting for sound";
   reading.peaks = StatusLine::Peaks(recording.intSamples(), settings_.channels);
   reading.lostFrames = engine_.Input().FramesLost();
+  reading.markers = recording.Markers().MarkerCount();
+  reading.dropouts = recording.Markers().DropoutCount();
+  reading.droppedFrames = recording.Markers().FramesLost();
   reading.ended = ended_;
   return reading;
 }

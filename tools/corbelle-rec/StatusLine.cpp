@@ -52,6 +52,7 @@ std::string StatusLine::Live(const Reading& reading, int columns) {
   std::string line = reading.waiting.empty() ? std::string() : reading.waiting + "  ";
   line += Elapsed(reading) + "  " + FormatBytes(static_cast<double>(reading.fileBytes));
   if (reading.part > 0) line += "  part " + std::to_string(reading.part);
+  if (reading.markers > 0) line += "  " + FormatMarkers(reading.markers);
   const std::string lost = "  lost " + std::to_string(reading.lostFrames);
   const std::size_t channels = reading.peaks.size();
   std::vector<std::string> labels;
@@ -78,6 +79,10 @@ std::string StatusLine::Summary(const std::string& file, const Reading& reading)
          FormatBytes(static_cast<double>(reading.fileBytes)) + ", " +
          std::to_string(reading.lostFrames) + " frames lost" +
          (reading.part > 1 ? ", " + std::to_string(reading.part) + " files" : std::string()) +
+         (reading.markers > 0 ? ", " + FormatMarkers(reading.markers) : std::string()) +
+         (reading.dropouts > 0
+              ? ", " + FormatDropouts(reading.dropouts, reading.droppedFrames, reading.rate)
+              : std::string()) +
          (reading.ended.empty() ? std::string() : "; " + reading.ended);
 }
 

@@ -19,6 +19,9 @@ public:
     std::uint64_t fileBytes = 0;
     std::vector<std::int32_t> peaks; // per channel, 0 to 32768, as the window's level bars
     std::uint64_t lostFrames = 0;
+    int markers = 0;
+    int dropouts = 0;                // the losses marked in the take
+    std::uint64_t droppedFrames = 0; // what they lost
     int part = 0;        // the file being written when the take is split; 0 when it is not
     std::string waiting; // "waiting for sound" while the take writes nothing
     std::string ended;   // why the take ended ("stopped after 00:00:06"); "" while it runs
@@ -26,14 +29,15 @@ public:
 
   // The highest absolute sample of each of the channels in interleaved samples.
   static std::vector<std::int32_t> Peaks(std::span<const std::int16_t> samples, int channels);
-  // "0:02.5  431 KB  part 2  L [#########           ] R [#########           ]  lost 0", after
-  // "waiting for sound  " or "waiting until 21:00:00  " while nothing is written, in columns - 1
-  // characters, so that the terminal never wraps it onto a second line: the bars are as wide as
+  // "0:02.5  431 KB  part 2  2 markers  L [#########           ] R [#########           ]  lost 0",
+  // after "waiting for sound  " or "waiting until 21:00:00  " while nothing is written, in columns
+  // - 1 characters, so that the terminal never wraps it onto a second line: the bars are as wide as
   // the rest leaves room for, up to kBarWidth, and go where that is too little; what still does
   // not fit is cut off.
   static std::string Live(const Reading& reading, int columns);
   // "take.wav: 0:03.0, 132300 frames at 44100 Hz, 517 KB, 0 frames lost", ", 3 files" for a
-  // split take, then why it ended: "; stopped after 00:00:03"
+  // split take, ", 2 markers" and ", 1 dropout, 0.3 s lost" for those it has, then why it ended:
+  // "; stopped after 00:00:03"
   static std::string Summary(const std::string& file, const Reading& reading);
 
 private:

@@ -16,7 +16,7 @@ public:
   bool Watched() const { return static_cast<bool>(handler_); }
   bool Requested() const override { return requested_; }
   void Raise(Kind kind) {
-    requested_ = true;
+    if (kind != Kind::Mark) requested_ = true;
     if (handler_) handler_(kind);
   }
 

@@ -13,7 +13,7 @@ namespace corbelle::platform {
 
 namespace {
 
-constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGUSR1};
 
 // The write end for the handler, and whether it has run; a signal handler can reach nothing but
 // globals.
@@ -22,7 +22,7 @@ std::atomic<bool> gRequested{false};
 
 extern "C" void WriteSignal(int number) {
   const int saved = errno;
-  gRequested.store(true);
+  if (number != SIGUSR1) gRequested.store(true);
   const auto byte = static_cast<unsigned char>(number);
   // A full pipe holds requests enough; the one lost changes nothing.
   [[maybe_unused]] const auto written = ::write(gWriteEnd.load(), &byte, 1);
@@ -35,6 +35,8 @@ StopSignals::Kind KindOf(unsigned char number) {
     return StopSignals::Kind::Terminate;
   case SIGHUP:
     return StopSignals::Kind::HangUp;
+  case SIGUSR1:
+    return StopSignals::Kind::Mark;
   default:
     return StopSignals::Kind::Interrupt;
   }
