@@ -66,6 +66,21 @@ std::uint32_t SoundFileEncoder::FileRate(std::uint32_t captureRate) const {
   return Row().FileRate(captureRate);
 }
 
+// About 150 markers, where a split size leaves room for them: what a part of a take holds before
+// its first frame is not sound, and its size forecast goes by what the file holds a frame.
+std::size_t SoundFileEncoder::MarkerRoom() const {
+  constexpr std::uint64_t kRoom = 8192;
+  constexpr std::uint64_t kShareOfPart = 64;
+  return static_cast<std::size_t>(partLimit_ > 0 ? std::min(kRoom, partLimit_ / kShareOfPart)
+                                                 : kRoom);
+}
+
+void SoundFileEncoder::AddMarker(const Marker& marker) {
+  if (!IsOpen() || input_.samplesPerSec == 0) return;
+  const std::uint32_t rate = FileRate(input_.samplesPerSec);
+  writer_->AddMarker({marker.frame * rate / input_.samplesPerSec, marker.text});
+}
+
 std::int32_t SoundFileEncoder::Encoder_EncoderInit(const WaveFormat& input,
                                                    const std::string& name) {
   return Open(input, name, true);
@@ -99,7 +114,8 @@ std::int32_t SoundFileEncoder::Open(const WaveFormat& input, const std::string& 
   }
   channels_ = input.channels;
   const platform::SoundFileSetup setup{
-      type_, rate, input.channels, setting_, {TitleOf(name), IsoDate(clock_()), kEncoderTag}};
+      type_,       rate, input.channels, setting_, {TitleOf(name), IsoDate(clock_()), kEncoderTag},
+      MarkerRoom()};
   if (writer_->Open(std::move(file), setup) != SoundFileWriter::kOk) {
     // The stream never began, so the name is left as it was (a codec missing, a full disk).
     lastReason_ = writer_->Error();

@@ -62,6 +62,8 @@ public:
   // Each file is a stream of its own: the take goes on in a new one from the next sample.
   std::int32_t Encoder_ContinueIn(const std::string& name) override;
   bool IsOpen() const override { return writer_->IsOpen(); }
+  // At the frame of the file's own rate (Opus's 48 kHz).
+  void AddMarker(const Marker& marker) override;
   // A block the forecast puts past the limit is taken as far as it fits (used) and the rest
   // refused with ENC_PARTLIMIT, unless it is the file's first.
   void SetPartLimit(std::uint64_t bytes) override { partLimit_ = bytes; }
@@ -99,6 +101,7 @@ public:
   static std::string IsoDate(std::chrono::system_clock::time_point moment);
   // The rate written for a capture of that rate.
   std::uint32_t FileRate(std::uint32_t captureRate) const;
+  std::size_t MarkerRoom() const;
 
 private:
   const FileType& Row() const { return FileType::Of(type_); }

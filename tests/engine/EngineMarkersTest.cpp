@@ -155,6 +155,32 @@ TEST_F(EngineMarkers, AWavTakeCarriesItsMarkersAndDropoutsInCueChunksAndTheLabel
   EXPECT_EQ(Recording().Markers().FramesLost(), 2205u);
 }
 
+// ffprobe's chapters, one line each: its start in seconds and its title.
+std::string Chapters(const std::string& path) {
+  return CommandOutput("ffprobe -v error -show_entries chapter=start_time:chapter_tags=title "
+                       "-of csv=p=0 '" +
+                       path + "'");
+}
+
+TEST_F(EngineMarkers, EachCompressedTypeCarriesItsMarkersAsChaptersThatFfprobeReads) {
+  for (const char* type : {"flac"}) {
+    SCOPED_TRACE(type);
+    const std::string path = dir_.Path() + "/take." + type;
+    RecordWithMarkers(path);
+    EXPECT_EQ(Chapters(path),
+              "0.580000,Marker 1\n1.451000,Dropout 0.05 s\n2.321000,chorus starts\n");
+    // The room the markers took is the file's still: every frame decodes.
+    EXPECT_EQ(CommandOutput("ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 '" +
+                            path + "'"),
+              std::to_string(52 * kBlockFrames) + "\n");
+  }
+  // The room reserved at the start is padding now, as metaflac reads the blocks.
+  const std::string blocks = CommandOutput("metaflac --list '" + dir_.Path() + "/take.flac'");
+  EXPECT_NE(blocks.find("type: 1 (PADDING)"), std::string::npos) << blocks;
+  EXPECT_EQ(blocks.find("COMMENT="), std::string::npos) << blocks;
+  EXPECT_NE(blocks.find("CHAPTER003NAME=chorus starts"), std::string::npos) << blocks;
+}
+
 TEST_F(EngineMarkers, TheLabelFileHasEachMarkerAsSoonAsItComes) {
   const std::string path = dir_.Path() + "/take.wav";
   Start(path);

@@ -7,6 +7,19 @@ namespace corbelle::platform {
 
 namespace {
 
+// Less room holds no chapter and its padding block.
+constexpr std::size_t kLeastMarkerRoom = 64;
+constexpr std::uint8_t kFlacComments = 4;
+constexpr std::uint8_t kFlacPadding = 1;
+constexpr std::uint8_t kFlacLastBlock = 0x80;
+
+void PutBlockHeader(std::vector<std::uint8_t>& out, std::uint8_t type, std::size_t length) {
+  out.push_back(type);
+  out.push_back(static_cast<std::uint8_t>(length >> 16));
+  out.push_back(static_cast<std::uint8_t>(length >> 8));
+  out.push_back(static_cast<std::uint8_t>(length));
+}
+
 // A page a second would leave the last second of a crashed take out of the file.
 constexpr double kOggPageLatencyMs = 500;
 // The longest Opus packet with its pre-skip: what the codec keeps before a packet is made.
@@ -100,6 +113,12 @@ SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
   setup_ = setup;
   length_ = {};
   announced_ = 0;
+  nextBlockAt_ = 4; // after "fLaC"
+  blocksEnded_ = false;
+  commentsAt_ = -1;
+  comments_.reset();
+  markers_.clear();
+  commentsStale_ = false;
   SF_INFO info{};
   info.samplerate = static_cast<int>(setup.rate);
   info.channels = setup.channels;
@@ -120,6 +139,10 @@ bool SndfileWriter::Configure(const SoundFileSetup& setup) {
   sf_set_string(sound_, SF_STR_DATE, setup.tags.date.c_str());
   sf_set_string(sound_, SF_STR_SOFTWARE, setup.tags.encoder.c_str());
   const Codec& codec = *CodecOf(setup.type);
+  // What stands in the room until the block is first rewritten: a comment of spaces.
+  roomFiller_.assign(
+      CountsFlacLength() && setup.markerRoom >= kLeastMarkerRoom ? setup.markerRoom : 0, ' ');
+  if (!roomFiller_.empty()) sf_set_string(sound_, SF_STR_COMMENT, roomFiller_.c_str());
   if (codec.bitRate) {
     // The bit rate chosen is the one written; libsndfile answers this command with 0 either way.
     int mode = SF_BITRATE_MODE_CONSTANT;
@@ -142,7 +165,55 @@ SoundFileWriter::Status SndfileWriter::Write(const std::int16_t* frames, std::in
   // Readers that find a length read up to it, so it follows each frame written, as the
   // frames would be read without one.
   if (CountsFlacLength() && length_.WholeSamples() > announced_) AnnounceLength();
-  return kOk;
+  if (commentsStale_) RewriteComments();
+  return failed_ ? kWriteError : kOk;
+}
+
+void SndfileWriter::AddMarker(const Marker& marker) {
+  if (roomFiller_.empty()) return;
+  markers_.push_back(marker);
+  commentsStale_ = true;
+}
+
+// libFLAC writes each metadata block whole, header first, before the first frame.
+void SndfileWriter::FindComments(const std::uint8_t* data, std::int64_t count, std::int64_t at) {
+  while (!blocksEnded_ && nextBlockAt_ >= at && nextBlockAt_ + 4 <= at + count) {
+    const std::uint8_t* header = data + (nextBlockAt_ - at);
+    const std::int64_t length = (header[1] << 16) | (header[2] << 8) | header[3];
+    blocksEnded_ = (header[0] & kFlacLastBlock) != 0;
+    // Only a last block can grow into padding after it.
+    if ((header[0] & 0x7F) == kFlacComments && blocksEnded_ &&
+        nextBlockAt_ + 4 + length <= at + count) {
+      comments_ = VorbisComments::Parse(std::span<const std::uint8_t>(header + 4, length));
+      if (comments_) comments_->DropValue(roomFiller_);
+      commentsAt_ = nextBlockAt_;
+      commentsLength_ = length;
+      commentsStale_ = comments_.has_value();
+    }
+    nextBlockAt_ += 4 + length;
+  }
+}
+
+// The comment block, chapters and all, and a PADDING block in the rest of its room, over the
+// block as it was; the stream goes on at its end.
+void SndfileWriter::RewriteComments() {
+  commentsStale_ = false;
+  if (!comments_ || commentsAt_ < 0 || commentsLength_ < 4) return;
+  VorbisComments list = *comments_;
+  list.AddChapters(markers_, setup_.rate, static_cast<std::size_t>(commentsLength_) - 4);
+  const auto body = list.Serialize();
+  if (body.size() + 4 > static_cast<std::size_t>(commentsLength_)) return;
+  std::vector<std::uint8_t> blocks;
+  PutBlockHeader(blocks, kFlacComments, body.size());
+  blocks.insert(blocks.end(), body.begin(), body.end());
+  PutBlockHeader(blocks, kFlacPadding | kFlacLastBlock,
+                 static_cast<std::size_t>(commentsLength_) - 4 - body.size());
+  blocks.resize(static_cast<std::size_t>(commentsLength_) + 4, 0);
+  const std::int64_t end = file_->Position();
+  const auto length = static_cast<std::int64_t>(blocks.size());
+  if (file_->Seek(commentsAt_, File::Origin::Begin) == commentsAt_)
+    file_->Write(blocks.data(), length);
+  if (file_->Seek(end, File::Origin::Begin) != end) failed_ = true;
 }
 
 bool SndfileWriter::CountsFlacLength() const { return flacBlock_ != 0 && file_->Rewritable(); }
@@ -186,6 +257,7 @@ SoundFileWriter::Status SndfileWriter::Close() {
   const bool closed = sf_close(sound_) == 0;
   sound_ = nullptr;
   if (failed_ && CountsFlacLength()) EndInWholeFrames();
+  if (commentsStale_) RewriteComments();
   const bool fileClosed = file_->Close();
   file_.reset();
   return closed && fileClosed && !failed_ ? kOk : kWriteError;
@@ -219,6 +291,8 @@ sf_count_t SndfileWriter::WriteBytes(const void* data, sf_count_t count, void* s
   if (written != count && !writer.failed_) writer.error_ = writer.file_->Error();
   if (written != count) writer.failed_ = true;
   writer.length_.Wrote(static_cast<const std::uint8_t*>(data), count, at, written == count);
+  if (!writer.roomFiller_.empty() && !writer.blocksEnded_)
+    writer.FindComments(static_cast<const std::uint8_t*>(data), written, at);
   writer.bytes_ = std::max<std::uint64_t>(
       writer.bytes_,
       static_cast<std::uint64_t>(std::max<std::int64_t>(writer.file_->Position(), 0)));

@@ -2,6 +2,7 @@
 
 #include "platform/codecs/soundfile/FlacStreamLength.h"
 #include "platform/codecs/soundfile/SoundFileWriter.h"
+#include "platform/codecs/soundfile/VorbisComments.h"
 
 #include <sndfile.h>
 
@@ -13,7 +14,10 @@ namespace corbelle::platform {
 // byte to the File. A FLAC file that can be written over says its length in STREAMINFO after each
 // block that brought out a frame (libFLAC writes it only at the end), so a crash leaves a file that
 // says what it holds; one cut short by a full disk ends in its last whole frame, which its
-// STREAMINFO counts.
+// STREAMINFO counts. A FLAC file that can be written over keeps its markers as chapters in its
+// VORBIS_COMMENT block, whose room is reserved when the stream begins: the block is rewritten in
+// place, its room past the comments a PADDING block, after the header and whenever a marker
+// came.
 class SndfileWriter final : public SoundFileWriter {
 public:
   SndfileWriter() = default;
@@ -28,6 +32,7 @@ public:
   std::uint64_t Bytes() const override { return bytes_; }
   std::int64_t FramesHeldAtMost() const override { return held_; }
   std::optional<std::int64_t> FramesHeld() const override;
+  void AddMarker(const Marker& marker) override;
   Status Close() override;
   bool IsOpen() const override { return sound_ != nullptr; }
   std::string Error() const override { return error_; }
@@ -49,6 +54,8 @@ private:
   bool CountsFlacLength() const;
   void AnnounceLength();
   void EndInWholeFrames();
+  void FindComments(const std::uint8_t* data, std::int64_t count, std::int64_t at);
+  void RewriteComments();
 
   std::unique_ptr<File> file_;
   SNDFILE* sound_ = nullptr;
@@ -61,6 +68,16 @@ private:
   SoundFileSetup setup_;
   FlacStreamLength length_;
   std::int64_t announced_ = 0; // the length STREAMINFO says, in samples
+  // The FLAC metadata block headers as they are written: where the next begins, whether the last
+  // came; the comment block's place, its body's length and its comments, room dropped.
+  std::int64_t nextBlockAt_ = 0;
+  bool blocksEnded_ = false;
+  std::int64_t commentsAt_ = -1;
+  std::int64_t commentsLength_ = 0;
+  std::optional<VorbisComments> comments_;
+  std::string roomFiller_; // "" when the file keeps no markers
+  std::vector<Marker> markers_;
+  bool commentsStale_ = false; // the block on the disk lacks a marker, or still holds the room
 };
 
 } // namespace corbelle::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Marker.h"
 #include "platform/system/file/File.h"
 
 #include <cstdint>
@@ -28,6 +29,9 @@ struct SoundFileSetup {
   std::uint16_t channels = 0;
   std::int32_t setting = 0;
   SoundFileTags tags;
+  // The bytes a writer reserves at the file's start for its markers (see AddMarker); 0 keeps
+  // none in the file.
+  std::size_t markerRoom = 0;
 };
 
 // Writes one sound file after another: Open, any number of Write, Close. Every byte goes
@@ -50,6 +54,11 @@ public:
   // The date tag instead of the setup's, until the first frames are written: the moment the
   // first of them was captured.
   virtual void SetDate(const std::string& date) = 0;
+  // A marker at a frame of this file (from its first frame on): kept in the file as the type's
+  // readers know markers, in the room the writer reserved at its start, from the next write or
+  // the close on. A type or a stream that cannot keep them ignores them; so does a writer whose
+  // room is full.
+  virtual void AddMarker(const Marker& /*marker*/) {}
   // Appends frames (interleaved); kWriteError once the file has refused a byte.
   virtual Status Write(const std::int16_t* frames, std::int64_t count) = 0;
   // The bytes the file holds so far; after Close, those it was closed with.

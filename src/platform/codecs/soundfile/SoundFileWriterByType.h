@@ -25,6 +25,9 @@ public:
   Status Write(const std::int16_t* frames, std::int64_t count) override {
     return active_ ? active_->Write(frames, count) : kWriteError;
   }
+  void AddMarker(const Marker& marker) override {
+    if (active_) active_->AddMarker(marker);
+  }
   void SetDate(const std::string& date) override {
     if (active_) active_->SetDate(date);
   }
