@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -163,16 +165,23 @@ std::string Chapters(const std::string& path) {
 }
 
 TEST_F(EngineMarkers, EachCompressedTypeCarriesItsMarkersAsChaptersThatFfprobeReads) {
-  for (const char* type : {"flac"}) {
+  for (const char* type : {"flac", "ogg", "opus"}) {
     SCOPED_TRACE(type);
     const std::string path = dir_.Path() + "/take." + type;
     RecordWithMarkers(path);
     EXPECT_EQ(Chapters(path),
               "0.580000,Marker 1\n1.451000,Dropout 0.05 s\n2.321000,chorus starts\n");
-    // The room the markers took is the file's still: every frame decodes.
-    EXPECT_EQ(CommandOutput("ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 '" +
-                            path + "'"),
-              std::to_string(52 * kBlockFrames) + "\n");
+    // The room the markers took is no sound: the take decodes for as long as it was.
+    const double seconds = std::stod(
+        CommandOutput("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'"));
+    EXPECT_NEAR(seconds, 52.0 * kBlockFrames / 44100, 0.03);
+    std::string tags = CommandOutput("ffprobe -v error -show_entries "
+                                     "format_tags:stream_tags -of flat '" +
+                                     path + "'");
+    std::transform(tags.begin(), tags.end(), tags.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_EQ(tags.find("    "), std::string::npos) << "the room shows as a tag: " << tags;
+    EXPECT_NE(tags.find("tags.title=\"take\""), std::string::npos) << tags;
   }
   // The room reserved at the start is padding now, as metaflac reads the blocks.
   const std::string blocks = CommandOutput("metaflac --list '" + dir_.Path() + "/take.flac'");

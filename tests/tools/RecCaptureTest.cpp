@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -250,9 +251,9 @@ TEST_F(Rec, ASecondRecorderOnTheSameFileIsRefusedAndTheFirstTakeStaysWhole) {
 }
 
 // The output's extension chooses the file type and --format the codec's setting, which reaches
-// the file, MP3's at the nearest bit rate the rate allows: ffprobe reads the bit rates back, and
-// FLAC level 0 writes blocks of 1152 frames where the default level writes 4096 (the smallest block
-// size in STREAMINFO, bytes 8 and 9).
+// the file, MP3's at the nearest bit rate the rate allows: ffprobe reads the bit rates back (of
+// Opus, its packets'), and FLAC level 0 writes blocks of 1152 frames where the default level
+// writes 4096 (the smallest block size in STREAMINFO, bytes 8 and 9).
 TEST_F(Rec, TheExtensionChoosesTheTypeAndFormatTheSettingTheFileIsWrittenWith) {
   struct Case {
     std::vector<std::string> args;
@@ -283,7 +284,17 @@ TEST_F(Rec, TheExtensionChoosesTheTypeAndFormatTheSettingTheFileIsWrittenWith) {
     EXPECT_EQ(probe("stream=codec_name,sample_rate,channels"), c.stream);
     if (c.bitRate > 0) {
       const bool opus = c.args[0].ends_with(".opus");
-      const double got = std::atof(probe(opus ? "format=bit_rate" : "stream=bit_rate").c_str());
+      // Opus's stream says no bit rate: its packets' bytes over its length, without the room for
+      // markers in its header.
+      double got = 0;
+      if (opus) {
+        std::istringstream sizes(probe("packet=size"));
+        for (double size = 0; sizes >> size;)
+          got += size * 8;
+        got /= std::atof(probe("format=duration").c_str());
+      } else {
+        got = std::atof(probe("stream=bit_rate").c_str());
+      }
       EXPECT_NEAR(got, c.bitRate, opus ? c.bitRate * 0.15 : 0);
     }
   }

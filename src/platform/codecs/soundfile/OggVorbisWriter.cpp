@@ -27,6 +27,8 @@ SoundFileWriter::Status OggVorbisWriter::Open(std::unique_ptr<File> file,
       setup.setting < 0 || setup.setting > kQualitySteps || !BeginStream(setup))
     return kNotPossible;
   file_.Open(std::move(file));
+  // A stream into a pipe cannot come back to its comments.
+  markerRoom_ = file_.Rewritable() ? setup.markerRoom : 0;
   return kOk;
 }
 
@@ -39,6 +41,10 @@ bool OggVorbisWriter::BeginStream(const SoundFileSetup& setup) {
   }
   tags_ = setup.tags;
   headersWritten_ = false;
+  rate_ = setup.rate;
+  commentPage_.reset();
+  markers_.clear();
+  markersStale_ = false;
   vorbis_comment_init(&comment_);
   vorbis_analysis_init(&dsp_, &info_);
   vorbis_block_init(&dsp_, &block_);
@@ -62,9 +68,38 @@ SoundFileWriter::Status OggVorbisWriter::WriteHeaders() {
   vorbis_analysis_headerout(&dsp_, &comment_, &identification, &comments, &codebooks);
   ogg_stream_packetin(&ogg_, &identification);
   if (const Status status = PagesOut(true); status != kOk) return status;
+  // The comments alone on their page, the markers' room after the framing bit.
+  std::vector<std::uint8_t> roomy(comments.packet, comments.packet + comments.bytes);
+  roomy.resize(roomy.size() + markerRoom_, 0);
+  comments.packet = roomy.data();
+  comments.bytes = static_cast<long>(roomy.size());
   ogg_stream_packetin(&ogg_, &comments);
+  const std::uint64_t at = file_.Bytes();
+  ogg_page page;
+  if (ogg_stream_flush(&ogg_, &page) != 0) {
+    std::vector<std::uint8_t> bytes(page.header, page.header + page.header_len);
+    bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+    if (markerRoom_ > 0) commentPage_ = OggCommentPage::Read(bytes, at, "\x03vorbis", true);
+    if (!file_.Append(bytes.data(), static_cast<std::int64_t>(bytes.size()))) return kWriteError;
+  }
   ogg_stream_packetin(&ogg_, &codebooks);
   return PagesOut(true);
+}
+
+void OggVorbisWriter::AddMarker(const Marker& marker) {
+  if (markerRoom_ == 0) return;
+  markers_.push_back(marker);
+  markersStale_ = true;
+}
+
+// The comment page written over with the markers as chapters, as many as its room takes.
+void OggVorbisWriter::RewriteComments() {
+  markersStale_ = false;
+  if (!commentPage_) return;
+  VorbisComments list = commentPage_->Comments();
+  list.AddChapters(markers_, rate_, commentPage_->Room());
+  if (const auto page = commentPage_->With(list))
+    file_.Rewrite(commentPage_->At(), page->data(), static_cast<std::int64_t>(page->size()));
 }
 
 SoundFileWriter::Status OggVorbisWriter::Write(const std::int16_t* frames, std::int64_t count) {
@@ -76,7 +111,9 @@ SoundFileWriter::Status OggVorbisWriter::Write(const std::int16_t* frames, std::
     for (std::uint16_t c = 0; c < channels_; ++c)
       buffer[c][i] = static_cast<float>(frames[i * channels_ + c]) / kFullScale;
   vorbis_analysis_wrote(&dsp_, static_cast<int>(count));
-  return Analyse();
+  const Status status = Analyse();
+  if (status == kOk && markersStale_) RewriteComments();
+  return status;
 }
 
 // Every block the encoder can finish becomes a packet; a page ends when it is full, or when half
@@ -114,6 +151,7 @@ SoundFileWriter::Status OggVorbisWriter::Close() {
     vorbis_analysis_wrote(&dsp_, 0);
     rest = Analyse();
   }
+  if (rest == kOk && markersStale_) RewriteComments();
   EndStream();
   const bool closed = file_.Close();
   return rest == kOk && closed ? kOk : kWriteError;

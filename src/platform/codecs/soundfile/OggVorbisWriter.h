@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/codecs/soundfile/OggCommentPage.h"
 #include "platform/codecs/soundfile/SoundFileWriter.h"
 #include "platform/codecs/soundfile/StreamFile.h"
 
@@ -7,13 +8,17 @@
 #include <vorbis/codec.h>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace corbelle::platform {
 
 // Ogg Vorbis files straight from libvorbis and libogg. libsndfile's Vorbis writer ends a page only
 // when it holds about 4 kB, which a quiet take or a low rate fills in several seconds, all of
 // them lost when the program is killed; here a page ends whenever half a second of sound has gone
-// into the stream since the last one, at every rate and quality.
+// into the stream since the last one, at every rate and quality. A file that can be written over
+// keeps its markers as chapters in its comment header, which stands alone on its page with room
+// for them, written over in place after each marker (see OggCommentPage).
 class OggVorbisWriter final : public SoundFileWriter {
 public:
   OggVorbisWriter() = default;
@@ -24,6 +29,7 @@ public:
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
   void SetDate(const std::string& date) override { tags_.date = date; }
+  void AddMarker(const Marker& marker) override;
   std::uint64_t Bytes() const override { return file_.Bytes(); }
   // Half a second of a page not yet ended and the long block the analysis still holds.
   std::int64_t FramesHeldAtMost() const override { return held_; }
@@ -38,6 +44,7 @@ private:
   Status Analyse();
   Status PagesOut(bool force);
   void EndStream();
+  void RewriteComments();
 
   StreamFile file_;
   vorbis_info info_{};
@@ -52,6 +59,11 @@ private:
   std::int64_t held_ = 0;
   SoundFileTags tags_;
   bool headersWritten_ = false;
+  std::uint32_t rate_ = 0;
+  std::size_t markerRoom_ = 0; // 0 where the file keeps no markers
+  std::optional<OggCommentPage> commentPage_;
+  std::vector<Marker> markers_;
+  bool markersStale_ = false;
 };
 
 } // namespace corbelle::platform

@@ -117,6 +117,8 @@ SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
   blocksEnded_ = false;
   commentsAt_ = -1;
   comments_.reset();
+  oggComments_.reset();
+  head_.clear();
   markers_.clear();
   commentsStale_ = false;
   SF_INFO info{};
@@ -140,8 +142,10 @@ bool SndfileWriter::Configure(const SoundFileSetup& setup) {
   sf_set_string(sound_, SF_STR_SOFTWARE, setup.tags.encoder.c_str());
   const Codec& codec = *CodecOf(setup.type);
   // What stands in the room until the block is first rewritten: a comment of spaces.
-  roomFiller_.assign(
-      CountsFlacLength() && setup.markerRoom >= kLeastMarkerRoom ? setup.markerRoom : 0, ' ');
+  // libsndfile writes an Opus file's comment twice, as COMMENT and as DESCRIPTION.
+  const std::size_t room = codec.oggPages ? setup.markerRoom / 2 : setup.markerRoom;
+  const bool keepsMarkers = file_->Rewritable() && (flacBlock_ != 0 || codec.oggPages);
+  roomFiller_.assign(keepsMarkers && room >= kLeastMarkerRoom ? room : 0, ' ');
   if (!roomFiller_.empty()) sf_set_string(sound_, SF_STR_COMMENT, roomFiller_.c_str());
   if (codec.bitRate) {
     // The bit rate chosen is the one written; libsndfile answers this command with 0 either way.
@@ -175,8 +179,40 @@ void SndfileWriter::AddMarker(const Marker& marker) {
   commentsStale_ = true;
 }
 
-// libFLAC writes each metadata block whole, header first, before the first frame.
 void SndfileWriter::FindComments(const std::uint8_t* data, std::int64_t count, std::int64_t at) {
+  if (flacBlock_ != 0)
+    FindFlacComments(data, count, at);
+  else
+    FindOggComments(data, count, at);
+}
+
+// The Opus stream's first pages as they are written: its head alone on the first, its comments
+// on the second.
+void SndfileWriter::FindOggComments(const std::uint8_t* data, std::int64_t count, std::int64_t at) {
+  constexpr std::size_t kPagesLookedAt = 2 * 65536;
+  if (count <= 0 || at != static_cast<std::int64_t>(head_.size()) ||
+      head_.size() > kPagesLookedAt) {
+    blocksEnded_ = true;
+    return;
+  }
+  head_.insert(head_.end(), data, data + count);
+  const auto first = OggCommentPage::PageLength(head_);
+  if (!first) return;
+  const auto rest = std::span<const std::uint8_t>(head_).subspan(*first);
+  if (!OggCommentPage::PageLength(rest)) return;
+  oggComments_ = OggCommentPage::Read(rest, *first, "OpusTags", false);
+  if (oggComments_) {
+    comments_ = oggComments_->Comments();
+    comments_->DropValue(roomFiller_);
+    commentsStale_ = true;
+  }
+  blocksEnded_ = true;
+  head_.clear();
+}
+
+// libFLAC writes each metadata block whole, header first, before the first frame.
+void SndfileWriter::FindFlacComments(const std::uint8_t* data, std::int64_t count,
+                                     std::int64_t at) {
   while (!blocksEnded_ && nextBlockAt_ >= at && nextBlockAt_ + 4 <= at + count) {
     const std::uint8_t* header = data + (nextBlockAt_ - at);
     const std::int64_t length = (header[1] << 16) | (header[2] << 8) | header[3];
@@ -194,26 +230,43 @@ void SndfileWriter::FindComments(const std::uint8_t* data, std::int64_t count, s
   }
 }
 
-// The comment block, chapters and all, and a PADDING block in the rest of its room, over the
-// block as it was; the stream goes on at its end.
+// The comments with the markers as chapters, written over those in the file; the stream goes on
+// at its end.
 void SndfileWriter::RewriteComments() {
   commentsStale_ = false;
-  if (!comments_ || commentsAt_ < 0 || commentsLength_ < 4) return;
+  if (!comments_) return;
+  std::optional<std::vector<std::uint8_t>> bytes;
+  std::int64_t at = 0;
   VorbisComments list = *comments_;
-  list.AddChapters(markers_, setup_.rate, static_cast<std::size_t>(commentsLength_) - 4);
+  if (oggComments_) {
+    list.AddChapters(markers_, setup_.rate, oggComments_->Room());
+    bytes = oggComments_->With(list);
+    at = static_cast<std::int64_t>(oggComments_->At());
+  } else if (commentsAt_ >= 0 && commentsLength_ >= 4) {
+    list.AddChapters(markers_, setup_.rate, static_cast<std::size_t>(commentsLength_) - 4);
+    bytes = FlacCommentBlocks(list);
+    at = commentsAt_;
+  }
+  if (!bytes) return;
+  const std::int64_t end = file_->Position();
+  const auto length = static_cast<std::int64_t>(bytes->size());
+  if (file_->Seek(at, File::Origin::Begin) == at) file_->Write(bytes->data(), length);
+  if (file_->Seek(end, File::Origin::Begin) != end) failed_ = true;
+}
+
+// The comment block and a PADDING block in the rest of its room, the length of the block as it
+// was; nothing when the comments take more.
+std::optional<std::vector<std::uint8_t>>
+SndfileWriter::FlacCommentBlocks(const VorbisComments& list) const {
   const auto body = list.Serialize();
-  if (body.size() + 4 > static_cast<std::size_t>(commentsLength_)) return;
+  if (body.size() + 4 > static_cast<std::size_t>(commentsLength_)) return {};
   std::vector<std::uint8_t> blocks;
   PutBlockHeader(blocks, kFlacComments, body.size());
   blocks.insert(blocks.end(), body.begin(), body.end());
   PutBlockHeader(blocks, kFlacPadding | kFlacLastBlock,
                  static_cast<std::size_t>(commentsLength_) - 4 - body.size());
   blocks.resize(static_cast<std::size_t>(commentsLength_) + 4, 0);
-  const std::int64_t end = file_->Position();
-  const auto length = static_cast<std::int64_t>(blocks.size());
-  if (file_->Seek(commentsAt_, File::Origin::Begin) == commentsAt_)
-    file_->Write(blocks.data(), length);
-  if (file_->Seek(end, File::Origin::Begin) != end) failed_ = true;
+  return blocks;
 }
 
 bool SndfileWriter::CountsFlacLength() const { return flacBlock_ != 0 && file_->Rewritable(); }

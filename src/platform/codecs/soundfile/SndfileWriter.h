@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/codecs/soundfile/FlacStreamLength.h"
+#include "platform/codecs/soundfile/OggCommentPage.h"
 #include "platform/codecs/soundfile/SoundFileWriter.h"
 #include "platform/codecs/soundfile/VorbisComments.h"
 
@@ -14,10 +15,10 @@ namespace corbelle::platform {
 // byte to the File. A FLAC file that can be written over says its length in STREAMINFO after each
 // block that brought out a frame (libFLAC writes it only at the end), so a crash leaves a file that
 // says what it holds; one cut short by a full disk ends in its last whole frame, which its
-// STREAMINFO counts. A FLAC file that can be written over keeps its markers as chapters in its
-// VORBIS_COMMENT block, whose room is reserved when the stream begins: the block is rewritten in
-// place, its room past the comments a PADDING block, after the header and whenever a marker
-// came.
+// STREAMINFO counts. A file that can be written over keeps its markers as chapters in its
+// comments, whose room is reserved when the stream begins (a comment of spaces) and rewritten in
+// place after the headers and whenever a marker came: FLAC's VORBIS_COMMENT block, its room past
+// the comments a PADDING block; Opus's comment page, its room zeros after the comments.
 class SndfileWriter final : public SoundFileWriter {
 public:
   SndfileWriter() = default;
@@ -55,7 +56,10 @@ private:
   void AnnounceLength();
   void EndInWholeFrames();
   void FindComments(const std::uint8_t* data, std::int64_t count, std::int64_t at);
+  void FindFlacComments(const std::uint8_t* data, std::int64_t count, std::int64_t at);
+  void FindOggComments(const std::uint8_t* data, std::int64_t count, std::int64_t at);
   void RewriteComments();
+  std::optional<std::vector<std::uint8_t>> FlacCommentBlocks(const VorbisComments& list) const;
 
   std::unique_ptr<File> file_;
   SNDFILE* sound_ = nullptr;
@@ -75,6 +79,9 @@ private:
   std::int64_t commentsAt_ = -1;
   std::int64_t commentsLength_ = 0;
   std::optional<VorbisComments> comments_;
+  // Opus's: its comment page, found in the stream's first bytes.
+  std::optional<OggCommentPage> oggComments_;
+  std::vector<std::uint8_t> head_;
   std::string roomFiller_; // "" when the file keeps no markers
   std::vector<Marker> markers_;
   bool commentsStale_ = false; // the block on the disk lacks a marker, or still holds the room
