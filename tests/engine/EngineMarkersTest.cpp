@@ -106,8 +106,12 @@ protected:
 
   void Start(const std::string& path, const TakeOptions& options = {}) {
     engine_->Output().FollowCapture(44100, 2);
-    Recording().SetTakeOptions(options);
-    Recording().Start(path, true, "44100", true);
+    TakeChoice choice;
+    choice.file = path;
+    choice.device = 0;
+    choice.rate = 44100;
+    choice.options = options;
+    Recording().Start(choice);
     ASSERT_TRUE(Recording().IsRecording()) << path;
   }
 
