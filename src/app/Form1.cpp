@@ -418,6 +418,12 @@ void Form1::ServeRemote() {
   RemoteActions actions;
   actions.start = [this] { mnuStartStop_->trigger(); };
   actions.stop = [this] { mnuStartStop_->trigger(); };
+  actions.addMarker = [this](const std::string& text) {
+    return engine_->Recording().AddMarker(text) ? std::string() : std::string("no take runs");
+  };
+  actions.markers = [this] {
+    return static_cast<std::int64_t>(engine_->Recording().Markers().MarkerCount());
+  };
   actions.showWindow = [this] { ShowWindow(); };
   remote_ = std::make_unique<RemoteRecorder>(*services_.remote, *engine_, std::move(actions));
   // Without a bus, or beside a window that holds the name, the window works as before.
@@ -438,10 +444,10 @@ void Form1::ShowStatusIcon() {
   const auto stop = [this] {
     if (engine_->Recording().State() == RecordingState::Recording) mnuStartStop_->trigger();
   };
-  // Markers are not kept by this build yet: the entry is there, not enabled.
+  const auto marker = [this] { engine_->Recording().AddMarker(); };
   services_.statusIcon->Show(
       StatusIconText(),
-      {{"Stop", stop}, {"Add marker", nullptr}, {"Show window", [this] { ShowWindow(); }}});
+      {{"Stop", stop}, {"Add marker", marker}, {"Show window", [this] { ShowWindow(); }}});
 }
 
 std::string Form1::StatusIconText() {

@@ -75,7 +75,8 @@ TEST_F(RemoteWindow, TheStatusIconShowsTheTakeWhileItRecords) {
   EXPECT_TRUE(
       test::RunEventsUntil([&] { return icon_->ToolTip() == "Recording 0:01 - Corbelle"; }, 5000))
       << icon_->ToolTip() << " after " << form_->Engine().Recording().lngRecordedMs() << " ms";
-  EXPECT_FALSE(Entry("Add marker").run) << "markers are not kept by this build";
+  Entry("Add marker").run();
+  EXPECT_EQ(form_->Engine().Recording().Markers().MarkerCount(), 1);
 
   Entry("Show window").run();
   Entry("Stop").run();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # corbelle-rec controlled over a private session bus with the null device, and with no display:
-# while it records it serves org.example.corbelle.rec.pid<PID>; a marker call is answered (refused
-# while this build keeps no markers), Start is refused (a take records), and Stop ends the take as
-# a signal does: status 0 and a file of the time recorded. With no session bus it records as before.
+# while it records it serves org.example.corbelle.rec.pid<PID>; a marker call puts its text into
+# the take's label file and the Markers property counts it, Start is refused (a take records), and
+# Stop ends the take as a signal does: status 0 and a file of the time recorded. With no session bus it records as before.
 #   rec-remote-test.sh CORBELLE_REC_BINARY
 set -uo pipefail
 readonly binary=$1
@@ -45,11 +45,12 @@ a_second() { awk -v e="$(property ElapsedSeconds)" 'BEGIN { exit !(e + 0 >= 1) }
 wait_for "corbelle-rec did not serve $name" recording
 [ "$(property File)" = "'$work/take.wav'" ] || fail "File is $(property File)"
 
-said=$(call AddMarker x) && fail "AddMarker was done: $said"
-grep -q "NoMarkers" <<<"$said" || fail "AddMarker said: $said"
+said=$(call AddMarker "verse two") || fail "AddMarker was refused: $said"
+[ "$(property Markers)" = "int64 1" ] || fail "Markers is $(property Markers)"
+grep -q "	verse two$" "$work/take.txt" || fail "take.txt: $(cat "$work/take.txt" 2>&1)"
 said=$(call Start) && fail "Start was done: $said"
 grep -q "AlreadyRecording" <<<"$said" || fail "Start said: $said"
-echo "ok: AddMarker and Start refused with their reasons"
+echo "ok: AddMarker marked the take, Start refused with its reason"
 
 wait_for "the take did not reach 1 s" a_second
 call Stop >/dev/null || fail "Stop was refused"

@@ -87,6 +87,12 @@ int Record(const rec::RecOptions& options) {
   platform::DBusRemoteBus bus([] { return QDBusConnection::sessionBus(); });
   RemoteActions actions;
   actions.stop = [&session] { session.RequestStop("stopped by a remote call"); };
+  actions.addMarker = [&engine](const std::string& text) {
+    return engine->Recording().AddMarker(text) ? std::string() : std::string("no take runs");
+  };
+  actions.markers = [&engine] {
+    return static_cast<std::int64_t>(engine->Recording().Markers().MarkerCount());
+  };
   RemoteRecorder remote(bus, *engine, std::move(actions));
   session.OnStateChanged([&remote](RecordingState state, const std::string& warning) {
     remote.StateChanged(state, warning);
