@@ -176,8 +176,10 @@ std::int32_t EncoderWAV::Encoder_Encode(const void* data, std::int32_t length, s
   if (taken == 0) return ENC_OK;
   sinceRefresh_ += static_cast<std::uint64_t>(taken);
   // The first block is announced at once, so a take ended by a crash in its first second reads
-  // as what it holds; then about once a second.
-  if (announced_ && sinceRefresh_ < wfxIn_.avgBytesPerSec) return ENC_OK;
+  // as what it holds; then about once a second. A file with markers has them after its audio,
+  // which the next block writes over: they are written again after every block, with the sizes
+  // that lead to them, so a crash keeps them.
+  if (announced_ && sinceRefresh_ < wfxIn_.avgBytesPerSec && markers_.empty()) return ENC_OK;
   announced_ = true;
   sinceRefresh_ = 0;
   if (const std::int32_t refreshed = RefreshHeader(); refreshed != ENC_OK) return refreshed;
@@ -359,6 +361,8 @@ void EncoderWAV::AddMarker(const Marker& marker) {
     kept.frame = static_cast<std::int64_t>(static_cast<double>(marker.frame) *
                                            output->samplesPerSec / wfxIn_.samplesPerSec);
   markers_.push_back(std::move(kept));
+  // In the file at once where its audio is: a failed write shows with the next block's.
+  if (announced_) RefreshHeader();
 }
 
 // The header of a stream that cannot be written over: its sizes say "unknown" as the largest

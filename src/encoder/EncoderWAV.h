@@ -20,7 +20,8 @@ namespace corbelle {
 // with no audio, and its sizes are brought up to date after the first block, after about every
 // second of audio and at the close, so a file left behind by a crash or a power loss reads as
 // holding what was written up to then. Markers go into `cue ` and `LIST`/`adtl` chunks after the
-// data (see WavMarkerChunks), written with each refresh and at the close. A device or a pipe, which
+// data (see WavMarkerChunks), written with the header's refresh, which comes after every block
+// once the file has a marker, and at the close. A device or a pipe, which
 // cannot be written over, gets the header of a stream of unknown size (both sizes 0xFFFFFFFF),
 // which readers read to its end.
 class EncoderWAV : public TakeEncoder, public OutputChoice {

@@ -194,13 +194,20 @@ TEST_F(EngineMarkers, EachCompressedTypeCarriesItsMarkersAsChaptersThatFfprobeRe
   EXPECT_NE(blocks.find("CHAPTER003NAME=chorus starts"), std::string::npos) << blocks;
 }
 
-TEST_F(EngineMarkers, TheLabelFileHasEachMarkerAsSoonAsItComes) {
+// Read while the take runs, as a kill would leave them.
+TEST_F(EngineMarkers, TheLabelFileHasEachMarkerAsSoonAsItComesAndAWavFileAfterTheNextBlock) {
   const std::string path = dir_.Path() + "/take.wav";
   Start(path);
   Deliver(3);
   Recording().AddMarker();
-  // Read while the take runs, as after a kill.
   EXPECT_EQ(ReadText(dir_.Path() + "/take.txt"), "0.174150\t0.174150\tMarker 1\n");
+  for (int block = 4; block <= 6; ++block) {
+    Deliver(1);
+    std::uint32_t dataBytes = 0;
+    EXPECT_EQ(ReadCues(path, &dataBytes), (std::vector<CuePoint>{{3 * kBlockFrames, "Marker 1"}}))
+        << "after block " << block;
+    EXPECT_EQ(dataBytes, block * kBlockFrames * 4);
+  }
   Recording().Stop();
   EXPECT_FALSE(Recording().AddMarker()) << "no take runs";
 }
