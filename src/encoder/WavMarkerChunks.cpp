@@ -11,8 +11,10 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+// Byte by byte: GCC 12 at -O3 takes an insert into an empty vector for an overflowing copy.
 void PutTag(std::vector<std::uint8_t>& out, std::string_view tag) {
-  out.insert(out.end(), tag.begin(), tag.end());
+  for (const char c : tag)
+    out.push_back(static_cast<std::uint8_t>(c));
 }
 
 // A chunk's size field once its body is in place; the body is padded to an even length.

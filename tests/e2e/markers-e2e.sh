@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# End-to-end, markers and dropouts in the files corbelle-rec writes:
+# - Into each file type from the null device, SIGUSR1 at about 1 s and 2.5 s of the take: the
+#   file holds two markers, read back independently (ffprobe's chapters; for WAV the cue and labl
+#   chunks, walked here from the RIFF layout), 1.5 s apart within one block (58 ms) of the time
+#   between the signals, where take.txt has them too. A second take of each type is killed with
+#   SIGKILL at 3 s: take.txt still has both, and so does the file.
+# - Recording from a private PulseAudio server, the recorder stopped (SIGSTOP) for longer than
+#   its buffers hold: the file and take.txt have a dropout marker where the gap is (after what was
+#   written before the stop and what the buffers held of the stall), and its length is within one
+#   block of the frames lost that the summary counts.
+# Prints each type's figures; the takes, their label files and the terminal are kept.
+#   markers-e2e.sh CORBELLE_REC_BINARY ARTIFACT_DIR
+set -euo pipefail
+# shellcheck source=rec-run.sh
+source "$(dirname "$0")/rec-run.sh"
+readonly block=0.058 rate=44100 header=46 stall=${E2E_STALL:-12}
+e2e_begin_rec_run markers 440 "$1" "$2" pulse
+types=${E2E_MARKER_TYPES:-"wav flac ogg opus"}
+
+fail=0
+check() { if awk "BEGIN { exit !($2) }"; then echo "ok: $1"; else echo "FAIL: $1" >&2; fail=1; fi; }
+
+# The cue points of a WAV file, "SECONDS TEXT" a line, from its bytes alone: the chunks are walked
+# within the RIFF size, each padded to an even length; a cue point's sample offset at the fmt
+# chunk's rate, its text from the labl chunk of its id.
+wav_cues() {
+  od -An -v -tu1 "$1" | awk '
+    { for (i = 1; i <= NF; ++i) b[n++] = $i }
+    function u32(at) { return b[at] + 256 * (b[at + 1] + 256 * (b[at + 2] + 256 * b[at + 3])) }
+    function tag(at) { return sprintf("%c%c%c%c", b[at], b[at + 1], b[at + 2], b[at + 3]) }
+    function text(at, s) { s = ""; while (b[at] != 0) s = s sprintf("%c", b[at++]); return s }
+    END {
+      end = 8 + u32(4)
+      if (end > n) end = n
+      for (at = 12; at + 8 <= end; at = body + size + size % 2) {
+        id = tag(at); size = u32(at + 4); body = at + 8
+        if (id == "fmt ") fmtRate = u32(body + 4)
+        if (id == "cue ") for (i = 0; i < u32(body); ++i) {
+          ids[i] = u32(body + 4 + 24 * i); offset[i] = u32(body + 4 + 24 * i + 20); points = i + 1
+        }
+        if (id == "LIST" && tag(body) == "adtl")
+          for (k = body + 4; k + 8 <= body + size; k += 8 + s + s % 2) {
+            s = u32(k + 4)
+            if (tag(k) == "labl") label[u32(k + 8)] = text(k + 12)
+          }
+      }
+      for (i = 0; i < points; ++i) printf "%.6f %s\n", offset[i] / fmtRate, label[ids[i]]
+    }'
+}
+
+# The markers a file holds, "SECONDS TEXT" a line: ffprobe's chapters, a WAV file's cue points.
+file_markers() {
+  case $1 in
+  *.wav) wav_cues "$1" ;;
+  *) ffprobe -v error -show_entries chapter=start_time:chapter_tags=title -of csv=p=0 "$1" |
+    tr ',' ' ' ;;
+  esac
+}
+label_markers() { awk -F '\t' '{ print $1, $3 }' "$1" 2>/dev/null || true; }
+
+# sleep_until T: until the clock shows T (seconds since the epoch).
+sleep_until() { sleep "$(awk -v t="$1" -v n="$(e2e_now)" 'BEGIN { d = t - n; printf "%.3f", (d > 0 ? d : 0) }')"; }
+
+# marked_take TYPE END: a take into $work/NAME.TYPE from the null device, SIGUSR1 at 1 s and 2.5 s
+# after its file appeared, ended at 3 s by the signal END (INT or KILL). Sets t1, t2: the
+# signals' times after the file appeared.
+marked_take() {
+  local type=$1 end=$2 name="take-$2" take begun
+  take="$work/$name.$type"
+  rm -f "$work/$name.txt"
+  CORBELLE_CAPTURE=null e2e_spawn "$name-$type" "$binary" --quiet "$take" || exit 1
+  app=$(e2e_pid_of "$name-$type") e2e_wait_for "$type: the take did not begin" test -s "$take" ||
+    { cat "$work/$name-$type.log" >&2; exit 1; }
+  begun=$(e2e_now)
+  local pid
+  pid=$(e2e_pid_of "$name-$type")
+  sleep_until "$(awk -v b="$begun" 'BEGIN { printf "%.3f", b + 1.0 }')"
+  t1=$(awk -v b="$begun" -v n="$(e2e_now)" 'BEGIN { printf "%.3f", n - b }')
+  kill -USR1 "$pid"
+  sleep_until "$(awk -v b="$begun" 'BEGIN { printf "%.3f", b + 2.5 }')"
+  t2=$(awk -v b="$begun" -v n="$(e2e_now)" 'BEGIN { printf "%.3f", n - b }')
+  kill -USR1 "$pid"
+  sleep_until "$(awk -v b="$begun" 'BEGIN { printf "%.3f", b + 3.0 }')"
+  kill "-$end" "$pid"
+  E2E_WAIT=10 e2e_wait_for "$type: the take did not end on SIG$end" e2e_has_ended "$name-$type" ||
+    exit 1
+  cp "$take" "$work/$name.txt" "$artifacts/" 2>/dev/null || true
+  [ -f "$work/$name.txt" ] && cp "$work/$name.txt" "$artifacts/$name-$type.txt"
+  return 0
+}
+
+# check_markers WHAT FILE_MARKERS: two markers named Marker 1 and Marker 2, as far apart as the
+# signals were within a block; the first not before its signal less a block, nor more than 0.3 s
+# after it (the take began before its file appeared).
+check_markers() {
+  local what=$1 list=$2 m1 m2 n1 n2
+  read -r m1 n1 < <(sed -n 1p <<<"$list")
+  read -r m2 n2 < <(sed -n 2p <<<"$list")
+  echo "$what: markers at ${m1:-none} s ($n1) and ${m2:-none} s ($n2); signals at $t1 s and $t2 s"
+  check "$what: two markers" "$(grep -c . <<<"$list") == 2"
+  [ -n "${m2:-}" ] || return 0
+  check "$what: named Marker 1 and Marker 2" "\"$n1 $n2\" == \"Marker 1 Marker 2\""
+  check "$what: $m2 - $m1 within $block s of $t2 - $t1" \
+    "($m2 - $m1) - ($t2 - $t1) <= $block && ($t2 - $t1) - ($m2 - $m1) <= $block"
+  # The take began before its file appeared, by the first block and the start's own time.
+  check "$what: the first at $m1 s at most 0.3 s after its signal at $t1 s" \
+    "$m1 >= $t1 - $block && $m1 <= $t1 + 0.3"
+}
+
+for type in $types; do
+  echo "step: $type, stopped by SIGINT"
+  marked_take "$type" INT
+  read -r status _ < <(e2e_end_of "take-INT-$type" 0)
+  check "$type: status $status is 0" "$status == 0"
+  file=$(file_markers "$work/take-INT.$type")
+  labels=$(label_markers "$work/take-INT.txt")
+  check_markers "$type file" "$file"
+  check_markers "$type take.txt" "$labels"
+  check "$type: the file's markers are take.txt's (to the millisecond)" "$(paste -d ' ' \
+    <(awk '{ print $1 }' <<<"$file") <(awk '{ print $1 }' <<<"$labels") |
+    awk '{ d = $1 - $2; if (d < 0) d = -d; if (d > m) m = d } END { print m + 0 }') <= 0.002"
+
+  echo "step: $type, killed with SIGKILL"
+  marked_take "$type" KILL
+  check_markers "$type take.txt after SIGKILL" "$(label_markers "$work/take-KILL.txt")"
+  check_markers "$type file after SIGKILL" "$(file_markers "$work/take-KILL.$type")"
+done
+
+echo "step: the recorder stopped for $stall s on the PulseAudio server"
+monitor=$(e2e_source_description corbelle_null.monitor)
+e2e_play_tone 1000 || exit 1
+tty="$artifacts/stall.tty"
+take="$work/stall.wav"
+e2e_spawn stall script -qefc "echo \$\$ >'$work/stall.rec'; exec '$binary' '$take' --line '$monitor'" \
+  "$tty" || exit 1
+app=$(e2e_pid_of stall) e2e_wait_for "the stalled take did not reach one second" \
+  e2e_has_size "$take" $((rate * 4 + header)) || { cat "$tty" >&2; exit 1; }
+recorder=$(cat "$work/stall.rec")
+kill -STOP "$recorder"
+before=$(( ($(e2e_size "$take") - header) / 4 ))
+sleep "$stall" # longer than the recorder's and the server's buffers hold
+kill -CONT "$recorder" "$(e2e_pid_of stall)"
+# The loss is known once the buffers' frames are in; the take goes on past it.
+shown() { tr '\r' '\n' <"$tty" | { grep -aoE 'lost [0-9]+' || true; } | tail -n 1; }
+shows_loss() { [ "$(shown | tr -dc 0-9)" -gt 0 ] 2>/dev/null; }
+app=$recorder E2E_WAIT=10 e2e_wait_for "the status line did not show frames lost after the stall" \
+  shows_loss || fail=1
+size=$(e2e_size "$take")
+app=$recorder e2e_wait_for "the take did not go on after the stall" \
+  e2e_has_size "$take" $((size + rate * 4)) || fail=1
+kill -INT "$recorder" 2>/dev/null || true
+E2E_WAIT=10 e2e_wait_for "the stalled recorder did not end on SIGINT" e2e_has_ended stall || exit 1
+cp "$take" "$work/stall.txt" "$artifacts/" 2>/dev/null || true
+summary=$(tr '\r' '\n' <"$tty" | grep -a -m 1 'frames lost' || true)
+lost=$(sed -E 's/.* ([0-9]+) frames lost.*/\1/' <<<"$summary")
+read -r at text < <(wav_cues "$take" | grep -m 1 ' Dropout ' || echo "none none")
+label=$(grep -m 1 'Dropout' "$work/stall.txt" || true)
+seconds=$(sed -E 's/.*Dropout ([0-9.]+) s.*/\1/' <<<"$text")
+echo "stall of $stall s: \"$summary\"; the file's dropout: $at s \"$text\"; take.txt: \"$label\";" \
+  "$before frames were on disk at the stop"
+check "the summary counts the dropout and its frames lost ($lost)" \
+  "${#summary} > 0 && $lost > 0 && $(grep -c '1 dropout' <<<"$summary") == 1"
+check "the dropout is in the file and take.txt" "\"$at\" != \"none\" && ${#label} > 0"
+# Before the gap come the frames on disk at the stop and what the buffers held of the stall,
+# all of it but what was lost; the clock's stop and continue are the shell's, within 0.25 s.
+expected=$(awk -v b="$before" -v l="$lost" -v s="$stall" -v r="$rate" 'BEGIN { printf "%.3f", b / r + s - l / r }')
+check "the dropout at $at s is where the gap is: $before frames on disk, $stall s less what was lost ($expected s)" \
+  "$at - $expected <= 0.25 && $expected - $at <= 0.25"
+check "its length $seconds s is within a block of the $lost frames lost" \
+  "$seconds - $lost / $rate <= $block && $lost / $rate - $seconds <= $block"
+
+[ "$fail" -eq 0 ] || exit 1
+echo "e2e markers: 1 passed, 0 failed"
