@@ -16,7 +16,7 @@ set -euo pipefail
 source "$(dirname "$0")/rec-run.sh"
 readonly block=0.058 rate=44100 header=46 stall=${E2E_STALL:-12}
 e2e_begin_rec_run markers 440 "$1" "$2" pulse
-types=${E2E_MARKER_TYPES:-"wav flac ogg opus"}
+types=${E2E_MARKER_TYPES:-"wav flac ogg opus mp3"}
 
 fail=0
 check() { if awk "BEGIN { exit !($2) }"; then echo "ok: $1"; else echo "FAIL: $1" >&2; fail=1; fi; }

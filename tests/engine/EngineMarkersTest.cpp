@@ -169,7 +169,7 @@ std::string Chapters(const std::string& path) {
 }
 
 TEST_F(EngineMarkers, EachCompressedTypeCarriesItsMarkersAsChaptersThatFfprobeReads) {
-  for (const char* type : {"flac", "ogg", "opus"}) {
+  for (const char* type : {"flac", "ogg", "opus", "mp3"}) {
     SCOPED_TRACE(type);
     const std::string path = dir_.Path() + "/take." + type;
     RecordWithMarkers(path);
@@ -178,7 +178,8 @@ TEST_F(EngineMarkers, EachCompressedTypeCarriesItsMarkersAsChaptersThatFfprobeRe
     // The room the markers took is no sound: the take decodes for as long as it was.
     const double seconds = std::stod(
         CommandOutput("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'"));
-    EXPECT_NEAR(seconds, 52.0 * kBlockFrames / 44100, 0.03);
+    // Read as sound, the room would add half a second at these bit rates; a codec adds a frame.
+    EXPECT_NEAR(seconds, 52.0 * kBlockFrames / 44100, 0.06);
     std::string tags = CommandOutput("ffprobe -v error -show_entries "
                                      "format_tags:stream_tags -of flat '" +
                                      path + "'");

@@ -15,24 +15,89 @@ void PutSyncSafe(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>((value >> shift) & 0x7F));
 }
 
+void PutBytes(std::vector<std::uint8_t>& out, const std::string& text) {
+  for (const char c : text)
+    out.push_back(static_cast<std::uint8_t>(c));
+}
+
+void PutFrame(std::vector<std::uint8_t>& out, const char (&id)[5],
+              const std::vector<std::uint8_t>& body) {
+  out.insert(out.end(), id, id + 4);
+  PutSyncSafe(out, static_cast<std::uint32_t>(body.size()));
+  out.insert(out.end(), {0, 0}); // no flags
+  out.insert(out.end(), body.begin(), body.end());
+}
+
 void PutTextFrame(std::vector<std::uint8_t>& out, const char (&id)[5], const std::string& text) {
   if (text.empty()) return;
-  out.insert(out.end(), id, id + 4);
-  PutSyncSafe(out, static_cast<std::uint32_t>(text.size() + 1));
-  out.insert(out.end(), {0, 0, 3}); // no flags; UTF-8
-  out.insert(out.end(), text.begin(), text.end());
+  std::vector<std::uint8_t> body{3}; // UTF-8
+  PutBytes(body, text);
+  PutFrame(out, id, body);
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+std::uint32_t Milliseconds(std::int64_t frame, std::uint32_t rate) {
+  return static_cast<std::uint32_t>(rate > 0 ? std::max<std::int64_t>(frame, 0) * 1000 / rate : 0);
+}
+
+// The chapters' frames: a CHAP for each marker, from its frame to the next one's (the last to
+// the end), its text a TIT2 within, after a CTOC that lists them in order.
+std::vector<std::uint8_t> ChapterFrames(const std::vector<Marker>& markers, std::uint32_t rate,
+                                        std::int64_t endFrame) {
+  std::vector<std::uint8_t> toc;
+  PutBytes(toc, "toc");
+  toc.insert(toc.end(), {0, 0x03, static_cast<std::uint8_t>(markers.size())}); // top, ordered
+  std::vector<std::uint8_t> chapters;
+  for (std::size_t i = 0; i < markers.size(); ++i) {
+    const std::string id = "chp" + std::to_string(i + 1);
+    PutBytes(toc, id);
+    toc.push_back(0);
+    std::vector<std::uint8_t> chapter;
+    PutBytes(chapter, id);
+    chapter.push_back(0);
+    const std::int64_t end = i + 1 < markers.size() ? markers[i + 1].frame : endFrame;
+    Put32(chapter, Milliseconds(markers[i].frame, rate));
+    Put32(chapter, Milliseconds(std::max(end, markers[i].frame), rate));
+    Put32(chapter, 0xFFFFFFFF); // no byte offsets
+    Put32(chapter, 0xFFFFFFFF);
+    PutTextFrame(chapter, "TIT2", markers[i].text);
+    PutFrame(chapters, "CHAP", chapter);
+  }
+  std::vector<std::uint8_t> frames;
+  if (markers.empty()) return frames;
+  PutFrame(frames, "CTOC", toc);
+  frames.insert(frames.end(), chapters.begin(), chapters.end());
+  return frames;
 }
 
 } // namespace
 
 Mp3StreamWriter::~Mp3StreamWriter() { Close(); }
 
-std::vector<std::uint8_t> Mp3StreamWriter::Id3Tag(const SoundFileTags& tags) {
+std::vector<std::uint8_t> Mp3StreamWriter::Id3Tag(const SoundFileTags& tags,
+                                                  const std::vector<Marker>& markers,
+                                                  std::uint32_t rate, std::int64_t endFrame,
+                                                  std::size_t room) {
   std::vector<std::uint8_t> frames;
   PutTextFrame(frames, "TIT2", tags.title);
   // ID3v2.4 timestamps are ISO 8601 to the second without a zone.
   PutTextFrame(frames, "TDRC", tags.date.substr(0, 19));
   PutTextFrame(frames, "TSSE", tags.encoder);
+  const std::size_t size = frames.size() + room;
+  // As many chapters as the room takes; a CTOC lists at most 255.
+  for (std::size_t kept = std::min<std::size_t>(markers.size(), 255); kept > 0; --kept) {
+    const auto chapters = ChapterFrames(
+        std::vector<Marker>(markers.begin(), markers.begin() + static_cast<std::ptrdiff_t>(kept)),
+        rate, kept == markers.size() ? endFrame : markers[kept].frame);
+    if (frames.size() + chapters.size() > size) continue;
+    frames.insert(frames.end(), chapters.begin(), chapters.end());
+    break;
+  }
+  frames.resize(size, 0); // the padding ID3v2 allows after its frames
   std::vector<std::uint8_t> tag{'I', 'D', '3', 4, 0, 0};
   PutSyncSafe(tag, static_cast<std::uint32_t>(frames.size()));
   tag.insert(tag.end(), frames.begin(), frames.end());
@@ -46,14 +111,34 @@ SoundFileWriter::Status Mp3StreamWriter::Open(std::unique_ptr<File> file,
   file_.Open(std::move(file));
   tags_ = setup.tags;
   id3Written_ = false;
+  rate_ = setup.rate;
+  // A stream into a pipe cannot come back to its tag.
+  markerRoom_ = file_.Rewritable() ? setup.markerRoom : 0;
+  markers_.clear();
+  markersStale_ = false;
+  framesGiven_ = 0;
   return kOk;
+}
+
+void Mp3StreamWriter::AddMarker(const Marker& marker) {
+  if (markerRoom_ == 0) return;
+  markers_.push_back(marker);
+  markersStale_ = true;
 }
 
 SoundFileWriter::Status Mp3StreamWriter::WriteId3Tag() {
   if (std::exchange(id3Written_, true)) return kOk;
-  const auto tag = Id3Tag(tags_);
+  const auto tag = Id3Tag(tags_, {}, rate_, 0, markerRoom_);
   tagAt_ = tag.size();
   return file_.Append(tag.data(), static_cast<std::int64_t>(tag.size())) ? kOk : kWriteError;
+}
+
+// The tag written over with the markers as chapters, the same size, its padding less.
+SoundFileWriter::Status Mp3StreamWriter::RewriteId3Tag() {
+  markersStale_ = false;
+  const auto tag = Id3Tag(tags_, markers_, rate_, framesGiven_, markerRoom_);
+  if (tag.size() != tagAt_) return kOk;
+  return file_.Rewrite(0, tag.data(), static_cast<std::int64_t>(tag.size())) ? kOk : kWriteError;
 }
 
 // The codec library's settings for LAME, and its info frame, which the codec library leaves out.
@@ -103,7 +188,8 @@ SoundFileWriter::Status Mp3StreamWriter::Write(const std::int16_t* frames, std::
     if (const Status status = Append(made); status != kOk) return status;
     done += n;
   }
-  return kOk;
+  framesGiven_ += count;
+  return markersStale_ ? RewriteId3Tag() : kOk;
 }
 
 SoundFileWriter::Status Mp3StreamWriter::Append(int made) {
@@ -131,6 +217,8 @@ SoundFileWriter::Status Mp3StreamWriter::Close() {
   if (!file_.Failed() && WriteId3Tag() == kOk) {
     rest = Append(lame_encode_flush(lame_, made_.data(), static_cast<int>(made_.size())));
     if (rest == kOk) rest = WriteLameTag();
+    // The last chapter ends where the take does.
+    if (rest == kOk && !markers_.empty()) rest = RewriteId3Tag();
   }
   CloseEncoder();
   const bool closed = file_.Close();

@@ -18,7 +18,9 @@ namespace corbelle::platform {
 // are appended as LAME makes them. LAME's first frame holds the place of its info frame (the
 // LAME tag: the frame count, the encoder's delay and the padding of the last frame); Close writes
 // the tag there, so that players play exactly the samples given, and split parts follow each
-// other without a gap. A take cut short before its close has a silent frame there instead.
+// other without a gap. A take cut short before its close has a silent frame there instead. A
+// file that can be written over keeps its markers as ID3v2 chapters (CHAP frames listed by a
+// CTOC), in the tag's padding reserved for them: the tag is written over after each marker.
 class Mp3StreamWriter final : public SoundFileWriter {
 public:
   Mp3StreamWriter() = default;
@@ -38,8 +40,14 @@ public:
   bool IsOpen() const override { return file_.IsOpen(); }
   std::string Error() const override { return file_.Error(); }
 
-  // The ID3v2.4 tag of title (TIT2), date (TDRC, to the second) and encoder (TSSE), in UTF-8.
-  static std::vector<std::uint8_t> Id3Tag(const SoundFileTags& tags);
+  void AddMarker(const Marker& marker) override;
+
+  // The ID3v2.4 tag of title (TIT2), date (TDRC, to the second) and encoder (TSSE), in UTF-8,
+  // and the markers at rate as chapters, the last ending at endFrame, as many as room bytes take;
+  // the rest of the room is padding, so the tag's size is that of no markers and the room.
+  static std::vector<std::uint8_t> Id3Tag(const SoundFileTags& tags,
+                                          const std::vector<Marker>& markers, std::uint32_t rate,
+                                          std::int64_t endFrame, std::size_t room);
 
 private:
   bool OpenEncoder(const SoundFileSetup& setup);
@@ -49,6 +57,7 @@ private:
   Status WriteLameTag();
   // The ID3v2.4 tag, once, before the first frames or at a close before any.
   Status WriteId3Tag();
+  Status RewriteId3Tag();
 
   lame_global_struct* lame_ = nullptr;
   std::vector<unsigned char> made_; // what LAME hands out, a second of frames at most
@@ -58,6 +67,11 @@ private:
   std::uint16_t channels_ = 0;
   int framesPerCall_ = 0; // the frames each call to LAME takes at most
   StreamFile file_;
+  std::uint32_t rate_ = 0;
+  std::size_t markerRoom_ = 0; // 0 where the file keeps no markers
+  std::vector<Marker> markers_;
+  bool markersStale_ = false;
+  std::int64_t framesGiven_ = 0;
 };
 
 } // namespace corbelle::platform
