@@ -4,7 +4,8 @@
 #   file holds two markers, read back independently (ffprobe's chapters; for WAV the cue and labl
 #   chunks, walked here from the RIFF layout), 1.5 s apart within one block (58 ms) of the time
 #   between the signals, where take.txt has them too. A second take of each type is killed with
-#   SIGKILL at 3 s: take.txt still has both, and so does the file.
+#   SIGKILL at 3 s: take.txt still has both, and so does the file. The m key on corbelle-rec's
+#   terminal marks a WAV take as the signal does; other keys do not, and Ctrl+C still stops it.
 # - Recording from a private PulseAudio server, the recorder stopped (SIGSTOP) for longer than
 #   its buffers hold: the file and take.txt have a dropout marker where the gap is (after what was
 #   written before the stop and what the buffers held of the stall), and its length is within one
@@ -126,6 +127,27 @@ for type in $types; do
   check_markers "$type take.txt after SIGKILL" "$(label_markers "$work/take-KILL.txt")"
   check_markers "$type file after SIGKILL" "$(file_markers "$work/take-KILL.$type")"
 done
+
+echo "step: the m key on corbelle-rec's terminal"
+# A pseudo-terminal made by script, whose input is a pipe this script writes the keys into.
+mkfifo "$work/keys"
+CORBELLE_CAPTURE=null script -qefc "exec '$binary' '$work/keyed.wav'" "$artifacts/keyed.tty" \
+  <"$work/keys" >/dev/null 2>&1 &
+keyed=$!
+exec 3>"$work/keys"
+app=$keyed e2e_wait_for "the keyed take did not reach one second" \
+  e2e_has_size "$work/keyed.wav" $((rate * 4 + header)) || exit 1
+printf 'xm' >&3
+app=$keyed e2e_wait_for "the m key left no marker in take.txt" test -s "$work/keyed.txt" || fail=1
+printf 'm' >&3
+sleep 0.5
+printf '\003' >&3 # Ctrl+C, which the terminal still turns into SIGINT
+wait "$keyed" || true
+exec 3>&-
+keyed_markers=$(wav_cues "$work/keyed.wav")
+echo "m, x and m pressed: the file has \"$(tr '\n' ';' <<<"$keyed_markers")\""
+check "two markers from the two m keys, in the file and take.txt" \
+  "$(grep -c 'Marker' <<<"$keyed_markers") == 2 && $(grep -c 'Marker' "$work/keyed.txt") == 2"
 
 echo "step: the recorder stopped for $stall s on the PulseAudio server"
 monitor=$(e2e_source_description corbelle_null.monitor)

@@ -7,6 +7,7 @@
 #include "platform/codecs/acm/StreamRegistry.h"
 #include "platform/codecs/soundfile/FakeSoundFileWriter.h"
 #include "platform/system/clock/FakeClock.h"
+#include "platform/system/keys/FakeTerminalKeys.h"
 #include "platform/system/signals/FakeStopSignals.h"
 #include "platform/system/terminal/FakeTerminal.h"
 #include "support/LocalTime.h"
@@ -49,10 +50,13 @@ protected:
       EXPECT_FALSE(status_) << "the take ended twice";
       status_ = status;
     });
+    session_->MarkOnKeys(keys_);
     return session_->Begin(settings);
   }
 
   std::size_t DataBytes() const { return Contents(kTake).size() - 46; }
+
+  platform::FakeTerminalKeys keys_;
 
   std::shared_ptr<platform::FakeClock> clock_ = std::make_shared<platform::FakeClock>();
   platform::FakeStopSignals signals_;
@@ -187,6 +191,20 @@ TEST_F(Session, SIGUSR1DropsAMarkerAndTheTakeGoesOn) {
   EXPECT_EQ(markers[0].frame, 2 * 2560);
   EXPECT_EQ(markers[1].text, "Marker 2");
   EXPECT_TRUE(Has(terminal_.LastLine(), ", 2 markers; stopped by SIGINT")) << terminal_.LastLine();
+}
+
+TEST_F(Session, TheMKeyOnTheTerminalDropsAMarkerAndOtherKeysNone) {
+  RecSettings settings;
+  settings.output = kTake;
+  settings.rate = 22050;
+  ASSERT_EQ(Begin(settings), std::nullopt);
+  Deliver(1, Ramp(5120));
+  for (const char key : {'m', 'x', 'q', 'M', '\n'})
+    keys_.Press(key);
+  signals_.Raise(Kind::Interrupt);
+  const auto& markers = engine_->Recording().Markers().All();
+  ASSERT_EQ(markers.size(), 2u);
+  EXPECT_EQ(markers[1].frame, 2560);
 }
 
 TEST_F(Session, WhenQuietOrNotOnATerminalOnlyErrorsAreWritten) {

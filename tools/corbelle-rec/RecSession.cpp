@@ -42,6 +42,10 @@ std::optional<int> RecSession::Begin(const RecSettings& settings) {
   // Without the watch a signal ends the program at once; the header's refreshes then keep what
   // was written up to the last second readable.
   signals_.Watch([this](platform::StopSignals::Kind kind) { StopRequested(kind); });
+  if (keys_)
+    keys_->Watch([this](char key) {
+      if (key == 'm' || key == 'M') engine_.Recording().AddMarker();
+    });
   engine_.Take().OnStateChanged([this](RecordingState state, const std::string& warning) {
     StateChanged(state, warning);
     if (observer_) observer_(state, warning);

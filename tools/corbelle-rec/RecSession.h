@@ -5,6 +5,7 @@
 #include "engine/TakeChoice.h"
 #include "engine/TakePlan.h"
 #include "platform/system/clock/Clock.h"
+#include "platform/system/keys/TerminalKeys.h"
 #include "platform/system/signals/StopSignals.h"
 #include "platform/system/terminal/Terminal.h"
 
@@ -66,6 +67,9 @@ public:
   }
   // Stops the running take as a signal does; why ends the summary ("stopped by a remote call").
   void RequestStop(const std::string& why);
+  // The M key on the terminal drops a marker, from the take's start on; the keys are read only
+  // where standard input is a terminal.
+  void MarkOnKeys(platform::TerminalKeys& keys) { keys_ = &keys; }
   // Starts the take; the exit status when it is over already (nothing could be started).
   std::optional<int> Begin(const RecSettings& settings);
   // Redraws the status line; the owner calls it about ten times a second while ShowsStatus.
@@ -94,6 +98,7 @@ private:
   platform::StopSignals& signals_;
   platform::Terminal& terminal_;
   std::shared_ptr<platform::Clock> clock_;
+  platform::TerminalKeys* keys_ = nullptr;
   std::function<void(int)> finished_;
   RecordingController::StateHandler observer_;
   RecSettings settings_;

@@ -15,6 +15,7 @@
 #include "platform/system/clock/SystemClock.h"
 #include "platform/system/eventlog/SyslogEventLog.h"
 #include "platform/system/file/PosixFileSystem.h"
+#include "platform/system/keys/QtTerminalKeys.h"
 #include "platform/system/signals/QtStopSignals.h"
 #include "platform/system/terminal/PosixTerminal.h"
 #include "remote/RemoteRecorder.h"
@@ -82,6 +83,8 @@ int Record(const rec::RecOptions& options) {
   rec::RecSession session(*engine, stopSignals, *terminal,
                           std::make_shared<platform::SystemClock>());
   session.OnFinished([](int status) { QCoreApplication::exit(status); });
+  platform::QtTerminalKeys keys;
+  session.MarkOnKeys(keys);
   // The window's interface under a name of this process's own, while the take runs; a Stop is
   // the stop a signal asks for. Without a session bus the take records as it would anyway.
   platform::DBusRemoteBus bus([] { return QDBusConnection::sessionBus(); });
