@@ -72,6 +72,33 @@ TEST_F(FxFileTypesTest, TheExtensionChoosesTheTypeAndFormatItsSetting) {
             "same\n");
 }
 
+// The input's markers are the output's: chapters metaflac puts in a FLAC file go into a WAV
+// file's cue points, and from there through each type into the next, as ffprobe reads them.
+TEST_F(FxFileTypesTest, TheMarkersOfTheInputAreTheOutputs) {
+  const std::string marked = dir_.File("marked.flac");
+  CommandOutput("sox '" + input_ + "' '" + marked + "' && metaflac " +
+                "--set-tag=CHAPTER001=00:00:00.500 --set-tag=CHAPTER001NAME=verse " +
+                "--set-tag=CHAPTER002=00:00:01.200 --set-tag=CHAPTER002NAME=chorus '" + marked +
+                "'");
+  const std::string chapters = "0.500000,verse\n1.200000,chorus\n";
+  const auto chaptersOf = [](const std::string& path) {
+    return CommandOutput("ffprobe -v error -show_entries chapter=start_time:chapter_tags=title "
+                         "-of csv=p=0 '" +
+                         path + "'");
+  };
+  ASSERT_EQ(chaptersOf(marked), chapters) << "metaflac made no chapters";
+  std::string from = marked;
+  for (const char* to : {"cued.wav", "chaptered.ogg", "chaptered.opus", "chaptered.mp3"}) {
+    SCOPED_TRACE(std::string(from) + " to " + to);
+    ASSERT_EQ(Fx(from, to, ""), "status 0\n");
+    from = dir_.File(to);
+    // ffprobe reads no cue points: the next type's file says what the WAV file kept.
+    if (!from.ends_with(".wav")) {
+      EXPECT_EQ(chaptersOf(from), chapters);
+    }
+  }
+}
+
 // The window's format follows the capture's rate, MP3's bit rate to the nearest the rate allows:
 // so does corbelle-fx's default on an input of a rate MP3 takes only lower bit rates at, in an
 // MP3 file and in a WAV file alike. A bit rate asked for is kept, or refused where the rate does

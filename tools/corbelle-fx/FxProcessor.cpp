@@ -182,6 +182,9 @@ int FxProcessor::Run(const FxOptions& options) {
   const std::int32_t init =
       encoder_.Encoder_EncoderInitIn(source, options.output, output.TakeFile());
   if (init != TakeEncoder::ENC_OK) return Fail("cannot write", options.output, EncoderReason(init));
+  // The input's markers are the output's, at the same frames.
+  for (const Marker& marker : reader.Markers())
+    encoder_.AddMarker(marker);
   const bool encoded = Encode(reader, encoder_, options);
   // Closed on failure too, so the temporary file is not held open while it is removed.
   const std::int32_t closed = encoder_.Encoder_EncoderClose();

@@ -1,5 +1,8 @@
 #include "corbelle-fx/SoundFileReader.h"
 
+#include "platform/codecs/soundfile/OggCommentPage.h"
+#include "platform/codecs/soundfile/VorbisComments.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace corbelle::fx {
@@ -62,7 +66,63 @@ std::optional<std::int64_t> WavDataBytes(const std::string& path) {
   return std::nullopt;
 }
 
+// Where a file keeps its comments: FLAC's metadata blocks and an Ogg stream's first pages are
+// in its first bytes.
+constexpr std::streamsize kCommentsLookedAt = 256 * 1024;
+
+std::vector<std::uint8_t> FirstBytes(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes(static_cast<std::size_t>(kCommentsLookedAt));
+  in.read(bytes.data(), kCommentsLookedAt);
+  return {bytes.begin(), bytes.begin() + in.gcount()};
+}
+
+// FLAC's VORBIS_COMMENT block among the blocks after "fLaC".
+std::optional<platform::VorbisComments> FlacComments(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint8_t kComments = 4;
+  for (std::size_t at = 4; at + 4 <= bytes.size();) {
+    const std::size_t length = (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    if ((bytes[at] & 0x7F) == kComments && at + 4 + length <= bytes.size())
+      return platform::VorbisComments::Parse(bytes.subspan(at + 4, length));
+    if ((bytes[at] & 0x80) != 0) break;
+    at += 4 + length;
+  }
+  return std::nullopt;
+}
+
+// An Ogg stream's comment header, on the page after the first.
+std::optional<platform::VorbisComments> OggComments(std::span<const std::uint8_t> bytes) {
+  const auto first = platform::OggCommentPage::PageLength(bytes);
+  if (!first) return std::nullopt;
+  for (const auto& [prefix, framing] :
+       {std::pair<std::string_view, bool>{"\x03vorbis", true}, {"OpusTags", false}})
+    if (const auto page =
+            platform::OggCommentPage::Read(bytes.subspan(*first), *first, prefix, framing))
+      return page->Comments();
+  return std::nullopt;
+}
+
 } // namespace
+
+std::vector<Marker> SoundFileReader::Markers() const {
+  std::vector<Marker> markers;
+  const int type = format_ & SF_FORMAT_TYPEMASK;
+  if (type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX) {
+    SF_CUES cues{};
+    if (sf_command(file_, SFC_GET_CUE, &cues, sizeof cues) == SF_TRUE)
+      for (std::uint32_t i = 0; i < cues.cue_count; ++i)
+        markers.push_back({cues.cue_points[i].sample_offset, cues.cue_points[i].name});
+    return markers;
+  }
+  const auto bytes = FirstBytes(path_);
+  const auto comments = bytes.size() >= 4 && std::memcmp(bytes.data(), "fLaC", 4) == 0
+                            ? FlacComments(bytes)
+                            : OggComments(bytes);
+  if (comments) markers = comments->Chapters(static_cast<std::uint32_t>(rate_));
+  return markers;
+}
 
 SoundFileReader::~SoundFileReader() {
   if (file_ != nullptr) sf_close(file_);

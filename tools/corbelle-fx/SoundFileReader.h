@@ -1,8 +1,11 @@
 #pragma once
 
+#include "common/Marker.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 struct sf_private_tag;
 
@@ -27,6 +30,10 @@ public:
   // how many were read, 0 at the end, or -1 on a read error with error set. The samples of a last
   // frame the file ends in the middle of are not handed out.
   std::int64_t Read(std::span<std::int16_t> samples, std::string& error);
+  // The markers the file carries, at frames of its rate: a WAV file's cue points with their labl
+  // texts, the chapters of a FLAC, Ogg Vorbis or Opus file's comments (see VorbisComments);
+  // none for other files, or where the comments are not where this reader looks for them.
+  std::vector<Marker> Markers() const;
   // At the end: the bytes of the file's sound that formed no whole frame and were left out.
   std::int64_t BytesLeftOut() const { return bytesLeftOut_; }
 

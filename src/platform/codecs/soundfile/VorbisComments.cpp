@@ -1,7 +1,10 @@
 #include "platform/codecs/soundfile/VorbisComments.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace corbelle::platform {
 
@@ -93,6 +96,38 @@ std::size_t VorbisComments::AddChapters(const std::vector<Marker>& markers, std:
     ++taken;
   }
   return taken;
+}
+
+std::vector<Marker> VorbisComments::Chapters(std::uint32_t rate) const {
+  struct Chapter {
+    std::optional<double> seconds;
+    std::string name;
+  };
+  std::map<int, Chapter> chapters;
+  for (const std::string& comment : comments) {
+    const auto is = comment.find('=');
+    if (is == std::string::npos) continue;
+    std::string key = comment.substr(0, is);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    int number = 0;
+    int used = 0;
+    if (std::sscanf(key.c_str(), "CHAPTER%3d%n", &number, &used) != 1 || used != 10) continue;
+    const std::string rest = key.substr(10);
+    const std::string value = comment.substr(is + 1);
+    if (rest == "NAME") chapters[number].name = value;
+    unsigned hours = 0, minutes = 0;
+    double secs = 0;
+    if (rest.empty() && std::sscanf(value.c_str(), "%u:%u:%lf", &hours, &minutes, &secs) == 3)
+      chapters[number].seconds = hours * 3600.0 + minutes * 60.0 + secs;
+  }
+  std::vector<Marker> markers;
+  for (const auto& [number, chapter] : chapters)
+    if (chapter.seconds)
+      markers.push_back(
+          {std::llround(*chapter.seconds * rate),
+           chapter.name.empty() ? "Chapter " + std::to_string(number) : chapter.name});
+  return markers;
 }
 
 std::string VorbisComments::ChapterTime(std::int64_t frame, std::uint32_t rate) {

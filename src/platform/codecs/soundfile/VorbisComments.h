@@ -26,6 +26,10 @@ struct VorbisComments {
   // The markers as chapters at rate, in their order, as many as the serialized list can take
   // and stay within room bytes; how many it took.
   std::size_t AddChapters(const std::vector<Marker>& markers, std::uint32_t rate, std::size_t room);
+  // The chapters among the comments as markers at rate, in their numbers' order; a chapter
+  // without a name is named by its number ("Chapter 3"), one whose time does not parse is left
+  // out. The names are matched in any case, as readers match them.
+  std::vector<Marker> Chapters(std::uint32_t rate) const;
   // "00:01:23.456" for the frame at rate, the milliseconds cut.
   static std::string ChapterTime(std::int64_t frame, std::uint32_t rate);
 };
