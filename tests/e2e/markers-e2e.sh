@@ -164,10 +164,8 @@ before=$(( ($(e2e_size "$take") - header) / 4 ))
 sleep "$stall" # longer than the recorder's and the server's buffers hold
 kill -CONT "$recorder" "$(e2e_pid_of stall)"
 # The loss is known once the buffers' frames are in; the take goes on past it.
-shown() { tr '\r' '\n' <"$tty" | { grep -aoE 'lost [0-9]+' || true; } | tail -n 1; }
-shows_loss() { [ "$(shown | tr -dc 0-9)" -gt 0 ] 2>/dev/null; }
 app=$recorder E2E_WAIT=10 e2e_wait_for "the status line did not show frames lost after the stall" \
-  shows_loss || fail=1
+  e2e_shows_loss "$tty" || fail=1
 size=$(e2e_size "$take")
 app=$recorder e2e_wait_for "the take did not go on after the stall" \
   e2e_has_size "$take" $((size + rate * 4)) || fail=1

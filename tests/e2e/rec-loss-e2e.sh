@@ -74,10 +74,8 @@ sleep "$stall" # the stimulus: longer than the recorder's and the server's buffe
 # script stops itself when its child stops, as a shell's job does, and must go on too.
 kill -CONT "$recorder" "$(e2e_pid_of stall)"
 # The frames lost are shown once known, and the take goes on in real time past them.
-shown() { tr '\r' '\n' <"$tty" | { grep -aoE 'lost [0-9]+' || true; } | tail -n 1; }
-shows_loss() { [ "$(shown | tr -dc 0-9)" -gt 0 ] 2>/dev/null; }
 app=$recorder E2E_WAIT=10 e2e_wait_for "the status line did not show frames lost after the stall" \
-  shows_loss || fail=1
+  e2e_shows_loss "$tty" || fail=1
 size=$(e2e_size "$take")
 app=$recorder e2e_wait_for "the take did not go on after the stall" \
   e2e_has_size "$take" $((size + second)) || fail=1
@@ -87,7 +85,7 @@ E2E_WAIT=10 e2e_wait_for "the stalled recorder did not end on SIGINT" e2e_has_en
 read -r status _ < <(e2e_end_of stall "$stopped")
 cp "$take" "$artifacts/stall-$E2E_SERVER.wav"
 summary=$(tr '\r' '\n' <"$tty" | grep -a -m 1 'frames lost' || true)
-shown=$(shown)
+shown=$(e2e_lost_shown "$tty")
 read -r frames lost < <(awk -F', ' '{ split($2, f, " "); split($4, l, " "); print f[1] + 0, l[1] + 0 }' <<<"$summary")
 ran=$(awk -v a="$started" -v b="$stopped" 'BEGIN { printf "%.3f", b - a }')
 echo "stall of $stall s: \"$summary\"; the status line showed \"$shown\" last; the take ran $ran s"

@@ -54,3 +54,9 @@ e2e_has_ended() { [ -s "$work/$1.end" ]; }
 # SECONDS", once it has ended.
 e2e_end_of() { awk -v t="$2" '{ printf "%d %.3f\n", $1, $2 - t }' "$work/$1.end"; }
 e2e_now() { date +%s.%N; }
+
+# e2e_lost_shown TTY: what the status line on the terminal log TTY showed last of the frames
+# lost ("lost 123"); "" before it showed any.
+e2e_lost_shown() { tr '\r' '\n' <"$1" | { grep -aoE 'lost [0-9]+' || true; } | tail -n 1; }
+# e2e_shows_loss TTY: whether it shows frames lost.
+e2e_shows_loss() { [ "$(e2e_lost_shown "$1" | tr -dc 0-9)" -gt 0 ] 2>/dev/null; }

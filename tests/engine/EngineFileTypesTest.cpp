@@ -2,6 +2,7 @@
 // real files, read back by ffprobe and ffmpeg: the type the name asks for, the capture's rate
 // and channels (Opus at 48 kHz), the take's length, and for FLAC every captured sample, split by
 // size as well; MP3 split by time, each part exactly its frames.
+#include "RealFilesEngine.h"
 #include "capture/RecorderFakes.h"
 #include "encoder/SoundFileEncoder.h"
 #include "engine/PartName.h"
@@ -39,16 +40,7 @@ TakeChoice Choice(const std::string& path, const TakeOptions& options) {
 
 class EngineFileTypes : public ::testing::Test {
 protected:
-  EngineFileTypes() {
-    const auto files = std::make_shared<platform::PosixFileSystem>();
-    const auto acm = platform::MakeCodecAcm();
-    engine_ = std::make_unique<RecordingEngine>(
-        std::make_unique<WaveInRecorder>(fakes_.Platform()),
-        std::make_unique<FileTypeEncoder>(
-            std::make_unique<EncoderWAV>(files, acm),
-            std::make_unique<SoundFileEncoder>(files, acm, platform::MakeSoundFileWriter(acm))),
-        fakes_.eventLog);
-  }
+  EngineFileTypes() : engine_(test::MakeRealFilesEngine(fakes_)) {}
 
   // Three seconds of noise at 44.1 kHz stereo in blocks of the capture's buffer, 5120 samples.
   std::vector<std::int16_t> Record(const std::string& path, const TakeOptions& options = {},

@@ -1,6 +1,7 @@
 // Markers and dropouts of takes recorded through the engine into real files: read back from the
 // WAV file's cue and label chunks by a reader of this test's own, from the label file beside
 // the take, and by sox, which must read the take whole past the chunks after its data.
+#include "RealFilesEngine.h"
 #include "capture/RecorderFakes.h"
 #include "encoder/SoundFileEncoder.h"
 #include "engine/PartName.h"
@@ -90,16 +91,8 @@ std::string ReadText(const std::string& path) {
 
 class EngineMarkers : public ::testing::Test {
 protected:
-  EngineMarkers() {
-    const auto files = std::make_shared<platform::PosixFileSystem>();
-    const auto acm = platform::MakeCodecAcm();
-    engine_ = std::make_unique<RecordingEngine>(
-        std::make_unique<WaveInRecorder>(fakes_.Platform()),
-        std::make_unique<FileTypeEncoder>(
-            std::make_unique<EncoderWAV>(files, acm),
-            std::make_unique<SoundFileEncoder>(files, acm, platform::MakeSoundFileWriter(acm))),
-        fakes_.eventLog);
-    engine_->Recording().UseFiles(files);
+  EngineMarkers() : engine_(test::MakeRealFilesEngine(fakes_)) {
+    engine_->Recording().UseFiles(std::make_shared<platform::PosixFileSystem>());
   }
 
   RecordingController& Recording() { return engine_->Recording(); }

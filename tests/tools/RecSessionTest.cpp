@@ -174,37 +174,34 @@ TEST_F(Session, ASignalStopsLikeTheStopButtonAndMoreOfThemChangeNothing) {
   EXPECT_TRUE(Has(terminal_.LastLine(), "; stopped by SIGINT")) << terminal_.LastLine();
 }
 
-// SIGUSR1 marks the take where it is and the take goes on; the summary counts the markers.
-TEST_F(Session, SIGUSR1DropsAMarkerAndTheTakeGoesOn) {
-  RecSettings settings;
-  settings.output = kTake;
-  settings.rate = 22050;
-  ASSERT_EQ(Begin(settings), std::nullopt);
-  Deliver(2, Ramp(5120));
-  signals_.Raise(Kind::Mark);
-  Deliver(1, Ramp(5120));
-  signals_.Raise(Kind::Mark);
-  EXPECT_EQ(status_, std::nullopt) << "a marker ended the take";
-  signals_.Raise(Kind::Interrupt);
-  const auto& markers = engine_->Recording().Markers().All();
-  ASSERT_EQ(markers.size(), 2u);
-  EXPECT_EQ(markers[0].frame, 2 * 2560);
-  EXPECT_EQ(markers[1].text, "Marker 2");
-  EXPECT_TRUE(Has(terminal_.LastLine(), ", 2 markers; stopped by SIGINT")) << terminal_.LastLine();
-}
-
-TEST_F(Session, TheMKeyOnTheTerminalDropsAMarkerAndOtherKeysNone) {
-  RecSettings settings;
-  settings.output = kTake;
-  settings.rate = 22050;
-  ASSERT_EQ(Begin(settings), std::nullopt);
-  Deliver(1, Ramp(5120));
-  for (const char key : {'m', 'x', 'q', 'M', '\n'})
-    keys_.Press(key);
-  signals_.Raise(Kind::Interrupt);
-  const auto& markers = engine_->Recording().Markers().All();
-  ASSERT_EQ(markers.size(), 2u);
-  EXPECT_EQ(markers[1].frame, 2560);
+// SIGUSR1 and the m key on the terminal mark the take where it is and the take goes on; other
+// keys do nothing; the summary counts the markers.
+TEST_F(Session, SIGUSR1AndTheMKeyDropAMarkerAndTheTakeGoesOn) {
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"SIGUSR1", [this] { signals_.Raise(Kind::Mark); }},
+      {"the m key", [this] {
+         for (const char key : {'x', 'm', 'q', '\n'})
+           keys_.Press(key);
+       }}};
+  for (const auto& [way, mark] : ways) {
+    SCOPED_TRACE(way);
+    status_.reset();
+    RecSettings settings;
+    settings.rate = 22050;
+    ASSERT_EQ(Begin(settings), std::nullopt);
+    Deliver(2, Ramp(5120));
+    mark();
+    Deliver(1, Ramp(5120));
+    mark();
+    EXPECT_EQ(status_, std::nullopt) << "a marker ended the take";
+    signals_.Raise(Kind::Interrupt);
+    const auto& markers = engine_->Recording().Markers().All();
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0].frame, 2 * 2560);
+    EXPECT_EQ(markers[1].text, "Marker 2");
+    EXPECT_TRUE(Has(terminal_.LastLine(), ", 2 markers; stopped by SIGINT"))
+        << terminal_.LastLine();
+  }
 }
 
 TEST_F(Session, WhenQuietOrNotOnATerminalOnlyErrorsAreWritten) {
