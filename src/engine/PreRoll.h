@@ -14,6 +14,7 @@ class PreRoll {
 public:
   // Room for that many samples (frames times channels); 0 keeps nothing.
   void Reserve(std::size_t samples);
+  void Clear() { size_ = 0; }
   // Keeps the block's newest samples, dropping the oldest beyond the room.
   void Push(std::span<const std::int16_t> block);
   // The kept samples, oldest first, in at most two spans.

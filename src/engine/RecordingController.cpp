@@ -81,6 +81,7 @@ RecordingController::~RecordingController() {
   // The window is gone by now; the file is finished without telling anyone.
   stateChanged_ = nullptr;
   if (state_ == RecordingState::Recording) Stop();
+  StopListening();
   recorder_.OnGotData(nullptr);
   recorder_.OnDeviceFailed(nullptr);
 }
@@ -137,6 +138,12 @@ std::optional<std::string> RecordingController::Open(const TakeChoice& choice) {
   }
   bytesRecorded_ = 0;
   lostRate_ = *rate;
+  // A capture that listens at the take's format goes on into the take.
+  const bool listened = std::exchange(listening_, false);
+  writeListened_ = listened && listened_ == capture;
+  if (writeListened_) return std::nullopt;
+  // Listening at another format: the capture opens anew at the take's.
+  if (listened) recorder_.StopRecord();
   if (!recorder_.StartRecord(capture)) {
     // Nothing was written: the file of the name stays as it was.
     encoder_.Encoder_EncoderClose();
@@ -213,6 +220,7 @@ void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::i
   intSamples_.assign(intBuffer.begin(), intBuffer.end());
   switch (state_) {
   case RecordingState::Idle:
+    if (listening_) Listened(intBuffer, lngLen);
     return;
   case RecordingState::Starting:
   case RecordingState::Stopping:
@@ -229,6 +237,11 @@ void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::i
   MarkLosses(capturedBefore, bytes / frameBytes_);
   if (!TimerAllows()) return;
   framesToBlockEnd_ = bytes / frameBytes_;
+  // The seconds kept before Start come first, as captured.
+  if (std::exchange(writeListened_, false) && phase_ == Phase::Writing) {
+    framesToBlockEnd_ += static_cast<std::int64_t>(before_.Size()) / channels_;
+    before_.Drain([this](std::span<const std::int16_t> kept) { Write(kept); });
+  }
   TakeBlock(std::span<const std::int16_t>(intBuffer.data(), static_cast<std::size_t>(bytes / 2)));
 }
 
@@ -242,8 +255,10 @@ void RecordingController::BeginTake(std::int32_t rate, std::int32_t channels,
   takeFrameLimit_ = frameLimit > 0 && duration > 0 ? std::min(frameLimit, duration)
                                                    : std::max(frameLimit, duration);
   startsKept_ = 0;
-  framesCaptured_ = 0;
-  lossesSeen_ = 0;
+  // A take that goes on from the listening counts the capture's frames and losses from its start.
+  const bool goesOn = listening_ && listened_ == capture_;
+  framesCaptured_ = goesOn ? listenedFrames_ : 0;
+  lossesSeen_ = goesOn ? recorder_.Losses().size() : 0;
   phase_ = options_.startAt       ? Phase::WaitingForStart
            : options_.thresholdDb ? Phase::WaitingForSound
                                   : Phase::Writing;
@@ -279,6 +294,41 @@ RecordingController::NextFrameCaptured(std::int64_t after) const {
       starts_.begin() + static_cast<std::ptrdiff_t>(std::min(startsKept_, kStartsKept));
   return *std::min_element(starts_.begin(), kept) +
          FramesDuration(framesCaptured_ - framesToBlockEnd_ + after);
+}
+
+bool RecordingController::Listen(const TakeChoice& choice, double seconds) {
+  if (state_ != RecordingState::Idle) return false;
+  StopListening();
+  if (!choice.rate || *choice.rate < 1 || *choice.rate > kMaxSampleRate || !(seconds > 0))
+    return false;
+  const WaveFormat capture =
+      WaveFormat::MakePcm(static_cast<std::uint32_t>(*choice.rate),
+                          static_cast<std::uint16_t>(choice.channels), kCaptureBits);
+  // The effects run on what is heard, as they will in the take.
+  if (!FollowFormat(*choice.rate, choice.channels).empty()) return false;
+  before_.Reserve(static_cast<std::size_t>(std::llround(seconds * *choice.rate)) *
+                  capture.channels);
+  before_.Clear();
+  listenedFrames_ = 0;
+  if (!recorder_.StartRecord(capture)) return false;
+  listened_ = capture;
+  listening_ = true;
+  return true;
+}
+
+void RecordingController::StopListening() {
+  if (!std::exchange(listening_, false)) return;
+  recorder_.StopRecord();
+  before_.Clear();
+}
+
+void RecordingController::Listened(std::span<const std::int16_t> block, std::int32_t bytes) {
+  const std::int64_t frameBytes = listened_.blockAlign;
+  const auto whole =
+      std::clamp<std::int64_t>(bytes, 0, static_cast<std::int64_t>(block.size_bytes())) /
+      frameBytes * frameBytes;
+  before_.Push(block.first(static_cast<std::size_t>(whole / 2)));
+  listenedFrames_ += whole / frameBytes;
 }
 
 bool RecordingController::AddMarker(const std::string& text) {
@@ -392,6 +442,13 @@ void RecordingController::DeviceLost() {
     StopWith(kDeviceLost);
     return;
   case RecordingState::Idle:
+    // The listening's device is gone: there is nothing to keep.
+    if (listening_) {
+      StopListening();
+      return;
+    }
+    Unexpected("a lost device");
+    return;
   case RecordingState::Starting:
   case RecordingState::Stopping:
     Unexpected("a lost device");
@@ -420,6 +477,7 @@ void RecordingController::EncoderRefused(EncoderRefusal cause) {
 void RecordingController::StopWith(std::string warning) {
   Enter(RecordingState::Stopping);
   const bool stopped = recorder_.StopRecord();
+  listening_ = false;
   LogLostFrames();
   // Those dropped since the last block written end the last file.
   splitter_.MarkRest();

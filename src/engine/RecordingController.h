@@ -82,6 +82,18 @@ public:
   // chain's. The chain's refusal, or "" when it took them.
   std::string FollowFormat(std::optional<std::int32_t> rate, std::int16_t channels);
 
+  // Between takes, keeps the last seconds of the input in a ring: the capture runs at the
+  // choice's rate and channels from the device selected now, the effects and the display see its
+  // blocks, and nothing is written. The next Start of that format then writes those seconds first
+  // and goes on with the capture as it runs, without a gap; a Start of another format stops the
+  // listening first. False, and not listening, when the rate is none or the device cannot be
+  // opened (ListenFailure says why). A take's stop ends the listening too.
+  bool Listen(const TakeChoice& choice, double seconds);
+  // Why the device could not be opened to listen, or "".
+  std::string ListenFailure() const { return recorder_.StartFailure(); }
+  void StopListening();
+  bool IsListening() const { return listening_; }
+
   // Drops a marker at the frame the take has reached (numbered when the text is ""); false when
   // no take runs. It goes into the file it falls in as that file's type keeps markers, and into
   // the take's label file at once. Every loss of frames the capture reports while a take runs
@@ -163,6 +175,8 @@ private:
   platform::Clock::TimePoint::duration FramesDuration(std::int64_t frames) const;
   // A block of that many frames came: the take's capture start, as the clock now tells it.
   void Captured(std::int64_t frames);
+  // A block while listening, lngLen bytes of it.
+  void Listened(std::span<const std::int16_t> block, std::int32_t bytes);
   // The capture's losses in the block of that many frames captured after capturedBefore.
   void MarkLosses(std::int64_t capturedBefore, std::int64_t blockFrames);
   // When the frame that many after the next one written was captured; none without a clock.
@@ -205,6 +219,13 @@ private:
   TakeSplitter splitter_;
   TakeMarkers markers_;
   std::size_t lossesSeen_ = 0; // of the capture's losses, those marked
+  // The listening between takes: its capture format, its ring, the frames captured since it
+  // began, and whether the take's first block writes the ring first.
+  bool listening_ = false;
+  WaveFormat listened_;
+  PreRoll before_;
+  std::int64_t listenedFrames_ = 0;
+  bool writeListened_ = false;
   WaveFormat capture_;
   std::string endReason_;
 };

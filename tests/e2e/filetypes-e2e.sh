@@ -30,7 +30,8 @@ check() { if awk "BEGIN { exit !($2) }"; then echo "ok: $1"; else echo "FAIL: $1
 
 # Records the take FILE (named NAME in the artifacts) until three seconds of it decode, stops,
 # and checks what ffprobe reads: codec and rate, length, tags, and the setting chosen (FLAC's
-# smallest block; elsewhere the bit rate ffprobe reads from ENTRY, KBPS within SLACK bit/s).
+# smallest block; elsewhere the bit rate ffprobe reads from ENTRY, or of the packets, KBPS within
+# SLACK bit/s).
 record_and_check() {
   local name=$1 codec=$2 rate=$3 entry=$4 kbps=$5 slack=$6
   e2e_click "$main" "$E2E_START_STOP"
@@ -58,7 +59,14 @@ record_and_check() {
     block=$(od -An -tu1 -j8 -N2 "$file" | awk '{ print $1 * 256 + $2 }')
     check "FLAC blocks of $block frames, level 0's 1152" "$block == 1152"
   else
-    got=$(probe "$entry" "$file" | cut -d= -f2)
+    # Opus's stream says no bit rate: its packets' bytes over its length, the header's room
+    # for markers left out.
+    if [ "$entry" = packets ]; then
+      got=$(ffprobe -v error -show_entries packet=size -of csv=p=0 "$file" |
+        awk -v d="$duration" '{ s += $1 } END { printf "%d", s * 8 / d }')
+    else
+      got=$(probe "$entry" "$file" | cut -d= -f2)
+    fi
     check "$name at $got bit/s, $kbps kbit/s chosen" "$got >= $kbps * 1000 - $slack && $got <= $kbps * 1000 + $slack"
   fi
 }
@@ -98,7 +106,7 @@ while read -r name title keys codec rate entry kbps slack <&3; do
   e2e_wait_gone "$chooser" "the $title chooser did not close" || exit 1
   record_and_check "$name" "$codec" "$rate" "$entry" "$kbps" "$slack" || exit 1
 done 3<<'LIST'
-take.opus Opus Up opus 48000 format=bit_rate 64 8000
+take.opus Opus Up opus 48000 packets 64 8000
 take.flac FLAC Home flac 44100 - - -
 take.ogg Ogg_Vorbis Down vorbis 44100 stream=bit_rate 192 0
 take.mp3 MP3 Down mp3 44100 stream=bit_rate 160 0

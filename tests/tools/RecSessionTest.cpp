@@ -204,6 +204,37 @@ TEST_F(Session, SIGUSR1AndTheMKeyDropAMarkerAndTheTakeGoesOn) {
   }
 }
 
+// With --pre-record the input is heard before the take; Enter (or SIGUSR1) starts it, and the
+// take begins with the last of what was heard, then goes on with the capture as it ran: each
+// block's first sample says which block it is. A stop before the start records nothing.
+TEST_F(Session, PreRecordKeepsTheLastSecondsHeardAndEnterStartsWithThem) {
+  RecSettings settings;
+  settings.rate = 22050;
+  settings.preRecordSeconds = 5120.0 / 22050; // two blocks of 2560 frames
+  ASSERT_EQ(Begin(settings), std::nullopt);
+  EXPECT_TRUE(engine_->Recording().IsListening());
+  EXPECT_FALSE(engine_->Recording().IsRecording());
+  for (std::int16_t block = 1; block <= 4; ++block)
+    Deliver(1, std::vector<std::int16_t>(5120, block));
+  keys_.Press('\n');
+  ASSERT_TRUE(engine_->Recording().IsRecording());
+  Deliver(1, std::vector<std::int16_t>(5120, 5));
+  signals_.Raise(Kind::Interrupt);
+  EXPECT_EQ(status_, RecSession::kDone);
+  ASSERT_EQ(DataBytes(), 3u * 10240u) << "two blocks heard and one recorded";
+  const auto& file = Contents(kTake);
+  for (std::size_t block = 0; block < 3; ++block)
+    EXPECT_EQ(file[46 + block * 10240], 3 + block) << "block " << block;
+
+  status_.reset();
+  ASSERT_EQ(Begin(settings), std::nullopt);
+  Deliver(2, Ramp(5120));
+  signals_.Raise(Kind::Interrupt);
+  EXPECT_EQ(status_, RecSession::kNothingRecorded);
+  EXPECT_FALSE(engine_->Recording().IsListening());
+  EXPECT_FALSE(fakes_.waveIn->IsOpen());
+}
+
 TEST_F(Session, WhenQuietOrNotOnATerminalOnlyErrorsAreWritten) {
   for (const bool quiet : {true, false}) {
     SCOPED_TRACE(quiet ? "quiet" : "not a terminal");

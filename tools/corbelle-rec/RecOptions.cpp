@@ -20,6 +20,7 @@ constexpr const char* kSynopsis =
     "                    [--volume PERCENT] [--rate HZ] [--mono|--stereo]\n"
     "                    [--format NAME[:SETTING]] [--amplify DB] [--echo MS:FACTOR]\n"
     "                    [--phase-shift[=...]] [--eq G0,...,G6] [--duration TIME]\n"
+    "                    [--pre-record TIME]\n"
     "                    [--start-at HH:MM[:SS]] [--stop-at HH:MM[:SS]]\n"
     "                    [--max-size SIZE] [--sound-activated DB[:HOLD]]\n"
     "                    [--pre-roll TIME] [--split-every TIME|SIZE]\n"
@@ -176,6 +177,10 @@ options::CommandLine Declare(RecOptions& o) {
                s.volumePercent = kVolume.Read(value);
                return s.volumePercent ? std::string() : "takes " + kVolume.Expected();
              });
+  line.Value({"--pre-record"}, "TIME",
+             "keep the last TIME heard (up to " + SecondsText(TakeLimits::kMaxPreRollSeconds) +
+                 ") until SIGUSR1 or Enter starts the take with them",
+             SecondsUpTo(s.preRecordSeconds, TakeLimits::kMaxPreRollSeconds));
   line.Value({"--duration"}, "TIME",
              "stop after exactly this long: seconds (90, 1.5) or with units (1.5s, 10m, 1h30m)",
              [&s](std::string_view, std::string_view value) {

@@ -42,10 +42,7 @@ std::optional<int> RecSession::Begin(const RecSettings& settings) {
   // Without the watch a signal ends the program at once; the header's refreshes then keep what
   // was written up to the last second readable.
   signals_.Watch([this](platform::StopSignals::Kind kind) { StopRequested(kind); });
-  if (keys_)
-    keys_->Watch([this](char key) {
-      if (key == 'm' || key == 'M') engine_.Recording().AddMarker();
-    });
+  if (keys_) keys_->Watch([this](char key) { Pressed(key); });
   engine_.Take().OnStateChanged([this](RecordingState state, const std::string& warning) {
     StateChanged(state, warning);
     if (observer_) observer_(state, warning);
@@ -56,8 +53,29 @@ std::optional<int> RecSession::Begin(const RecSettings& settings) {
   // does (MP3 at the nearest bit rate the rate allows; one asked for is one the rate has, see
   // RecOptions); where it cannot, the start says so.
   engine_.Output().FollowCapture(settings_.rate, settings_.channels);
+  if (settings_.preRecordSeconds > 0) return Listen();
   engine_.Take().Start(choice_);
   return status_;
+}
+
+std::optional<int> RecSession::Listen() {
+  if (!engine_.Recording().Listen(choice_, settings_.preRecordSeconds)) {
+    const std::string why = engine_.Recording().ListenFailure();
+    return Fail(kNothingRecorded,
+                "device '" + deviceName_ + "' cannot be opened" + (why.empty() ? "" : ": " + why));
+  }
+  Message("listening to '" + deviceName_ + "', keeping the last " +
+          TakePlan::DurationText(settings_.preRecordSeconds) +
+          "; SIGUSR1 or Enter starts the take");
+  return std::nullopt;
+}
+
+void RecSession::Pressed(char key) {
+  RecordingController& recording = engine_.Recording();
+  if (recording.IsListening() && (key == '\n' || key == '\r'))
+    engine_.Take().Start(choice_);
+  else if (key == 'm' || key == 'M')
+    recording.AddMarker();
 }
 
 std::optional<int> RecSession::ChooseInput() {
@@ -166,13 +184,22 @@ void RecSession::StateChanged(RecordingState state, const std::string& warning) 
 // add, and a repeated Ctrl+C while the file is being finished must not cut that short.
 void RecSession::StopRequested(platform::StopSignals::Kind kind) {
   if (kind == platform::StopSignals::Kind::Mark) {
-    engine_.Recording().AddMarker();
+    if (engine_.Recording().IsListening())
+      engine_.Take().Start(choice_);
+    else
+      engine_.Recording().AddMarker();
     return;
   }
   RequestStop(std::string("stopped by ") + platform::StopSignalName(kind));
 }
 
 void RecSession::RequestStop(const std::string& why) {
+  // A stop before the take began ends the listening: nothing was recorded.
+  if (engine_.Recording().IsListening()) {
+    engine_.Recording().StopListening();
+    Finish(kNothingRecorded, "");
+    return;
+  }
   if (engine_.Recording().State() != RecordingState::Recording) return;
   ended_ = why;
   engine_.Take().Stop();

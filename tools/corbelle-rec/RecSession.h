@@ -29,6 +29,8 @@ struct RecSettings {
   std::string line;   // "" keeps the line the device records from
   std::optional<double> volumePercent;
   std::optional<double> seconds; // none: until a stop is asked for
+  // Above 0: the input is heard first and that much of it kept; SIGUSR1 or Enter starts the take.
+  double preRecordSeconds = 0;
   // The timer, sound-activated recording and splits.
   TakePlan plan;
   bool quiet = false;
@@ -88,6 +90,10 @@ private:
   void StateChanged(RecordingState state, const std::string& warning);
   bool MayReplaceParts(const std::vector<std::string>& parts);
   void StopRequested(platform::StopSignals::Kind kind);
+  // SIGUSR1 or a key: while listening Enter or SIGUSR1 starts the take, while recording m or
+  // SIGUSR1 marks it.
+  void Pressed(char key);
+  std::optional<int> Listen();
   void Finish(int status, const std::string& warning);
   StatusLine::Reading Read() const;
   int Fail(int status, const std::string& message);
