@@ -10,6 +10,8 @@
 #   its buffers hold: the file and take.txt have a dropout marker where the gap is (after what was
 #   written before the stop and what the buffers held of the stall), and its length is within one
 #   block of the frames lost that the summary counts.
+# - --pre-record 5 on the PulseAudio server's monitor, a tone begun 3 s before SIGUSR1 starts the
+#   take: the take has the tone from its first frame, after the 2 s of silence before it.
 # Prints each type's figures; the takes, their label files and the terminal are kept.
 #   markers-e2e.sh CORBELLE_REC_BINARY ARTIFACT_DIR
 set -euo pipefail
@@ -149,9 +151,37 @@ echo "m, x and m pressed: the file has \"$(tr '\n' ';' <<<"$keyed_markers")\""
 check "two markers from the two m keys, in the file and take.txt" \
   "$(grep -c 'Marker' <<<"$keyed_markers") == 2 && $(grep -c 'Marker' "$work/keyed.txt") == 2"
 
-echo "step: the recorder stopped for $stall s on the PulseAudio server"
+echo "step: --pre-record 5 s, a tone begun 3 s before the start"
 monitor=$(e2e_source_description corbelle_null.monitor)
-e2e_play_tone 1000 || exit 1
+take="$work/before.wav"
+e2e_spawn before "$binary" "$take" --pre-record 5 --line "$monitor" || exit 1
+app=$(e2e_pid_of before) e2e_wait_for "--pre-record did not say it listens" \
+  grep -q "listening to" "$work/before.log" || { cat "$work/before.log" >&2; exit 1; }
+sleep 3 # the ring fills with the monitor's silence
+e2e_play_tone 1000 || exit 1 # returns once the monitor carries the tone
+sleep 3
+kill -USR1 "$(e2e_pid_of before)"
+app=$(e2e_pid_of before) e2e_wait_for "the pre-recorded take did not begin" \
+  e2e_has_size "$take" $((rate * 4 * 5 + header)) || { cat "$work/before.log" >&2; exit 1; }
+sleep 1
+kill -INT "$(e2e_pid_of before)"
+E2E_WAIT=10 e2e_wait_for "the pre-recorded take did not end on SIGINT" e2e_has_ended before || exit 1
+cp "$take" "$artifacts/"
+length=$(soxi -D "$take")
+# Where the tone begins: the length of the silence before it.
+onset=$(awk -v a="$length" -v b="$(sox "$take" -n silence 1 0.01 2% stat 2>&1 |
+  awk '/^Length/ { print $3 }')" 'BEGIN { printf "%.3f", a - b }')
+level=$(sox "$take" -n trim "$(awk -v o="$onset" 'BEGIN { print o + 0.1 }')" stat 2>&1 |
+  awk '/^RMS +amplitude/ { print $3 }')
+echo "--pre-record 5: a take of $length s, the tone from $onset s on (RMS $level after it)"
+check "the take holds the 5 s before the start and what came after ($length s)" \
+  "$length >= 5.5 && $length <= 8"
+# The tone was in the monitor 3 s before the start, shortly after it began to play.
+check "the tone's first frame is in the take, at $onset s: 5 - 3 s, within 0.5 s" \
+  "$onset >= 1.5 && $onset <= 2.5"
+check "the tone goes on from there (RMS $level)" "$level > 0.2"
+
+echo "step: the recorder stopped for $stall s on the PulseAudio server"
 tty="$artifacts/stall.tty"
 take="$work/stall.wav"
 e2e_spawn stall script -qefc "echo \$\$ >'$work/stall.rec'; exec '$binary' '$take' --line '$monitor'" \
