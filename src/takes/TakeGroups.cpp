@@ -1,6 +1,7 @@
 #include "takes/TakeGroups.h"
 
 #include "engine/PartName.h"
+#include "engine/TakeMarkers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,9 +71,9 @@ std::vector<TakeGroups::Group> TakeGroups::Of(const std::vector<std::string>& so
   return groups;
 }
 
+// The name the recorder gives it.
 std::string TakeGroups::LabelName(const std::string& name) {
-  const auto dot = name.find_last_of('.');
-  return (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + ".txt";
+  return TakeMarkers::LabelFileName(name);
 }
 
 std::string TakeGroups::PartAs(const Group& group, std::size_t part, const std::string& name) {
