@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window controlled from outside: the real binary under Xvfb on a private session bus, with
 # the null capture device. corbelle --start, three seconds of take, --marker, two more, --stop
-# give a take of about five seconds; gdbus monitor sees State go idle -> recording -> idle with
+# give a take of about five seconds with the marker at about 3 s in its label file; gdbus monitor sees State go idle -> recording -> idle with
 # StateChanged each time; --stop with nothing recording exits 1 with its reason; corbelle started
 # again raises the running window and exits 0; the same calls work while the modal settings
 # window is open. The bus's log and the take are kept.
@@ -79,8 +79,7 @@ e2e_has_window '^Recording - Corbelle$' || fail "the title does not say Recordin
 take=$(property File | tr -d "'")
 e2e_wait_for "the take did not reach 3 s" elapsed_reached 3 || exit 1
 command --marker here
-# Markers are not yet kept by this build: the call says so, and the take goes on.
-expect "--marker here" 1 "markers are not available"
+expect "--marker here" 0 ""
 e2e_wait_for "the take did not reach 5 s" elapsed_reached 5 || exit 1
 command --stop
 expect "--stop" 0 ""
@@ -91,6 +90,12 @@ seconds=$(soxi -D "$take")
 awk -v d="$seconds" 'BEGIN {
   printf "the take holds %.3f s\n", d
   if (d < 4.8 || d > 5.6) { print "FAIL: the take is not about 5 s"; exit 1 } }'
+# The marker is in the label file beside the take, at about 3 s.
+labels="${take%.*}.txt"
+cp "$labels" "$artifacts/take.txt" 2>/dev/null || fail "no label file beside the take"
+awk -F '\t' '$3 == "here" { found = 1; printf "the marker \"here\" at %.3f s\n", $1
+  if ($1 < 2.9 || $1 > 3.8) { print "FAIL: the marker is not at about 3 s"; exit 1 } }
+  END { if (!found) { print "FAIL: no marker \"here\" in the label file"; exit 1 } }' "$labels"
 
 echo "step: the same calls while the modal settings window is open"
 e2e_click "$main" "$E2E_SETTINGS"
