@@ -88,6 +88,7 @@ std::shared_ptr<PulseTopology> PulseTopology::Connect(std::string productName,
 PulseTopology::~PulseTopology() { Disconnect(); }
 
 void PulseTopology::Disconnect() {
+  fresh_ = false;
   if (context_ != nullptr) {
     pa_context_disconnect(context_);
     pa_context_unref(context_);
@@ -111,7 +112,10 @@ bool PulseTopology::Reconnect() {
   const auto deadline = std::chrono::steady_clock::now() + kAnswerTime;
   for (;;) {
     const pa_context_state_t state = pa_context_get_state(context_);
-    if (state == PA_CONTEXT_READY) return true;
+    if (state == PA_CONTEXT_READY) {
+      if (Subscribe()) return true;
+      break;
+    }
     if (!PA_CONTEXT_IS_GOOD(state) || std::chrono::steady_clock::now() > deadline) break;
     // Waits for the server at most a few milliseconds at a time, so the deadline holds.
     pa_mainloop_prepare(loop_, 10000);
@@ -122,8 +126,36 @@ bool PulseTopology::Reconnect() {
   return false;
 }
 
+// Told of every change to a source or to the server's default, before the first reading, so
+// that no change between a reading and the subscription goes unseen.
+bool PulseTopology::Subscribe() {
+  pa_context_set_subscribe_callback(
+      context_,
+      [](pa_context*, pa_subscription_event_type_t, std::uint32_t, void* topology) {
+        static_cast<PulseTopology*>(topology)->fresh_ = false;
+      },
+      this);
+  const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE |
+                                                        PA_SUBSCRIPTION_MASK_SERVER);
+  return Await(pa_context_subscribe(context_, mask, nullptr, nullptr));
+}
+
+bool PulseTopology::TakeInEvents() {
+  // Each turn dispatches what has come; a turn with nothing to do ends it. A server that talks
+  // without pause is read afresh instead.
+  constexpr int kTurns = 64;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    const int dispatched = pa_mainloop_iterate(loop_, 0, nullptr);
+    if (dispatched < 0) return false;
+    if (dispatched == 0) return true;
+  }
+  fresh_ = false;
+  return true;
+}
+
 bool PulseTopology::Connected() {
-  if (context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY) return true;
+  if (context_ != nullptr && TakeInEvents() && pa_context_get_state(context_) == PA_CONTEXT_READY)
+    return true;
   // A server that restarted is asked again on a new connection.
   return Reconnect();
 }
@@ -145,19 +177,23 @@ bool PulseTopology::Await(pa_operation* operation) {
 
 bool PulseTopology::Sources(std::vector<Source>& sources, std::string* defaultName) {
   sources.clear();
-  std::string name;
-  if (!Connected() || !Await(pa_context_get_source_info_list(context_, &OnSource, &sources)) ||
-      !DefaultSource(name))
-    return false;
-  std::stable_partition(sources.begin(), sources.end(),
-                        [&](const Source& s) { return s.name == name; });
-  if (defaultName != nullptr) *defaultName = std::move(name);
+  if (!Connected()) return false;
+  if (!fresh_) {
+    // Marked fresh before the reading: a change told while it is under way marks it stale.
+    fresh_ = true;
+    sources_.clear();
+    defaultName_.clear();
+    if (!Await(pa_context_get_source_info_list(context_, &OnSource, &sources_)) ||
+        !Await(pa_context_get_server_info(context_, &OnServer, &defaultName_))) {
+      fresh_ = false;
+      return false;
+    }
+    std::stable_partition(sources_.begin(), sources_.end(),
+                          [this](const Source& s) { return s.name == defaultName_; });
+  }
+  sources = sources_;
+  if (defaultName != nullptr) *defaultName = defaultName_;
   return true;
-}
-
-bool PulseTopology::DefaultSource(std::string& name) {
-  name.clear();
-  return Connected() && Await(pa_context_get_server_info(context_, &OnServer, &name));
 }
 
 MixerStatus PulseTopology::Read(std::vector<Destination>& destinations) {
@@ -208,6 +244,8 @@ MixerStatus PulseTopology::SetValues(std::uint32_t controlId,
   for (std::size_t c = 0; c < source->volume.size(); ++c)
     volume.values[c] = ToServer(values[std::min(c, values.size() - 1)]);
   Success success;
+  // The server tells of its own change a moment later; the next reading must not wait for that.
+  fresh_ = false;
   if (!Await(pa_context_set_source_volume_by_index(context_, source->index, &volume, &OnSuccess,
                                                    &success)) ||
       !success.ok)
