@@ -1,16 +1,13 @@
 #pragma once
 
 #include "platform/audio/mixer/MixerTopology.h"
+#include "platform/audio/wavein/PulseClient.h"
 #include "platform/audio/wavein/ServerSource.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-struct pa_context;
-struct pa_mainloop;
-struct pa_operation;
 
 namespace corbelle::platform {
 
@@ -56,10 +53,6 @@ private:
   bool Connected();
   bool Reconnect();
   bool Subscribe();
-  void Disconnect();
-  bool Await(pa_operation* operation);
-  // Takes in what the server has told without waiting; false when the connection is gone.
-  bool TakeInEvents();
   // The default source first, then the others as the server lists them; its name in
   // defaultName where asked for.
   bool Sources(std::vector<Source>& sources, std::string* defaultName = nullptr);
@@ -69,8 +62,7 @@ private:
 
   std::string productName_;
   std::shared_ptr<ServerSource> chosen_;
-  pa_mainloop* loop_ = nullptr;
-  pa_context* context_ = nullptr;
+  std::unique_ptr<PulseClient> client_;
   // The last reading, the default source first, while no change was told since.
   bool fresh_ = false;
   std::vector<Source> sources_;
