@@ -148,6 +148,8 @@ TEST_P(ServerMixerTest, LinesAreTheServersSourcesAndTheirVolumesMeetPactl) {
       << "choosing a line leaves the desktop's default alone";
 
   recorder_.SetMixerLineVolume(32768);
+  // What the mixer itself set reads back at once, not only once the server tells of it.
+  EXPECT_NEAR(recorder_.MixerLineVolume(), 32768, 3);
   std::string volume;
   EXPECT_TRUE(test::Eventually([&] {
     volume = test::CommandOutput(std::string("pactl get-source-volume ") + kMonitor);

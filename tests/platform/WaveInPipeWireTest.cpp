@@ -4,6 +4,7 @@
 // the server's test tone can stall for good under load.
 #include "platform/audio/wavein/PipeWireCaptureBackend.h"
 #include "platform/audio/wavein/PipeWireClockGaps.h"
+#include "platform/audio/wavein/PipeWireSocket.h"
 #include "support/CaptureRecorder.h"
 #include "support/CaptureTake.h"
 #include "support/CommandOutput.h"
@@ -11,12 +12,15 @@
 #include "support/Eventually.h"
 #include "support/PrivatePipeWire.h"
 #include "support/PrivatePulse.h"
+#include "support/ProcessMaps.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <map>
 
 namespace corbelle::platform {
 namespace {
@@ -111,6 +115,24 @@ TEST_F(WaveInPipeWireTest, ListsTheDaemonOnceAsTheServerDevice) {
   EXPECT_EQ(devices[0].identity, "server");
   EXPECT_EQ(devices[0].kind, CaptureDeviceKind::Server);
   EXPECT_EQ(devices[0].channels, 2);
+}
+
+// The scan's client stays built, its modules loaded, so the stream opened after it does not load
+// them again; a later scan connects anew on it.
+TEST_F(WaveInPipeWireTest, AScanKeepsItsClientForTheStreamsAndTheNextScans) {
+  std::vector<CaptureDevice> devices;
+  std::string reason;
+  ASSERT_TRUE(backend_.Scan(devices, reason)) << reason;
+  EXPECT_TRUE(test::IsMapped("libpipewire-module-client-node.so"));
+  RecordTheNullSink();
+  {
+    Take take = Record({SampleFormat::S16, kRate, 2});
+    ASSERT_TRUE(take.HasFrames(1, kPatience));
+  }
+  EXPECT_TRUE(test::IsMapped("libpipewire-module-client-node.so"));
+  devices.clear();
+  EXPECT_TRUE(backend_.Scan(devices, reason)) << reason;
+  EXPECT_EQ(devices.size(), 1u);
 }
 
 // Every format at once from the monitor of the null sink, which runs at the graph's own rate, so
@@ -385,12 +407,54 @@ TEST_F(NoPipeWireTest, WithNoDaemonScanAndOpenAnswerAtOnce) {
   ExpectNoDaemon();
 }
 
+// Where no socket is, the library is not even set up (its support plugin stays unloaded).
+TEST_F(NoPipeWireTest, WithNoSocketTheScanSetsUpNoClient) {
+  if (std::filesystem::exists("/run/pipewire/pipewire-0"))
+    GTEST_SKIP() << "a system PipeWire daemon has its socket in /run/pipewire";
+  test::TempDir empty;
+  PointAt(empty.Path());
+  std::vector<CaptureDevice> devices;
+  std::string reason;
+  EXPECT_FALSE(backend_.Scan(devices, reason));
+  EXPECT_EQ(reason, "no PipeWire daemon answers");
+  EXPECT_FALSE(test::IsMapped("libspa-support.so"));
+}
+
 TEST_F(NoPipeWireTest, APulseAudioDaemonIsNoPipeWireDaemon) {
   test::PrivatePulse pulse;
   std::string error;
   ASSERT_TRUE(pulse.Start(&error)) << error;
   PointAt(pulse.Directory() + "/runtime");
   ExpectNoDaemon();
+}
+
+// The places libpipewire looks for its daemon's socket, as the library itself tries them.
+TEST(PipeWireSocketTest, ListsThePlacesTheLibraryTriesInItsOrder) {
+  using Variables = std::map<std::string, std::string>;
+  const struct {
+    Variables variables;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {{}, {"/run/pipewire/pipewire-0"}},
+      {{{"XDG_RUNTIME_DIR", "/x"}}, {"/x/pipewire-0", "/run/pipewire/pipewire-0"}},
+      {{{"XDG_RUNTIME_DIR", "/x"}, {"PIPEWIRE_RUNTIME_DIR", "/p"}},
+       {"/p/pipewire-0", "/run/pipewire/pipewire-0"}},
+      {{{"USERPROFILE", "/u"}}, {"/u/pipewire-0", "/run/pipewire/pipewire-0"}},
+      {{{"XDG_RUNTIME_DIR", "/x"}, {"PIPEWIRE_REMOTE", "other"}},
+       {"/x/other", "/run/pipewire/other"}},
+      {{{"XDG_RUNTIME_DIR", "/x"}, {"PIPEWIRE_REMOTE", ""}},
+       {"/x/pipewire-0", "/run/pipewire/pipewire-0"}},
+      {{{"XDG_RUNTIME_DIR", "/x"}, {"PIPEWIRE_REMOTE", "/s/socket"}}, {"/s/socket"}},
+      // A list of remotes is for a later library: the scan then asks the daemon.
+      {{{"PIPEWIRE_REMOTE", "[ \"a\" ]"}}, {}},
+  };
+  for (const auto& c : cases) {
+    const auto environment = [&c](const char* name) -> std::optional<std::string> {
+      const auto it = c.variables.find(name);
+      return it != c.variables.end() ? std::optional<std::string>(it->second) : std::nullopt;
+    };
+    EXPECT_EQ(PipeWireSocket::Paths(environment), c.paths) << ::testing::PrintToString(c.variables);
+  }
 }
 
 // The graph's clock against the buffers that came.

@@ -85,79 +85,59 @@ std::shared_ptr<PulseTopology> PulseTopology::Connect(std::string productName,
   return status == Mixer::kOk ? topology : nullptr;
 }
 
-PulseTopology::~PulseTopology() { Disconnect(); }
-
-void PulseTopology::Disconnect() {
-  if (context_ != nullptr) {
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-    context_ = nullptr;
-  }
-  if (loop_ != nullptr) {
-    pa_mainloop_free(loop_);
-    loop_ = nullptr;
-  }
-}
+PulseTopology::~PulseTopology() = default;
 
 bool PulseTopology::Reconnect() {
-  Disconnect();
-  loop_ = pa_mainloop_new();
-  context_ = pa_context_new(pa_mainloop_get_api(loop_), "Corbelle");
-  if (context_ == nullptr ||
-      pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    Disconnect();
-    return false;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + kAnswerTime;
-  for (;;) {
-    const pa_context_state_t state = pa_context_get_state(context_);
-    if (state == PA_CONTEXT_READY) return true;
-    if (!PA_CONTEXT_IS_GOOD(state) || std::chrono::steady_clock::now() > deadline) break;
-    // Waits for the server at most a few milliseconds at a time, so the deadline holds.
-    pa_mainloop_prepare(loop_, 10000);
-    pa_mainloop_poll(loop_);
-    pa_mainloop_dispatch(loop_);
-  }
-  Disconnect();
+  fresh_ = false;
+  client_.reset();
+  std::string reason;
+  client_ = PulseClient::Connect(kAnswerTime, reason);
+  if (client_ != nullptr && Subscribe()) return true;
+  client_.reset();
   return false;
 }
 
-bool PulseTopology::Connected() {
-  if (context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY) return true;
-  // A server that restarted is asked again on a new connection.
-  return Reconnect();
+// Told of every change to a source or to the server's default, before the first reading, so
+// that no change between a reading and the subscription goes unseen.
+bool PulseTopology::Subscribe() {
+  pa_context_set_subscribe_callback(
+      client_->Context(),
+      [](pa_context*, pa_subscription_event_type_t, std::uint32_t, void* topology) {
+        static_cast<PulseTopology*>(topology)->fresh_ = false;
+      },
+      this);
+  const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE |
+                                                        PA_SUBSCRIPTION_MASK_SERVER);
+  return client_->Await(pa_context_subscribe(client_->Context(), mask, nullptr, nullptr));
 }
 
-bool PulseTopology::Await(pa_operation* operation) {
-  if (operation == nullptr) return false;
-  const auto deadline = std::chrono::steady_clock::now() + kAnswerTime;
-  while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING &&
-         std::chrono::steady_clock::now() < deadline) {
-    if (pa_mainloop_prepare(loop_, 10000) < 0 || pa_mainloop_poll(loop_) < 0 ||
-        pa_mainloop_dispatch(loop_) < 0)
-      break;
-  }
-  const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
-  if (!done) pa_operation_cancel(operation);
-  pa_operation_unref(operation);
-  return done;
+bool PulseTopology::Connected() {
+  // What the server told since the last call comes in first; a server that restarted is asked
+  // again on a new connection.
+  if (client_ != nullptr && client_->TakeIn()) return true;
+  return Reconnect();
 }
 
 bool PulseTopology::Sources(std::vector<Source>& sources, std::string* defaultName) {
   sources.clear();
-  std::string name;
-  if (!Connected() || !Await(pa_context_get_source_info_list(context_, &OnSource, &sources)) ||
-      !DefaultSource(name))
-    return false;
-  std::stable_partition(sources.begin(), sources.end(),
-                        [&](const Source& s) { return s.name == name; });
-  if (defaultName != nullptr) *defaultName = std::move(name);
+  if (!Connected()) return false;
+  if (!fresh_) {
+    // Marked fresh before the reading: a change told while it is under way marks it stale.
+    fresh_ = true;
+    sources_.clear();
+    defaultName_.clear();
+    if (!client_->Await(
+            pa_context_get_source_info_list(client_->Context(), &OnSource, &sources_)) ||
+        !client_->Await(pa_context_get_server_info(client_->Context(), &OnServer, &defaultName_))) {
+      fresh_ = false;
+      return false;
+    }
+    std::stable_partition(sources_.begin(), sources_.end(),
+                          [this](const Source& s) { return s.name == defaultName_; });
+  }
+  sources = sources_;
+  if (defaultName != nullptr) *defaultName = defaultName_;
   return true;
-}
-
-bool PulseTopology::DefaultSource(std::string& name) {
-  name.clear();
-  return Connected() && Await(pa_context_get_server_info(context_, &OnServer, &name));
 }
 
 MixerStatus PulseTopology::Read(std::vector<Destination>& destinations) {
@@ -208,8 +188,10 @@ MixerStatus PulseTopology::SetValues(std::uint32_t controlId,
   for (std::size_t c = 0; c < source->volume.size(); ++c)
     volume.values[c] = ToServer(values[std::min(c, values.size() - 1)]);
   Success success;
-  if (!Await(pa_context_set_source_volume_by_index(context_, source->index, &volume, &OnSuccess,
-                                                   &success)) ||
+  // The server tells of its own change a moment later; the next reading must not wait for that.
+  fresh_ = false;
+  if (!client_->Await(pa_context_set_source_volume_by_index(client_->Context(), source->index,
+                                                            &volume, &OnSuccess, &success)) ||
       !success.ok)
     return Mixer::kError;
   return Mixer::kOk;

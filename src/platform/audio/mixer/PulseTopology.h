@@ -1,16 +1,13 @@
 #pragma once
 
 #include "platform/audio/mixer/MixerTopology.h"
+#include "platform/audio/wavein/PulseClient.h"
 #include "platform/audio/wavein/ServerSource.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-struct pa_context;
-struct pa_mainloop;
-struct pa_operation;
 
 namespace corbelle::platform {
 
@@ -20,7 +17,10 @@ namespace corbelle::platform {
 // of the server device records (the shared choice, or the server's default source until one is
 // made), and choosing never changes the desktop's default; a source's volume is its volume on
 // the server, 0..65535 onto 0..100 %, a boost beyond 100 % read beyond 65535 and never written
-// (values are cut at 65535). Every call asks the server; nothing is kept but the connection.
+// (values are cut at 65535). The server's sources and its default are read once and kept until
+// the server tells of a change to either (or this topology sets a volume): every call first
+// takes in what the server has told, so the answers follow changes made by other programs as
+// soon as the server tells its clients of them, without two round trips a call.
 class PulseTopology final : public MixerTopology {
 public:
   // Null (with status) when no server answers.
@@ -52,20 +52,21 @@ private:
       : productName_(std::move(productName)), chosen_(std::move(chosen)) {}
   bool Connected();
   bool Reconnect();
-  void Disconnect();
-  bool Await(pa_operation* operation);
+  bool Subscribe();
   // The default source first, then the others as the server lists them; its name in
   // defaultName where asked for.
   bool Sources(std::vector<Source>& sources, std::string* defaultName = nullptr);
-  bool DefaultSource(std::string& name);
   const Source* SourceOf(const std::vector<Source>& sources, std::uint32_t controlId) const;
   MixerStatus GetMux(std::span<std::uint32_t> values);
   MixerStatus SetMux(std::span<const std::uint32_t> values);
 
   std::string productName_;
   std::shared_ptr<ServerSource> chosen_;
-  pa_mainloop* loop_ = nullptr;
-  pa_context* context_ = nullptr;
+  std::unique_ptr<PulseClient> client_;
+  // The last reading, the default source first, while no change was told since.
+  bool fresh_ = false;
+  std::vector<Source> sources_;
+  std::string defaultName_;
 };
 
 } // namespace corbelle::platform

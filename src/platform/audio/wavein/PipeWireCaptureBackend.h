@@ -7,12 +7,17 @@
 
 namespace corbelle::platform {
 
+class PipeWireProbe;
+
 // Capture from a PipeWire daemon: one device, the daemon itself, whose lines are its sources
 // and the monitors of its outputs. The line chosen in source is what a stream records; the
 // desktop's default source is never changed.
 class PipeWireCaptureBackend final : public CaptureBackend {
 public:
   explicit PipeWireCaptureBackend(std::shared_ptr<ServerSource> source);
+  ~PipeWireCaptureBackend() override;
+  PipeWireCaptureBackend(const PipeWireCaptureBackend&) = delete;
+  PipeWireCaptureBackend& operator=(const PipeWireCaptureBackend&) = delete;
   // The version of the libpipewire the program runs with, for the about box.
   static std::string LibraryVersion();
 
@@ -26,6 +31,9 @@ public:
 
 private:
   std::shared_ptr<ServerSource> source_;
+  // Built at the first scan that finds a socket; its client context keeps the library's modules
+  // loaded for the streams opened after it.
+  std::unique_ptr<PipeWireProbe> probe_;
 };
 
 } // namespace corbelle::platform

@@ -1,6 +1,6 @@
 #include "platform/audio/wavein/PulseCaptureBackend.h"
 
-#include "platform/audio/wavein/PulseConnection.h"
+#include "platform/audio/wavein/PulseClient.h"
 
 #include <pulse/introspect.h>
 
@@ -28,15 +28,13 @@ void OnSource(pa_context*, const pa_source_info* info, int eol, void* found) {
 
 // The default source's channels, so that the device offers what it records by default; two
 // when the server names none.
-std::uint16_t DefaultChannels(PulseConnection& connection) {
-  PulseLoop::Lock lock = connection.Loop().Locked();
+std::uint16_t DefaultChannels(PulseClient& client) {
   DefaultSource source;
-  if (!connection.Await(lock,
-                        pa_context_get_server_info(connection.Context(), &OnServer, &source)) ||
+  if (!client.Await(pa_context_get_server_info(client.Context(), &OnServer, &source)) ||
       source.name.empty())
     return kUsualChannels;
-  connection.Await(lock, pa_context_get_source_info_by_name(
-                             connection.Context(), source.name.c_str(), &OnSource, &source));
+  client.Await(pa_context_get_source_info_by_name(client.Context(), source.name.c_str(), &OnSource,
+                                                  &source));
   return source.channels;
 }
 
@@ -48,13 +46,14 @@ PulseCaptureBackend::PulseCaptureBackend(std::shared_ptr<ServerSource> source,
 
 bool PulseCaptureBackend::Scan(std::vector<CaptureDevice>& devices, std::string& reason) {
   devices.clear();
-  const auto connection = PulseConnection::Connect(options_.answerTime, {}, reason);
-  if (connection == nullptr) return false;
+  // Asked and answered on this thread: a scan needs no loop of its own.
+  const auto client = PulseClient::Connect(options_.answerTime, reason);
+  if (client == nullptr) return false;
   CaptureDevice device;
   device.name = Name();
   device.identity = kIdentity;
   device.kind = CaptureDeviceKind::Server;
-  device.channels = DefaultChannels(*connection);
+  device.channels = DefaultChannels(*client);
   devices.push_back(device);
   return true;
 }

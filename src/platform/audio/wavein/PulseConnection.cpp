@@ -1,5 +1,7 @@
 #include "platform/audio/wavein/PulseConnection.h"
 
+#include "platform/audio/wavein/PulseClient.h"
+
 #include <pulse/context.h>
 #include <pulse/error.h>
 #include <pulse/operation.h>
@@ -7,8 +9,6 @@
 namespace corbelle::platform {
 
 namespace {
-
-constexpr const char* kClientName = "Corbelle";
 
 void OnChange(pa_context*, void* loop) { static_cast<PulseLoop*>(loop)->Notify(); }
 
@@ -37,14 +37,14 @@ PulseConnection::~PulseConnection() {
 
 bool PulseConnection::Open(std::string& reason) {
   PulseLoop::Lock lock = loop_.Locked();
-  context_ = pa_context_new(loop_.Api(), kClientName);
+  context_ = pa_context_new(loop_.Api(), PulseClient::kClientName);
   if (context_ == nullptr) {
-    reason = "no PulseAudio client can be made";
+    reason = PulseClient::NoClient();
     return false;
   }
   pa_context_set_state_callback(context_, &OnChange, &loop_);
   if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    reason = "no PulseAudio server answers: " + Error();
+    reason = PulseClient::NoAnswer(Error());
     return false;
   }
   const auto settled = [this] {
@@ -52,11 +52,11 @@ bool PulseConnection::Open(std::string& reason) {
     return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
   };
   if (!loop_.WaitUntil(lock, Deadline(), settled)) {
-    reason = "no PulseAudio server answers within " + std::to_string(answerTime_.count()) + " ms";
+    reason = PulseClient::NoAnswerWithin(answerTime_);
     return false;
   }
   if (pa_context_get_state(context_) != PA_CONTEXT_READY) {
-    reason = "no PulseAudio server answers: " + Error();
+    reason = PulseClient::NoAnswer(Error());
     return false;
   }
   return true;
