@@ -23,6 +23,11 @@ struct TakeChoice {
   // The take ends by itself once it holds that many frames, the block that reaches it cut
   // there; 0 records until Stop (or the options end it).
   std::int64_t frameLimit = 0;
+  // The output format is made at Start for the choice's rate and channels (the file type's
+  // default setting at that rate, as the window's format box follows its boxes); where it
+  // cannot be, the start says so. Off, the format is the one the front end set through the
+  // engine's OutputChoice (a chooser's or a remembered format).
+  bool formatFollowsCapture = false;
 };
 
 } // namespace corbelle

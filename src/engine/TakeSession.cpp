@@ -2,8 +2,8 @@
 
 namespace corbelle {
 
-TakeSession::TakeSession(RecordingController& recording, InputChoice& input)
-    : recording_(recording), input_(input) {
+TakeSession::TakeSession(RecordingController& recording, InputChoice& input, OutputChoice& output)
+    : recording_(recording), input_(input), output_(output) {
   recording_.OnStateChanged(
       [this](RecordingState state, const std::string& warning) { StateChanged(state, warning); });
 }
@@ -22,7 +22,10 @@ void TakeSession::KeepAwakeWith(std::shared_ptr<platform::Inhibitor> inhibitor) 
 
 void TakeSession::Start(const TakeChoice& choice) {
   // A running take keeps its input; the controller logs the Start it ignores.
-  if (recording_.State() != RecordingState::Idle || SelectInput(choice)) {
+  const bool idle = recording_.State() == RecordingState::Idle;
+  if (idle && choice.formatFollowsCapture && choice.rate)
+    output_.FollowCapture(*choice.rate, choice.channels);
+  if (!idle || SelectInput(choice)) {
     recording_.Start(choice);
     return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/InputChoice.h"
+#include "encoder/OutputChoice.h"
 #include "engine/RecordingController.h"
 #include "engine/TakeChoice.h"
 #include "platform/desktop/inhibit/Inhibitor.h"
@@ -17,8 +18,8 @@ namespace corbelle {
 // any later front end start, keep awake and stop a take alike.
 class TakeSession {
 public:
-  // Both are the engine's and outlive the session.
-  TakeSession(RecordingController& recording, InputChoice& input);
+  // All three are the engine's and outlive the session.
+  TakeSession(RecordingController& recording, InputChoice& input, OutputChoice& output);
   ~TakeSession();
   TakeSession(const TakeSession&) = delete;
   TakeSession& operator=(const TakeSession&) = delete;
@@ -32,7 +33,8 @@ public:
   }
 
   // Between takes the choice's device and line are selected where they differ from the input's
-  // (one that cannot be is no device chosen), then the take starts with the choice.
+  // (one that cannot be is no device chosen), the output format follows the choice's rate and
+  // channels where the choice asks it to, then the take starts with the choice.
   void Start(const TakeChoice& choice);
   void Stop() { recording_.Stop(); }
 
@@ -44,6 +46,7 @@ private:
 
   RecordingController& recording_;
   InputChoice& input_;
+  OutputChoice& output_;
   std::shared_ptr<platform::Inhibitor> inhibitor_;
   RecordingController::StateHandler stateChanged_;
 };

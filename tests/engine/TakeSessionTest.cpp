@@ -81,5 +81,22 @@ TEST_F(Session, TheChosenDeviceIsSelectedBeforeTheTake) {
   EXPECT_FALSE(Recording().IsRecording());
 }
 
+// corbelle-rec's take makes its format at Start for its rate and channels; the window's keeps the
+// format its boxes set.
+TEST_F(Session, TheFormatFollowsTheChoicesRateAndChannelsOnlyWhereTheChoiceAsks) {
+  encoder_->SetPCMFormat(44100, 2, "", "");
+  const std::string set = engine_->Output().FormatID();
+  TakeChoice kept = Choice(kTake, 22050, false);
+  engine_->Take().Start(kept);
+  engine_->Take().Stop();
+  EXPECT_EQ(engine_->Output().FormatID(), set);
+
+  TakeChoice following = Choice(kTake, 22050, false);
+  following.formatFollowsCapture = true;
+  engine_->Take().Start(following);
+  EXPECT_TRUE(Recording().IsRecording());
+  EXPECT_EQ(engine_->Output().FormatID(), "22.05 kHz 16 Bit Mono");
+}
+
 } // namespace
 } // namespace corbelle::testing

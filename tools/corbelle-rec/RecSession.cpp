@@ -34,6 +34,10 @@ std::optional<int> RecSession::Begin(const RecSettings& settings) {
   choice_.file = settings_.output;
   choice_.rate = settings_.rate;
   choice_.channels = settings_.channels;
+  // The type's default setting follows the take's rate and channels as the window's format box
+  // does (MP3 at the nearest bit rate the rate allows; one asked for is one the rate has, see
+  // RecOptions); where it cannot, the start says so.
+  choice_.formatFollowsCapture = true;
   if (auto status = ChooseInput()) return status;
   if (auto status = PrepareChain()) return status;
   if (auto status = LimitFrames()) return status;
@@ -49,10 +53,6 @@ std::optional<int> RecSession::Begin(const RecSettings& settings) {
   });
   engine_.Recording().OnMayReplaceParts(
       [this](const std::vector<std::string>& parts) { return MayReplaceParts(parts); });
-  // The type's default setting follows the take's rate and channels as the window's format box
-  // does (MP3 at the nearest bit rate the rate allows; one asked for is one the rate has, see
-  // RecOptions); where it cannot, the start says so.
-  engine_.Output().FollowCapture(settings_.rate, settings_.channels);
   if (settings_.preRecordSeconds > 0) return Listen();
   engine_.Take().Start(choice_);
   return status_;
