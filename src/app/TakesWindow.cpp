@@ -28,8 +28,6 @@ namespace {
 
 constexpr char kTitle[] = "Takes";
 constexpr char kPlaceKey[] = "TakesWindow/Place";
-// Columns of the computed waveform, scaled to the view's width: enough for a wide screen.
-constexpr std::size_t kPeakColumns = 2048;
 constexpr int kTickMs = 50;
 constexpr int kFollowMs = 1000;
 enum Column { kName, kDate, kLength, kType, kSize };
@@ -233,7 +231,7 @@ const Take* TakesWindow::Selected() const {
 std::shared_ptr<const WaveformPeaks> TakesWindow::PeaksOf(const Take& take) {
   auto& peaks = peaks_[take.parts.front()];
   if (peaks == nullptr)
-    peaks = std::make_shared<WaveformPeaks>(services_.decoder, take, kPeakColumns);
+    peaks = std::make_shared<WaveformPeaks>(services_.decoder, take, WaveformPeaks::kWindowColumns);
   return peaks;
 }
 
