@@ -64,7 +64,12 @@ TakesWindow::TakesWindow(TakesServices services, QWidget* parent)
   Restore();
 }
 
-TakesWindow::~TakesWindow() { player_.Stop(); }
+TakesWindow::~TakesWindow() {
+  player_.Stop();
+  // The list's editor and items go in QWidget's destructor, after this one, and emit signals
+  // that would reach this window's part already gone.
+  disconnect(takes_, nullptr, this, nullptr);
+}
 
 void TakesWindow::Build() {
   takes_ = new QTreeWidget(this);
@@ -112,9 +117,7 @@ void TakesWindow::Build() {
   auto* folder = Button(this, "cmdOpenFolder", "Open &folder", "Open the recordings folder");
   auto* openWith =
       Button(this, "cmdOpenWith", "Open &with...", "Open with the desktop's application");
-  connect(rename_, &QPushButton::clicked, this, [this] {
-    if (QTreeWidgetItem* item = takes_->currentItem()) takes_->editItem(item, kName);
-  });
+  connect(rename_, &QPushButton::clicked, this, [this] { StartRename(); });
   connect(delete_, &QPushButton::clicked, this, [this] { DeleteSelected(); });
   connect(folder, &QPushButton::clicked, this, [this] {
     if (!services_.shell->OpenFolder(folder_)) Warn("Couldn't open the recordings folder!");
@@ -135,9 +138,7 @@ void TakesWindow::Build() {
     addAction(action);
   };
   key("actPlay", Qt::Key_Space, [this] { PlayOrPause(); });
-  key("actRename", Qt::Key_F2, [this] {
-    if (QTreeWidgetItem* item = takes_->currentItem()) takes_->editItem(item, kName);
-  });
+  key("actRename", Qt::Key_F2, [this] { StartRename(); });
   key("actDelete", Qt::Key_Delete, [this] { DeleteSelected(); });
   key("actClose", Qt::Key_Escape, [this] { close(); });
 
@@ -305,31 +306,46 @@ void TakesWindow::ShowPosition(std::int64_t frame) {
   waveform_->SetPosition(frame);
 }
 
+void TakesWindow::StartRename() {
+  const Take* take = Selected();
+  if (take == nullptr) return;
+  if (!RefusedWhileRecorded(*take)) takes_->editItem(takes_->currentItem(), kName);
+}
+
+bool TakesWindow::RefusedWhileRecorded(const Take& take) {
+  if (take.recording) Warn("The take " + take.name + " is being recorded.");
+  return take.recording;
+}
+
 void TakesWindow::Rename(QTreeWidgetItem* item) {
   if (filling_) return;
   const int row = takes_->indexOfTopLevelItem(item);
   if (row < 0 || row >= static_cast<int>(list_.Takes().size())) return;
   const Take take = list_.Takes()[row];
   const std::string name = item->text(kName).trimmed().toStdString();
+  // The list is filled again once the editor has closed: it is closed after this signal, on an
+  // item that must still be there.
+  const auto again = [this] {
+    QTimer::singleShot(0, this, [this] {
+      Refresh();
+      Fill();
+    });
+  };
   if (name == take.name || name.empty()) {
-    Fill();
+    again();
     return;
   }
   player_.Stop();
   std::string reason;
   if (!list_.Rename(take, name, reason)) Warn("Couldn't rename " + take.name + ": " + reason);
-  Refresh();
-  Fill();
+  again();
 }
 
 void TakesWindow::DeleteSelected() {
   const Take* selected = Selected();
   if (selected == nullptr) return;
   const Take take = *selected;
-  if (take.recording) {
-    Warn("The take " + take.name + " is being recorded.");
-    return;
-  }
+  if (RefusedWhileRecorded(take)) return;
   std::ostringstream question;
   question << "Move " << take.name;
   if (take.Files().size() > 1) question << " and its " << take.Files().size() - 1 << " other files";

@@ -12,7 +12,10 @@
 #include "platform/system/trash/FakeTrash.h"
 
 #include "support/Application.h"
+#include "support/RunEventsUntil.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -131,6 +134,8 @@ TEST_F(TakesWindowTest, F2RenamesInPlaceAndDeleteAsksFirst) {
   Open();
   EXPECT_EQ(window_->findChild<WaveformView*>("waveform")->Labels().size(), 1u);
   List().topLevelItem(0)->setText(0, "named");
+  // The list is filled again on the next turn of the event loop, once an editor would have closed.
+  ASSERT_TRUE(test::RunEventsUntil([&] { return Cell(0, 0) == "named.wav (2 parts)"; }, 5000));
   EXPECT_EQ(folder_->Paths(),
             (std::vector<std::string>{"/music/named-0001.wav", "/music/named-0002.wav",
                                       "/music/named.txt"}));
@@ -156,6 +161,19 @@ TEST_F(TakesWindowTest, ATakeBeingRecordedCannotBeRenamedOrDeleted) {
   EXPECT_FALSE(List().topLevelItem(0)->flags() & Qt::ItemIsEditable);
   Key(Qt::Key_Delete);
   EXPECT_TRUE(trash_->Moved().empty());
+}
+
+// The program ends with a name half typed: the editor goes with the window, the take keeps its
+// name.
+TEST_F(TakesWindowTest, AWindowClosedWhileANameIsTypedLeavesTheTake) {
+  Add("t.wav", 800, 100);
+  Open();
+  Key(Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr) << "F2 opened no editor";
+  editor->setText("half");
+  window_.reset();
+  EXPECT_EQ(folder_->Paths(), std::vector<std::string>{"/music/t.wav"});
 }
 
 TEST_F(TakesWindowTest, OpensTheFolderAndTheTakeAndRemembersItsSize) {
