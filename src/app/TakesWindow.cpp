@@ -1,5 +1,6 @@
 #include "app/TakesWindow.h"
 
+#include "app/TakeNameDelegate.h"
 #include "app/WaveformView.h"
 #include "app/WindowPlace.h"
 
@@ -83,6 +84,7 @@ void TakesWindow::Build() {
   for (int c = kDate; c <= kSize; ++c)
     takes_->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   takes_->setEditTriggers(QAbstractItemView::EditKeyPressed);
+  takes_->setItemDelegateForColumn(kName, new TakeNameDelegate(takes_));
   connect(takes_, &QTreeWidget::currentItemChanged, this, [this] { Choose(); });
   connect(takes_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { Rename(item); });
   connect(takes_, &QTreeWidget::itemActivated, this, [this] { PlayOrPause(); });
@@ -197,16 +199,20 @@ void TakesWindow::Fill() {
   const QLocale locale;
   for (const Take& take : list_.Takes()) {
     auto* item = new QTreeWidgetItem(takes_);
-    QString name = QString::fromStdString(take.name);
-    if (take.parts.size() > 1) name += QString(" (%1 parts)").arg(take.parts.size());
-    item->setText(kName, name);
+    // The reason a take cannot be read goes beside its name, where the row has room for it.
+    const QString name = QString::fromStdString(take.name);
+    QString shown = name;
+    if (take.parts.size() > 1) shown += QString(" (%1 parts)").arg(take.parts.size());
+    if (!take.unreadable.empty())
+      shown += QString(" \u2014 ") + QString::fromStdString(take.unreadable);
+    item->setText(kName, shown);
+    item->setData(kName, TakeNameDelegate::kNameRole, name);
     item->setData(kName, Qt::UserRole, QString::fromStdString(take.parts.front()));
     item->setText(kDate,
                   locale.toString(QDateTime::fromSecsSinceEpoch(take.date), QLocale::ShortFormat));
-    item->setText(kLength, take.recording ? QString("recording")
-                           : !take.unreadable.empty()
-                               ? QString("cannot read: ") + QString::fromStdString(take.unreadable)
-                               : Clock(take.Seconds()));
+    item->setText(kLength, take.recording             ? QString("recording")
+                           : !take.unreadable.empty() ? QString("cannot read")
+                                                      : Clock(take.Seconds()));
     item->setText(kType, QString::fromStdString(take.type));
     item->setText(kSize, locale.formattedDataSize(take.bytes));
     item->setTextAlignment(kSize, Qt::AlignRight | Qt::AlignVCenter);
