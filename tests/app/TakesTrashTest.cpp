@@ -59,7 +59,13 @@ std::vector<std::string> Names(const fs::path& folder) {
 
 // Seconds of sound in a file, as sox reads it.
 double Seconds(const fs::path& path) {
-  return std::stod("0" + test::CommandOutput("sox --i -D '" + path.string() + "'"));
+  // Built step by step: GCC 12 at -O3 takes a literal + string here for an overflowing copy.
+  std::string command = "sox --i -D '";
+  command += path.string();
+  command += "'";
+  std::string seconds = "0";
+  seconds += test::CommandOutput(command);
+  return std::stod(seconds);
 }
 
 class TakesTrashTest : public ::testing::Test {
