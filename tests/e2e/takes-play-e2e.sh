@@ -26,7 +26,7 @@ e2e_wait_size "$file" $((3 * E2E_SECOND + E2E_HEADER)) || exit 1
 e2e_stop_take "$main" || exit 1
 cp "$file" "$artifacts/take-$3.wav"
 take_seconds=$(sox --i -D "$file")
-take_peak=$(sox "$file" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
+take_rms=$(sox "$file" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
 
 echo "step: the tone ends; the monitor is recorded"
 e2e_stop_tones
@@ -65,9 +65,10 @@ monitor_has_since() {
   e2e_has_size "$monitor" "$(awk -v f="$1" -v s="$2" -v r=$rate 'BEGIN { printf "%d", (f + s * r) * 4 }')"
 }
 
-# listen FRAME: what the recording holds from FRAME on, as "FIRST LAST LOUD PEAK GAP": the
-# seconds after FRAME of the first and the last frame of the tone, the seconds between them, its
-# peak (full scale 1) and the longest silence between them in seconds; "none" when it holds no
+# listen FRAME: what the recording holds from FRAME on, as "FIRST LAST LOUD RMS GAP": the
+# seconds after FRAME of the first and the last frame of the tone, the seconds between them, the
+# level between them (RMS, full scale 1: a resampling server leaves it, not the peak, as it was)
+# and the longest silence between them in seconds; "none" when it holds no
 # tone. A frame is of the tone where either channel reaches 5 % of full scale; a 1 kHz sine at
 # half scale stays under that for a frame or two about each zero.
 listen() {
@@ -75,16 +76,17 @@ listen() {
     awk -v rate=$rate '
       /^;/ { next }
       { a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; s = a > b ? a : b
-        if (s > peak) peak = s
         if (s >= 0.05) {
           if (first == "") first = n
           else if (n - last - 1 > gap) gap = n - last - 1
           last = n
-        }
+          squares += held + $2 * $2 + $3 * $3
+          held = 0
+        } else if (first != "") held += $2 * $2 + $3 * $3
         n++ }
       END {
         if (first == "") { print "none"; exit }
-        printf "%.4f %.4f %.4f %.4f %.4f\n", first / rate, last / rate, (last - first + 1) / rate, peak, gap / rate
+        printf "%.4f %.4f %.4f %.4f %.4f\n", first / rate, last / rate, (last - first + 1) / rate, sqrt(squares / (2 * (last - first + 1))), gap / rate
       }'
 }
 
@@ -93,15 +95,15 @@ key=$(e2e_key_frame space)
 e2e_wait_for "the monitor did not receive the take after Space" monitor_sounds_since "$key" || exit 1
 e2e_wait_for "the monitor's recording did not reach the take's end" \
   monitor_has_since "$key" "$(awk -v s="$take_seconds" 'BEGIN { print s + 1.5 }')" || exit 1
-read -r first last loud peak gap < <(listen "$key")
-awk -v first="$first" -v loud="$loud" -v peak="$peak" -v gap="$gap" -v take="$take_seconds" \
-  -v take_peak="$take_peak" -v target=$target_delay -v failing=$failing_delay -v server="$E2E_SERVER_NAME" 'BEGIN {
-  printf "on %s: the tone reached the monitor %.3f s after Space (target %.1f s: %s); heard %.3f s of the take'"'"'s %.3f s, longest gap %.4f s, peak %.3f (the take'"'"'s %.3f)\n", server, first, target, first <= target ? "met" : "MISSED", loud, take, gap, peak, take_peak
+read -r first last loud rms gap < <(listen "$key")
+awk -v first="$first" -v loud="$loud" -v rms="$rms" -v gap="$gap" -v take="$take_seconds" \
+  -v take_rms="$take_rms" -v target=$target_delay -v failing=$failing_delay -v server="$E2E_SERVER_NAME" 'BEGIN {
+  printf "on %s: the tone reached the monitor %.3f s after Space (target %.1f s: %s); heard %.3f s of the take'"'"'s %.3f s, longest gap %.4f s, level %.3f RMS (the take'"'"'s %.3f)\n", server, first, target, first <= target ? "met" : "MISSED", loud, take, gap, rms, take_rms
   failed = 0
   if (first > failing) { printf "FAIL: the tone came %.3f s after the key\n", first; failed = 1 }
   if (loud < take - 0.03 || loud > take + 0.03) { print "FAIL: the monitor did not receive the take whole"; failed = 1 }
   if (gap > 0.005) { print "FAIL: the tone broke off while it played"; failed = 1 }
-  if (peak < take_peak * 0.97 || peak > take_peak * 1.03) { print "FAIL: the tone is not at the take'"'"'s level"; failed = 1 }
+  if (rms < take_rms * 0.97 || rms > take_rms * 1.03) { print "FAIL: the tone is not at the take'"'"'s level"; failed = 1 }
   exit failed }' || exit 1
 
 echo "step: Space plays it again, Space pauses it"
@@ -111,7 +113,7 @@ e2e_wait_for "the monitor did not receive the take after the second Space" \
 pause=$(e2e_key_frame space)
 e2e_wait_for "the monitor's recording did not go on after the pause" monitor_has_since "$pause" 1.5 ||
   exit 1
-read -r first last loud peak gap < <(listen "$pause")
+read -r first last loud rms gap < <(listen "$pause")
 awk -v last="$last" -v server="$E2E_SERVER_NAME" 'BEGIN {
   if (last == "") { printf "on %s: silent from the pause on\n", server; exit 0 }
   printf "on %s: the tone ended %.3f s after the pause\n", server, last
