@@ -1,5 +1,6 @@
 #include "app/TakesWindow.h"
 
+#include "app/TakeNameDelegate.h"
 #include "app/WaveformView.h"
 #include "app/WindowPlace.h"
 
@@ -28,8 +29,6 @@ namespace {
 
 constexpr char kTitle[] = "Takes";
 constexpr char kPlaceKey[] = "TakesWindow/Place";
-// Columns of the computed waveform, scaled to the view's width: enough for a wide screen.
-constexpr std::size_t kPeakColumns = 2048;
 constexpr int kTickMs = 50;
 constexpr int kFollowMs = 1000;
 enum Column { kName, kDate, kLength, kType, kSize };
@@ -66,7 +65,12 @@ TakesWindow::TakesWindow(TakesServices services, QWidget* parent)
   Restore();
 }
 
-TakesWindow::~TakesWindow() { player_.Stop(); }
+TakesWindow::~TakesWindow() {
+  player_.Stop();
+  // The list's editor and items go in QWidget's destructor, after this one, and emit signals
+  // that would reach this window's part already gone.
+  disconnect(takes_, nullptr, this, nullptr);
+}
 
 void TakesWindow::Build() {
   takes_ = new QTreeWidget(this);
@@ -80,6 +84,7 @@ void TakesWindow::Build() {
   for (int c = kDate; c <= kSize; ++c)
     takes_->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   takes_->setEditTriggers(QAbstractItemView::EditKeyPressed);
+  takes_->setItemDelegateForColumn(kName, new TakeNameDelegate(takes_));
   connect(takes_, &QTreeWidget::currentItemChanged, this, [this] { Choose(); });
   connect(takes_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { Rename(item); });
   connect(takes_, &QTreeWidget::itemActivated, this, [this] { PlayOrPause(); });
@@ -114,9 +119,7 @@ void TakesWindow::Build() {
   auto* folder = Button(this, "cmdOpenFolder", "Open &folder", "Open the recordings folder");
   auto* openWith =
       Button(this, "cmdOpenWith", "Open &with...", "Open with the desktop's application");
-  connect(rename_, &QPushButton::clicked, this, [this] {
-    if (QTreeWidgetItem* item = takes_->currentItem()) takes_->editItem(item, kName);
-  });
+  connect(rename_, &QPushButton::clicked, this, [this] { StartRename(); });
   connect(delete_, &QPushButton::clicked, this, [this] { DeleteSelected(); });
   connect(folder, &QPushButton::clicked, this, [this] {
     if (!services_.shell->OpenFolder(folder_)) Warn("Couldn't open the recordings folder!");
@@ -137,9 +140,7 @@ void TakesWindow::Build() {
     addAction(action);
   };
   key("actPlay", Qt::Key_Space, [this] { PlayOrPause(); });
-  key("actRename", Qt::Key_F2, [this] {
-    if (QTreeWidgetItem* item = takes_->currentItem()) takes_->editItem(item, kName);
-  });
+  key("actRename", Qt::Key_F2, [this] { StartRename(); });
   key("actDelete", Qt::Key_Delete, [this] { DeleteSelected(); });
   key("actClose", Qt::Key_Escape, [this] { close(); });
 
@@ -198,16 +199,20 @@ void TakesWindow::Fill() {
   const QLocale locale;
   for (const Take& take : list_.Takes()) {
     auto* item = new QTreeWidgetItem(takes_);
-    QString name = QString::fromStdString(take.name);
-    if (take.parts.size() > 1) name += QString(" (%1 parts)").arg(take.parts.size());
-    item->setText(kName, name);
+    // The reason a take cannot be read goes beside its name, where the row has room for it.
+    const QString name = QString::fromStdString(take.name);
+    QString shown = name;
+    if (take.parts.size() > 1) shown += QString(" (%1 parts)").arg(take.parts.size());
+    if (!take.unreadable.empty())
+      shown += QString(" \u2014 ") + QString::fromStdString(take.unreadable);
+    item->setText(kName, shown);
+    item->setData(kName, TakeNameDelegate::kNameRole, name);
     item->setData(kName, Qt::UserRole, QString::fromStdString(take.parts.front()));
     item->setText(kDate,
                   locale.toString(QDateTime::fromSecsSinceEpoch(take.date), QLocale::ShortFormat));
-    item->setText(kLength, take.recording ? QString("recording")
-                           : !take.unreadable.empty()
-                               ? QString("cannot read: ") + QString::fromStdString(take.unreadable)
-                               : Clock(take.Seconds()));
+    item->setText(kLength, take.recording             ? QString("recording")
+                           : !take.unreadable.empty() ? QString("cannot read")
+                                                      : Clock(take.Seconds()));
     item->setText(kType, QString::fromStdString(take.type));
     item->setText(kSize, locale.formattedDataSize(take.bytes));
     item->setTextAlignment(kSize, Qt::AlignRight | Qt::AlignVCenter);
@@ -233,7 +238,7 @@ const Take* TakesWindow::Selected() const {
 std::shared_ptr<const WaveformPeaks> TakesWindow::PeaksOf(const Take& take) {
   auto& peaks = peaks_[take.parts.front()];
   if (peaks == nullptr)
-    peaks = std::make_shared<WaveformPeaks>(services_.decoder, take, kPeakColumns);
+    peaks = std::make_shared<WaveformPeaks>(services_.decoder, take, WaveformPeaks::kWindowColumns);
   return peaks;
 }
 
@@ -307,31 +312,46 @@ void TakesWindow::ShowPosition(std::int64_t frame) {
   waveform_->SetPosition(frame);
 }
 
+void TakesWindow::StartRename() {
+  const Take* take = Selected();
+  if (take == nullptr) return;
+  if (!RefusedWhileRecorded(*take)) takes_->editItem(takes_->currentItem(), kName);
+}
+
+bool TakesWindow::RefusedWhileRecorded(const Take& take) {
+  if (take.recording) Warn("The take " + take.name + " is being recorded.");
+  return take.recording;
+}
+
 void TakesWindow::Rename(QTreeWidgetItem* item) {
   if (filling_) return;
   const int row = takes_->indexOfTopLevelItem(item);
   if (row < 0 || row >= static_cast<int>(list_.Takes().size())) return;
   const Take take = list_.Takes()[row];
   const std::string name = item->text(kName).trimmed().toStdString();
+  // The list is filled again once the editor has closed: it is closed after this signal, on an
+  // item that must still be there.
+  const auto again = [this] {
+    QTimer::singleShot(0, this, [this] {
+      Refresh();
+      Fill();
+    });
+  };
   if (name == take.name || name.empty()) {
-    Fill();
+    again();
     return;
   }
   player_.Stop();
   std::string reason;
   if (!list_.Rename(take, name, reason)) Warn("Couldn't rename " + take.name + ": " + reason);
-  Refresh();
-  Fill();
+  again();
 }
 
 void TakesWindow::DeleteSelected() {
   const Take* selected = Selected();
   if (selected == nullptr) return;
   const Take take = *selected;
-  if (take.recording) {
-    Warn("The take " + take.name + " is being recorded.");
-    return;
-  }
+  if (RefusedWhileRecorded(take)) return;
   std::ostringstream question;
   question << "Move " << take.name;
   if (take.Files().size() > 1) question << " and its " << take.Files().size() - 1 << " other files";

@@ -51,6 +51,9 @@ private:
   void StopPlaying();
   void Seek(std::int64_t frame);
   void Tick();
+  void StartRename();
+  // Says so and is true for a take being recorded, which stays as it is.
+  bool RefusedWhileRecorded(const Take& take);
   void Rename(QTreeWidgetItem* item);
   void DeleteSelected();
   void OpenWith();

@@ -25,11 +25,12 @@ void WaveformView::Show(std::shared_ptr<const WaveformPeaks> peaks, std::int64_t
   rate_ = rate;
   labels_ = std::move(labels);
   position_ = 0;
+  complete_ = false;
   update();
 }
 
 void WaveformView::SetPosition(std::int64_t frame) {
-  if (frame == position_ && (peaks_ == nullptr || peaks_->Ready())) return;
+  if (frame == position_ && complete_) return;
   position_ = frame;
   update();
 }
@@ -44,6 +45,8 @@ void WaveformView::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), palette().color(QPalette::Base));
   const int middle = height() / 2;
   const double scale = (height() - 2) / 2.0;
+  // Ready is read before the columns: the columns read then are all there are.
+  complete_ = peaks_ == nullptr || peaks_->Ready();
   if (peaks_ != nullptr) {
     const auto columns = peaks_->Columns();
     painter.setPen(palette().color(QPalette::Text));
@@ -62,10 +65,14 @@ void WaveformView::paintEvent(QPaintEvent*) {
                        middle - static_cast<int>(low * scale));
     }
   }
-  painter.setPen(QPen(palette().color(QPalette::Link), 1, Qt::DashLine));
+  // The markers' lines in the colour of a selection, their names in the text's: both stand out
+  // from the background in every theme.
+  const QPen line(palette().color(QPalette::Highlight), 1, Qt::DashLine);
   for (const auto& label : labels_) {
     const int x = XOf(static_cast<std::int64_t>(label.start * rate_));
+    painter.setPen(line);
     painter.drawLine(x, 0, x, height());
+    painter.setPen(palette().color(QPalette::Text));
     painter.drawText(x + 2, fontMetrics().ascent(), QString::fromStdString(label.text));
   }
   painter.setPen(QPen(palette().color(QPalette::Highlight), 2));

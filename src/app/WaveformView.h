@@ -25,6 +25,9 @@ public:
   // Called with the frame clicked on.
   void OnSeek(std::function<void(std::int64_t frame)> seek) { seek_ = std::move(seek); }
   const std::vector<LabelFile::Label>& Labels() const { return labels_; }
+  // True once what is drawn is the whole waveform: it was computed to its end before the last
+  // paint.
+  bool Complete() const { return complete_; }
 
   QSize sizeHint() const override;
 
@@ -42,6 +45,7 @@ private:
   std::int64_t position_ = 0;
   std::vector<LabelFile::Label> labels_;
   std::function<void(std::int64_t)> seek_;
+  bool complete_ = false;
 };
 
 } // namespace corbelle

@@ -22,6 +22,9 @@ public:
     float high = 0;
   };
 
+  // The takes window's columns, scaled to the view's width: enough for a wide screen.
+  static constexpr std::size_t kWindowColumns = 2048;
+
   // Starts at once.
   WaveformPeaks(std::shared_ptr<platform::SoundDecoder> decoder, const Take& take,
                 std::size_t columns);

@@ -12,7 +12,10 @@
 #include "platform/system/trash/FakeTrash.h"
 
 #include "support/Application.h"
+#include "support/RunEventsUntil.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -82,7 +85,8 @@ TEST_F(TakesWindowTest, ListsTheTakesNewestFirstAndSelectsTheNewest) {
   ASSERT_EQ(List().topLevelItemCount(), 3);
   EXPECT_EQ(Cell(0, 0), "split.wav (2 parts)");
   EXPECT_EQ(Cell(0, 2), "0:02");
-  EXPECT_EQ(Cell(1, 2), "cannot read: File contains data in an unknown format.");
+  EXPECT_EQ(Cell(1, 0), "broken.flac \u2014 File contains data in an unknown format.");
+  EXPECT_EQ(Cell(1, 2), "cannot read");
   EXPECT_EQ(Cell(2, 2), "1:05");
   EXPECT_EQ(Cell(2, 3), "WAV");
   EXPECT_EQ(List().currentItem(), List().topLevelItem(0));
@@ -129,8 +133,13 @@ TEST_F(TakesWindowTest, F2RenamesInPlaceAndDeleteAsksFirst) {
   Add("t-0002.wav", 800, 100);
   folder_->Add("/music/t.txt", "0.5\t0.5\tmark\n");
   Open();
+  // The decoder reads the parts under their new names too.
+  for (const char* part : {"/music/named-0001.wav", "/music/named-0002.wav"})
+    decoder_->AddTone(part, {kRate, 1, 800, "fake"}, 200, 0.5);
   EXPECT_EQ(window_->findChild<WaveformView*>("waveform")->Labels().size(), 1u);
   List().topLevelItem(0)->setText(0, "named");
+  // The list is filled again on the next turn of the event loop, once an editor would have closed.
+  ASSERT_TRUE(test::RunEventsUntil([&] { return Cell(0, 0) == "named.wav (2 parts)"; }, 5000));
   EXPECT_EQ(folder_->Paths(),
             (std::vector<std::string>{"/music/named-0001.wav", "/music/named-0002.wav",
                                       "/music/named.txt"}));
@@ -156,6 +165,35 @@ TEST_F(TakesWindowTest, ATakeBeingRecordedCannotBeRenamedOrDeleted) {
   EXPECT_FALSE(List().topLevelItem(0)->flags() & Qt::ItemIsEditable);
   Key(Qt::Key_Delete);
   EXPECT_TRUE(trash_->Moved().empty());
+}
+
+// The row shows the parts and why a take cannot be read; the editor holds the name alone, and
+// Return on it unchanged renames nothing.
+TEST_F(TakesWindowTest, F2EditsTheNameAlone) {
+  Add("t-0001.wav", 800, 100);
+  Add("t-0002.wav", 800, 100);
+  Open();
+  ASSERT_EQ(Cell(0, 0), "t.wav (2 parts)");
+  Key(Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr) << "F2 opened no editor";
+  EXPECT_EQ(editor->text().toStdString(), "t.wav");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(test::RunEventsUntil([&] { return QApplication::focusWidget() != editor; }, 5000));
+  EXPECT_EQ(folder_->Paths(), (std::vector<std::string>{"/music/t-0001.wav", "/music/t-0002.wav"}));
+}
+
+// The program ends with a name half typed: the editor goes with the window, the take keeps its
+// name.
+TEST_F(TakesWindowTest, AWindowClosedWhileANameIsTypedLeavesTheTake) {
+  Add("t.wav", 800, 100);
+  Open();
+  Key(Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr) << "F2 opened no editor";
+  editor->setText("half");
+  window_.reset();
+  EXPECT_EQ(folder_->Paths(), std::vector<std::string>{"/music/t.wav"});
 }
 
 TEST_F(TakesWindowTest, OpensTheFolderAndTheTakeAndRemembersItsSize) {

@@ -34,9 +34,7 @@ e2e_start_server() {
 
 # Ends the players and the server, if one was started; its address stays exported.
 e2e_stop_server() {
-  local pid
-  for pid in ${E2E_PLAYERS:-}; do kill "$pid" 2>/dev/null || true; done
-  E2E_PLAYERS=
+  e2e_stop_tones
   if [ -n "${CORBELLE_PULSE_DIR:-}" ]; then "$E2E_SERVER_SUPPORT/private-pulse.sh" stop || true; fi
   if [ -n "${CORBELLE_PIPEWIRE_DIR:-}" ]; then
     "$E2E_SERVER_SUPPORT/private-pipewire.sh" stop || true
@@ -68,13 +66,27 @@ e2e_play_tone() {
 
 e2e_sink_runs() { pactl list short sinks | awk -v s="$1" '$2 == s && $NF == "RUNNING" { f = 1 } END { exit !f }'; }
 
-# True when a recording of SINK's monitor gets 0.1 s of sound, not silence, within 5 s.
-e2e_monitor_sounds() {
-  local peak
-  peak=$({ timeout 5 parecord --raw --latency-msec=20 --format=s16le --rate=44100 --channels=2 \
+# The peak (full scale 1) of 0.1 s of SINK's monitor, recorded within 5 s; nothing when the
+# monitor gave nothing.
+e2e_monitor_peak() {
+  { timeout 5 parecord --raw --latency-msec=20 --format=s16le --rate=44100 --channels=2 \
     --device="$1.monitor" 2>/dev/null || true; } | head -c 17640 |
-    sox -t raw -r 44100 -c 2 -e signed -b 16 - -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
-  awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.1) }'
+    sox -t raw -r 44100 -c 2 -e signed -b 16 - -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }'
+}
+
+# True when the monitor of SINK carries sound; e2e_monitor_silent: silence.
+e2e_monitor_sounds() { awk -v p="$(e2e_monitor_peak "$1")" 'BEGIN { exit !(p > 0.1) }'; }
+e2e_monitor_silent() {
+  local peak
+  peak=$(e2e_monitor_peak "$1")
+  [ -n "$peak" ] && awk -v p="$peak" 'BEGIN { exit !(p < 0.01) }'
+}
+
+# Ends the tones played into the sinks; the sinks go on rendering silence.
+e2e_stop_tones() {
+  local pid
+  for pid in ${E2E_PLAYERS:-}; do kill "$pid" 2>/dev/null || true; done
+  E2E_PLAYERS=
 }
 
 # e2e_add_sink NAME DESCRIPTION: one more null sink, whose monitor is a source of that

@@ -35,73 +35,36 @@ AlsaPlaybackStream::AlsaPlaybackStream(snd_pcm_t* pcm, std::uint16_t channels,
     : pcm_(pcm), channels_(channels), source_(std::move(source)), thread_([this] { Run(); }) {}
 
 AlsaPlaybackStream::~AlsaPlaybackStream() {
-  {
-    std::lock_guard lock(mutex_);
-    quit_ = true;
-  }
-  changed_.notify_all();
+  control_.Quit();
   thread_.join();
   snd_pcm_close(pcm_);
 }
 
-void AlsaPlaybackStream::Play() {
-  std::lock_guard lock(mutex_);
-  if (state_ == State::Paused) state_ = State::Playing;
-  changed_.notify_all();
-}
-
-void AlsaPlaybackStream::Pause() {
-  std::lock_guard lock(mutex_);
-  if (state_ == State::Playing) state_ = State::Paused;
-}
-
-PlaybackStream::State AlsaPlaybackStream::CurrentState() const {
-  std::lock_guard lock(mutex_);
-  return state_;
-}
-
-std::string AlsaPlaybackStream::Failure() const {
-  std::lock_guard lock(mutex_);
-  return failure_;
-}
-
 void AlsaPlaybackStream::Run() {
   std::vector<float> chunk(static_cast<std::size_t>(kChunkFrames) * channels_);
-  bool paused = false;
-  while (AwaitPlay(paused)) {
+  while (control_.AwaitPlaying([this] { PauseDevice(); }, [this] { ResumeDevice(); })) {
     const std::size_t filled = source_->Fill(std::span(chunk));
     if (filled > 0 && !Write(chunk.data(), static_cast<long>(filled))) return;
     if (filled < static_cast<std::size_t>(kChunkFrames)) {
       snd_pcm_drain(pcm_);
       played_ = written_;
-      Finish(State::Finished);
+      control_.Finish(State::Finished);
       return;
     }
   }
 }
 
-// Until the stream plays (true) or ends (false); pauses the device while it waits.
-bool AlsaPlaybackStream::AwaitPlay(bool& paused) {
-  std::unique_lock lock(mutex_);
-  if (state_ == State::Paused && !quit_ && !paused) {
-    paused = true;
-    lock.unlock();
-    if (snd_pcm_pause(pcm_, 1) < 0) {
-      // The device cannot pause: what it holds is dropped, and never heard.
-      snd_pcm_drop(pcm_);
-      snd_pcm_prepare(pcm_);
-      written_ = played_;
-    }
-    lock.lock();
+void AlsaPlaybackStream::PauseDevice() {
+  if (snd_pcm_pause(pcm_, 1) < 0) {
+    // The device cannot pause: what it holds is dropped, and never heard.
+    snd_pcm_drop(pcm_);
+    snd_pcm_prepare(pcm_);
+    written_ = played_;
   }
-  changed_.wait(lock, [this] { return quit_ || state_ != State::Paused; });
-  if (quit_ || state_ != State::Playing) return false;
-  if (paused) {
-    paused = false;
-    lock.unlock();
-    if (snd_pcm_state(pcm_) == SND_PCM_STATE_PAUSED) snd_pcm_pause(pcm_, 0);
-  }
-  return true;
+}
+
+void AlsaPlaybackStream::ResumeDevice() {
+  if (snd_pcm_state(pcm_) == SND_PCM_STATE_PAUSED) snd_pcm_pause(pcm_, 0);
 }
 
 bool AlsaPlaybackStream::Write(const float* frames, long count) {
@@ -109,7 +72,8 @@ bool AlsaPlaybackStream::Write(const float* frames, long count) {
     snd_pcm_sframes_t written = snd_pcm_writei(pcm_, frames, static_cast<snd_pcm_uframes_t>(count));
     if (written < 0) written = snd_pcm_recover(pcm_, static_cast<int>(written), 1);
     if (written < 0) {
-      Finish(State::Failed, std::string("ALSA: ") + snd_strerror(static_cast<int>(written)));
+      control_.Finish(State::Failed,
+                      std::string("ALSA: ") + snd_strerror(static_cast<int>(written)));
       return false;
     }
     frames += written * channels_;
@@ -120,12 +84,6 @@ bool AlsaPlaybackStream::Write(const float* frames, long count) {
     played_ = std::max<std::int64_t>(0, written_ - delay);
   }
   return true;
-}
-
-void AlsaPlaybackStream::Finish(State state, const std::string& failure) {
-  std::lock_guard lock(mutex_);
-  state_ = state;
-  failure_ = failure;
 }
 
 } // namespace corbelle::platform

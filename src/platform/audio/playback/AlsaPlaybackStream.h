@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/audio/playback/PlaybackControl.h"
 #include "platform/audio/playback/PlaybackSource.h"
 #include "platform/audio/playback/PlaybackStream.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -26,30 +25,26 @@ public:
   AlsaPlaybackStream(const AlsaPlaybackStream&) = delete;
   AlsaPlaybackStream& operator=(const AlsaPlaybackStream&) = delete;
 
-  void Play() override;
-  void Pause() override;
+  void Play() override { control_.Play(); }
+  void Pause() override { control_.Pause(); }
   std::int64_t FramesPlayed() const override { return played_; }
-  State CurrentState() const override;
-  std::string Failure() const override;
+  State CurrentState() const override { return control_.Current(); }
+  std::string Failure() const override { return control_.Failure(); }
 
 private:
   AlsaPlaybackStream(snd_pcm_t* pcm, std::uint16_t channels,
                      std::shared_ptr<PlaybackSource> source);
   void Run();
-  bool AwaitPlay(bool& paused);
+  void PauseDevice();
+  void ResumeDevice();
   bool Write(const float* frames, long count);
-  void Finish(State state, const std::string& failure = {});
 
   snd_pcm_t* pcm_;
   std::uint16_t channels_;
   std::shared_ptr<PlaybackSource> source_;
   std::int64_t written_ = 0; // the thread's alone
   std::atomic<std::int64_t> played_{0};
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  State state_ = State::Paused;
-  std::string failure_;
-  bool quit_ = false;
+  PlaybackControl control_;
   std::thread thread_;
 };
 

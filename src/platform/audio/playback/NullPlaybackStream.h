@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/audio/playback/PlaybackControl.h"
 #include "platform/audio/playback/PlaybackSource.h"
 #include "platform/audio/playback/PlaybackStream.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace corbelle::platform {
@@ -21,10 +20,10 @@ public:
   NullPlaybackStream(const NullPlaybackStream&) = delete;
   NullPlaybackStream& operator=(const NullPlaybackStream&) = delete;
 
-  void Play() override;
-  void Pause() override;
+  void Play() override { control_.Play(); }
+  void Pause() override { control_.Pause(); }
   std::int64_t FramesPlayed() const override { return played_; }
-  State CurrentState() const override;
+  State CurrentState() const override { return control_.Current(); }
   std::string Failure() const override { return {}; }
 
 private:
@@ -34,10 +33,7 @@ private:
   std::uint16_t channels_;
   std::shared_ptr<PlaybackSource> source_;
   std::atomic<std::int64_t> played_{0};
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  State state_ = State::Paused;
-  bool quit_ = false;
+  PlaybackControl control_;
   std::thread thread_;
 };
 
