@@ -61,6 +61,10 @@ rec=
 seconds=$(soxi -D "$work/take.wav") || fail "no take"
 awk -v d="$seconds" 'BEGIN { exit !(d >= 1) }' || fail "the take holds $seconds s"
 echo "ok: Stop ended the take of $seconds s with status 0"
+# The marker is in the file itself too: the WAV's cue point and its label, read by ffprobe.
+ffprobe -v error -show_chapters -of csv=p=0 "$work/take.wav" | grep -q "verse two" ||
+  fail "no chapter \"verse two\" in take.wav: $(ffprobe -v error -show_chapters "$work/take.wav" 2>&1)"
+echo "ok: the marker is in take.wav"
 
 echo "step: no session bus"
 DBUS_SESSION_BUS_ADDRESS= timeout 30 "$binary" --quiet --duration 1 "$work/plain.wav" \
