@@ -409,6 +409,7 @@ void Form1::Form_Load() {
         QuitOnRequest();
     });
   QCoreApplication::instance()->installEventFilter(this);
+  FollowListening();
 }
 
 // A call does what the Start/Stop key does, questions and warnings included; the service has
@@ -626,6 +627,7 @@ void Form1::ShowRecordingOptions() {
   remembered_.options = dialog.Options();
   Remember();
   UpdateNextTake();
+  FollowListening();
   ShowTakeStatus();
 }
 
@@ -686,6 +688,7 @@ void Form1::Render(RecordingState state) {
     }
     SetStatusTexts(LiveDisplay::IdleTexts());
     setWindowTitle(kTitle);
+    FollowListeningLater();
     if (services_.statusIcon) services_.statusIcon->Hide();
     return;
   case RecordingState::Starting:
@@ -741,6 +744,7 @@ void Form1::cboDev_Click(int index) {
     FillLineList();
   else
     Warn(kCouldNotSelectDevice);
+  FollowListening();
 }
 
 void Form1::FillLineList() {
@@ -883,6 +887,7 @@ void Form1::cboSamplerate_Click() {
   ChooseFormat(*rate);
   FollowFormat(*rate, ChosenChannels());
   RememberOutput();
+  FollowListening();
 }
 
 void Form1::chkStereo_Click() {
@@ -891,6 +896,7 @@ void Form1::chkStereo_Click() {
   // The channel count is right whatever the rate box holds, so the chain follows it anyway.
   FollowFormat(std::nullopt, ChosenChannels());
   RememberOutput();
+  FollowListening();
 }
 
 void Form1::FollowFormat(std::optional<std::int32_t> rate, std::int16_t channels) {
@@ -906,10 +912,13 @@ void Form1::tmrVis_Timer() {
   if (remote_) remote_->Refresh();
   if (services_.statusIcon && engine_->Recording().IsRecording())
     services_.statusIcon->SetToolTip(StatusIconText());
-  SetStatusTexts(display_->Tick(engine_->Recording().intSamples(),
-                                engine_->Recording().lngRecordedMs(),
-                                engine_->Recording().IsRecording(), chkStereo_->isChecked(),
-                                engine_->Recording().TakeBytes()));
+  // Listening, the input is drawn as a take's, of no size or length yet.
+  const RecordingController& recording = engine_->Recording();
+  const bool recordingNow = recording.IsRecording();
+  SetStatusTexts(display_->Tick(recording.intSamples(),
+                                recordingNow ? recording.lngRecordedMs() : 0,
+                                recordingNow || recording.IsListening(), chkStereo_->isChecked(),
+                                recordingNow ? recording.TakeBytes() : 0));
 }
 
 void Form1::SetStatusTexts(const LiveDisplay::StatusTexts& texts) {
@@ -924,12 +933,43 @@ void Form1::UpdateNextTake() {
   nextTake_ = NextTakeStatus(remembered_.options.Plan().At(services_.clock->Now()));
 }
 
+void Form1::FollowListening() {
+  RecordingController& recording = engine_->Recording();
+  if (!blnLoaded_ || recording.State() != RecordingState::Idle) return;
+  const auto& keep = remembered_.options.keepBefore;
+  listening_.clear();
+  if (!keep.on || cboDev_->currentIndex() == -1) {
+    recording.StopListening();
+    return;
+  }
+  TakeChoice choice;
+  choice.rate = ParseSampleRate(cboSamplerate_->currentText().toStdString());
+  choice.channels = ChosenChannels();
+  const std::string seconds = QString::number(keep.value).toStdString();
+  if (recording.Listen(choice, keep.value)) {
+    listening_ = "Listening: the last " + seconds + " s are kept for Start";
+    return;
+  }
+  // Without a rate the device was never asked, and its last failure is no answer.
+  const std::string why = choice.rate ? recording.ListenFailure() : std::string();
+  listening_ = why.empty() ? "Not listening" : "Not listening: " + why;
+}
+
+// A take's stop closes the device in the engine's own handler; listening again waits for it.
+void Form1::FollowListeningLater() {
+  QMetaObject::invokeMethod(
+      this, [this] { FollowListening(); }, Qt::QueuedConnection);
+}
+
 // Idle, what the last take saved until the next Start or change; then the options the next
 // Start uses, so a remembered start time or limit is no surprise.
 void Form1::ShowTakeStatus() {
   const RecordingController& recording = engine_->Recording();
   std::string take = TakeStatus(recording);
-  if (!recording.IsRecording()) take = savedTake_.empty() ? nextTake_ : savedTake_;
+  if (!recording.IsRecording()) {
+    take = savedTake_.empty() ? nextTake_ : savedTake_;
+    if (!listening_.empty()) take = take.empty() ? listening_ : listening_ + "; " + take;
+  }
   lblTake_->SetFullText(QString::fromStdString(take));
   lblTake_->setVisible(!take.empty());
 }
@@ -997,6 +1037,7 @@ void Form1::closeEvent(QCloseEvent* event) {
   remembered_.windowPosition = {pos().x(), pos().y()};
   Remember();
   if (engine_->Recording().State() == RecordingState::Recording) engine_->Take().Stop();
+  engine_->Recording().StopListening();
   const std::string question = "Visit " + services_.siteName + " for more freeware?";
   if (!quitRequested_ &&
       services_.messageBox->Show(question, "Visit", platform::MessageBox::kOkCancel) ==

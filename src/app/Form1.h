@@ -101,6 +101,11 @@ private:
   void ShowLost();
   void ShowTakeStatus();
   void UpdateNextTake();
+  // Idle with "Keep the last seconds before Start" on, the engine listens to the chosen device
+  // in the chosen format (anew after a change of either); otherwise the device is closed.
+  void FollowListening();
+  // The same, once the event that changed the state or a choice is over.
+  void FollowListeningLater();
   bool MayReplace(const std::string& fileName);
   bool MayReplaceParts(const std::vector<std::string>& parts);
   void TakeFileName(const QString& name);
@@ -163,6 +168,8 @@ private:
   std::string savedTake_;
   // That the settings file was damaged and where it was kept; "" when it was read whole.
   std::string settingsNotice_;
+  // What the idle status bar says of the listening: that it listens, or why it cannot.
+  std::string listening_;
 
   QGroupBox* frmInp_ = nullptr;
   DeviceComboBox* cboDev_ = nullptr;

@@ -73,6 +73,7 @@ RecordingOptionsDialog::RecordingOptionsDialog(const RememberedOptions& options,
   BuildTimer(options, now);
   BuildSoundActivated(options);
   BuildSplit(options);
+  BuildBeforeStart(options);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -135,6 +136,17 @@ void RecordingOptionsDialog::BuildSplit(const RememberedOptions& options) {
   layout()->addWidget(group);
 }
 
+void RecordingOptionsDialog::BuildBeforeStart(const RememberedOptions& options) {
+  auto* group = Named(new QGroupBox("Before Start", this), "grpBeforeStart");
+  auto* form = new QFormLayout(group);
+  spnKeepBefore_ = DoubleSpin("spnKeepBefore", Options::kMinKeepBeforeSeconds,
+                              TakeLimits::kMaxPreRollSeconds, options.keepBefore.value, " s");
+  chkKeepBefore_ = AddSwitchedRow(
+      form, Named(new QCheckBox("&Keep the last seconds before Start"), "chkKeepBefore"),
+      spnKeepBefore_, options.keepBefore.on);
+  layout()->addWidget(group);
+}
+
 RememberedOptions RecordingOptionsDialog::Options() const {
   RememberedOptions o;
   const bool startAt = chkStartAt_->isChecked();
@@ -149,6 +161,7 @@ RememberedOptions RecordingOptionsDialog::Options() const {
   o.splitMinutes = {chkSplitTime_->isChecked(), spnSplitMinutes_->value()};
   o.splitSizeMb = {chkSplitSize_->isChecked(), spnSplitSize_->value()};
   o.splitOnPause = chkSplitPause_->isChecked();
+  o.keepBefore = {chkKeepBefore_->isChecked(), spnKeepBefore_->value()};
   return o;
 }
 

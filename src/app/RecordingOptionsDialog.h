@@ -12,10 +12,10 @@ class QTimeEdit;
 
 namespace corbelle {
 
-// "Recording options": the timer, sound-activated recording and splits of the next takes, in
-// three groups. It edits a copy of the options, every value kept whether switched on or not; OK
-// hands them back. A start time never given shows as the next whole minute after now (a time of
-// day), and stays not given unless "Start at" is switched on.
+// "Recording options": the timer, sound-activated recording, splits of the next takes and the
+// seconds kept before Start, in four groups. It edits a copy of the options, every value kept
+// whether switched on or not; OK hands them back. A start time never given shows as the next whole
+// minute after now (a time of day), and stays not given unless "Start at" is switched on.
 class RecordingOptionsDialog : public QDialog {
 public:
   RecordingOptionsDialog(const RememberedOptions& options, const QTime& now, QWidget* parent);
@@ -26,6 +26,7 @@ private:
   void BuildTimer(const RememberedOptions& options, const QTime& now);
   void BuildSoundActivated(const RememberedOptions& options);
   void BuildSplit(const RememberedOptions& options);
+  void BuildBeforeStart(const RememberedOptions& options);
 
   bool startAtGiven_ = true;
   QCheckBox* chkStartAt_ = nullptr;
@@ -45,6 +46,8 @@ private:
   QCheckBox* chkSplitSize_ = nullptr;
   QSpinBox* spnSplitSize_ = nullptr;
   QCheckBox* chkSplitPause_ = nullptr;
+  QCheckBox* chkKeepBefore_ = nullptr;
+  QDoubleSpinBox* spnKeepBefore_ = nullptr;
 };
 
 } // namespace corbelle

@@ -26,6 +26,8 @@ struct RememberedOptions {
   static constexpr std::int32_t kMaxSplitMinutes = 24 * 60;
   // A part stays below the 4 GB a WAV file can describe.
   static constexpr std::int32_t kMaxSplitSizeMb = 4095;
+  // The dialog's step: less keeps nothing worth the open device.
+  static constexpr double kMinKeepBeforeSeconds = 0.1;
 
   // Timer: times of day in seconds after midnight, the duration in seconds.
   Switched<std::int32_t> startAt{false, kNoTime};
@@ -40,6 +42,9 @@ struct RememberedOptions {
   Switched<std::int32_t> splitMinutes{false, 60};
   Switched<std::int32_t> splitSizeMb{false, 650};
   bool splitOnPause = false; // only with sound-activated recording, whose pauses it splits at
+  // The window listens while idle and Start writes this many seconds first (the pre-roll's
+  // limits: TakeLimits).
+  Switched<double> keepBefore{false, 5};
 
   // The plan of the next takes: only what is switched on.
   TakePlan Plan() const;

@@ -32,6 +32,8 @@ constexpr char kThreshold[] = "RecordingOptions/ThresholdDB";
 constexpr char kHold[] = "RecordingOptions/HoldSeconds";
 constexpr char kPreRoll[] = "RecordingOptions/PreRollSeconds";
 constexpr char kSplitOnPause[] = "RecordingOptions/SplitOnPause";
+constexpr char kKeepBeforeOn[] = "RecordingOptions/KeepBeforeStartOn";
+constexpr char kKeepBefore[] = "RecordingOptions/KeepBeforeStartSeconds";
 
 // Names and texts are what a device list or a format chooser shows: one line, of a sane length.
 constexpr std::size_t kMaxName = 256;
@@ -322,6 +324,10 @@ void RememberedSettings::LoadOptions(const Reader& read, RememberedOptions& o) {
   o.preRollSeconds =
       read.Double(kPreRoll, 0, TakeLimits::kMaxPreRollSeconds).value_or(o.preRollSeconds);
   o.splitOnPause = read.Bool(kSplitOnPause).value_or(o.splitOnPause);
+  LoadSwitched(read.Bool(kKeepBeforeOn),
+               read.Double(kKeepBefore, RememberedOptions::kMinKeepBeforeSeconds,
+                           TakeLimits::kMaxPreRollSeconds),
+               o.keepBefore);
 }
 
 void RememberedSettings::SaveOptions(const RememberedOptions& o) {
@@ -338,6 +344,8 @@ void RememberedSettings::SaveOptions(const RememberedOptions& o) {
   s.SetValue(kHold, SettingsText::FromDouble(o.holdSeconds));
   s.SetValue(kPreRoll, SettingsText::FromDouble(o.preRollSeconds));
   s.SetValue(kSplitOnPause, flag(o.splitOnPause));
+  s.SetValue(kKeepBeforeOn, flag(o.keepBefore.on));
+  s.SetValue(kKeepBefore, SettingsText::FromDouble(o.keepBefore.value));
 }
 
 void RememberedSettings::SaveEffects(const RememberedEffects& e) {

@@ -159,8 +159,12 @@ app=$(e2e_pid_of before) e2e_wait_for "--pre-record did not say it listens" \
   grep -q "listening to" "$work/before.log" || { cat "$work/before.log" >&2; exit 1; }
 sleep 3 # the ring fills with the monitor's silence
 e2e_play_tone 1000 || exit 1 # returns once the monitor carries the tone
+toned=$(date +%s.%N)
 sleep 3
+started=$(date +%s.%N)
 kill -USR1 "$(e2e_pid_of before)"
+# The tone's place in the take, from the moments the test saw: a busy machine may sleep longer.
+expected=$(awk -v t="$toned" -v s="$started" 'BEGIN { printf "%.3f", 5 - (s - t) }')
 app=$(e2e_pid_of before) e2e_wait_for "the pre-recorded take did not begin" \
   e2e_has_size "$take" $((rate * 4 * 5 + header)) || { cat "$work/before.log" >&2; exit 1; }
 sleep 1
@@ -177,8 +181,8 @@ echo "--pre-record 5: a take of $length s, the tone from $onset s on (RMS $level
 check "the take holds the 5 s before the start and what came after ($length s)" \
   "$length >= 5.5 && $length <= 8"
 # The tone was in the monitor 3 s before the start, shortly after it began to play.
-check "the tone's first frame is in the take, at $onset s: 5 - 3 s, within 0.5 s" \
-  "$onset >= 1.5 && $onset <= 2.5"
+check "the tone's first frame is in the take, at $onset s: $expected s, within 0.5 s" \
+  "$onset >= $expected - 0.5 && $onset <= $expected + 0.5"
 check "the tone goes on from there (RMS $level)" "$level > 0.2"
 
 echo "step: the recorder stopped for $stall s on the PulseAudio server"

@@ -97,12 +97,12 @@ protected:
 
   RecordingController& Recording() { return engine_->Recording(); }
 
-  void Start(const std::string& path, const TakeOptions& options = {}) {
-    engine_->Output().FollowCapture(44100, 2);
+  void Start(const std::string& path, const TakeOptions& options = {}, std::int32_t rate = 44100) {
+    engine_->Output().FollowCapture(rate, 2);
     TakeChoice choice;
     choice.file = path;
     choice.device = 0;
-    choice.rate = 44100;
+    choice.rate = rate;
     choice.options = options;
     Recording().Start(choice);
     ASSERT_TRUE(Recording().IsRecording()) << path;
@@ -117,8 +117,9 @@ protected:
   }
 
   // 52 blocks with a marker after blocks 10 and 40, and 2205 frames (0.05 s) lost after block 25.
-  void RecordWithMarkers(const std::string& path, const TakeOptions& options = {}) {
-    Start(path, options);
+  void RecordWithMarkers(const std::string& path, const TakeOptions& options = {},
+                         std::int32_t rate = 44100) {
+    Start(path, options, rate);
     Deliver(10);
     EXPECT_TRUE(Recording().AddMarker());
     Deliver(15);
@@ -186,6 +187,55 @@ TEST_F(EngineMarkers, EachCompressedTypeCarriesItsMarkersAsChaptersThatFfprobeRe
   EXPECT_NE(blocks.find("type: 1 (PADDING)"), std::string::npos) << blocks;
   EXPECT_EQ(blocks.find("COMMENT="), std::string::npos) << blocks;
   EXPECT_NE(blocks.find("CHAPTER003NAME=chorus starts"), std::string::npos) << blocks;
+}
+
+// At a CD's rate the markers are also the tracks of a cue sheet, each at the start of the CD frame
+// of 588 samples it falls in (the first track from the start, the first marker its index 1), the
+// lead-out at the stream's end, while ffprobe's chapters stay the comments' (the test above); the
+// sheet is a CD's when that end is a whole CD frame too. At another rate there is none.
+TEST_F(EngineMarkers, AFlacTakeAtACdsRateHasItsMarkersAsCueSheetTracks) {
+  const std::string path = dir_.Path() + "/take.flac";
+  RecordWithMarkers(path);
+  // 10, 25 and 40 blocks of 2560 frames are in CD frames 43, 108 and 174; 52 blocks end within
+  // one, so the offsets are samples.
+  EXPECT_EQ(CommandOutput("metaflac --export-cuesheet-to=- '" + path + "'"),
+            "FILE \"" + path +
+                "\" FLAC\n"
+                "  TRACK 01 AUDIO\n    INDEX 00 0\n    INDEX 01 25284\n"
+                "  TRACK 02 AUDIO\n    INDEX 01 63504\n"
+                "  TRACK 03 AUDIO\n    INDEX 01 102312\n"
+                "REM FLAC__lead-in 0\nREM FLAC__lead-out 170 133120\n");
+  EXPECT_EQ(std::system(("flac -s -t '" + path + "'").c_str()), 0) << "the file no longer decodes";
+
+  // 147 blocks are 640 CD frames: a CD's sheet, in minutes, seconds and CD frames (43 is 00:00:43).
+  const std::string cd = dir_.Path() + "/cd.flac";
+  Start(cd);
+  Deliver(10);
+  EXPECT_TRUE(Recording().AddMarker());
+  Deliver(137);
+  Recording().Stop();
+  const std::string sheet = CommandOutput("metaflac --export-cuesheet-to=- '" + cd + "'");
+  EXPECT_EQ(sheet, "FILE \"" + cd +
+                       "\" FLAC\n"
+                       "  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:00:43\n"
+                       "REM FLAC__lead-in 88200\nREM FLAC__lead-out 170 376320\n");
+  // metaflac takes the sheet back in, checking it against the stream and the CD's rules.
+  std::ofstream(dir_.Path() + "/cd.cue") << sheet;
+  const std::string log = dir_.Path() + "/import.log";
+  EXPECT_EQ(std::system(("metaflac --remove --block-type=CUESHEET '" + cd +
+                         "' && metaflac --import-cuesheet-from='" + dir_.Path() + "/cd.cue' '" +
+                         cd + "' >'" + log + "' 2>&1")
+                            .c_str()),
+            0)
+      << ReadText(log);
+  EXPECT_EQ(ReadText(log), "") << "metaflac warned of the sheet";
+
+  const std::string other = dir_.Path() + "/other.flac";
+  RecordWithMarkers(other, {}, 48000);
+  EXPECT_EQ(CommandOutput("metaflac --list --block-type=CUESHEET '" + other + "'"), "");
+  EXPECT_NE(CommandOutput("metaflac --list '" + other + "'").find("CHAPTER003NAME=chorus starts"),
+            std::string::npos)
+      << "the chapters are there without a cue sheet";
 }
 
 // Read while the take runs, as a kill would leave them.

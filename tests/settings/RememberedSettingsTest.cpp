@@ -57,6 +57,7 @@ Remembered Changed() {
   r.options.splitMinutes = {false, 1};
   r.options.splitSizeMb = {true, 4095};
   r.options.splitOnPause = true;
+  r.options.keepBefore = {true, 12.5};
   return r;
 }
 
@@ -140,6 +141,8 @@ TEST_F(RememberedSettingsTest, ADamagedValueKeepsItsDefaultAndIsLogged) {
       {"RecordingOptions/HoldSeconds", "3600.1"},
       {"RecordingOptions/PreRollSeconds", "-0.1"},
       {"RecordingOptions/SoundActivated", "1"},
+      {"RecordingOptions/KeepBeforeStartSeconds", "60.1"},
+      {"RecordingOptions/KeepBeforeStartSeconds", "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.value.substr(0, 40));

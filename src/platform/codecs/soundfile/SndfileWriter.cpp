@@ -1,5 +1,7 @@
 #include "platform/codecs/soundfile/SndfileWriter.h"
 
+#include "platform/codecs/soundfile/FlacCueSheet.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -11,6 +13,7 @@ namespace {
 constexpr std::size_t kLeastMarkerRoom = 64;
 constexpr std::uint8_t kFlacComments = 4;
 constexpr std::uint8_t kFlacPadding = 1;
+constexpr std::uint8_t kFlacCueSheet = 5;
 constexpr std::uint8_t kFlacLastBlock = 0x80;
 
 void PutBlockHeader(std::vector<std::uint8_t>& out, std::uint8_t type, std::size_t length) {
@@ -243,8 +246,9 @@ void SndfileWriter::RewriteComments() {
     bytes = oggComments_->With(list);
     at = static_cast<std::int64_t>(oggComments_->At());
   } else if (commentsAt_ >= 0 && commentsLength_ >= 4) {
-    list.AddChapters(markers_, setup_.rate, static_cast<std::size_t>(commentsLength_) - 4);
-    bytes = FlacCommentBlocks(list);
+    const std::size_t chapters =
+        list.AddChapters(markers_, setup_.rate, static_cast<std::size_t>(commentsLength_) - 4);
+    bytes = FlacCommentBlocks(list, chapters);
     at = commentsAt_;
   }
   if (!bytes) return;
@@ -254,18 +258,27 @@ void SndfileWriter::RewriteComments() {
   if (file_->Seek(end, File::Origin::Begin) != end) failed_ = true;
 }
 
-// The comment block and a PADDING block in the rest of its room, the length of the block as it
-// was; nothing when the comments take more.
+// At 44.1 kHz the markers' CUESHEET where the room allows, then the comment block and a PADDING
+// block in the rest of the room, the length of the block as it was; nothing when the comments
+// take more. The chapters come first in the room, the sheet holding those they took: readers
+// that know both (ffprobe) number the sheet's tracks as the chapters and take the chapters'
+// times and names over the tracks'.
 std::optional<std::vector<std::uint8_t>>
-SndfileWriter::FlacCommentBlocks(const VorbisComments& list) const {
+SndfileWriter::FlacCommentBlocks(const VorbisComments& list, std::size_t chapters) const {
   const auto body = list.Serialize();
-  if (body.size() + 4 > static_cast<std::size_t>(commentsLength_)) return {};
+  const auto room = static_cast<std::size_t>(commentsLength_) + 4;
+  if (body.size() + 8 > room) return {};
+  const auto taken = std::span<const Marker>(markers_).first(std::min(chapters, markers_.size()));
+  const auto sheet = FlacCueSheet::Body(taken, setup_.rate, given_);
   std::vector<std::uint8_t> blocks;
+  if (sheet && sheet->size() + 4 + body.size() + 8 <= room) {
+    PutBlockHeader(blocks, kFlacCueSheet, sheet->size());
+    blocks.insert(blocks.end(), sheet->begin(), sheet->end());
+  }
   PutBlockHeader(blocks, kFlacComments, body.size());
   blocks.insert(blocks.end(), body.begin(), body.end());
-  PutBlockHeader(blocks, kFlacPadding | kFlacLastBlock,
-                 static_cast<std::size_t>(commentsLength_) - 4 - body.size());
-  blocks.resize(static_cast<std::size_t>(commentsLength_) + 4, 0);
+  PutBlockHeader(blocks, kFlacPadding | kFlacLastBlock, room - blocks.size() - 4);
+  blocks.resize(room, 0);
   return blocks;
 }
 
@@ -310,6 +323,8 @@ SoundFileWriter::Status SndfileWriter::Close() {
   const bool closed = sf_close(sound_) == 0;
   sound_ = nullptr;
   if (failed_ && CountsFlacLength()) EndInWholeFrames();
+  // The cue sheet's lead-out is the stream's end.
+  if (flacBlock_ != 0 && !markers_.empty()) commentsStale_ = true;
   if (commentsStale_) RewriteComments();
   const bool fileClosed = file_->Close();
   file_.reset();

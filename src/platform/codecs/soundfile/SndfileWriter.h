@@ -17,8 +17,9 @@ namespace corbelle::platform {
 // says what it holds; one cut short by a full disk ends in its last whole frame, which its
 // STREAMINFO counts. A file that can be written over keeps its markers as chapters in its
 // comments, whose room is reserved when the stream begins (a comment of spaces) and rewritten in
-// place after the headers and whenever a marker came: FLAC's VORBIS_COMMENT block, its room past
-// the comments a PADDING block; Opus's comment page, its room zeros after the comments.
+// place after the headers and whenever a marker came: FLAC's VORBIS_COMMENT block, at 44.1 kHz
+// with a CUESHEET of the markers (FlacCueSheet) before it while it fits, its room past them a
+// PADDING block; Opus's comment page, its room zeros after the comments.
 class SndfileWriter final : public SoundFileWriter {
 public:
   SndfileWriter() = default;
@@ -59,7 +60,8 @@ private:
   void FindFlacComments(const std::uint8_t* data, std::int64_t count, std::int64_t at);
   void FindOggComments(const std::uint8_t* data, std::int64_t count, std::int64_t at);
   void RewriteComments();
-  std::optional<std::vector<std::uint8_t>> FlacCommentBlocks(const VorbisComments& list) const;
+  std::optional<std::vector<std::uint8_t>> FlacCommentBlocks(const VorbisComments& list,
+                                                             std::size_t chapters) const;
 
   std::unique_ptr<File> file_;
   SNDFILE* sound_ = nullptr;
