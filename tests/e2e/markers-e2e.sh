@@ -157,14 +157,18 @@ take="$work/before.wav"
 e2e_spawn before "$binary" "$take" --pre-record 5 --line "$monitor" || exit 1
 app=$(e2e_pid_of before) e2e_wait_for "--pre-record did not say it listens" \
   grep -q "listening to" "$work/before.log" || { cat "$work/before.log" >&2; exit 1; }
-sleep 3 # the ring fills with the monitor's silence
+sleep 6 # the ring fills with the monitor's silence, a stream slow to start included
+asked=$(date +%s.%N)
 e2e_play_tone 1000 || exit 1 # returns once the monitor carries the tone
 toned=$(date +%s.%N)
 sleep 3
 started=$(date +%s.%N)
 kill -USR1 "$(e2e_pid_of before)"
-# The tone's place in the take, from the moments the test saw: a busy machine may sleep longer.
-expected=$(awk -v t="$toned" -v s="$started" 'BEGIN { printf "%.3f", 5 - (s - t) }')
+# The tone's place in the take, from the moments the test saw: it began after the player was
+# asked for it and before the monitor was seen to carry it (which a busy machine may take long to
+# see), and the take holds the 5 s before the signal.
+earliest=$(awk -v t="$asked" -v s="$started" 'BEGIN { printf "%.3f", 5 - (s - t) }')
+latest=$(awk -v t="$toned" -v s="$started" 'BEGIN { printf "%.3f", 5 - (s - t) }')
 app=$(e2e_pid_of before) e2e_wait_for "the pre-recorded take did not begin" \
   e2e_has_size "$take" $((rate * 4 * 5 + header)) || { cat "$work/before.log" >&2; exit 1; }
 sleep 1
@@ -181,8 +185,8 @@ echo "--pre-record 5: a take of $length s, the tone from $onset s on (RMS $level
 check "the take holds the 5 s before the start and what came after ($length s)" \
   "$length >= 5.5 && $length <= 8"
 # The tone was in the monitor 3 s before the start, shortly after it began to play.
-check "the tone's first frame is in the take, at $onset s: $expected s, within 0.5 s" \
-  "$onset >= $expected - 0.5 && $onset <= $expected + 0.5"
+check "the tone's first frame is in the take, at $onset s: from $earliest to $latest s, within 0.5 s" \
+  "$onset >= $earliest - 0.5 && $onset <= $latest + 0.5"
 check "the tone goes on from there (RMS $level)" "$level > 0.2"
 
 echo "step: the recorder stopped for $stall s on the PulseAudio server"
