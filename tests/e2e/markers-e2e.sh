@@ -142,7 +142,8 @@ app=$keyed e2e_wait_for "the keyed take did not reach one second" \
 printf 'xm' >&3
 app=$keyed e2e_wait_for "the m key left no marker in take.txt" test -s "$work/keyed.txt" || fail=1
 printf 'm' >&3
-sleep 0.5
+two_lines() { [ "$(wc -l <"$work/keyed.txt")" -ge 2 ]; }
+app=$keyed e2e_wait_for "the second m key left no marker in take.txt" two_lines || fail=1
 printf '\003' >&3 # Ctrl+C, which the terminal still turns into SIGINT
 wait "$keyed" || true
 exec 3>&-
@@ -171,7 +172,8 @@ earliest=$(awk -v t="$asked" -v s="$started" 'BEGIN { printf "%.3f", 5 - (s - t)
 latest=$(awk -v t="$toned" -v s="$started" 'BEGIN { printf "%.3f", 5 - (s - t) }')
 app=$(e2e_pid_of before) e2e_wait_for "the pre-recorded take did not begin" \
   e2e_has_size "$take" $((rate * 4 * 5 + header)) || { cat "$work/before.log" >&2; exit 1; }
-sleep 1
+app=$(e2e_pid_of before) e2e_wait_for "the pre-recorded take did not go on after the start" \
+  e2e_has_size "$take" $((rate * 4 * 6 + header)) || { cat "$work/before.log" >&2; exit 1; }
 kill -INT "$(e2e_pid_of before)"
 E2E_WAIT=10 e2e_wait_for "the pre-recorded take did not end on SIGINT" e2e_has_ended before || exit 1
 cp "$take" "$artifacts/"

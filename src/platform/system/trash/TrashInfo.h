@@ -5,7 +5,7 @@
 
 namespace corbelle::platform {
 
-// The text of a trash's info file (".trashinfo"), as the freedesktop trash specification has it:
+// The text of a trash's info file (".trashinfo"), as the freedesktop trash layout has it:
 // the file's original path, percent-encoded like a URL's path, and the local time of deletion.
 class TrashInfo {
 public:
