@@ -156,6 +156,12 @@ void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
   Run(equalizer_, EffectEqualizer, was, block);
 }
 
+void clsDSP::ProcessSamples(std::span<float> samples) {
+  if (!Ready()) return;
+  nextChannel_ = static_cast<std::int16_t>((nextChannel_ + samples.size()) %
+                                           static_cast<std::size_t>(channels_));
+}
+
 template <class Effect>
 void clsDSP::Run(Effect& effect, std::int32_t bit, std::int32_t was, const ChainBlock& block) {
   const bool on = (effectsUsed_ & bit) != 0;

@@ -96,6 +96,9 @@ public:
   // Runs the switched-on effects over the block in place; nothing happens until samplerate and
   // Channels are both set.
   void ProcessSamples(std::span<std::int16_t> intSamples);
+  // The same for a wide take's block, at full scale +-1.0: nothing is clipped or rounded, so a
+  // float take keeps what goes past full scale.
+  void ProcessSamples(std::span<float> samples);
 
 private:
   // Runs one effect over the block: as it is, or fading in or out where its bit differs between

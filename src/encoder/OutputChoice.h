@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SampleFormat.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,10 @@ public:
                          const std::string& tag) = 0;
   virtual void SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,
                             const std::string& tag) = 0;
+  // The sample format a take into the chosen output is captured and carried in: 16-bit for
+  // 16-bit PCM, the codecs and FLAC at 16 bits; 24-bit for PCM 24 and FLAC 24; 32-bit integers
+  // for PCM 32; 32-bit float for IEEE float and the lossy types.
+  virtual SampleFormat TakeSampleFormat() const { return SampleFormat::S16; }
   // What the open file holds so far, header space included; 0 while no file is open.
   virtual std::uint64_t FileBytes() const = 0;
 

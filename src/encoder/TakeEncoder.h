@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Marker.h"
+#include "common/SampleFormat.h"
 #include "common/WaveFormat.h"
 #include "platform/system/file/File.h"
 
@@ -72,6 +73,11 @@ public:
                                      std::uint64_t /*blockBytes*/) const {
     return 0;
   }
+  // The depth the take's blocks were captured at, for the encoders opened from now on. A wide
+  // take's blocks come as 32-bit float (TakeFormat::Blocks); a file of fewer bits than the take
+  // was captured at is reached with TPDF dither, one of as many bits takes the samples rounded
+  // as they are (a 24-bit take into a 24-bit file comes back sample for sample).
+  virtual void CapturedFormat(SampleFormat /*captured*/) {}
   // The system's reason for the last failure to open or write the file ("No space left on
   // device", or that another Corbelle program holds it); "" when the last failure had none.
   virtual const std::string& LastReason() const = 0;

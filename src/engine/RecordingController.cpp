@@ -212,12 +212,25 @@ void RecordingController::Stop() {
   }
 }
 
+void RecordingController::Show(std::span<const std::int16_t> block) {
+  intSamples_.assign(block.begin(), block.end());
+  displaySamples_.resize(block.size());
+  const std::size_t channels =
+      std::max<std::size_t>(1, static_cast<std::size_t>(chain_.Channels()));
+  channelPeaks_.assign(channels, 0.0f);
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    const float v = static_cast<float>(block[i]) / 32768.0f;
+    displaySamples_[i] = v;
+    channelPeaks_[i % channels] = std::max(channelPeaks_[i % channels], std::abs(v));
+  }
+}
+
 void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::int32_t lngLen) {
   // The chain works in the capture's own buffer, which goes back to the device only once this
   // returns. Every block is shown, so the display follows the effects even when nothing is
   // written.
   chain_.ProcessSamples(intBuffer);
-  intSamples_.assign(intBuffer.begin(), intBuffer.end());
+  Show(intBuffer);
   switch (state_) {
   case RecordingState::Idle:
     if (listening_) Listened(intBuffer, lngLen);

@@ -115,6 +115,12 @@ public:
   std::int32_t LostRate() const { return lostRate_; }
   // The last block as the effects left it, shown by the display whether or not it is written.
   const std::vector<std::int16_t>& intSamples() const { return intSamples_; }
+  // The same block at full scale +-1.0 whatever the take's depth (a 16-bit sample s is
+  // s / 32768), interleaved in the take's channels: what the display draws.
+  const std::vector<float>& DisplaySamples() const { return displaySamples_; }
+  // The largest magnitude of each of the take's channels in that block, full scale 1.0; a float
+  // take's may pass it.
+  const std::vector<float>& ChannelPeaks() const { return channelPeaks_; }
   std::int32_t lngRecordedMs() const { return lngRecordedMs_; }
   std::int32_t lngBytesPerSec() const { return lngBytesPerSec_; }
 
@@ -177,6 +183,8 @@ private:
   void Captured(std::int64_t frames);
   // A block while listening, lngLen bytes of it.
   void Listened(std::span<const std::int16_t> block, std::int32_t bytes);
+  // Keeps the block as the display and the level readers see it.
+  void Show(std::span<const std::int16_t> block);
   // The capture's losses in the block of that many frames captured after capturedBefore.
   void MarkLosses(std::int64_t capturedBefore, std::int64_t blockFrames);
   // When the frame that many after the next one written was captured; none without a clock.
@@ -193,6 +201,8 @@ private:
 
   RecordingState state_ = RecordingState::Idle;
   std::vector<std::int16_t> intSamples_ = std::vector<std::int16_t>(1024, 0);
+  std::vector<float> displaySamples_ = std::vector<float>(1024, 0.0f);
+  std::vector<float> channelPeaks_;
   std::int32_t lngRecordedMs_ = 0;
   std::int32_t lngBytesPerSec_ = 0;
   std::int32_t lostRate_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corbelle {
 
@@ -18,6 +19,9 @@ struct TakeChoice {
   std::optional<std::int32_t> line;   // the device's mixer line; none keeps the one it has
   std::optional<std::int32_t> rate;   // none when what the user gave is no rate
   std::int16_t channels = 2;
+  // The device's channels the take records, counted from 1 and as many as channels (inputs 3
+  // and 4 of an interface); empty records the device's first channels.
+  std::vector<std::int16_t> pick;
   // What the take does on its own (timer, sound-activated, split).
   TakeOptions options;
   // The take ends by itself once it holds that many frames, the block that reaches it cut
