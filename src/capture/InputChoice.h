@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace corbelle {
 
@@ -22,6 +23,10 @@ public:
   virtual std::string DeviceIdentity(std::int32_t Index) const = 0;
   virtual bool SelectDevice(std::int32_t Index) = 0;
   virtual std::int32_t SelectedDevice() const = 0;
+  // The names of the channels the selected device's line delivers, in order, from the server's
+  // channel positions where it gives them ("Front Left", "Aux 3"), else numbered ("Channel 3"):
+  // as many as a take from it can pick from. Empty before a scan or without a selection.
+  virtual std::vector<std::string> ChannelNames() const { return {}; }
 
   virtual std::int32_t MixerLineCount() const = 0;
   // All 64 characters of the line's name: the name, then NULs.
