@@ -9,8 +9,9 @@
 namespace corbelle {
 
 // The chain's first effect: every sample times 10^(gain / 20), the factor and each product
-// stored as floats, then limited to the sample range. A changed gain is reached over the next
-// block: the factor goes there in a straight line (BlockRamp), each step stored as a float.
+// stored as floats, then kept as a sample (Kept: limited to the range of a 16-bit sample). A
+// changed gain is reached over the next block: the factor goes there in a straight line
+// (BlockRamp), each step stored as a float.
 class Amplifier {
 public:
   struct Settings {
@@ -19,12 +20,12 @@ public:
 
   void Init(const ChainFormat& format, const Settings& settings);
   void Change(const ChainFormat& format, const Settings& settings);
-  void Process(const ChainBlock& block);
+  template <class Sample> void Process(const ChainBlockOf<Sample>& block);
   void Reset() {}
 
 private:
   static double Factor(const Settings& settings);
-  void ProcessChange(const ChainBlock& block, double from) const;
+  template <class Sample> void ProcessChange(const ChainBlockOf<Sample>& block, double from) const;
 
   double factor_ = 1; // a float value: the one set last
   double from_ = 1;   // the one the last block ended with

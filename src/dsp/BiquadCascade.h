@@ -13,18 +13,18 @@
 
 namespace corbelle {
 
-// Runs up to ten biquads one after another over a stream of 16-bit frames of Channels channels,
-// each biquad taking the previous one's limited output, each channel with its own memory, with
-// exactly the result of running each biquad's recursion over each channel in turn
-// (BiquadState::Sample16). The lanes of the vectors hold one biquad of one channel each, the
-// channels of a biquad side by side; biquad j works on the frame that came in j x kSkew steps
-// earlier, so the lanes of one step are independent and four at a time share vector operations.
-// The skew of several steps between neighbours keeps the long path from one biquad's output to
-// the next one's input out of the loop that carries each step into the next; only each biquad's
-// own recursion remains there. The price is a latency of some frames, which Drain empties; the
-// states given to Add hold the memory again after Drain. One object serves one block: Run, or
-// pushes and then Drain.
-template <std::size_t Channels> class BiquadCascadeOf {
+// Runs up to ten biquads one after another over a stream of frames of Channels channels, 16-bit
+// or float samples, each biquad taking the previous one's output as a sample (limited, or
+// tamed), each channel with its own memory, with exactly the result of running each biquad's
+// recursion over each channel in turn (BiquadState::Next). The lanes of the vectors hold one biquad
+// of one channel each, the channels of a biquad side by side; biquad j works on the frame that came
+// in j x kSkew steps earlier, so the lanes of one step are independent and four at a time share
+// vector operations. The skew of several steps between neighbours keeps the long path from one
+// biquad's output to the next one's input out of the loop that carries each step into the next;
+// only each biquad's own recursion remains there. The price is a latency of some frames, which
+// Drain empties; the states given to Add hold the memory again after Drain. One object serves one
+// block: Run, or pushes and then Drain.
+template <std::size_t Channels, class Sample = std::int16_t> class BiquadCascadeOf {
   static_assert(Channels == 1 || Channels == 2);
 
 public:
@@ -62,9 +62,9 @@ public:
   std::size_t Count() const { return count_; }
 
   // A whole mono block in place, then Drain.
-  void Run(std::span<std::int16_t> block) requires(Channels == 1) {
-    auto unchanged = [](std::int16_t s) { return s; };
-    RunWith(StridedBlock(block), unchanged);
+  void Run(std::span<Sample> block) requires(Channels == 1) {
+    auto unchanged = [](Sample s) { return s; };
+    RunWith(Block(block), unchanged);
   }
 
   // The same over the frames of a block (channel 0 of each frame seen through frames, the others
@@ -72,7 +72,8 @@ public:
   // source gets a sample (or a pointer to a frame's first sample) and returns the Frame to filter,
   // and sees every frame once, in order. Instantiated inside a caller's vector versions, so that
   // it shares their instructions.
-  template <class Source> void RunWith(StridedBlock frames, Source& source);
+  using Block = StridedBlockOf<Sample>;
+  template <class Source> void RunWith(Block frames, Source& source);
 
   // How many steps an output lags behind its input.
   std::size_t Latency() const { return stages_ == 0 ? 0 : (stages_ - 1) * kSkew; }
@@ -97,7 +98,7 @@ public:
 
   // Writes the outputs still in the pipeline (min(pushes, Latency()) of them) and hands the
   // memory back to the states.
-  void Drain(StridedBlock rest) {
+  void Drain(Block rest) {
     if (stages_ == 0) return;
     // Without new frames the steps only move the biquads still behind; the last one reaches the
     // last frame at step pushed_ + Latency() - 1.
@@ -113,6 +114,7 @@ public:
 private:
   using Doubles4 = dsp::Doubles4;
   static constexpr std::size_t kLanes = 4;
+  static constexpr bool kFloat = std::is_same_v<Sample, float>;
   static constexpr std::size_t kMaxQuads = (kMaxFilters * Channels + kLanes - 1) / kLanes;
 
   // Four biquad lanes of one vector, per lane the arithmetic of BiquadState::Step.
@@ -128,13 +130,19 @@ private:
     }
     CORBELLE_DSP_INLINE void Step(const Doubles4& samples, Doubles4& result) {
       Doubles4 x, y;
-      dsp::SampleToUnit(samples, x);
+      dsp::Unit<Sample>(samples, x);
       dsp::StoredAsFloat(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2, y);
       x2 = x1;
-      dsp::StoredAsFloat(x, x1);
       y2 = y1;
-      y1 = y;
-      dsp::UnitToSample(y, result);
+      if constexpr (kFloat) { // as BiquadState::Next: the tamed output is also remembered
+        x1 = x;
+        dsp::TameLanes(y, y1);
+        result = y1;
+      } else {
+        dsp::StoredAsFloat(x, x1);
+        y1 = y;
+        dsp::UnitToSample(y, result);
+      }
     }
     void StepLanes(const Doubles4& samples, const dsp::Mask4& active, Doubles4& result) {
       const SectionQuad before = *this;
@@ -171,17 +179,17 @@ private:
     else
       return dsp::Doubles2{quad[2], quad[3]};
   }
-  CORBELLE_DSP_INLINE static void Write(StridedBlock frames, std::size_t i, const Frame& out) {
+  CORBELLE_DSP_INLINE static void Write(Block frames, std::size_t i, const Frame& out) {
     if constexpr (Channels == 1) {
-      frames[i] = static_cast<std::int16_t>(out);
+      frames[i] = static_cast<Sample>(out);
     } else {
-      std::int16_t* frame = &frames[i];
-      frame[0] = static_cast<std::int16_t>(out[0]);
-      frame[1] = static_cast<std::int16_t>(out[1]);
+      Sample* frame = &frames[i];
+      frame[0] = static_cast<Sample>(out[0]);
+      frame[1] = static_cast<Sample>(out[1]);
     }
   }
   template <class Source>
-  CORBELLE_DSP_INLINE static Frame Take(Source& source, StridedBlock frames, std::size_t i) {
+  CORBELLE_DSP_INLINE static Frame Take(Source& source, Block frames, std::size_t i) {
     if constexpr (Channels == 1)
       return source(frames[i]);
     else
@@ -215,7 +223,7 @@ private:
                           Slot()[q]);
     }
   }
-  template <std::size_t Quads, class Source> void RunAll(StridedBlock frames, Source& source);
+  template <std::size_t Quads, class Source> void RunAll(Block frames, Source& source);
   // One step of every quad in locals: as StepAll, with the slot of outputs given.
   template <std::size_t Quads>
   CORBELLE_DSP_INLINE static void StepLocal(SectionQuad (&quads)[Quads], Doubles4 (&slot)[Quads],
@@ -245,10 +253,10 @@ using StereoBiquadCascade = BiquadCascadeOf<2>;
 // The steps at which every biquad has a frame, from step_ on, with the quads and the recent
 // outputs copied into locals so that the compiler can keep them in registers, kSkew steps at a
 // time so that every slot is known when compiling.
-template <std::size_t Channels>
+template <std::size_t Channels, class Sample>
 template <std::size_t Quads, class Source>
-CORBELLE_DSP_INLINE inline void BiquadCascadeOf<Channels>::RunAll(StridedBlock frames,
-                                                                  Source& source) {
+CORBELLE_DSP_INLINE inline void BiquadCascadeOf<Channels, Sample>::RunAll(Block frames,
+                                                                          Source& source) {
   const std::size_t lag = Latency();
   for (; step_ % kSkew != 0 && step_ < frames.size(); ++step_) {
     StepAll(Take(source, frames, step_));
@@ -280,10 +288,10 @@ CORBELLE_DSP_INLINE inline void BiquadCascadeOf<Channels>::RunAll(StridedBlock f
   }
 }
 
-template <std::size_t Channels>
+template <std::size_t Channels, class Sample>
 template <class Source>
-CORBELLE_DSP_INLINE inline void BiquadCascadeOf<Channels>::RunWith(StridedBlock frames,
-                                                                   Source& source) {
+CORBELLE_DSP_INLINE inline void BiquadCascadeOf<Channels, Sample>::RunWith(Block frames,
+                                                                           Source& source) {
   if (stages_ == 0) {
     for (std::size_t i = 0; i < frames.size(); ++i)
       Write(frames, i, Take(source, frames, i));

@@ -3,6 +3,9 @@
 #include "dsp/BiquadCoefficients.h"
 #include "dsp/SampleArithmetic.h"
 
+#include <cstdint>
+#include <type_traits>
+
 namespace corbelle {
 
 // The memory of one biquad recursion: the previous two inputs and outputs, float values held
@@ -22,6 +25,18 @@ struct BiquadState {
 
   std::int16_t Sample16(const BiquadCoefficients& c, std::int16_t s) {
     return dsp::UnitToSample(Step(c, dsp::SampleToUnit(s)));
+  }
+
+  // One sample of a block of either type. A float sample's output is also what the filter
+  // remembers, tamed (dsp::KeptFloat), so that no memory is left at infinity.
+  template <class Sample> Sample Next(const BiquadCoefficients& c, Sample s) {
+    if constexpr (std::is_same_v<Sample, float>) {
+      const float y = dsp::KeptFloat(Step(c, s));
+      y1 = y;
+      return y;
+    } else {
+      return Sample16(c, s);
+    }
   }
 };
 

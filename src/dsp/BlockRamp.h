@@ -10,11 +10,12 @@ namespace corbelle {
 // while recording does not take effect at once, which would step the signal: its effect goes
 // from the old value to the new one over the next block, frame by frame, so that the block's
 // last frame has the new value whole. Frame k of the F frames the block touches stands at
-// (k + 1) / F; a frame begun in the previous block counts as the block's first. Both channels of a
-// frame stand at the same place.
+// (k + 1) / F; a frame begun in the previous block counts as the block's first. Every channel of a
+// frame stands at the same place.
 class BlockRamp {
 public:
-  BlockRamp(const ChainBlock& block, std::size_t channels)
+  template <class Sample>
+  BlockRamp(const ChainBlockOf<Sample>& block, std::size_t channels)
       : first_(static_cast<std::size_t>(block.firstChannel) % channels), channels_(channels),
         frames_(static_cast<double>((first_ + block.samples.size() + channels - 1) / channels)) {}
 

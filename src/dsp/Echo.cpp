@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace corbelle {
 
@@ -16,23 +17,46 @@ constexpr std::int64_t kHeldMs = 1000;
 
 // A run of the echo for a finite factor, eight samples at a time: a run is never longer than the
 // delay, so no sample of it reads what another wrote.
-CORBELLE_DSP_INLINE inline void EchoRun(std::int16_t* out, const std::int16_t* delayed,
-                                        std::int16_t* written, std::size_t run, double factor) {
+CORBELLE_DSP_INLINE inline void EchoRun(std::int16_t* out, const float* delayed, float* written,
+                                        std::size_t run, double factor) {
   std::size_t k = 0;
   for (; k + 8 <= run; k += 8) {
-    dsp::Ints8 now, then, sum;
+    dsp::Ints8 now, sum;
+    dsp::Floats8 then;
     dsp::LoadSamples8(out + k, now);
-    dsp::LoadSamples8(delayed + k, then);
-    dsp::ClipSamples(now + then, sum);
+    std::memcpy(&then, delayed + k, sizeof then);
+    dsp::ClipSamples(now + __builtin_convertvector(then, dsp::Ints8), sum);
     dsp::StoreSamples8(sum, out + k);
     dsp::Ints8 echo;
     dsp::ClipSamples(__builtin_convertvector(sum, dsp::Doubles8) * factor, echo);
-    dsp::StoreSamples8(echo, written + k);
+    const dsp::Floats8 kept = __builtin_convertvector(echo, dsp::Floats8);
+    std::memcpy(written + k, &kept, sizeof kept);
   }
   for (; k < run; ++k) {
-    const std::int16_t s = dsp::ClipSample(std::int32_t{out[k]} + delayed[k]);
+    const std::int16_t s = dsp::ClipSample(out[k] + double{delayed[k]});
     out[k] = s;
     written[k] = dsp::ClipSample(s * factor);
+  }
+}
+
+// The same for float samples: a sum or a product of two floats rounded to a float is the float
+// sum or product.
+CORBELLE_DSP_INLINE inline void EchoRun(float* out, const float* delayed, float* written,
+                                        std::size_t run, double factor) {
+  const auto f = static_cast<float>(factor);
+  std::size_t k = 0;
+  for (; k + 8 <= run; k += 8) {
+    dsp::Floats8 now, then, sum, echo;
+    std::memcpy(&now, out + k, sizeof now);
+    std::memcpy(&then, delayed + k, sizeof then);
+    dsp::TameLanes(now + then, sum);
+    std::memcpy(out + k, &sum, sizeof sum);
+    dsp::TameLanes(sum * f, echo);
+    std::memcpy(written + k, &echo, sizeof echo);
+  }
+  for (; k < run; ++k) {
+    out[k] = dsp::KeptFloat(out[k] + double{delayed[k]});
+    written[k] = dsp::KeptFloat(out[k] * factor);
   }
 }
 
@@ -51,7 +75,7 @@ void Echo::Init(const ChainFormat& format, const Settings& settings) {
   channels_ = format.StateChannels();
   delay_ = nextDelay_ = DelayOf(format, settings);
   const auto held = static_cast<std::size_t>(format.samplerate * kHeldMs / 1000) * channels_;
-  std::vector<std::int16_t>(std::max(delay_, held), 0).swap(line_);
+  std::vector<float>(std::max(delay_, held), 0).swap(line_);
   factor_ = nextFactor_ = settings.amp;
   position_ = 0;
 }
@@ -67,7 +91,7 @@ void Echo::Change(const ChainFormat& format, const Settings& settings) {
 }
 
 void Echo::Grow(std::size_t size) {
-  std::vector<std::int16_t> grown(size, 0);
+  std::vector<float> grown(size, 0);
   const std::size_t held = line_.size();
   for (std::size_t back = 1; back <= held; ++back)
     grown[(position_ + size - back) % size] = line_[(position_ + held - back) % held];
@@ -75,13 +99,13 @@ void Echo::Grow(std::size_t size) {
 }
 
 void Echo::Reset() {
-  std::fill(line_.begin(), line_.end(), std::int16_t{0});
+  std::fill(line_.begin(), line_.end(), 0.0f);
   position_ = 0;
   delay_ = nextDelay_;
   factor_ = nextFactor_;
 }
 
-void Echo::Process(const ChainBlock& block) {
+template <class Sample> void Echo::Process(const ChainBlockOf<Sample>& block) {
   const std::size_t size = line_.size();
   if (size == 0) return; // only before the rate is known
   // The line meets each sample at a place of its own channel. Only a stream cut inside a frame
@@ -100,7 +124,7 @@ void Echo::Process(const ChainBlock& block) {
   ProcessSteady(block.samples);
 }
 
-void Echo::ProcessSteady(std::span<std::int16_t> block) {
+template <class Sample> void Echo::ProcessSteady(std::span<Sample> block) {
   const std::size_t size = line_.size();
   const bool finite = std::isfinite(factor_); // else a silent sample's echo is not a number
   // A run of at most one delay reads only what earlier runs wrote, so its samples do not wait
@@ -110,16 +134,16 @@ void Echo::ProcessSteady(std::span<std::int16_t> block) {
   std::size_t from = (position_ + size - delay_) % size;
   for (std::size_t i = 0; i < block.size();) {
     const std::size_t run = std::min({block.size() - i, size - at, size - from, delay_});
-    std::int16_t* out = block.data() + i;
-    const std::int16_t* delayed = line_.data() + from;
-    std::int16_t* written = line_.data() + at;
+    Sample* out = block.data() + i;
+    const float* delayed = line_.data() + from;
+    float* written = line_.data() + at;
     if (finite)
       dsp::RunVersioned([&]()
                             CORBELLE_DSP_INLINE { EchoRun(out, delayed, written, run, factor_); });
     else
       for (std::size_t k = 0; k < run; ++k) {
-        out[k] = dsp::ClipSample(std::int32_t{out[k]} + delayed[k]);
-        written[k] = dsp::ClipSample(out[k] * factor_);
+        out[k] = dsp::Kept<Sample>(out[k] + double{delayed[k]});
+        written[k] = dsp::Kept<Sample>(out[k] * factor_);
       }
     i += run;
     at = at + run == size ? 0 : at + run;
@@ -131,24 +155,27 @@ void Echo::ProcessSteady(std::span<std::int16_t> block) {
 // The block after a change, one sample after another: the echo fades from the old delay's place
 // to the new one's and the factor moves to the new one. A factor that is not finite has no way
 // there and takes over at once.
-void Echo::ProcessChange(const ChainBlock& block) {
+template <class Sample> void Echo::ProcessChange(const ChainBlockOf<Sample>& block) {
   const BlockRamp ramp(block, channels_);
   const bool moveFactor = std::isfinite(factor_) && std::isfinite(nextFactor_);
   const std::size_t size = line_.size();
-  const std::span<std::int16_t> samples = block.samples;
+  const std::span<Sample> samples = block.samples;
   std::size_t at = position_;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const double t = ramp.At(i);
     const double before = line_[(at + size - delay_) % size];
     const double after = line_[(at + size - nextDelay_) % size];
-    const std::int16_t s = dsp::ClipSample(samples[i] + BlockRamp::Between(before, after, t));
+    const Sample s = dsp::Kept<Sample>(samples[i] + BlockRamp::Between(before, after, t));
     samples[i] = s;
     const double factor =
         moveFactor ? dsp::StoredAsFloat(BlockRamp::Between(factor_, nextFactor_, t)) : nextFactor_;
-    line_[at] = dsp::ClipSample(s * factor);
+    line_[at] = dsp::Kept<Sample>(s * factor);
     at = at + 1 == size ? 0 : at + 1;
   }
   position_ = at;
 }
+
+template void Echo::Process(const ChainBlock&);
+template void Echo::Process(const FloatChainBlock&);
 
 } // namespace corbelle

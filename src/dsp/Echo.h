@@ -9,11 +9,12 @@
 
 namespace corbelle {
 
-// A feedback echo: each output sample, limited to the sample range, goes back into a delay line
-// scaled by the factor and is added to the sample that comes one delay later, so the echo repeats
-// and decays by the factor each time. The delay is round(samplerate x length / 1000) frames, at
-// least one, and each channel echoes on itself: the line holds frames interleaved as the block
-// is, so a run of samples meets its own channel's past one delay earlier.
+// A feedback echo: each output sample, kept as a sample (Kept: limited to the range of a 16-bit
+// sample), goes back into a delay line scaled by the factor and is added to the sample that comes
+// one delay later, so the echo repeats and decays by the factor each time. The line holds floats,
+// which hold a 16-bit block's values exactly. The delay is round(samplerate x length / 1000)
+// frames, at least one, and each channel echoes on itself: the line holds frames interleaved as the
+// block is, so a run of samples meets its own channel's past one delay earlier.
 //
 // The line holds at least a second (the settings window's longest echo), or the delay where that
 // is longer, so that a new length finds the past it needs. Init replaces the line by a silent one:
@@ -30,7 +31,7 @@ public:
 
   void Init(const ChainFormat& format, const Settings& settings);
   void Change(const ChainFormat& format, const Settings& settings);
-  void Process(const ChainBlock& block);
+  template <class Sample> void Process(const ChainBlockOf<Sample>& block);
   void Reset();
 
 private:
@@ -38,10 +39,10 @@ private:
   std::size_t DelayOf(const ChainFormat& format, const Settings& settings) const;
   // A longer line holding the past of the present one.
   void Grow(std::size_t size);
-  void ProcessSteady(std::span<std::int16_t> block);
-  void ProcessChange(const ChainBlock& block);
+  template <class Sample> void ProcessSteady(std::span<Sample> block);
+  template <class Sample> void ProcessChange(const ChainBlockOf<Sample>& block);
 
-  std::vector<std::int16_t> line_;
+  std::vector<float> line_;
   std::size_t position_ = 0; // written next, in samples; its channel is position modulo channels
   std::size_t channels_ = 1;
   std::size_t delay_ = 0;     // in samples, a whole number of frames

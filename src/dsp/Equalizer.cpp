@@ -79,33 +79,33 @@ void Equalizer::Reset() {
 }
 
 // Where the processor has them, the four lanes of a step take one instruction each.
-void Equalizer::Process(const ChainBlock& block) {
+template <class Sample> void Equalizer::Process(const ChainBlockOf<Sample>& block) {
   if (changing_) {
     ProcessChange(block);
     changing_ = false;
     return;
   }
   if (channels_ == 2) {
-    const auto lone = [this](std::size_t channel, std::int16_t s) { return Sample(channel, s); };
-    const auto whole = [this](std::span<std::int16_t> frames) CORBELLE_DSP_INLINE {
-      auto frame = [](const std::int16_t* f) CORBELLE_DSP_INLINE {
+    const auto lone = [this](std::size_t channel, Sample s) { return Next(channel, s); };
+    const auto whole = [this](std::span<Sample> frames) CORBELLE_DSP_INLINE {
+      auto frame = [](const Sample* f) CORBELLE_DSP_INLINE {
         return dsp::Doubles2{static_cast<double>(f[0]), static_cast<double>(f[1])};
       };
-      ProcessFramesFrom(StridedBlock(frames, 0, 2), frame);
+      ProcessFramesFrom(StridedBlockOf<Sample>(frames, 0, 2), frame);
     };
     StereoParts(block).Run(lone, whole);
     return;
   }
   for (std::size_t c = 0; c < channels_; ++c)
     dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
-      auto unchanged = [](std::int16_t s) CORBELLE_DSP_INLINE { return s; };
-      ProcessFrom(StridedBlock::Channel(block, c, channels_), c, unchanged);
+      auto unchanged = [](Sample s) CORBELLE_DSP_INLINE { return s; };
+      ProcessFrom(StridedBlockOf<Sample>::Channel(block, c, channels_), c, unchanged);
     });
 }
 
 // The block after a change, band after band and one sample after another, each sample with the
 // coefficients of its place on the way from the old design to the new one.
-void Equalizer::ProcessChange(const ChainBlock& block) {
+template <class Sample> void Equalizer::ProcessChange(const ChainBlockOf<Sample>& block) {
   const BlockRamp ramp(block, channels_);
   for (std::size_t i = 0; i < bands_.size(); ++i) {
     const bool enabled = bands_[i].Enabled();
@@ -118,12 +118,15 @@ void Equalizer::ProcessChange(const ChainBlock& block) {
     const bool same = from.b0 == to.b0 && from.b1 == to.b1 && from.b2 == to.b2 &&
                       from.a1 == to.a1 && from.a2 == to.a2;
     for (std::size_t c = 0; c < channels_; ++c) {
-      const StridedBlock samples = StridedBlock::Channel(block, c, channels_);
+      const auto samples = StridedBlockOf<Sample>::Channel(block, c, channels_);
       BiquadState& state = states_[i][c];
       for (std::size_t j = 0; j < samples.size(); ++j)
-        samples[j] = state.Sample16(same ? to : Between(from, to, ramp.At(c, j)), samples[j]);
+        samples[j] = state.Next(same ? to : Between(from, to, ramp.At(c, j)), samples[j]);
     }
   }
 }
+
+template void Equalizer::Process(const ChainBlock&);
+template void Equalizer::Process(const FloatChainBlock&);
 
 } // namespace corbelle

@@ -15,15 +15,15 @@
 namespace corbelle {
 
 // A row of peaking bands spread geometrically from 80 Hz to a third of the rate, each bandwidth
-// ln(top / 80) / 4 octaves, run one after another over the block, each limiting its output to
-// the sample range. Each channel has its own memory in every band; the channels share the
-// designs. Init designs every band, which clears their memory. Change designs them anew and keeps
-// their memory, and over the next block each band's coefficients move in a straight line from
-// the old design to the new one, so that a new gain does not step the sound: stable designs have
-// only stable designs between them. A band that cannot be designed as a stable filter at the
-// rate (beyond half the rate below 240 Hz, absurd gains) passes the block unchanged, and moves
-// from or to passing it as from or to the identity; one that starts to act again starts from
-// rest. A single band sits at 80 Hz.
+// ln(top / 80) / 4 octaves, run one after another over the block, each keeping its output as a
+// sample (limited to the range of a 16-bit sample, or tamed: see BiquadState::Next). Each channel
+// has its own memory in every band; the channels share the designs. Init designs every band, which
+// clears their memory. Change designs them anew and keeps their memory, and over the next block
+// each band's coefficients move in a straight line from the old design to the new one, so that a
+// new gain does not step the sound: stable designs have only stable designs between them. A band
+// that cannot be designed as a stable filter at the rate (beyond half the rate below 240 Hz, absurd
+// gains) passes the block unchanged, and moves from or to passing it as from or to the identity;
+// one that starts to act again starts from rest. A single band sits at 80 Hz.
 class Equalizer {
 public:
   static constexpr std::size_t kMaxBands = BiquadCascade::kMaxFilters;
@@ -40,7 +40,7 @@ public:
 
   void Init(const ChainFormat& format, const Settings& settings);
   void Change(const ChainFormat& format, const Settings& settings);
-  void Process(const ChainBlock& block);
+  template <class Sample> void Process(const ChainBlockOf<Sample>& block);
   void Reset();
 
   // True from a change until the block that moves to it.
@@ -55,32 +55,33 @@ private:
   // The frames of a stereo block through the bands, both channels at once, each frame first taken
   // through source (see BiquadCascadeOf::RunWith); then one channel's samples through the bands,
   // each sample first taken through source (see BiquadCascade::RunWith).
-  template <class Source>
-  CORBELLE_DSP_INLINE void ProcessFramesFrom(StridedBlock frames, Source& source) {
-    StereoBiquadCascade cascade;
+  template <class Sample, class Source>
+  CORBELLE_DSP_INLINE void ProcessFramesFrom(StridedBlockOf<Sample> frames, Source& source) {
+    BiquadCascadeOf<2, Sample> cascade;
     for (std::size_t i = 0; i < bands_.size(); ++i)
       if (bands_[i].Enabled())
-        cascade.Add(bands_[i].Coefficients(), std::span<BiquadState, 2>(states_[i]));
+        cascade.Add(bands_[i].Coefficients(), std::span<BiquadState, 2>(states_[i].data(), 2));
     cascade.RunWith(frames, source);
   }
 
   // One sample of a channel through every band.
-  std::int16_t Sample(std::size_t channel, std::int16_t s) {
+  template <class Sample> Sample Next(std::size_t channel, Sample s) {
     for (std::size_t i = 0; i < bands_.size(); ++i)
-      if (bands_[i].Enabled()) s = states_[i][channel].Sample16(bands_[i].Coefficients(), s);
+      if (bands_[i].Enabled()) s = states_[i][channel].Next(bands_[i].Coefficients(), s);
     return s;
   }
 
-  template <class Source>
-  CORBELLE_DSP_INLINE void ProcessFrom(StridedBlock samples, std::size_t channel, Source& source) {
-    BiquadCascade cascade;
+  template <class Sample, class Source>
+  CORBELLE_DSP_INLINE void ProcessFrom(StridedBlockOf<Sample> samples, std::size_t channel,
+                                       Source& source) {
+    BiquadCascadeOf<1, Sample> cascade;
     for (std::size_t i = 0; i < bands_.size(); ++i)
       if (bands_[i].Enabled()) cascade.Add(bands_[i].Coefficients(), states_[i][channel]);
     cascade.RunWith(samples, source);
   }
 
   void Design(const ChainFormat& format, const Settings& settings);
-  void ProcessChange(const ChainBlock& block);
+  template <class Sample> void ProcessChange(const ChainBlockOf<Sample>& block);
 
   // Each band's design lives in an IIRFilter; the memory the chain runs on lives beside it.
   std::vector<IIRFilter> bands_;
@@ -90,7 +91,7 @@ private:
   std::vector<bool> fromEnabled_;
   bool changing_ = false;
   bool designed_ = false;
-  static constexpr std::size_t kMaxChannels = 2;
+  static constexpr std::size_t kMaxChannels = ChainFormat::kMaxChannels;
 
   std::vector<std::array<BiquadState, kMaxChannels>> states_; // per band, per channel
   std::size_t channels_ = 1;

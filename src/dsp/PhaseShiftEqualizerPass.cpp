@@ -17,34 +17,38 @@ constexpr std::size_t kShifterLead = 4;
 
 } // namespace
 
-void PhaseShiftEqualizerPass::Process(const ChainBlock& block) {
+template <class Sample> void PhaseShiftEqualizerPass::Process(const ChainBlockOf<Sample>& block) {
   if (shifter_.Channels() == 2)
     ProcessStereo(block);
   else
-    ProcessMono(block);
+    ProcessChannels(block);
   shifter_.RestartIfNotFinite();
 }
 
-void PhaseShiftEqualizerPass::ProcessMono(const ChainBlock& block) {
+template <class Sample>
+void PhaseShiftEqualizerPass::ProcessChannels(const ChainBlockOf<Sample>& block) {
   // Plain references for the loop to capture, which it then reaches without a load through this.
   PhaseShifter& shifter = shifter_;
   Equalizer& bands = bands_;
-  dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
-    // A local of the loop's own version, so that its state stays in registers.
-    PhaseShiftKernel kernel = shifter.Kernel(0);
-    auto shifted = [&kernel](std::int16_t s) CORBELLE_DSP_INLINE { return kernel.Next(s); };
-    bands.ProcessFrom(StridedBlock(block.samples), 0, shifted);
-    shifter.Keep(0, kernel);
-  });
+  const std::size_t channels = shifter.Channels();
+  for (std::size_t c = 0; c < channels; ++c)
+    dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+      // A local of the loop's own version, so that its state stays in registers.
+      PhaseShiftKernel kernel = shifter.Kernel(c);
+      auto shifted = [&kernel](Sample s) CORBELLE_DSP_INLINE { return kernel.Next(s); };
+      bands.ProcessFrom(StridedBlockOf<Sample>::Channel(block, c, channels), c, shifted);
+      shifter.Keep(c, kernel);
+    });
 }
 
-void PhaseShiftEqualizerPass::ProcessStereo(const ChainBlock& block) {
-  const auto lone = [this](std::size_t channel, std::int16_t s) {
-    return bands_.Sample(channel, shifter_.Sample(channel, s));
+template <class Sample>
+void PhaseShiftEqualizerPass::ProcessStereo(const ChainBlockOf<Sample>& block) {
+  const auto lone = [this](std::size_t channel, Sample s) {
+    return bands_.Next(channel, shifter_.Next(channel, s));
   };
-  const auto whole = [this](std::span<std::int16_t> frames) CORBELLE_DSP_INLINE {
+  const auto whole = [this](std::span<Sample> frames) CORBELLE_DSP_INLINE {
     StereoPhaseShiftKernel kernel = shifter_.StereoKernel(); // kept in registers, as above
-    const std::int16_t* const samples = frames.data();
+    const Sample* const samples = frames.data();
     const std::size_t count = frames.size();
     std::size_t ahead = 0; // samples through the phase shifter
     // The shifter runs kShifterLead frames ahead of the bands: the bands' work on a frame is then
@@ -53,7 +57,7 @@ void PhaseShiftEqualizerPass::ProcessStereo(const ChainBlock& block) {
     dsp::Doubles2 waiting[kShifterLead] = {};
     for (std::size_t k = 0; k < kShifterLead && ahead < count; ++k, ahead += 2)
       waiting[k] = kernel.Next(samples + ahead);
-    auto shifted = [&](const std::int16_t*) CORBELLE_DSP_INLINE {
+    auto shifted = [&](const Sample*) CORBELLE_DSP_INLINE {
       const dsp::Doubles2 next = waiting[0];
       for (std::size_t k = 0; k + 1 < kShifterLead; ++k)
         waiting[k] = waiting[k + 1];
@@ -63,10 +67,13 @@ void PhaseShiftEqualizerPass::ProcessStereo(const ChainBlock& block) {
       }
       return next;
     };
-    bands_.ProcessFramesFrom(StridedBlock(frames, 0, 2), shifted);
+    bands_.ProcessFramesFrom(StridedBlockOf<Sample>(frames, 0, 2), shifted);
     shifter_.Keep(kernel);
   };
   StereoParts(block).Run(lone, whole);
 }
+
+template void PhaseShiftEqualizerPass::Process(const ChainBlock&);
+template void PhaseShiftEqualizerPass::Process(const FloatChainBlock&);
 
 } // namespace corbelle

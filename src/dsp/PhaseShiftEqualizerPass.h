@@ -27,11 +27,12 @@ public:
   PhaseShiftEqualizerPass(PhaseShifter& shifter, Equalizer& bands)
       : shifter_(shifter), bands_(bands) {}
 
-  void Process(const ChainBlock& block);
+  template <class Sample> void Process(const ChainBlockOf<Sample>& block);
 
 private:
-  void ProcessMono(const ChainBlock& block);
-  void ProcessStereo(const ChainBlock& block);
+  // Each channel on its own, one after another: mono, and 3 to 8 channels.
+  template <class Sample> void ProcessChannels(const ChainBlockOf<Sample>& block);
+  template <class Sample> void ProcessStereo(const ChainBlockOf<Sample>& block);
 
   PhaseShifter& shifter_;
   Equalizer& bands_;

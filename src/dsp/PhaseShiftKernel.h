@@ -3,6 +3,7 @@
 #include "dsp/SampleArithmetic.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace corbelle {
 
@@ -31,8 +32,9 @@ public:
 
   State Finish() const;
 
-  CORBELLE_DSP_INLINE std::int16_t Next(std::int16_t s) {
-    const double x = dsp::SampleToUnit(s);
+  // One sample of a block of either type.
+  template <class Sample> CORBELLE_DSP_INLINE Sample Next(Sample s) {
+    const double x = dsp::Unit(s);
     const double w = w_;
     const double c = (1 - w) / (1 + w);
     const double u = x + feedback_ * y4_;
@@ -41,10 +43,19 @@ public:
     const double in3 = Stage(c, in2, in2, x2_, y2_);
     const double in4 = Stage(c, in3, in3, x3_, y3_);
     Stage(c, in4, in4, x4_, y4_);
-    const double out = (wet_ * y4_ + dry_ * x) * 32767;
+    const double mixed = wet_ * y4_ + dry_ * x;
     w_ = static_cast<float>(w * static_cast<double>(step_));
     step_ = w_ > wmax_ ? down_ : w_ < wmin_ ? up_ : step_;
-    return dsp::ClipSample(dsp::StoredAsFloat(out));
+    return Output<Sample>(mixed);
+  }
+
+  // The mix of the shifted and the direct signal (about +-1) as a sample: a 16-bit sample is the
+  // mix times 32767 kept as a float, then limited and rounded.
+  template <class Sample> CORBELLE_DSP_INLINE static Sample Output(double mixed) {
+    if constexpr (std::is_same_v<Sample, float>)
+      return dsp::KeptFloat(mixed);
+    else
+      return dsp::ClipSample(dsp::StoredAsFloat(mixed * 32767));
   }
 
 private:

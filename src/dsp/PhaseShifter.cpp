@@ -122,7 +122,7 @@ void PhaseShifter::Keep(const StereoPhaseShiftKernel& kernel) {
   kernel.Finish(states_[0], states_[1]);
 }
 
-std::int16_t PhaseShifter::Sample(std::size_t channel, std::int16_t s) {
+template <class Sample> Sample PhaseShifter::Next(std::size_t channel, Sample s) {
   PhaseShiftKernel kernel = Kernel(channel);
   s = kernel.Next(s);
   Keep(channel, kernel);
@@ -137,7 +137,7 @@ void PhaseShifter::RestartIfNotFinite() {
     }
 }
 
-void PhaseShifter::Process(const ChainBlock& block) {
+template <class Sample> void PhaseShifter::Process(const ChainBlockOf<Sample>& block) {
   if (changing_) {
     ProcessChange(block);
     settings_ = next_.kernel;
@@ -151,7 +151,7 @@ void PhaseShifter::Process(const ChainBlock& block) {
     return;
   }
   for (std::size_t c = 0; c < channels_; ++c) {
-    const StridedBlock samples = StridedBlock::Channel(block, c, channels_);
+    const auto samples = StridedBlockOf<Sample>::Channel(block, c, channels_);
     PhaseShiftKernel kernel = Kernel(c);
     for (std::size_t i = 0; i < samples.size(); ++i)
       samples[i] = kernel.Next(samples[i]);
@@ -161,14 +161,14 @@ void PhaseShifter::Process(const ChainBlock& block) {
 }
 
 // Both channels in the lanes of one kernel: their recursions overlap.
-void PhaseShifter::ProcessStereo(const ChainBlock& block) {
-  const auto lone = [this](std::size_t channel, std::int16_t s) { return Sample(channel, s); };
-  const auto whole = [this](std::span<std::int16_t> frames) CORBELLE_DSP_INLINE {
+template <class Sample> void PhaseShifter::ProcessStereo(const ChainBlockOf<Sample>& block) {
+  const auto lone = [this](std::size_t channel, Sample s) { return Next(channel, s); };
+  const auto whole = [this](std::span<Sample> frames) CORBELLE_DSP_INLINE {
     StereoPhaseShiftKernel kernel = StereoKernel(); // a local of this version, kept in registers
     for (std::size_t i = 0; i < frames.size(); i += 2) {
       const dsp::Doubles2 out = kernel.Next(&frames[i]);
-      frames[i] = static_cast<std::int16_t>(out[0]);
-      frames[i + 1] = static_cast<std::int16_t>(out[1]);
+      frames[i] = static_cast<Sample>(out[0]);
+      frames[i + 1] = static_cast<Sample>(out[1]);
     }
     Keep(kernel);
   };
@@ -178,19 +178,24 @@ void PhaseShifter::ProcessStereo(const ChainBlock& block) {
 
 // Each channel through the shifter as it was and as it is now, both from the channel's present
 // state, the output fading from the one to the other; the new one's state is kept.
-void PhaseShifter::ProcessChange(const ChainBlock& block) {
+template <class Sample> void PhaseShifter::ProcessChange(const ChainBlockOf<Sample>& block) {
   const BlockRamp ramp(block, channels_);
   for (std::size_t c = 0; c < channels_; ++c) {
-    const StridedBlock samples = StridedBlock::Channel(block, c, channels_);
+    const auto samples = StridedBlockOf<Sample>::Channel(block, c, channels_);
     PhaseShiftKernel before = Kernel(c);
     PhaseShiftKernel after(Continued(states_[c]), next_.kernel);
     for (std::size_t j = 0; j < samples.size(); ++j) {
       const double was = before.Next(samples[j]);
       const double is = after.Next(samples[j]);
-      samples[j] = dsp::ClipSample(BlockRamp::Between(was, is, ramp.At(c, j)));
+      samples[j] = dsp::Kept<Sample>(BlockRamp::Between(was, is, ramp.At(c, j)));
     }
     Keep(c, after);
   }
 }
+
+template void PhaseShifter::Process(const ChainBlock&);
+template void PhaseShifter::Process(const FloatChainBlock&);
+template std::int16_t PhaseShifter::Next(std::size_t, std::int16_t);
+template float PhaseShifter::Next(std::size_t, float);
 
 } // namespace corbelle

@@ -29,7 +29,7 @@ namespace corbelle {
 // last one they spoil, as every channel starts again from rest.
 class PhaseShifter {
 public:
-  static constexpr std::size_t kMaxChannels = 2;
+  static constexpr std::size_t kMaxChannels = ChainFormat::kMaxChannels;
 
   struct Settings {
     float wet = 1, dry = 1, feedback = 0.5f;
@@ -38,7 +38,7 @@ public:
 
   void Init(const ChainFormat& format, const Settings& settings);
   void Change(const ChainFormat& format, const Settings& settings);
-  void Process(const ChainBlock& block);
+  template <class Sample> void Process(const ChainBlockOf<Sample>& block);
   void Reset();
 
   // True from a change until the block that fades to it.
@@ -53,7 +53,7 @@ private:
   static Design DesignFor(const ChainFormat& format, const Settings& settings);
   // Where a channel of the changed shifter starts from: its present state, set on its way.
   PhaseShiftKernel::State Continued(const PhaseShiftKernel::State& state) const;
-  void ProcessChange(const ChainBlock& block);
+  template <class Sample> void ProcessChange(const ChainBlockOf<Sample>& block);
 
   // The one loop besides Process that runs the shifter, beside the bands.
   friend class PhaseShiftEqualizerPass;
@@ -68,10 +68,10 @@ private:
   StereoPhaseShiftKernel StereoKernel() const;
   void Keep(const StereoPhaseShiftKernel& kernel);
   // One sample of a channel.
-  std::int16_t Sample(std::size_t channel, std::int16_t s);
+  template <class Sample> Sample Next(std::size_t channel, Sample s);
   void RestartIfNotFinite();
 
-  void ProcessStereo(const ChainBlock& block);
+  template <class Sample> void ProcessStereo(const ChainBlockOf<Sample>& block);
 
   PhaseShiftKernel::Settings settings_;
   bool at0Hz_ = false; // of the settings in force

@@ -3,8 +3,12 @@
 // The effect chain's sample arithmetic in one place. Every effect stores its parameters,
 // coefficients and state as floats but works each formula out in double, rounding to a float
 // only where a value is kept; a 16-bit sample comes out of a real value limited to the sample
-// range and rounded to nearest, ties to even. The optimised loops and the plain ones must give
-// the same samples bit for bit, so they all use these helpers.
+// range and rounded to nearest, ties to even. A wide take's float sample (full scale +-1.0) is
+// the value rounded to a float and nothing else: it is never limited to full scale, only tamed
+// where it would leave the float range (the largest float, sign kept) or is not a number
+// (silence), so that no effect's memory is left at infinity. The optimised loops and the plain
+// ones must give the same samples bit for bit, so they all use these helpers; Kept, Unit and
+// FromUnit pick the 16-bit or the float form by the block's sample type.
 
 #if defined(__FAST_MATH__)
 #error "the effect chain promises exact float results; build it without -ffast-math"
@@ -15,6 +19,8 @@
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
+#include <limits>
+#include <type_traits>
 
 namespace corbelle::dsp {
 
@@ -160,6 +166,65 @@ CORBELLE_DSP_INLINE inline void UnitToSample(const Doubles4& y, Doubles4& r) {
   rounded = y > 1.0 ? top : rounded;
   rounded = y < -1.0 ? bottom : rounded;
   r = y != y ? zero : rounded;
+}
+
+// A value as a wide take's sample: rounded to a float, tamed as above.
+inline constexpr double kLargestFloat = std::numeric_limits<float>::max();
+CORBELLE_DSP_INLINE inline float KeptFloat(double v) {
+  if (v != v) return 0;
+  if (v > kLargestFloat) return std::numeric_limits<float>::max();
+  if (v < -kLargestFloat) return -std::numeric_limits<float>::max();
+  return static_cast<float>(v);
+}
+// The same for float values already rounded, in each lane; Doubles lanes hold float values.
+template <class Lanes> CORBELLE_DSP_INLINE inline void TameLanes(const Lanes& v, Lanes& r) {
+  using Lane = std::remove_cvref_t<decltype(v[0])>;
+  constexpr Lane top = std::numeric_limits<float>::max();
+  const Lanes zero{};
+  r = v != v ? zero : v;
+  r = r > top ? zero + top : r;
+  r = r < -top ? zero - top : r;
+}
+CORBELLE_DSP_INLINE inline void KeptFloats(const Doubles2& v, Doubles2& r) {
+  Doubles2 rounded;
+  StoredAsFloat(v, rounded);
+  TameLanes(rounded, r);
+}
+
+// A real value kept as a sample of the block's type: ClipSample or KeptFloat.
+template <class Sample> CORBELLE_DSP_INLINE inline Sample Kept(double v) {
+  if constexpr (std::is_same_v<Sample, float>)
+    return KeptFloat(v);
+  else
+    return ClipSample(v);
+}
+
+// A sample as the filters' unit (about +-1) and back: s / 32767 and UnitToSample for a 16-bit
+// sample; a float sample is at that scale already and comes back as KeptFloat.
+template <class Sample> CORBELLE_DSP_INLINE inline double Unit(Sample s) {
+  if constexpr (std::is_same_v<Sample, float>)
+    return s;
+  else
+    return SampleToUnit(s);
+}
+template <class Sample> CORBELLE_DSP_INLINE inline Sample FromUnit(double y) {
+  if constexpr (std::is_same_v<Sample, float>)
+    return KeptFloat(y);
+  else
+    return UnitToSample(y);
+}
+// The same for lanes of float values, the 16-bit results as whole numbers.
+template <class Sample> CORBELLE_DSP_INLINE inline void Unit(const Doubles4& s, Doubles4& r) {
+  if constexpr (std::is_same_v<Sample, float>)
+    r = s;
+  else
+    SampleToUnit(s, r);
+}
+template <class Sample> CORBELLE_DSP_INLINE inline void FromUnit(const Doubles4& y, Doubles4& r) {
+  if constexpr (std::is_same_v<Sample, float>)
+    TameLanes(y, r);
+  else
+    UnitToSample(y, r);
 }
 
 } // namespace corbelle::dsp

@@ -12,12 +12,12 @@ namespace corbelle {
 // A stereo block in three parts: a first sample that ends a frame begun in the previous block
 // (channel 1), the whole frames, and a last sample that begins a frame (channel 0). Blocks as
 // captured are whole frames only; the lone samples come from a stream cut inside a frame.
-class StereoParts {
+template <class Sample> class StereoParts {
 public:
-  explicit StereoParts(const ChainBlock& block) {
+  explicit StereoParts(const ChainBlockOf<Sample>& block) {
     const std::size_t headSize = block.firstChannel % 2 == 1 && !block.samples.empty() ? 1 : 0;
     head_ = block.samples.first(headSize);
-    const std::span<std::int16_t> rest = block.samples.subspan(headSize);
+    const std::span<Sample> rest = block.samples.subspan(headSize);
     frames_ = rest.first(rest.size() / 2 * 2);
     tail_ = rest.subspan(frames_.size());
   }
@@ -26,7 +26,7 @@ public:
   // lone sample processed, and frames(span) processes the whole frames in place. frames is
   // compiled into each vector version (VectorVersions.h), so it and all it calls must be
   // always-inline; the lone samples are too few to be worth a version.
-  template <class Sample, class Frames> void Run(Sample&& sample, Frames&& frames) const {
+  template <class Lone, class Frames> void Run(Lone&& sample, Frames&& frames) const {
     for (auto& s : head_)
       s = sample(std::size_t{1}, s);
     dsp::RunVersioned([&]() CORBELLE_DSP_INLINE { frames(frames_); });
@@ -35,7 +35,7 @@ public:
   }
 
 private:
-  std::span<std::int16_t> head_, frames_, tail_;
+  std::span<Sample> head_, frames_, tail_;
 };
 
 } // namespace corbelle

@@ -4,6 +4,7 @@
 #include "dsp/SampleArithmetic.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace corbelle {
 
@@ -20,22 +21,28 @@ public:
 
   void Finish(State& left, State& right) const;
 
-  // One frame, channels in lanes; returns the limited outputs as whole numbers.
-  CORBELLE_DSP_INLINE dsp::Doubles2 Next(const std::int16_t* frame) {
+  // One frame, channels in lanes; returns the outputs as samples (PhaseShiftKernel::Output), the
+  // 16-bit ones as whole numbers.
+  template <class Sample> CORBELLE_DSP_INLINE dsp::Doubles2 Next(const Sample* frame) {
     using dsp::Doubles2;
     const Doubles2 s{static_cast<double>(frame[0]), static_cast<double>(frame[1])};
-    Doubles2 x;
-    dsp::SampleToUnit(s, x);
+    Doubles2 x = s;
+    if constexpr (!std::is_same_v<Sample, float>) dsp::SampleToUnit(s, x);
     const Doubles2 w = w_;
     const Doubles2 c = (1 - w) / (1 + w);
     const Doubles2 u = x + feedback_ * y_[3];
     Stage(c, Stage(c, Stage(c, Stage(c, u, 0), 1), 2), 3);
-    Doubles2 out;
-    dsp::StoredAsFloat((wet_ * y_[3] + dry_ * x) * 32767, out);
+    const Doubles2 mixed = wet_ * y_[3] + dry_ * x;
     dsp::StoredAsFloat(w * step_, w_);
     step_ = w_ > wmax_ ? down_ : w_ < wmin_ ? up_ : step_;
     Doubles2 r;
-    dsp::ClipSamples(out, r);
+    if constexpr (std::is_same_v<Sample, float>) {
+      dsp::KeptFloats(mixed, r);
+    } else {
+      Doubles2 out;
+      dsp::StoredAsFloat(mixed * 32767, out);
+      dsp::ClipSamples(out, r);
+    }
     return r;
   }
 

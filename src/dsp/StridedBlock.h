@@ -10,34 +10,37 @@ namespace corbelle {
 
 // One channel of an interleaved block: every stride-th sample from the first. With a stride of 1
 // it is the whole block.
-class StridedBlock {
+template <class Sample> class StridedBlockOf {
 public:
-  StridedBlock(std::span<std::int16_t> block, std::size_t first, std::size_t stride)
+  StridedBlockOf(std::span<Sample> block, std::size_t first, std::size_t stride)
       : data_(block.data() + first), stride_(stride),
         count_(block.size() > first ? (block.size() - first + stride - 1) / stride : 0) {}
-  explicit StridedBlock(std::span<std::int16_t> block) : StridedBlock(block, 0, 1) {}
+  explicit StridedBlockOf(std::span<Sample> block) : StridedBlockOf(block, 0, 1) {}
 
   // The samples of one channel of a block of the given channel count.
-  static StridedBlock Channel(const ChainBlock& block, std::size_t channel, std::size_t channels) {
+  static StridedBlockOf Channel(const ChainBlockOf<Sample>& block, std::size_t channel,
+                                std::size_t channels) {
     const std::size_t first = static_cast<std::size_t>(block.firstChannel) % channels;
-    return StridedBlock(block.samples, (channel + channels - first) % channels, channels);
+    return StridedBlockOf(block.samples, (channel + channels - first) % channels, channels);
   }
 
   std::size_t size() const { return count_; }
-  std::int16_t& operator[](std::size_t i) const { return data_[i * stride_]; }
+  Sample& operator[](std::size_t i) const { return data_[i * stride_]; }
 
   // The last n samples of this view.
-  StridedBlock Last(std::size_t n) const {
-    return StridedBlock(data_ + (count_ - n) * stride_, stride_, n);
+  StridedBlockOf Last(std::size_t n) const {
+    return StridedBlockOf(data_ + (count_ - n) * stride_, stride_, n);
   }
 
 private:
-  StridedBlock(std::int16_t* data, std::size_t stride, std::size_t count)
+  StridedBlockOf(Sample* data, std::size_t stride, std::size_t count)
       : data_(data), stride_(stride), count_(count) {}
 
-  std::int16_t* data_;
+  Sample* data_;
   std::size_t stride_;
   std::size_t count_;
 };
+
+using StridedBlock = StridedBlockOf<std::int16_t>;
 
 } // namespace corbelle

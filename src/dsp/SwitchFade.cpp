@@ -11,26 +11,35 @@ void SwitchFade::Reserve(std::size_t samples) {
   if (kept_.size() < samples) kept_.resize(samples);
 }
 
-void SwitchFade::Keep(std::span<const std::int16_t> samples) {
+template <class Sample> void SwitchFade::Keep(std::span<const Sample> samples) {
   Reserve(samples.size()); // a block longer than any before it: only then does the fade allocate
   std::copy(samples.begin(), samples.end(), kept_.begin());
 }
 
-void SwitchFade::Rise(const ChainBlock& block, std::size_t channels) {
+template <class Sample>
+void SwitchFade::Rise(const ChainBlockOf<Sample>& block, std::size_t channels) {
   const BlockRamp ramp(block, channels);
-  const std::span<std::int16_t> samples = block.samples;
+  const std::span<Sample> samples = block.samples;
   for (std::size_t i = 0; i < samples.size(); ++i)
-    samples[i] = dsp::ClipSample(samples[i] * ramp.At(i));
+    samples[i] = dsp::Kept<Sample>(samples[i] * ramp.At(i));
 }
 
-void SwitchFade::Mix(const ChainBlock& block, std::size_t channels, bool on) const {
+template <class Sample>
+void SwitchFade::Mix(const ChainBlockOf<Sample>& block, std::size_t channels, bool on) const {
   const BlockRamp ramp(block, channels);
-  const std::span<std::int16_t> samples = block.samples;
+  const std::span<Sample> samples = block.samples;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const double t = ramp.At(i);
-    samples[i] = dsp::ClipSample(on ? samples[i] + (1 - t) * kept_[i]
-                                    : BlockRamp::Between(samples[i], kept_[i], t));
+    const double s = samples[i], kept = kept_[i];
+    samples[i] = dsp::Kept<Sample>(on ? s + (1 - t) * kept : BlockRamp::Between(s, kept, t));
   }
 }
+
+template void SwitchFade::Keep(std::span<const std::int16_t>);
+template void SwitchFade::Keep(std::span<const float>);
+template void SwitchFade::Rise(const ChainBlock&, std::size_t);
+template void SwitchFade::Rise(const FloatChainBlock&, std::size_t);
+template void SwitchFade::Mix(const ChainBlock&, std::size_t, bool) const;
+template void SwitchFade::Mix(const FloatChainBlock&, std::size_t, bool) const;
 
 } // namespace corbelle

@@ -15,30 +15,32 @@ namespace corbelle {
 // from silence while the block as it came falls away, so that it starts from silence and what it
 // keeps (an echo's line, a filter's memory) rises with it: the echo comes back a delay later as
 // softly as it went in. Switched off, the effect still runs over the block and its output falls
-// to the block as it came. The block as it came is kept in a buffer the fade owns; Reserve makes
-// it as long as the blocks that come, so that the block itself allocates nothing.
+// to the block as it came. The block as it came is kept in a buffer the fade owns (of floats,
+// which hold a 16-bit sample exactly); Reserve makes it as long as the blocks that come, so that
+// the block itself allocates nothing.
 class SwitchFade {
 public:
   void Reserve(std::size_t samples);
 
   // Runs process (which takes the ChainBlock) over the block, the effect fading in or out.
-  template <class Process>
-  void Run(const ChainBlock& block, std::size_t channels, bool on, Process&& process) {
-    Keep(block.samples);
+  template <class Sample, class Process>
+  void Run(const ChainBlockOf<Sample>& block, std::size_t channels, bool on, Process&& process) {
+    Keep<Sample>(block.samples);
     if (on) Rise(block, channels);
     process(block);
     Mix(block, channels, on);
   }
 
 private:
-  void Keep(std::span<const std::int16_t> samples);
+  template <class Sample> void Keep(std::span<const Sample> samples);
   // Each sample times its place on the ramp.
-  static void Rise(const ChainBlock& block, std::size_t channels);
+  template <class Sample> static void Rise(const ChainBlockOf<Sample>& block, std::size_t channels);
   // Switched on, the kept block falling away is added to the effect's output; switched off, the
   // output falls to the kept block.
-  void Mix(const ChainBlock& block, std::size_t channels, bool on) const;
+  template <class Sample>
+  void Mix(const ChainBlockOf<Sample>& block, std::size_t channels, bool on) const;
 
-  std::vector<std::int16_t> kept_;
+  std::vector<float> kept_;
 };
 
 } // namespace corbelle

@@ -6,6 +6,7 @@
 #include "dsp/PhaseShiftEqualizerPass.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace corbelle {
 
@@ -31,7 +32,8 @@ void clsDSP::Setsamplerate(std::int32_t hz) {
 }
 
 void clsDSP::SetChannels(std::int16_t channels) {
-  if (channels < 1 || channels > 2) throw RaisedError(kErrorNumber, "invalid channels");
+  if (channels < 1 || channels > ChainFormat::kMaxChannels)
+    throw RaisedError(kErrorNumber, "invalid channels");
   channels_ = channels;
   ReinitEffects();
 }
@@ -133,15 +135,30 @@ void clsDSP::InitPhaseShift() { phaseShifter_.Init(Format(), PhaseShiftSettings(
 
 void clsDSP::InitEqualizer() { equalizer_.Init(Format(), EqualizerSettings()); }
 
-void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
+void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) { ProcessBlock(intSamples); }
+
+void clsDSP::ProcessSamples(std::span<float> samples) { ProcessBlock(samples); }
+
+void clsDSP::ResetEffects() {
+  nextChannel_ = 0;
+  echo_.Reset();
+  phaseShifter_.Reset();
+  equalizer_.Reset();
+}
+
+template <class Sample> void clsDSP::ProcessBlock(std::span<Sample> samples) {
   if (!Ready()) return;
-  const ChainBlock block{intSamples, nextChannel_};
-  nextChannel_ = static_cast<std::int16_t>((nextChannel_ + intSamples.size()) %
+  constexpr bool isFloat = std::is_same_v<Sample, float>;
+  // The memory of the other type's blocks is at the other scale.
+  if (running_ && ranFloat_ != isFloat) ResetEffects();
+  ranFloat_ = isFloat;
+  const ChainBlockOf<Sample> block{samples, nextChannel_};
+  nextChannel_ = static_cast<std::int16_t>((nextChannel_ + samples.size()) %
                                            static_cast<std::size_t>(channels_));
   const std::int32_t was = running_ ? ranWith_ : effectsUsed_;
   running_ = true;
   ranWith_ = effectsUsed_;
-  largestBlock_ = std::max(largestBlock_, intSamples.size());
+  largestBlock_ = std::max(largestBlock_, samples.size());
   Run(amplifier_, EffectAmplify, was, block);
   Run(echo_, EffectEcho, was, block);
   // With nothing between them, the phase shift and the bands share one loop, for speed; the
@@ -156,14 +173,9 @@ void clsDSP::ProcessSamples(std::span<std::int16_t> intSamples) {
   Run(equalizer_, EffectEqualizer, was, block);
 }
 
-void clsDSP::ProcessSamples(std::span<float> samples) {
-  if (!Ready()) return;
-  nextChannel_ = static_cast<std::int16_t>((nextChannel_ + samples.size()) %
-                                           static_cast<std::size_t>(channels_));
-}
-
-template <class Effect>
-void clsDSP::Run(Effect& effect, std::int32_t bit, std::int32_t was, const ChainBlock& block) {
+template <class Effect, class Sample>
+void clsDSP::Run(Effect& effect, std::int32_t bit, std::int32_t was,
+                 const ChainBlockOf<Sample>& block) {
   const bool on = (effectsUsed_ & bit) != 0;
   if (on == ((was & bit) != 0)) {
     if (on) effect.Process(block);
@@ -171,7 +183,7 @@ void clsDSP::Run(Effect& effect, std::int32_t bit, std::int32_t was, const Chain
   }
   if (on) effect.Reset(); // what it held from before it was switched off is not replayed
   fade_.Run(block, static_cast<std::size_t>(channels_), on,
-            [&effect](const ChainBlock& b) { effect.Process(b); });
+            [&effect](const ChainBlockOf<Sample>& b) { effect.Process(b); });
 }
 
 } // namespace corbelle

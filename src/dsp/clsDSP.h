@@ -14,17 +14,20 @@
 namespace corbelle {
 
 // The live effect chain: amplifier, echo, phase shift and a peaking equalizer, always in that
-// order, each switched on by one bit of EffectsUsed. A block is processed in place; in stereo
-// each channel goes through every effect on its own, with its own state (delay line, all-pass
-// stages, band filters), and delays, sweep speed and band frequencies are in frames of
-// samplerate, so a channel sounds as the same signal would in mono. Channels take the samples in
-// turn across blocks; setting samplerate or Channels starts again at the first channel.
+// order, each switched on by one bit of EffectsUsed. A block is processed in place, 16-bit
+// samples, or a wide take's float samples at full scale +-1.0 through the same formulas with
+// nothing limited or rounded to whole numbers (SampleArithmetic.h). With 2 to 8 channels each
+// channel goes through every effect on its own, with its own state (delay line, all-pass stages,
+// band filters), and delays, sweep speed and band frequencies are in frames of samplerate, so a
+// channel sounds as the same signal would in mono. Channels take the samples in turn across
+// blocks; setting samplerate or Channels starts again at the first channel, and so does a block
+// of the other sample type than the last one's, which also starts every effect from silence.
 //
 // Naming: every property P is a getter P() and, where writable, a setter SetP(value), keeping
 // the property names the settings window and the main window know (samplerate/Setsamplerate,
 // Channels/SetChannels, EffectsUsed/SetEffectsUsed, ...).
 //
-// Errors: samplerate outside 1..96000, Channels outside 1..2, EqualizerBands outside 1..10 and a
+// Errors: samplerate outside 1..96000, Channels outside 1..8, EqualizerBands outside 1..10 and a
 // band index outside 0..EqualizerBands-1 throw RaisedError number 32000 ("invalid samplerate",
 // "invalid channels", "Out Of Bounds!") and change nothing.
 //
@@ -101,10 +104,12 @@ public:
   void ProcessSamples(std::span<float> samples);
 
 private:
+  template <class Sample> void ProcessBlock(std::span<Sample> samples);
   // Runs one effect over the block: as it is, or fading in or out where its bit differs between
   // the effects the last block ran (was) and those switched on now.
-  template <class Effect>
-  void Run(Effect& effect, std::int32_t bit, std::int32_t was, const ChainBlock& block);
+  template <class Effect, class Sample>
+  void Run(Effect& effect, std::int32_t bit, std::int32_t was, const ChainBlockOf<Sample>& block);
+  void ResetEffects();
   void ReinitEffects();
   void InitPhaseShift();
   void InitEcho();
@@ -124,6 +129,7 @@ private:
   std::int32_t effectsUsed_ = 0;
   std::int32_t ranWith_ = 0;     // the effects the last block ran
   bool running_ = false;         // a block has gone through since the start of the recording
+  bool ranFloat_ = false;        // that block's samples were floats
   std::size_t largestBlock_ = 0; // of the recording, in samples
   std::int32_t echoLength_ = 100;
   float echoAmp_ = 0.4f;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <new>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -114,10 +115,12 @@ TEST(clsDSP, SettersRefuseOutOfRangeValuesAndKeepTheOldOnes) {
     EXPECT_TRUE(test::Raises([&] { fx.Setsamplerate(rate); }, kRefused, "invalid samplerate"))
         << rate;
   EXPECT_EQ(fx.samplerate(), 96000);
-  for (const std::int16_t channels : {0, 3, -1})
+  fx.SetChannels(8);
+  EXPECT_EQ(fx.Channels(), 8);
+  for (const std::int16_t channels : {0, 9, -1})
     EXPECT_TRUE(test::Raises([&] { fx.SetChannels(channels); }, kRefused, "invalid channels"))
         << channels;
-  EXPECT_EQ(fx.Channels(), 1);
+  EXPECT_EQ(fx.Channels(), 8);
 
   fx.SetEqualizerBandGainDB(2, 5);
   for (const std::int32_t bands : {0, 11})
@@ -540,15 +543,20 @@ TEST(clsDSP, ExtremeValuesLeaveNoLastingDamage) {
   }
 }
 
-TEST(clsDSP, ProcessingAllocatesNothing) {
+// The same for 16-bit and for float blocks, in stereo and in eight channels.
+template <class Sample> void ExpectProcessingAllocatesNothing(std::int16_t channels) {
   clsDSP fx;
-  Start(fx, 44100, 2, kAll);
+  Start(fx, 44100, channels, kAll);
   for (std::int32_t i = 0; i < 7; ++i)
     fx.SetEqualizerBandGainDB(i, 6);
-  Block block = Noise(5120, 7);
+  const Block noise = Noise(5120, 7);
+  std::vector<Sample> block(noise.begin(), noise.end());
+  if constexpr (std::is_same_v<Sample, float>)
+    for (auto& s : block)
+      s /= 32768;
   const long before = g_allocations.load();
   for (int i = 0; i < 10; ++i)
-    fx.ProcessSamples(block);
+    fx.ProcessSamples(std::span(block));
   EXPECT_EQ(g_allocations.load(), before);
   // Nor does the block after a change of every effect, which takes its own way there.
   fx.SetAmplifyDB(-3);
@@ -558,8 +566,15 @@ TEST(clsDSP, ProcessingAllocatesNothing) {
   fx.SetPhaseShiftFrequency(0);
   fx.SetEqualizerBandGainDB(3, -12);
   const long changed = g_allocations.load();
-  fx.ProcessSamples(block);
+  fx.ProcessSamples(std::span(block));
   EXPECT_EQ(g_allocations.load(), changed);
+}
+
+TEST(clsDSP, ProcessingAllocatesNothing) {
+  for (const std::int16_t channels : {2, 8}) {
+    ExpectProcessingAllocatesNothing<std::int16_t>(channels);
+    ExpectProcessingAllocatesNothing<float>(channels);
+  }
 }
 
 } // namespace
