@@ -189,18 +189,21 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, CodecFileTest, ::testing::ValuesIn(kCases),
                          ::testing::PrintToStringParamName());
 
-// A system without the codec library (or with another major version of it) still records plain
-// PCM: only the copy is offered, a codec's format opens nothing and creates no file, and the PCM
-// file is whole.
-TEST(CodecLibraryMissing, OnlyPlainPcmIsOfferedAndWritten) {
+// A system without the codec library (or with another major version of it) still records the
+// sample formats: only they are offered, a codec's format opens nothing and creates no file, and
+// the PCM file is whole.
+TEST(CodecLibraryMissing, OnlyTheSampleFormatsAreOfferedAndWritten) {
   auto av = std::make_shared<platform::AvLibrary>(platform::AvLibrary::Names{
       "libavutil.so.missing", "libswresample.so.missing", "libavcodec.so.missing"});
   const auto acm = platform::MakeCodecAcm(av);
   const auto pcm = WaveFormat::MakePcm(44100, 2, 16);
 
-  const auto offered = acm->Conversions(pcm);
-  ASSERT_EQ(offered.size(), 1u);
-  EXPECT_EQ(offered[0].record, pcm);
+  std::vector<std::string> offered;
+  for (const auto& choice : acm->Conversions(pcm))
+    offered.push_back(choice.formatTag + " - " + choice.format);
+  EXPECT_EQ(offered, (std::vector<std::string>{
+                         "PCM - 44.1 kHz 16 Bit Stereo", "PCM - 44.1 kHz 24 Bit Stereo",
+                         "PCM - 44.1 kHz 32 Bit Stereo", "IEEE Float - 44.1 kHz 32 Bit Stereo"}));
   EXPECT_FALSE(av->Available());
 
   test::TempDir dir;
