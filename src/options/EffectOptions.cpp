@@ -15,6 +15,7 @@ using platform::OutputCodec;
 
 constexpr std::pair<const char*, OutputCodec> kFormats[] = {
     {"pcm8", OutputCodec::Pcm8},        {"pcm16", OutputCodec::Pcm16},
+    {"pcm24", OutputCodec::Pcm24},      {"pcm32", OutputCodec::Pcm32},
     {"float", OutputCodec::Float},      {"alaw", OutputCodec::Alaw},
     {"mulaw", OutputCodec::Mulaw},      {"ima-adpcm", OutputCodec::ImaAdpcm},
     {"ms-adpcm", OutputCodec::MsAdpcm}, {"gsm", OutputCodec::Gsm},
