@@ -173,6 +173,50 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Depths, WideWavFileTest, ::testing::ValuesIn(kCases),
                          ::testing::PrintToStringParamName());
 
+// The size limit goes by the file's bytes, 3 a sample at 24 bits, not by the float blocks': a file
+// room for three blocks exactly holds three, and the take goes on in the next file, the files
+// joined its samples.
+TEST(WideTakeContinuation, ASizeLimitCountsTheFilesFramesAndTheNextFileGoesOn) {
+  test::TempDir dir;
+  EncoderWAV encoder(std::make_shared<platform::PosixFileSystem>(), platform::MakeCodecAcm());
+  const WaveFormat output = CodecFormats::Record({OutputCodec::Pcm24, kRate, 2});
+  const auto record = output.Serialize();
+  encoder.SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "", "");
+  encoder.CapturedFormat(SampleFormat::S24In4);
+  constexpr std::size_t kBlockFrames = 1000;
+  encoder.SetFileSizeLimit(record.size() + 28 + 3 * kBlockFrames * 6);
+  const TakeFormat take{kRate, 2, SampleFormat::S24In4};
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(take.Blocks(), dir.File("0.wav")));
+
+  const auto samples = WideSamples(8 * kBlockFrames, 2);
+  const auto input = Bytes(samples);
+  const std::size_t block = kBlockFrames * static_cast<std::size_t>(take.BlockFrameBytes());
+  int files = 1;
+  for (std::size_t at = 0; at < input.size(); at += block) {
+    std::int32_t used = 0;
+    std::int32_t result =
+        encoder.Encoder_Encode(input.data() + at, static_cast<std::int32_t>(block), used);
+    if (result == EncoderWAV::ENC_SIZELIMIT) {
+      ASSERT_EQ(EncoderWAV::ENC_OK,
+                encoder.Encoder_ContinueIn(dir.File(std::to_string(files++) + ".wav")));
+      result = encoder.Encoder_Encode(input.data() + at, static_cast<std::int32_t>(block), used);
+    }
+    ASSERT_EQ(EncoderWAV::ENC_OK, result) << at;
+  }
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderClose());
+
+  ASSERT_EQ(files, 3);
+  std::vector<std::uint8_t> joined;
+  for (int i = 0; i < files; ++i) {
+    const std::string path = dir.File(std::to_string(i) + ".wav");
+    EXPECT_EQ(std::to_string(i < 2 ? 3 * kBlockFrames : 2 * kBlockFrames),
+              RunCommand("soxi -s '" + path + "'"));
+    const auto part = ReadSamples(OutputCodec::Pcm24, path, path + ".raw");
+    joined.insert(joined.end(), part.begin(), part.end());
+  }
+  EXPECT_TRUE(joined == Expected(OutputCodec::Pcm24, {samples.begin(), samples.end()}));
+}
+
 // What is left of a 24-bit tone reduced to 16 bits: its mean, power, and likeness to the tone
 // and to itself in 16-bit steps.
 struct ReductionError {
