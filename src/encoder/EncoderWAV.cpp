@@ -2,8 +2,10 @@
 
 #include "common/RaisedError.h"
 #include "common/Rounding.h"
+#include "common/WavSampleRecord.h"
 #include "encoder/FormatFollower.h"
 #include "encoder/WavMarkerChunks.h"
+#include "platform/codecs/acm/FormatDescription.h"
 #include "platform/system/file/InPlaceReplacement.h"
 
 #include <algorithm>
@@ -58,18 +60,40 @@ std::int32_t EncoderWAV::Encoder_EncoderInitIn(const WaveFormat& input, const st
   return Open(input, name, std::move(file));
 }
 
+std::optional<SampleFormat> EncoderWAV::BlockFormat(const WaveFormat& input) {
+  if (input.samplesPerSec < 1 || input.channels < 1) return std::nullopt;
+  const auto format = SampleFormatOf(input);
+  if (format == SampleFormat::S16 || format == SampleFormat::F32) return format;
+  return std::nullopt;
+}
+
+EncoderWAV::StreamPlan EncoderWAV::Plan(const WaveFormat& input, const WaveFormat& output) {
+  const auto sample = WavSampleRecord::Of(output);
+  if (sample && output.samplesPerSec == input.samplesPerSec && output.channels == input.channels) {
+    const auto plain = WavSampleRecord::Plain(*sample, input.samplesPerSec, input.channels);
+    return {plain, plain, *sample};
+  }
+  // The codecs, and PCM at another rate or channel count, are made from 16-bit PCM.
+  return {WaveFormat::MakePcm(input.samplesPerSec, input.channels, 16), output, SampleFormat::S16};
+}
+
 std::int32_t EncoderWAV::Open(const WaveFormat& input, const std::string& name,
                               std::unique_ptr<platform::File> given) {
   Encoder_EncoderClose();
-  if (input.samplesPerSec < 1 || input.channels < 1 || input.bitsPerSample != 16)
-    return ENC_INITFAILED;
+  const auto blocks = BlockFormat(input);
+  const auto output = OutputFormat();
+  if (!blocks || !output) return ENC_INITFAILED;
   // One second of capture is the stream's source buffer, whose lengths are 32-bit.
-  if (std::uint64_t{2} * input.channels * input.samplesPerSec >
+  if (std::uint64_t{4} * input.channels * input.samplesPerSec >
       static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
     return ENC_INITFAILED;
   lastReason_.clear();
   wfxIn_ = input;
-  if (OpenStream() != ENC_OK) return ENC_INITFAILED;
+  const StreamPlan plan = Plan(input, *output);
+  streamIn_ = plan.source;
+  // A take of float blocks never told its depth is as deep as they are.
+  depth_.emplace(*blocks, plan.depth, captured_.value_or(*blocks));
+  if (OpenStream(plan.destination) != ENC_OK) return ENC_INITFAILED;
   pending_ = 0;
 
   return OpenFile(name, std::move(given));
@@ -107,14 +131,12 @@ std::int32_t EncoderWAV::OpenFile(const std::string& name, std::unique_ptr<platf
   return ENC_OK;
 }
 
-std::int32_t EncoderWAV::OpenStream() {
-  const auto destination = WaveFormat::Parse(
-      std::span<const std::uint8_t>(btFormat_.data(), static_cast<std::size_t>(lngFormatLen_)));
-  if (!destination || acm_->Open(wfxIn_, *destination, stream_) != platform::kAcmOk) {
+std::int32_t EncoderWAV::OpenStream(const WaveFormat& destination) {
+  if (acm_->Open(streamIn_, destination, stream_) != platform::kAcmOk) {
     stream_.reset();
     return ENC_INITFAILED;
   }
-  lngSrcSize_ = wfxIn_.avgBytesPerSec;
+  lngSrcSize_ = streamIn_.avgBytesPerSec;
   std::uint64_t destinationSize = 0;
   if (stream_->Size(lngSrcSize_, destinationSize) != platform::kAcmOk ||
       destinationSize > std::numeric_limits<std::uint32_t>::max()) {
@@ -123,7 +145,7 @@ std::int32_t EncoderWAV::OpenStream() {
     return ENC_INITFAILED;
   }
   lngDstSize_ = static_cast<std::uint32_t>(destinationSize);
-  outputAlign_ = std::max<std::uint16_t>(destination->blockAlign, 1);
+  outputAlign_ = std::max<std::uint16_t>(destination.blockAlign, 1);
   btSrc_.assign(lngSrcSize_, 0);
   btDst_.assign(lngDstSize_, 0);
   hdrStream_ = {};
@@ -151,12 +173,18 @@ std::int64_t EncoderWAV::HeaderBytes() const {
   return lngFormatLen_ + (lngFormatLen_ & 1) + kRiffFixedBytes;
 }
 
-std::int32_t EncoderWAV::Encoder_Encode(const void* data, std::int32_t length, std::int32_t& used) {
+std::int32_t EncoderWAV::Encoder_Encode(const void* data, std::int32_t input, std::int32_t& used) {
   used = 0;
-  if (!IsOpen() || length < 0 || (length > 0 && data == nullptr)) return ENC_CONVERTFAILED;
+  if (!IsOpen() || input < 0 || (input > 0 && data == nullptr)) return ENC_CONVERTFAILED;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  std::int32_t length = input;
+  if (!depth_->Identity()) {
+    depth_->Convert({bytes, static_cast<std::size_t>(input)}, converted_);
+    bytes = converted_.data();
+    length = static_cast<std::int32_t>(converted_.size());
+  }
   if (const std::int32_t limit = LimitPassed(static_cast<std::uint64_t>(length)); limit != ENC_OK)
     return limit;
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::int32_t taken = 0;
   // A block longer than the source buffer goes through in pieces; each piece starts with what
   // the previous conversion left unconsumed.
@@ -167,14 +195,14 @@ std::int32_t EncoderWAV::Encoder_Encode(const void* data, std::int32_t length, s
     const std::int32_t result = ConvertPiece(fresh);
     if (result == ENC_WRITEERROR) taken += static_cast<std::int32_t>(fresh);
     if (result != ENC_OK) {
-      used = taken;
+      used = InputBytes(taken);
       return result;
     }
     taken += static_cast<std::int32_t>(fresh);
   } while (taken < length);
-  used = taken;
+  used = InputBytes(taken);
   if (taken == 0) return ENC_OK;
-  sinceRefresh_ += static_cast<std::uint64_t>(taken);
+  sinceRefresh_ += static_cast<std::uint64_t>(used);
   // The first block is announced at once, so a take ended by a crash in its first second reads
   // as what it holds; then about once a second. A file with markers has them after its audio,
   // which the next block writes over: they are written again after every block, with the sizes
@@ -198,13 +226,21 @@ std::int32_t EncoderWAV::RefreshHeader() {
                                                                             : ENC_WRITEERROR;
 }
 
-std::uint64_t EncoderWAV::SmallestFile(const std::string& /*name*/, const WaveFormat& input,
+std::int32_t EncoderWAV::InputBytes(std::int32_t streamBytes) const {
+  if (depth_->Identity()) return streamBytes;
+  return static_cast<std::int32_t>(depth_->InputBytes(static_cast<std::size_t>(streamBytes)));
+}
+
+std::uint64_t EncoderWAV::SmallestFile(const std::string& /*name*/, const WaveFormat& blocks,
                                        std::uint64_t blockBytes) const {
   const auto output = OutputFormat();
+  const auto from = BlockFormat(blocks);
+  if (!output || !from || output->avgBytesPerSec == 0) return 0;
+  const StreamPlan plan = Plan(blocks, *output);
+  const WaveFormat& input = plan.source;
+  blockBytes = blockBytes / InfoOf(*from).bytes * (input.bitsPerSample / 8u);
   std::unique_ptr<platform::AcmStream> stream;
-  if (!output || output->avgBytesPerSec == 0 ||
-      acm_->Open(input, *output, stream) != platform::kAcmOk)
-    return 0;
+  if (acm_->Open(input, plan.destination, stream) != platform::kAcmOk) return 0;
   // What a file after a split may begin with from the last: less than one output block's input
   // (nothing for PCM, whose blocks are single frames).
   const std::uint64_t blockInput =
@@ -442,17 +478,28 @@ std::string EncoderWAV::FollowCapture(std::int32_t rate, std::int16_t channels) 
   return {};
 }
 
+SampleFormat EncoderWAV::TakeSampleFormat() const {
+  const auto output = OutputFormat();
+  const auto sample = output ? WavSampleRecord::Of(*output) : std::nullopt;
+  if (!sample) return SampleFormat::S16;
+  // Captures give 24 bits in 4 bytes where they give them at all.
+  return *sample == SampleFormat::S24In3 ? SampleFormat::S24In4 : *sample;
+}
+
 std::string EncoderWAV::Misfit(const WaveFormat& capture) const {
   const auto output = OutputFormat();
-  if (output && FormatFollower(*acm_).Converts(capture, *output)) return {};
+  if (output) {
+    const StreamPlan plan = Plan(capture, *output);
+    if (FormatFollower(*acm_).Converts(plan.source, plan.destination)) return {};
+  }
   return "The output format " + FormatText() + " cannot be made from " +
          FormatFollower::Describe(capture) + "; choose another output format.";
 }
 
 void EncoderWAV::SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,
                               const std::string& tag) {
-  const auto record = WaveFormat::MakePcm(static_cast<std::uint32_t>(rate),
-                                          static_cast<std::uint16_t>(channels), 16)
+  const auto record = WavSampleRecord::Make(SampleFormat::S16, static_cast<std::uint32_t>(rate),
+                                            static_cast<std::uint16_t>(channels))
                           .Serialize();
   std::string composed = id;
   if (composed.empty()) {
@@ -465,7 +512,10 @@ void EncoderWAV::SetPCMFormat(std::int32_t rate, std::int16_t channels, const st
                   std::to_string(std::abs(tenths % 10));
     }
     composed += " 16 Bit ";
-    composed += channels == 2 ? "stereo" : "mono";
+    composed += channels > 2
+                    ? platform::FormatDescription::Channels(static_cast<std::uint16_t>(channels))
+                : channels == 2 ? "stereo"
+                                : "mono";
   }
   SetFormat(record.data(), static_cast<std::int32_t>(record.size()), composed,
             tag.empty() ? std::string("PCM") : tag);

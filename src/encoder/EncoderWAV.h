@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/SampleFormat.h"
 #include "common/WaveFormat.h"
+#include "encoder/DepthConverter.h"
 #include "encoder/OutputChoice.h"
 #include "encoder/TakeEncoder.h"
 #include "platform/codecs/acm/Acm.h"
@@ -15,8 +17,11 @@
 
 namespace corbelle {
 
-// Writes the recording as a WAV file: every 16-bit PCM block goes through a conversion stream
-// into the output format and is appended to the file. The RIFF header is written at the open
+// Writes the recording as a WAV file: every block (16-bit PCM, or a wide take's 32-bit float) is
+// brought to the file's depth (DepthConverter) where the output is a sample format at the take's
+// rate and channels (PCM 16, 24, 32 bits, IEEE float), or else reduced to 16-bit PCM, and goes
+// through a conversion stream into the output format (a copy for the sample formats) to be
+// appended to the file. The RIFF header is written at the open
 // with no audio, and its sizes are brought up to date after the first block, after about every
 // second of audio and at the close, so a file left behind by a crash or a power loss reads as
 // holding what was written up to then. Markers go into `cue ` and `LIST`/`adtl` chunks after the
@@ -37,7 +42,8 @@ public:
   EncoderWAV(const EncoderWAV&) = delete;
   EncoderWAV& operator=(const EncoderWAV&) = delete;
 
-  // Opens the file for 16-bit PCM input of that format; the output format is the chosen one.
+  // Opens the file for input of that format, 16-bit PCM or 32-bit float (TakeFormat::Blocks);
+  // the output format is the chosen one.
   // The file is held against every other Corbelle program until the close (see FileSystem): one
   // that another holds is refused with ENC_NOFILE and left as it is. The new file takes the
   // name's place at the first block, header and block written; one whose header cannot be
@@ -66,6 +72,11 @@ public:
   // Raises error 90 while a file is open.
   void SetWriteHeader(bool value);
 
+  // The depth the next takes were captured at; a take of float blocks not told is taken as float.
+  void CapturedFormat(SampleFormat captured) override { captured_ = captured; }
+  // The output format's sample format, 24 bits carried in 4 bytes; 16-bit for the codecs.
+  SampleFormat TakeSampleFormat() const override;
+
   void SetFormat(const void* record, std::int32_t length, const std::string& id,
                  const std::string& tag) override;
   // The modal chooser, listing what 16-bit PCM of rate and channels converts into; ENC_CANCELLED
@@ -76,7 +87,8 @@ public:
   // "" when the output format can be made from capture; otherwise a sentence that says so, for
   // the warning of a refused start.
   std::string Misfit(const WaveFormat& capture) const override;
-  // 16-bit PCM of rate and channels; an empty id or tag is composed ("44.1 16 Bit stereo", "PCM").
+  // 16-bit PCM of rate and channels (WAVE_FORMAT_EXTENSIBLE past two); an empty id or tag is
+  // composed ("44.1 16 Bit stereo", "44.1 16 Bit 4 Channels", "PCM").
   void SetPCMFormat(std::int32_t rate, std::int16_t channels, const std::string& id,
                     const std::string& tag) override;
   // The text up to its first NUL, or all of it.
@@ -109,10 +121,22 @@ public:
                              std::uint64_t blockBytes) const override;
 
 private:
+  // The stream that makes the output from a take's input: its source and destination records,
+  // and the depth the take's samples are brought to for it.
+  struct StreamPlan {
+    WaveFormat source;
+    WaveFormat destination;
+    SampleFormat depth;
+  };
+  static StreamPlan Plan(const WaveFormat& input, const WaveFormat& output);
+  // S16 or F32 for the blocks an input record describes; nothing for any other.
+  static std::optional<SampleFormat> BlockFormat(const WaveFormat& input);
   std::optional<WaveFormat> OutputFormat() const;
   std::int32_t Open(const WaveFormat& input, const std::string& name,
                     std::unique_ptr<platform::File> given);
-  std::int32_t OpenStream();
+  std::int32_t OpenStream(const WaveFormat& destination);
+  // The input bytes of that many bytes the stream was given.
+  std::int32_t InputBytes(std::int32_t streamBytes) const;
   std::int32_t OpenFile(const std::string& name, std::unique_ptr<platform::File> given = nullptr);
   std::int32_t FinishFile();
   std::uint64_t Limit() const;
@@ -134,6 +158,11 @@ private:
   std::shared_ptr<platform::FormatChooser> chooser_;
 
   WaveFormat wfxIn_;
+  // What the stream converts from: the input at the file's depth, or as 16-bit PCM.
+  WaveFormat streamIn_;
+  std::optional<DepthConverter> depth_;
+  std::vector<std::uint8_t> converted_;
+  std::optional<SampleFormat> captured_;
   std::vector<std::uint8_t> btFormat_;
   std::int32_t lngFormatLen_ = 0;
   std::string formatId_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SampleFormat.h"
 #include "common/WaveFormat.h"
 #include "platform/codecs/soundfile/SoundFileWriter.h"
 
@@ -55,6 +56,9 @@ struct FileType {
                           std::int32_t setting) = nullptr;
   // Bytes per frame of a file before it has told its own (PartSizeForecast's first guess).
   double (*firstGuess)(const platform::SoundFileSetup& setup) = nullptr;
+  // The sample format a take into a file of the type is captured and carried in
+  // (OutputChoice::TakeSampleFormat); WAV's follows its output format instead.
+  SampleFormat takeFormat = SampleFormat::S16;
 
   bool IsWav() const { return !sound.has_value(); }
 

@@ -49,6 +49,15 @@ public:
     if (sound_) sound_->CapturedAt(moment);
   }
   void AddMarker(const Marker& marker) override { ChosenEncoder().AddMarker(marker); }
+  // Both hear it, so the type chosen at the start has it.
+  void CapturedFormat(SampleFormat captured) override {
+    wav_->CapturedFormat(captured);
+    if (sound_) sound_->CapturedFormat(captured);
+  }
+  // The WAV output format's, or the chosen type's row's.
+  SampleFormat TakeSampleFormat() const override {
+    return chosen_.IsWav() ? wav_->TakeSampleFormat() : chosen_.takeFormat;
+  }
   void LimitEndsTake(bool ends) override {
     if (sound_) sound_->LimitEndsTake(ends);
   }

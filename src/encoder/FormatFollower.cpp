@@ -1,11 +1,26 @@
 #include "encoder/FormatFollower.h"
 
+#include "common/WavSampleRecord.h"
 #include "platform/codecs/acm/FormatDescription.h"
 
 #include <cstdlib>
 #include <memory>
 
 namespace corbelle {
+
+namespace {
+
+// The same sample format whether its record is plain or extensible (16-bit stereo becomes
+// extensible at four channels; PCM 32 and float share the extensible tag and size), else the
+// same format tag and sample size.
+bool SameKind(const WaveFormat& a, const WaveFormat& b) {
+  const auto sampleA = WavSampleRecord::Of(a);
+  const auto sampleB = WavSampleRecord::Of(b);
+  if (sampleA || sampleB) return sampleA == sampleB;
+  return a.formatTag == b.formatTag && a.bitsPerSample == b.bitsPerSample;
+}
+
+} // namespace
 
 bool FormatFollower::Converts(const WaveFormat& capture, const WaveFormat& output) const {
   std::unique_ptr<platform::AcmStream> stream;
@@ -27,9 +42,7 @@ std::optional<platform::AcmFormatChoice> FormatFollower::Follow(const WaveFormat
   std::optional<platform::AcmFormatChoice> best;
   for (platform::AcmFormatChoice& choice : acm_.Conversions(capture)) {
     const WaveFormat& f = choice.record;
-    if (f.formatTag != output.formatTag || f.bitsPerSample != output.bitsPerSample ||
-        f.samplesPerSec != rate || f.channels != channels)
-      continue;
+    if (!SameKind(f, output) || f.samplesPerSec != rate || f.channels != channels) continue;
     const auto distance = [&output](const WaveFormat& w) {
       return std::llabs(static_cast<long long>(w.avgBytesPerSec) - output.avgBytesPerSec);
     };

@@ -10,10 +10,10 @@ namespace corbelle {
 
 // An output format chosen for one capture and used with another: a codec format made for
 // 44.1 kHz stereo cannot take 22.05 kHz or mono. The format follows the capture where its codec
-// allows: the same format tag and sample size, at the capture's rate and channel count where it
-// had the old capture's (a rate or channel count the user picked apart from the capture stays),
-// with the nearest data rate where a codec has several (MP3's bit rates); a codec of one rate and
-// channel count (GSM) is resampled into as it is.
+// allows: the same sample format, or codec's format tag and sample size, at the capture's rate and
+// channel count where it had the old capture's (a rate or channel count the user picked apart from
+// the capture stays), with the nearest data rate where a codec has several (MP3's bit rates); a
+// codec of one rate and channel count (GSM) is resampled into as it is.
 class FormatFollower {
 public:
   explicit FormatFollower(platform::Acm& acm) : acm_(acm) {}

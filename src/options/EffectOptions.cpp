@@ -15,6 +15,7 @@ using platform::OutputCodec;
 
 constexpr std::pair<const char*, OutputCodec> kFormats[] = {
     {"pcm8", OutputCodec::Pcm8},        {"pcm16", OutputCodec::Pcm16},
+    {"pcm24", OutputCodec::Pcm24},      {"pcm32", OutputCodec::Pcm32},
     {"float", OutputCodec::Float},      {"alaw", OutputCodec::Alaw},
     {"mulaw", OutputCodec::Mulaw},      {"ima-adpcm", OutputCodec::ImaAdpcm},
     {"ms-adpcm", OutputCodec::MsAdpcm}, {"gsm", OutputCodec::Gsm},
@@ -128,9 +129,9 @@ void EffectOptions::Declare(CommandLine& line) {
       [this](std::string_view, std::string_view value) { return ReadFormat(value, format); });
   line.Value({"--rate"}, "HZ",
              "output rate, " + kRateHz.Text() +
-                 " (PCM: 8000, 11025, 16000, 22050, 32000, 44100, 48000 or the source's)",
+                 " (pcm8, pcm16: 8000, 11025, 16000, 22050, 32000, 44100, 48000 or the source's)",
              WholeNumberInto(kRateHz, rate));
-  line.Flag({"--mono", "--stereo"}, "output channels (PCM; other formats: the source's)",
+  line.Flag({"--mono", "--stereo"}, "output channels (pcm8, pcm16; other formats: the source's)",
             [this](std::string_view name, std::string_view) -> std::string {
               const std::int32_t asked = name == "--mono" ? 1 : 2;
               if (channels && *channels != asked)

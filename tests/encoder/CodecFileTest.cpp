@@ -189,18 +189,21 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, CodecFileTest, ::testing::ValuesIn(kCases),
                          ::testing::PrintToStringParamName());
 
-// A system without the codec library (or with another major version of it) still records plain
-// PCM: only the copy is offered, a codec's format opens nothing and creates no file, and the PCM
-// file is whole.
-TEST(CodecLibraryMissing, OnlyPlainPcmIsOfferedAndWritten) {
+// A system without the codec library (or with another major version of it) still records the
+// sample formats: only they are offered, a codec's format opens nothing and creates no file, and
+// the PCM file is whole.
+TEST(CodecLibraryMissing, OnlyTheSampleFormatsAreOfferedAndWritten) {
   auto av = std::make_shared<platform::AvLibrary>(platform::AvLibrary::Names{
       "libavutil.so.missing", "libswresample.so.missing", "libavcodec.so.missing"});
   const auto acm = platform::MakeCodecAcm(av);
   const auto pcm = WaveFormat::MakePcm(44100, 2, 16);
 
-  const auto offered = acm->Conversions(pcm);
-  ASSERT_EQ(offered.size(), 1u);
-  EXPECT_EQ(offered[0].record, pcm);
+  std::vector<std::string> offered;
+  for (const auto& choice : acm->Conversions(pcm))
+    offered.push_back(choice.formatTag + " - " + choice.format);
+  EXPECT_EQ(offered, (std::vector<std::string>{
+                         "PCM - 44.1 kHz 16 Bit Stereo", "PCM - 44.1 kHz 24 Bit Stereo",
+                         "PCM - 44.1 kHz 32 Bit Stereo", "IEEE Float - 44.1 kHz 32 Bit Stereo"}));
   EXPECT_FALSE(av->Available());
 
   test::TempDir dir;
@@ -250,6 +253,13 @@ TEST(FormatFollowerTest, TheSameCodecForTheNewCaptureWhereItHasOne) {
       // A rate and channels picked apart from the capture, and GSM's one rate, stay.
       {"pcm resampled", {Pcm16, 8000, 1, 0}, {44100, 2}, {22050, 2}, {{Pcm16, 8000, 1, 0}}},
       {"gsm", {Gsm, 8000, 1, 0}, {8000, 1}, {22050, 2}, {{Gsm, 8000, 1, 0}}},
+      // The sample formats keep their depth; PCM 32 and float, alike in their records' tag and
+      // size, stay apart; 16 bits become extensible past two channels.
+      {"pcm24", {Pcm24, 44100, 2, 0}, {44100, 2}, {96000, 1}, {{Pcm24, 96000, 1, 0}}},
+      {"pcm32", {Pcm32, 44100, 2, 0}, {44100, 2}, {48000, 6}, {{Pcm32, 48000, 6, 0}}},
+      {"float", {Float, 44100, 8, 0}, {44100, 8}, {22050, 2}, {{Float, 22050, 2, 0}}},
+      {"pcm16 to quad", {Pcm16, 44100, 2, 0}, {44100, 2}, {44100, 4}, {{Pcm16, 44100, 4, 0}}},
+      {"pcm8 has no quad", {Pcm8, 44100, 2, 0}, {44100, 2}, {44100, 4}, {}},
   };
   for (const auto& c : cases) {
     const WaveFormat capture = test::Pcm16(c.capture.rate, c.capture.channels);
@@ -258,7 +268,43 @@ TEST(FormatFollowerTest, TheSameCodecForTheNewCaptureWhereItHasOne) {
     ASSERT_EQ(followed.has_value(), c.followed.has_value()) << c.name;
     if (!followed) continue;
     EXPECT_EQ(followed->record, CodecFormats::Record(*c.followed)) << c.name;
-    EXPECT_TRUE(follower.Converts(capture, followed->record)) << c.name;
+    // The sample formats are made by the encoder, with no stream from 16-bit PCM.
+    if (!CodecFormats::SampleFormatOf(c.chosen.codec)) {
+      EXPECT_TRUE(follower.Converts(capture, followed->record)) << c.name;
+    }
+  }
+}
+
+std::vector<std::string> Listed(const std::vector<platform::AcmFormatChoice>& choices) {
+  std::vector<std::string> texts;
+  for (const auto& choice : choices)
+    texts.push_back(choice.formatTag + " - " + choice.format);
+  return texts;
+}
+
+// The chooser lists 24 and 32 bits beside 16 at the take's rate and float beside the codecs; a
+// take of more than two channels has only the sample formats. Every one listed is written.
+TEST(SampleFormatChoices, TheChooserListsTheDepthsBesideTodaysFormats) {
+  const auto acm = platform::MakeCodecAcm();
+  const auto stereo = Listed(acm->Conversions(test::Pcm16(44100, 2)));
+  const auto at = std::find(stereo.begin(), stereo.end(), "PCM - 44.1 kHz 16 Bit Stereo");
+  ASSERT_LT(at + 2, stereo.end());
+  EXPECT_EQ(at[1], "PCM - 44.1 kHz 24 Bit Stereo");
+  EXPECT_EQ(at[2], "PCM - 44.1 kHz 32 Bit Stereo");
+  EXPECT_EQ(std::count(stereo.begin(), stereo.end(), "IEEE Float - 44.1 kHz 32 Bit Stereo"), 1);
+  EXPECT_EQ(std::count(stereo.begin(), stereo.end(), "IMA ADPCM - 44.1 kHz 4 Bit Stereo"), 1);
+
+  const auto quad = acm->Conversions(test::Pcm16(48000, 4));
+  EXPECT_EQ(Listed(quad), (std::vector<std::string>{"PCM - 48 kHz 16 Bit 4 Channels",
+                                                    "PCM - 48 kHz 24 Bit 4 Channels",
+                                                    "PCM - 48 kHz 32 Bit 4 Channels",
+                                                    "IEEE Float - 48 kHz 32 Bit 4 Channels"}));
+  EncoderWAV encoder(std::make_shared<platform::PosixFileSystem>(), acm);
+  for (const auto& choice : quad) {
+    const auto record = choice.record.Serialize();
+    encoder.SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "", "");
+    EXPECT_EQ(encoder.Misfit(test::Pcm16(48000, 4)), "") << choice.format;
+    EXPECT_NE(encoder.Misfit(test::Pcm16(44100, 4)), "") << choice.format;
   }
 }
 

@@ -1,6 +1,8 @@
 // The encoder a take goes to: the file's extension decides the type, the chosen type decides for
 // a name without a known one, and the format box names the type with its setting.
 #include "encoder/FileTypeEncoder.h"
+#include "common/WavSampleRecord.h"
+#include "platform/codecs/acm/CodecFormats.h"
 #include "platform/codecs/acm/FakeAcm.h"
 #include "platform/codecs/soundfile/FakeSettingChooser.h"
 #include "platform/codecs/soundfile/FakeSoundFileWriter.h"
@@ -144,6 +146,45 @@ TEST_F(FileTypeEncoderTest, AWriterThatCannotStartFailsInit) {
   EXPECT_EQ(encoder_.Encoder_EncoderInit(Pcm16(44100, 2), "take.flac"),
             TakeEncoder::ENC_INITFAILED);
   EXPECT_EQ(encoder_.FileBytes(), 0u);
+}
+
+} // namespace
+} // namespace corbelle
+
+namespace corbelle {
+namespace {
+
+// What a take into the chosen output is captured in: the WAV format's own depth (24 bits in 4
+// bytes, as captures give them), 16 bits for the codecs, and the row's for the other types.
+TEST_F(FileTypeEncoderTest, TheTakeIsCapturedAtTheOutputsDepth) {
+  using platform::CodecFormats;
+  using enum platform::OutputCodec;
+  const struct {
+    platform::CodecSetup setup;
+    SampleFormat take;
+  } wav[] = {
+      {{Pcm16, 44100, 2}, SampleFormat::S16},    {{Pcm16, 44100, 4}, SampleFormat::S16},
+      {{Pcm8, 22050, 1}, SampleFormat::S16},     {{Pcm24, 48000, 2}, SampleFormat::S24In4},
+      {{Pcm24, 48000, 6}, SampleFormat::S24In4}, {{Pcm32, 44100, 1}, SampleFormat::S32},
+      {{Float, 44100, 2}, SampleFormat::F32},    {{Alaw, 8000, 1}, SampleFormat::S16},
+      {{Mulaw, 8000, 1}, SampleFormat::S16},     {{ImaAdpcm, 44100, 2}, SampleFormat::S16},
+      {{MsAdpcm, 44100, 2}, SampleFormat::S16},  {{Gsm, 8000, 1}, SampleFormat::S16},
+      {{Mp3, 44100, 2, 128}, SampleFormat::S16},
+  };
+  for (const auto& c : wav) {
+    const auto record = CodecFormats::Record(c.setup).Serialize();
+    encoder_.SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "", "");
+    EXPECT_EQ(encoder_.TakeSampleFormat(), c.take) << CodecFormats::Describe(c.setup);
+  }
+  // A float record as the codec streams made it before the float take keeps its meaning.
+  const auto plain = WavSampleRecord::Plain(SampleFormat::F32, 44100, 2).Serialize();
+  encoder_.SetFormat(plain.data(), static_cast<std::int32_t>(plain.size()), "", "");
+  EXPECT_EQ(encoder_.TakeSampleFormat(), SampleFormat::F32);
+  for (const FileType& type : FileType::All()) {
+    if (type.IsWav()) continue;
+    encoder_.ChooseType(type);
+    EXPECT_EQ(encoder_.TakeSampleFormat(), type.takeFormat) << type.name;
+  }
 }
 
 } // namespace

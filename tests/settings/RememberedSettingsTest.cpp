@@ -1,4 +1,5 @@
 #include "settings/RememberedSettings.h"
+#include "common/WavSampleRecord.h"
 #include "effectparameters/EffectParameterTable.h"
 #include "encoder/FileType.h"
 #include "platform/system/eventlog/FakeEventLog.h"
@@ -67,6 +68,22 @@ TEST_F(RememberedSettingsTest, EveryValueComesBackAsItWasSavedInOneWrite) {
   settings_.Save(changed);
   EXPECT_EQ(store_->Syncs(), 1);
   EXPECT_EQ(settings_.Load(), changed);
+  EXPECT_TRUE(log_->Lines().empty());
+}
+
+// A WAV format of more bits than 16 has the extensible record of 40 bytes, its channel mask and
+// subformat: it comes back whole with its texts, in mono and stereo.
+TEST_F(RememberedSettingsTest, AnExtensibleFormatRecordComesBackWhole) {
+  for (const bool stereo : {false, true}) {
+    Remembered r = Changed();
+    r.stereo = stereo;
+    r.format = WavSampleRecord::Make(SampleFormat::S24In3, 96000, stereo ? 2 : 1).Serialize();
+    ASSERT_EQ(r.format.size(), 40u);
+    r.formatId = stereo ? "96 kHz 24 Bit Stereo" : "96 kHz 24 Bit Mono";
+    r.formatTag = "PCM";
+    settings_.Save(r);
+    EXPECT_EQ(settings_.Load(), r);
+  }
   EXPECT_TRUE(log_->Lines().empty());
 }
 

@@ -540,6 +540,8 @@ TEST_F(CorbelleFx, WritesTheChosenFormatRateAndChannels) {
       {{"--format", "gsm"}, "gsm_ms,8000,1"},
       {{"--format", "mp3:192"}, "mp3,44100,2"},
       {{"--format", "float", "--stereo"}, "pcm_f32le,44100,2"},
+      {{"--format", "pcm24"}, "pcm_s24le,44100,2"},
+      {{"--format", "pcm32"}, "pcm_s32le,44100,2"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {dir_ / "in.wav", dir_ / "out.wav"};
@@ -557,6 +559,7 @@ TEST_F(CorbelleFx, WritesTheChosenFormatRateAndChannels) {
   fs::remove(dir_ / "out.wav");
   for (const auto& options :
        std::vector<std::vector<std::string>>{{"--format", "ima-adpcm", "--rate", "8000"},
+                                             {"--format", "pcm24", "--mono"},
                                              {"--format", "mp3:144"},
                                              {"--format", "gsm", "--stereo"}}) {
     std::vector<std::string> args = {dir_ / "in.wav", dir_ / "out.wav"};

@@ -3,10 +3,13 @@
 // with a message that names the option and the range --help writes.
 #include "dsp/clsDSP.h"
 #include "effectparameters/EffectParameterTable.h"
+#include "encoder/EncoderWAV.h"
 #include "encoder/FileType.h"
 #include "options/CommandLine.h"
 #include "options/EffectOptions.h"
 #include "options/FormatFit.h"
+#include "platform/codecs/acm/FakeAcm.h"
+#include "platform/system/file/FakeFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +279,35 @@ TEST(EffectOptions, FormatTakesEachFileTypesCodecWithinItsRowsRange) {
     std::string error;
     ASSERT_TRUE(p.Parse({"--format", type.codec.c_str()}, error)) << error;
     EXPECT_EQ(FormatFit::Setting(p.effects.format, type), std::nullopt); // the row's default
+  }
+}
+
+// Every WAV format --format names is in --help and both manual pages, and the file it makes is
+// written from a take captured at its depth: pcm24 from 24 bits, pcm32 from 32, float (a float
+// file, no longer 16-bit sound in one) from float; the rest from 16 bits.
+TEST(EffectOptions, EachWavFormatMakesAFileTakenAtItsDepth) {
+  using corbelle::SampleFormat;
+  const std::pair<const char*, SampleFormat> depths[] = {
+      {"pcm24", SampleFormat::S24In4}, {"pcm32", SampleFormat::S32}, {"float", SampleFormat::F32}};
+  Program help;
+  const std::string helpText = help.line.OptionsHelp();
+  corbelle::EncoderWAV encoder(std::make_shared<corbelle::platform::FakeFileSystem>(),
+                               std::make_shared<corbelle::platform::FakeAcm>());
+  for (const std::string& name : EffectOptions::FormatNames()) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(helpText.find(name), std::string::npos);
+    for (const char* program : {"corbelle-fx", "corbelle-rec"})
+      EXPECT_NE(ManualPage(program).find(name), std::string::npos) << program;
+    Program p;
+    std::string error;
+    ASSERT_TRUE(p.Parse({"--format", name.c_str()}, error)) << error;
+    const auto record =
+        corbelle::platform::CodecFormats::Record(p.effects.OutputSetup(48000, 2)).Serialize();
+    encoder.SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "", "");
+    SampleFormat expected = SampleFormat::S16;
+    for (const auto& [wide, depth] : depths)
+      if (name == wide) expected = depth;
+    EXPECT_EQ(encoder.TakeSampleFormat(), expected);
   }
 }
 

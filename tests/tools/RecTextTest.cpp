@@ -123,8 +123,12 @@ TEST(RecOptionsTest, TheVersionAndAHelpThatFitsEightyColumns) {
       count = 0;
       ++optionCount;
     }
-    // Two lines an option, but the phase shifter's, which writes the ranges of its six values.
-    EXPECT_LE(++count, option.find("--phase-shift") != std::string::npos ? 5 : 2) << option;
+    // Two lines an option, but the phase shifter's, which writes the ranges of its six values,
+    // and the format's, which names every format.
+    const int most = option.find("--phase-shift") != std::string::npos ? 5
+                     : option.find("--format") != std::string::npos    ? 3
+                                                                       : 2;
+    EXPECT_LE(++count, most) << option;
   }
   EXPECT_GE(optionCount, 20) << "the options were not all read";
 }

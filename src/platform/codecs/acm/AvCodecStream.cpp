@@ -18,6 +18,10 @@ const char* EncoderName(OutputCodec codec) {
     return "pcm_u8";
   case OutputCodec::Pcm16:
     return "pcm_s16le";
+  case OutputCodec::Pcm24:
+    return "pcm_s24le";
+  case OutputCodec::Pcm32:
+    return "pcm_s32le";
   case OutputCodec::Float:
     return "pcm_f32le";
   case OutputCodec::Alaw:

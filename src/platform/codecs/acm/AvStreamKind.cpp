@@ -16,13 +16,15 @@ std::unique_ptr<AcmStream> AvStreamKind::Open(const WaveFormat& source,
                                               const WaveFormat& destination) const {
   if (source == destination) return nullptr;
   const auto setup = CodecFormats::Match(source, destination);
-  if (!setup) return nullptr;
+  // The sample formats are the encoder's to make from the take's samples.
+  if (!setup || CodecFormats::FromSamples(source, *setup)) return nullptr;
   return AvCodecStream::Create(av_, source, *setup);
 }
 
 void AvStreamKind::Conversions(const WaveFormat& source, std::vector<AcmFormatChoice>& out) const {
+  // The sample formats need no codec, so they are offered with the library or without it.
   for (const auto& setup : CodecFormats::Offered(source))
-    if (AvCodecStream::Available(*av_, setup.codec))
+    if (CodecFormats::FromSamples(source, setup) || AvCodecStream::Available(*av_, setup.codec))
       out.push_back({CodecFormats::TagName(setup.codec), CodecFormats::Describe(setup),
                      CodecFormats::Record(setup)});
 }

@@ -1,5 +1,6 @@
 #include "platform/codecs/acm/CodecFormats.h"
 
+#include "common/WavSampleRecord.h"
 #include "platform/codecs/acm/FormatDescription.h"
 
 #include <algorithm>
@@ -10,10 +11,18 @@ namespace corbelle::platform {
 
 namespace {
 
-constexpr std::array<OutputCodec, 9> kListOrder = {
-    OutputCodec::Pcm8,    OutputCodec::Pcm16, OutputCodec::Float,
-    OutputCodec::Alaw,    OutputCodec::Mulaw, OutputCodec::ImaAdpcm,
+constexpr std::array<OutputCodec, 11> kListOrder = {
+    OutputCodec::Pcm8,    OutputCodec::Pcm16, OutputCodec::Pcm24, OutputCodec::Pcm32,
+    OutputCodec::Float,   OutputCodec::Alaw,  OutputCodec::Mulaw, OutputCodec::ImaAdpcm,
     OutputCodec::MsAdpcm, OutputCodec::Gsm,   OutputCodec::Mp3};
+
+// The sample formats, each once.
+constexpr std::array<std::pair<OutputCodec, SampleFormat>, 4> kSampleFormats = {{
+    {OutputCodec::Pcm16, SampleFormat::S16},
+    {OutputCodec::Pcm24, SampleFormat::S24In3},
+    {OutputCodec::Pcm32, SampleFormat::S32},
+    {OutputCodec::Float, SampleFormat::F32},
+}};
 
 // The predictor pairs every MS ADPCM decoder expects in the record.
 constexpr std::array<std::int16_t, 14> kMsAdpcmCoefficients = {256, 0, 512, -256, 0,   0,   192, 64,
@@ -94,9 +103,16 @@ WaveFormat Mp3(const CodecSetup& s) {
   return f;
 }
 
+// A take's 16-bit PCM: every sample format takes it; the codecs take it in mono or stereo.
 bool PlainPcm16(const WaveFormat& f) {
   return f.formatTag == WaveFormat::kTagPcm && f.bitsPerSample == 16 && f.samplesPerSec > 0 &&
-         (f.channels == 1 || f.channels == 2) && f.blockAlign == 2 * f.channels;
+         f.channels >= 1 && f.channels <= WavSampleRecord::kMaxChannels &&
+         f.blockAlign == 2 * f.channels && f.extra.empty();
+}
+
+bool IsPcm(OutputCodec codec) {
+  return codec == OutputCodec::Pcm8 || codec == OutputCodec::Pcm16 || codec == OutputCodec::Pcm24 ||
+         codec == OutputCodec::Pcm32;
 }
 
 std::vector<std::uint32_t> PcmRates(std::uint32_t own) {
@@ -163,14 +179,26 @@ std::uint32_t CodecFormats::SamplesPerBlock(const CodecSetup& s) {
   }
 }
 
+std::optional<SampleFormat> CodecFormats::SampleFormatOf(OutputCodec codec) {
+  for (const auto& [c, format] : kSampleFormats)
+    if (c == codec) return format;
+  return std::nullopt;
+}
+
+bool CodecFormats::FromSamples(const WaveFormat& source, const CodecSetup& s) {
+  return SampleFormatOf(s.codec) && s.rate == source.samplesPerSec &&
+         s.channels == source.channels && Converts(source, s);
+}
+
 WaveFormat CodecFormats::Record(const CodecSetup& s) {
   switch (s.codec) {
   case OutputCodec::Pcm8:
     return WaveFormat::MakePcm(s.rate, s.channels, 8);
   case OutputCodec::Pcm16:
-    return WaveFormat::MakePcm(s.rate, s.channels, 16);
+  case OutputCodec::Pcm24:
+  case OutputCodec::Pcm32:
   case OutputCodec::Float:
-    return Sampled(kTagFloat, s, 32);
+    return WavSampleRecord::Make(*SampleFormatOf(s.codec), s.rate, s.channels);
   case OutputCodec::Alaw:
     return Sampled(kTagAlaw, s, 8);
   case OutputCodec::Mulaw:
@@ -195,6 +223,9 @@ WaveFormat CodecFormats::Record(const CodecSetup& s) {
 bool CodecFormats::Converts(const WaveFormat& source, const CodecSetup& s) {
   if (!PlainPcm16(source)) return false;
   const bool same = s.rate == source.samplesPerSec && s.channels == source.channels;
+  if (SampleFormatOf(s.codec) && same) return true;
+  // The codecs' streams take mono and stereo.
+  if (source.channels > 2) return false;
   switch (s.codec) {
   case OutputCodec::Pcm8:
   case OutputCodec::Pcm16: {
@@ -224,7 +255,7 @@ std::vector<CodecSetup> CodecFormats::Offered(const WaveFormat& source) {
   const std::uint16_t c = source.channels;
   for (const OutputCodec codec : kListOrder) {
     std::vector<CodecSetup> candidates;
-    if (codec == OutputCodec::Pcm8 || codec == OutputCodec::Pcm16) {
+    if ((codec == OutputCodec::Pcm8 || codec == OutputCodec::Pcm16) && c <= 2) {
       for (const std::uint32_t rate : PcmRates(r))
         for (const std::uint16_t channels : {1, 2})
           candidates.push_back({codec, rate, channels, 0});
@@ -239,10 +270,10 @@ std::vector<CodecSetup> CodecFormats::Offered(const WaveFormat& source) {
     for (const auto& s : candidates)
       if (Converts(source, s)) all.push_back(s);
   }
-  // PCM lists 8 and 16 bits of one rate side by side.
+  // PCM lists 8, 16, 24 and 32 bits of one rate side by side.
   std::stable_sort(all.begin(), all.end(), [](const CodecSetup& a, const CodecSetup& b) {
-    const bool pcmA = a.codec == OutputCodec::Pcm8 || a.codec == OutputCodec::Pcm16;
-    const bool pcmB = b.codec == OutputCodec::Pcm8 || b.codec == OutputCodec::Pcm16;
+    const bool pcmA = IsPcm(a.codec);
+    const bool pcmB = IsPcm(b.codec);
     if (!pcmA || !pcmB) return pcmA && !pcmB;
     return a.rate < b.rate;
   });
@@ -252,13 +283,21 @@ std::vector<CodecSetup> CodecFormats::Offered(const WaveFormat& source) {
 std::optional<CodecSetup> CodecFormats::Match(const WaveFormat& source,
                                               const WaveFormat& destination) {
   CodecSetup s{OutputCodec::Pcm16, destination.samplesPerSec, destination.channels, 0};
+  // A sample format's record may be plain where the extensible one is made (a float record
+  // remembered from before).
+  if (const auto format = WavSampleRecord::Of(destination)) {
+    for (const auto& [codec, sample] : kSampleFormats)
+      if (sample == *format) s.codec = codec;
+    if (!Converts(source, s) ||
+        !(Record(s) == destination ||
+          WavSampleRecord::Plain(*format, s.rate, s.channels) == destination))
+      return std::nullopt;
+    return s;
+  }
   switch (destination.formatTag) {
   case WaveFormat::kTagPcm:
-    if (destination.bitsPerSample != 8 && destination.bitsPerSample != 16) return std::nullopt;
-    s.codec = destination.bitsPerSample == 8 ? OutputCodec::Pcm8 : OutputCodec::Pcm16;
-    break;
-  case kTagFloat:
-    s.codec = OutputCodec::Float;
+    if (destination.bitsPerSample != 8) return std::nullopt;
+    s.codec = OutputCodec::Pcm8;
     break;
   case kTagAlaw:
     s.codec = OutputCodec::Alaw;
@@ -290,6 +329,8 @@ std::string CodecFormats::TagName(OutputCodec codec) {
   switch (codec) {
   case OutputCodec::Pcm8:
   case OutputCodec::Pcm16:
+  case OutputCodec::Pcm24:
+  case OutputCodec::Pcm32:
     return "PCM";
   case OutputCodec::Float:
     return "IEEE Float";

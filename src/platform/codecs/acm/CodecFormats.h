@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SampleFormat.h"
 #include "common/WaveFormat.h"
 
 #include <cstdint>
@@ -9,7 +10,19 @@
 
 namespace corbelle::platform {
 
-enum class OutputCodec { Pcm8, Pcm16, Float, Alaw, Mulaw, ImaAdpcm, MsAdpcm, Gsm, Mp3 };
+enum class OutputCodec {
+  Pcm8,
+  Pcm16,
+  Pcm24,
+  Pcm32,
+  Float,
+  Alaw,
+  Mulaw,
+  ImaAdpcm,
+  MsAdpcm,
+  Gsm,
+  Mp3
+};
 
 // One output format of the codec streams: a codec at a rate and channel count (and for MP3 a
 // bit rate in kbit/s).
@@ -22,10 +35,13 @@ struct CodecSetup {
   bool operator==(const CodecSetup&) const = default;
 };
 
-// The formats 16-bit PCM converts into, and their wave format records as other programs write
-// and read them: the ADPCMs and GSM carry their samples per block in the extra bytes, MS ADPCM
-// also its coefficient table, MP3 the MPEG layer-3 record. A record is converted into only when
-// it is exactly the one built here, so a stream never guesses at a codec's parameters.
+// The formats a take of 16-bit PCM's rate and channels is written in, and their wave format
+// records as other programs write and read them: the sample formats (PCM of 16, 24 and 32 bits
+// and IEEE float at the take's rate and channels, see WavSampleRecord) are written from the
+// take's own samples, every other format is converted from 16-bit PCM in mono or stereo; the ADPCMs
+// and GSM carry their samples per block in the extra bytes, MS ADPCM also its coefficient table,
+// MP3 the MPEG layer-3 record. A record is converted into only when it is exactly the one built
+// here, so a stream never guesses at a codec's parameters.
 class CodecFormats {
 public:
   static constexpr std::uint16_t kTagMsAdpcm = 0x0002;
@@ -40,6 +56,11 @@ public:
   static const std::vector<std::uint32_t>& UsualRates();
 
   static WaveFormat Record(const CodecSetup& setup);
+  // The sample format of PCM 16, 24, 32 and float; nothing for a codec or 8-bit PCM.
+  static std::optional<SampleFormat> SampleFormatOf(OutputCodec codec);
+  // Whether setup is a sample format at source's rate and channels: written from the take's
+  // samples at their depth, with no codec.
+  static bool FromSamples(const WaveFormat& source, const CodecSetup& setup);
   // Every setup source converts into, in the chooser's order.
   static std::vector<CodecSetup> Offered(const WaveFormat& source);
   // The setup whose record destination is, when source converts into it.
