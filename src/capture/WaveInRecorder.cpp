@@ -56,12 +56,83 @@ void WaveInRecorder::OnDeviceFailed(std::function<void()> handler) {
 
 bool WaveInRecorder::IsRecording() const { return waveIn_ != 0; }
 
+void WaveInRecorder::OnGotFloatData(GotFloatDataHandler handler) {
+  gotFloatData_ = std::move(handler);
+}
+
 bool WaveInRecorder::StartRecord(const WaveFormat& format) {
-  CreateRing();
+  return StartRecord(TakeFormat{static_cast<std::int32_t>(format.samplesPerSec),
+                                static_cast<std::int16_t>(format.channels),
+                                SampleFormatOf(format).value_or(SampleFormat::S16)});
+}
+
+std::optional<BlockConverter> WaveInRecorder::PlanChannels(const TakeFormat& take,
+                                                           const std::vector<std::int16_t>& pick) {
+  const auto channels = static_cast<std::uint16_t>(std::max<std::int16_t>(take.channels, 0));
+  std::vector<std::uint16_t> picked;
+  for (std::uint16_t c = 0; c < channels; ++c)
+    picked.push_back(c);
+  // A mono take of the device's first channels alone would lose the other side of a stereo
+  // source: the server's own mix of them is what it records, as it always did.
+  if (pick.empty() && channels < 2) return BlockConverter(take.captured, channels, picked);
+  const auto available =
+      static_cast<std::uint16_t>(platform_.waveIn->ChannelNames(selectedDevice_).size());
+  if (pick.empty())
+    return BlockConverter(take.captured, std::max(available, channels), std::move(picked));
+  const std::string device = DeviceName(std::max(selectedDevice_, 0));
+  if (pick.size() != channels) {
+    pickRefusal_ = device + ": " + std::to_string(pick.size()) +
+                   " channels are picked for a take of " + std::to_string(channels);
+    return std::nullopt;
+  }
+  const auto beyond = std::find_if(pick.begin(), pick.end(),
+                                   [&](std::int16_t c) { return c < 1 || c > available; });
+  if (beyond != pick.end()) {
+    pickRefusal_ = device + " has " + std::to_string(available) +
+                   (available == 1 ? " channel" : " channels") + "; channel " +
+                   std::to_string(*beyond) + " cannot be recorded";
+    return std::nullopt;
+  }
+  for (std::size_t c = 0; c < pick.size(); ++c)
+    picked[c] = static_cast<std::uint16_t>(pick[c] - 1);
+  return BlockConverter(take.captured, available, std::move(picked));
+}
+
+// A device that has no 24-bit samples in four bytes may have them in three.
+platform::WaveInStatus WaveInRecorder::OpenDevice(const TakeFormat& take,
+                                                  BlockConverter& converter) {
+  TakeFormat device = take;
+  device.channels = static_cast<std::int16_t>(converter.DeviceChannels());
+  platform::WaveInStatus status =
+      platform_.waveIn->Open(waveIn_, selectedDevice_, device.Capture(), msgWindow_);
+  if (status == WaveIn::kBadFormat && take.captured == SampleFormat::S24In4) {
+    device.captured = SampleFormat::S24In3;
+    status = platform_.waveIn->Open(waveIn_, selectedDevice_, device.Capture(), msgWindow_);
+    if (status == WaveIn::kOk) converter = converter.WithDeviceFormat(SampleFormat::S24In3);
+  }
+  return status;
+}
+
+bool WaveInRecorder::StartRecord(const TakeFormat& take, const std::vector<std::int16_t>& pick) {
+  pickRefusal_.clear();
+  auto converter = PlanChannels(take, pick);
+  if (!converter) {
+    openStatus_ = WaveIn::kBadFormat;
+    return false;
+  }
   CreateMsgWindow();
   HookMsgWindow();
   framesLost_ = 0;
-  openStatus_ = platform_.waveIn->Open(waveIn_, selectedDevice_, format, msgWindow_);
+  openStatus_ = OpenDevice(take, *converter);
+  wide_ = take.IsWide();
+  // The 16-bit take the device delivers as it is reaches its owner in the ring's own buffers.
+  if (!wide_ && converter->PassesThrough()) {
+    converter_.reset();
+    CreateRing();
+  } else {
+    converter_ = std::move(converter);
+    CreateWideRing(take, *converter_);
+  }
   if (openStatus_ != WaveIn::kOk) {
     waveIn_ = 0;
     ReleaseMsgWindow();
@@ -84,6 +155,7 @@ bool WaveInRecorder::StartRecord(const WaveFormat& format) {
 }
 
 std::string WaveInRecorder::StartFailure() const {
+  if (!pickRefusal_.empty()) return pickRefusal_;
   if (openStatus_ == WaveIn::kOk) return "";
   // The system's choice is the first device.
   return DeviceName(std::max(selectedDevice_, 0)) + ": " + OpenFailure(openStatus_);
@@ -152,6 +224,11 @@ bool WaveInRecorder::SelectDevice(std::int32_t Index) {
 }
 
 std::int32_t WaveInRecorder::SelectedDevice() const { return selectedDevice_; }
+
+std::vector<std::string> WaveInRecorder::ChannelNames() const {
+  if (selectedDevice_ == WaveIn::kMapper) return {};
+  return platform_.waveIn->ChannelNames(selectedDevice_);
+}
 
 std::int32_t WaveInRecorder::MixerLineCount() const {
   return selectedDevice_ == WaveIn::kMapper ? 0 : Lines().Count();
@@ -223,6 +300,28 @@ void WaveInRecorder::CreateRing() {
   ++ringGeneration_;
 }
 
+// The ring of a take the device's bytes are converted for: each buffer holds as many frames as
+// a 16-bit take of the take's channels would have, in the device's format and channels.
+void WaveInRecorder::CreateWideRing(const TakeFormat& take, const BlockConverter& converter) {
+  const auto count = static_cast<std::size_t>(std::max(bufferCount_, 0));
+  const auto takeChannels = static_cast<std::size_t>(std::max<std::int16_t>(take.channels, 1));
+  const std::size_t frames = std::max<std::size_t>(
+      1, static_cast<std::size_t>(std::max(bufferSize_, 0)) / (2 * takeChannels));
+  const std::size_t bytes = frames * converter.DeviceFrameBytes();
+  std::vector<CaptureBuffer> ring(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    CaptureBuffer& buffer = ring[i];
+    buffer.storage.assign((bytes + 1) / 2, 0);
+    buffer.header.data = reinterpret_cast<std::byte*>(buffer.storage.data());
+    buffer.header.bufferLength = static_cast<std::uint32_t>(bytes);
+    buffer.header.user = i;
+  }
+  ring_ = std::move(ring);
+  ++ringGeneration_;
+  floatBlock_.assign(wide_ ? frames * takeChannels : 0, 0.0f);
+  intBlock_.assign(wide_ ? 0 : frames * takeChannels, 0);
+}
+
 void WaveInRecorder::CreateMsgWindow() {
   msgWindow_ = platform_.windows->CreateWindow("STATIC", "WAVE_IN_WINDOW");
 }
@@ -283,11 +382,28 @@ void WaveInRecorder::OnHookedMessage(bool /*before*/, bool& /*handled*/,
   if (header.user >= ring_.size()) return;
   const std::uint64_t generation = ringGeneration_;
   auto bytesRecorded = static_cast<std::int32_t>(header.bytesRecorded);
-  if (gotData_) gotData_(ring_[header.user].Samples(), bytesRecorded);
+  Hand(ring_[header.user], bytesRecorded);
   // An owner that stopped leaves a null handle, and the call fails harmlessly; one that also
   // started again has a new ring whose buffers are all queued already.
   if (generation == ringGeneration_)
     platform_.waveIn->AddBuffer(waveIn_, ring_[header.user].header);
+}
+
+// The owner sees the take's block: the buffer itself, or what the device's bytes become.
+void WaveInRecorder::Hand(CaptureBuffer& buffer, std::int32_t& bytesRecorded) {
+  if (!converter_) {
+    if (gotData_) gotData_(buffer.Samples(), bytesRecorded);
+    return;
+  }
+  if (wide_) {
+    const std::size_t samples = converter_->ToFloat(buffer.Recorded(), floatBlock_);
+    bytesRecorded = static_cast<std::int32_t>(samples * sizeof(float));
+    if (gotFloatData_) gotFloatData_(std::span(floatBlock_).first(samples), bytesRecorded);
+    return;
+  }
+  const std::size_t samples = converter_->ToInt16(buffer.Recorded(), intBlock_);
+  bytesRecorded = static_cast<std::int32_t>(samples * sizeof(std::int16_t));
+  if (gotData_) gotData_(std::span(intBlock_).first(samples), bytesRecorded);
 }
 
 } // namespace corbelle

@@ -4,13 +4,13 @@
 
 namespace corbelle {
 
-void PreRoll::Reserve(std::size_t samples) {
-  ring_.assign(samples, 0);
+void PreRoll::Reserve(std::size_t bytes) {
+  ring_.assign(bytes, std::byte{0});
   head_ = 0;
   size_ = 0;
 }
 
-void PreRoll::Push(std::span<const std::int16_t> block) {
+void PreRoll::Push(std::span<const std::byte> block) {
   if (ring_.empty()) return;
   if (block.size() >= ring_.size()) block = block.last(ring_.size());
   const std::size_t first = std::min(block.size(), ring_.size() - head_);

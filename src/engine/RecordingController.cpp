@@ -35,8 +35,6 @@ constexpr char kDeviceLost[] = "The recording device stopped delivering sound; r
 constexpr char kNothingRecorded[] = "Nothing was recorded";
 constexpr char kNothingRecordedTail[] = "nothing was recorded";
 
-constexpr std::uint16_t kCaptureBits = 16;
-
 RecordingController::EncoderRefusal RefusalOf(std::int32_t result) {
   using Refusal = RecordingController::EncoderRefusal;
   switch (result) {
@@ -74,6 +72,8 @@ RecordingController::RecordingController(WaveInRecorder& recorder, TakeEncoder& 
       splitter_(encoder) {
   recorder_.OnGotData(
       [this](std::span<std::int16_t> buffer, std::int32_t& bytes) { BlockArrived(buffer, bytes); });
+  recorder_.OnGotFloatData(
+      [this](std::span<float> samples, std::int32_t& bytes) { BlockArrived(samples, bytes); });
   recorder_.OnDeviceFailed([this] { DeviceLost(); });
 }
 
@@ -83,6 +83,7 @@ RecordingController::~RecordingController() {
   if (state_ == RecordingState::Recording) Stop();
   StopListening();
   recorder_.OnGotData(nullptr);
+  recorder_.OnGotFloatData(nullptr);
   recorder_.OnDeviceFailed(nullptr);
 }
 
@@ -118,13 +119,15 @@ std::optional<std::string> RecordingController::Open(const TakeChoice& choice) {
   // The take's first block replaces the file: the last take may be in it.
   if (mayReplace_ && !mayReplace_(fileName)) return std::string();
   if (!MayReplaceEarlierParts(fileName)) return std::string();
-  const WaveFormat capture = WaveFormat::MakePcm(
-      static_cast<std::uint32_t>(*rate), static_cast<std::uint16_t>(choice.channels), kCaptureBits);
+  take_ = FormatOf(choice);
+  pick_ = choice.pick;
+  const WaveFormat capture = take_.Blocks();
   frameBytes_ = capture.blockAlign;
   capture_ = capture;
   BeginTake(*rate, capture.channels, choice.frameLimit);
   splitter_.Begin(options_, fileName, capture);
   markers_.Begin(files_, TakeMarkers::LabelFileName(fileName), *rate);
+  encoder_.CapturedFormat(take_.captured);
   if (encoder_.Encoder_EncoderInit(capture, splitter_.PartFile()) != TakeEncoder::ENC_OK) {
     // A format chosen for another rate is the one cause the user can mend; it is named.
     const std::string misfit = encoder_.Misfit(capture);
@@ -140,11 +143,11 @@ std::optional<std::string> RecordingController::Open(const TakeChoice& choice) {
   lostRate_ = *rate;
   // A capture that listens at the take's format goes on into the take.
   const bool listened = std::exchange(listening_, false);
-  writeListened_ = listened && listened_ == capture;
+  writeListened_ = listened && listened_ == take_ && listenedPick_ == pick_;
   if (writeListened_) return std::nullopt;
   // Listening at another format: the capture opens anew at the take's.
   if (listened) recorder_.StopRecord();
-  if (!recorder_.StartRecord(capture)) {
+  if (!recorder_.StartRecord(take_, pick_)) {
     // Nothing was written: the file of the name stays as it was.
     encoder_.Encoder_EncoderClose();
     const std::string& why = recorder_.StartFailure();
@@ -177,10 +180,14 @@ std::string RecordingController::SplitRefusal(const TakeChoice& choice) const {
     return text;
   }
   if (o.splitBytes == 0) return {};
-  const WaveFormat capture = WaveFormat::MakePcm(
-      static_cast<std::uint32_t>(rate), static_cast<std::uint16_t>(choice.channels), kCaptureBits);
+  // A captured block holds the frames of a 16-bit block of the buffer's size, at any depth.
+  const TakeFormat take = FormatOf(choice);
+  const auto blockFrames = static_cast<std::uint64_t>(std::max(recorder_.BufferSize(), 0)) /
+                           static_cast<std::uint64_t>(2 * std::max<std::int16_t>(take.channels, 1));
   const std::uint64_t smallest = encoder_.SmallestFile(
-      choice.file, capture, static_cast<std::uint64_t>(std::max(recorder_.BufferSize(), 0)));
+      choice.file, take.Blocks(),
+      take.IsWide() ? blockFrames * static_cast<std::uint64_t>(take.BlockFrameBytes())
+                    : static_cast<std::uint64_t>(std::max(recorder_.BufferSize(), 0)));
   if (o.splitBytes >= smallest) return {};
   return "A split every " + TakePlan::SizeText(o.splitBytes) + " is smaller than a file of one " +
          "captured block in this format (" + std::to_string(smallest) + " bytes).";
@@ -212,28 +219,50 @@ void RecordingController::Stop() {
   }
 }
 
-void RecordingController::Show(std::span<const std::int16_t> block) {
-  intSamples_.assign(block.begin(), block.end());
+namespace {
+
+// A sample at full scale 1.0, and the 16-bit value the display's older readers see.
+float FullScale(std::int16_t sample) { return static_cast<float>(sample) / 32768.0f; }
+float FullScale(float sample) { return sample; }
+std::int16_t Sixteen(std::int16_t sample) { return sample; }
+std::int16_t Sixteen(float sample) {
+  return static_cast<std::int16_t>(std::clamp(std::lround(sample * 32768.0f), -32768L, 32767L));
+}
+
+} // namespace
+
+template <class Sample> void RecordingController::Show(std::span<const Sample> block) {
+  intSamples_.resize(block.size());
   displaySamples_.resize(block.size());
   const std::size_t channels =
       std::max<std::size_t>(1, static_cast<std::size_t>(chain_.Channels()));
   channelPeaks_.assign(channels, 0.0f);
   for (std::size_t i = 0; i < block.size(); ++i) {
-    const float v = static_cast<float>(block[i]) / 32768.0f;
+    const float v = FullScale(block[i]);
+    intSamples_[i] = Sixteen(block[i]);
     displaySamples_[i] = v;
     channelPeaks_[i % channels] = std::max(channelPeaks_[i % channels], std::abs(v));
   }
 }
 
 void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::int32_t lngLen) {
+  Arrived(intBuffer, lngLen);
+}
+
+void RecordingController::BlockArrived(std::span<float> samples, std::int32_t lngLen) {
+  Arrived(samples, lngLen);
+}
+
+template <class Sample>
+void RecordingController::Arrived(std::span<Sample> block, std::int32_t lngLen) {
   // The chain works in the capture's own buffer, which goes back to the device only once this
   // returns. Every block is shown, so the display follows the effects even when nothing is
   // written.
-  chain_.ProcessSamples(intBuffer);
-  Show(intBuffer);
+  chain_.ProcessSamples(block);
+  Show(std::span<const Sample>(block));
   switch (state_) {
   case RecordingState::Idle:
-    if (listening_) Listened(intBuffer, lngLen);
+    if (listening_) Listened(std::as_bytes(block), lngLen);
     return;
   case RecordingState::Starting:
   case RecordingState::Stopping:
@@ -243,7 +272,7 @@ void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::i
     break;
   }
   // The driver never reports more than the buffer holds; never hand the encoder more than that.
-  const auto capacity = static_cast<std::int64_t>(intBuffer.size_bytes());
+  const auto capacity = static_cast<std::int64_t>(block.size_bytes());
   const auto bytes = std::clamp<std::int64_t>(lngLen, 0, capacity) / frameBytes_ * frameBytes_;
   const std::int64_t capturedBefore = framesCaptured_;
   Captured(bytes / frameBytes_);
@@ -252,24 +281,29 @@ void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::i
   framesToBlockEnd_ = bytes / frameBytes_;
   // The seconds kept before Start come first, as captured.
   if (std::exchange(writeListened_, false) && phase_ == Phase::Writing) {
-    framesToBlockEnd_ += static_cast<std::int64_t>(before_.Size()) / channels_;
-    before_.Drain([this](std::span<const std::int16_t> kept) { Write(kept); });
+    framesToBlockEnd_ += static_cast<std::int64_t>(before_.Size()) / frameBytes_;
+    before_.Drain([this](std::span<const std::byte> kept) { Write(kept); });
   }
-  TakeBlock(std::span<const std::int16_t>(intBuffer.data(), static_cast<std::size_t>(bytes / 2)));
+  TakeBlock(
+      std::span<const Sample>(block.data(), static_cast<std::size_t>(bytes) / sizeof(Sample)));
+}
+
+TakeFormat RecordingController::FormatOf(const TakeChoice& choice) const {
+  return {choice.rate.value_or(0), choice.channels, captured_ ? captured_() : SampleFormat::S16};
 }
 
 // Everything a take does on its own starts afresh with each Start.
 void RecordingController::BeginTake(std::int32_t rate, std::int32_t channels,
                                     std::int64_t frameLimit) {
   channels_ = channels;
-  lngBytesPerSec_ = rate * channels * 2;
+  lngBytesPerSec_ = rate * frameBytes_;
   const std::int64_t duration = ToFrames(options_.stopAfterSeconds);
   frameLimit = std::max<std::int64_t>(frameLimit, 0);
   takeFrameLimit_ = frameLimit > 0 && duration > 0 ? std::min(frameLimit, duration)
                                                    : std::max(frameLimit, duration);
   startsKept_ = 0;
   // A take that goes on from the listening counts the capture's frames and losses from its start.
-  const bool goesOn = listening_ && listened_ == capture_;
+  const bool goesOn = listening_ && listened_ == take_ && listenedPick_ == pick_;
   framesCaptured_ = goesOn ? listenedFrames_ : 0;
   lossesSeen_ = goesOn ? recorder_.Losses().size() : 0;
   phase_ = options_.startAt       ? Phase::WaitingForStart
@@ -278,12 +312,12 @@ void RecordingController::BeginTake(std::int32_t rate, std::int32_t channels,
   if (options_.thresholdDb) gate_.Arm(*options_.thresholdDb, ToFrames(options_.holdSeconds));
   // The one allocation of the pre-roll, before the first block.
   preRoll_.Reserve(static_cast<std::size_t>(ToFrames(options_.preRollSeconds)) *
-                   static_cast<std::size_t>(channels));
+                   static_cast<std::size_t>(frameBytes_));
 }
 
 std::int64_t RecordingController::ToFrames(double seconds) const {
   if (!(seconds > 0) || frameBytes_ <= 0) return 0;
-  return std::llround(seconds * lngBytesPerSec_ / (static_cast<double>(channels_) * 2));
+  return std::llround(seconds * lngBytesPerSec_ / static_cast<double>(frameBytes_));
 }
 
 platform::Clock::TimePoint::duration
@@ -314,17 +348,16 @@ bool RecordingController::Listen(const TakeChoice& choice, double seconds) {
   StopListening();
   if (!choice.rate || *choice.rate < 1 || *choice.rate > kMaxSampleRate || !(seconds > 0))
     return false;
-  const WaveFormat capture =
-      WaveFormat::MakePcm(static_cast<std::uint32_t>(*choice.rate),
-                          static_cast<std::uint16_t>(choice.channels), kCaptureBits);
+  const TakeFormat take = FormatOf(choice);
   // The effects run on what is heard, as they will in the take.
   if (!FollowFormat(*choice.rate, choice.channels).empty()) return false;
   before_.Reserve(static_cast<std::size_t>(std::llround(seconds * *choice.rate)) *
-                  capture.channels);
+                  static_cast<std::size_t>(take.BlockFrameBytes()));
   before_.Clear();
   listenedFrames_ = 0;
-  if (!recorder_.StartRecord(capture)) return false;
-  listened_ = capture;
+  if (!recorder_.StartRecord(take, choice.pick)) return false;
+  listened_ = take;
+  listenedPick_ = choice.pick;
   listening_ = true;
   return true;
 }
@@ -335,12 +368,11 @@ void RecordingController::StopListening() {
   before_.Clear();
 }
 
-void RecordingController::Listened(std::span<const std::int16_t> block, std::int32_t bytes) {
-  const std::int64_t frameBytes = listened_.blockAlign;
-  const auto whole =
-      std::clamp<std::int64_t>(bytes, 0, static_cast<std::int64_t>(block.size_bytes())) /
-      frameBytes * frameBytes;
-  before_.Push(block.first(static_cast<std::size_t>(whole / 2)));
+void RecordingController::Listened(std::span<const std::byte> block, std::int32_t bytes) {
+  const std::int64_t frameBytes = listened_.BlockFrameBytes();
+  const auto whole = std::clamp<std::int64_t>(bytes, 0, static_cast<std::int64_t>(block.size())) /
+                     frameBytes * frameBytes;
+  before_.Push(block.first(static_cast<std::size_t>(whole)));
   listenedFrames_ += whole / frameBytes;
 }
 
@@ -383,36 +415,37 @@ bool RecordingController::TimerAllows() {
 
 // The block as the sound gate lets it into the take: a pause keeps it as pre-roll, a resume
 // writes the pre-roll before it.
-void RecordingController::TakeBlock(std::span<const std::int16_t> block) {
+template <class Sample> void RecordingController::TakeBlock(std::span<const Sample> block) {
+  const auto bytes = std::as_bytes(block);
   if (!options_.thresholdDb) {
-    Write(block);
+    Write(bytes);
     return;
   }
   switch (gate_.Next(block, channels_)) {
   case SoundGate::Step::Resume:
     phase_ = Phase::Writing;
-    framesToBlockEnd_ += static_cast<std::int64_t>(preRoll_.Size()) / channels_;
-    preRoll_.Drain([this](std::span<const std::int16_t> kept) { Write(kept); });
-    Write(block);
+    framesToBlockEnd_ += static_cast<std::int64_t>(preRoll_.Size()) / frameBytes_;
+    preRoll_.Drain([this](std::span<const std::byte> kept) { Write(kept); });
+    Write(bytes);
     return;
   case SoundGate::Step::Write:
-    Write(block);
+    Write(bytes);
     return;
   case SoundGate::Step::Pause:
     phase_ = Phase::WaitingForSound;
     splitter_.Paused();
     // The pre-roll was written at the resume, so it holds nothing of what was written.
-    preRoll_.Push(block);
+    preRoll_.Push(bytes);
     return;
   case SoundGate::Step::Skip:
-    preRoll_.Push(block);
+    preRoll_.Push(bytes);
     return;
   }
 }
 
 // Writes whole frames into the take's files, cut at the frame limit; the splitter goes on in the
 // next file at every split.
-void RecordingController::Write(std::span<const std::int16_t> samples) {
+void RecordingController::Write(std::span<const std::byte> samples) {
   // The pre-roll's write may have ended the take before its block's.
   if (state_ != RecordingState::Recording) return;
   const std::int64_t room =

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "capture/WaveInRecorder.h"
+#include "common/SampleFormat.h"
+#include "common/TakeFormat.h"
 #include "common/WaveFormat.h"
 #include "dsp/clsDSP.h"
 #include "encoder/TakeEncoder.h"
@@ -72,6 +74,9 @@ public:
     mayReplaceParts_ = std::move(handler);
   }
   void UseFiles(std::shared_ptr<platform::FileSystem> files) { files_ = std::move(files); }
+  // The sample format a take is captured and carried in, asked at each Start and Listen: the
+  // output's (OutputChoice::TakeSampleFormat). 16-bit without it.
+  void TakeFormatFrom(std::function<SampleFormat()> captured) { captured_ = std::move(captured); }
 
   // User inputs. Start checks in the window's order: file, device, rate; the choice's line is
   // the take session's to select, before it starts the take here.
@@ -105,6 +110,8 @@ public:
   // Engine inputs. The capture engine's blocks arrive here; a device that fails for good while
   // recording is reported through DeviceLost.
   void BlockArrived(std::span<std::int16_t> intBuffer, std::int32_t lngLen);
+  // The same for a wide take's block, at full scale +-1.0.
+  void BlockArrived(std::span<float> samples, std::int32_t lngLen);
   void DeviceLost();
 
   RecordingState State() const { return state_; }
@@ -113,7 +120,10 @@ public:
   // The rate of the running recording, or of the last one until the next Start: what the
   // device's lost frames are counted in.
   std::int32_t LostRate() const { return lostRate_; }
-  // The last block as the effects left it, shown by the display whether or not it is written.
+  // The format of the running take, or of the last one until the next Start.
+  const TakeFormat& Format() const { return take_; }
+  // The last block as the effects left it, shown by the display whether or not it is written;
+  // a wide take's rounded to 16 bits and clipped at full scale.
   const std::vector<std::int16_t>& intSamples() const { return intSamples_; }
   // The same block at full scale +-1.0 whatever the take's depth (a 16-bit sample s is
   // s / 32768), interleaved in the take's channels: what the display draws.
@@ -172,8 +182,10 @@ private:
   void CountBlock(std::int64_t bytes);
   void BeginTake(std::int32_t rate, std::int32_t channels, std::int64_t frameLimit);
   bool TimerAllows();
-  void TakeBlock(std::span<const std::int16_t> block);
-  void Write(std::span<const std::int16_t> samples);
+  // A captured block of either kind, through the chain and into the take.
+  template <class Sample> void Arrived(std::span<Sample> block, std::int32_t lngLen);
+  template <class Sample> void TakeBlock(std::span<const Sample> block);
+  void Write(std::span<const std::byte> samples);
   bool MayReplaceEarlierParts(const std::string& fileName);
   void FinishedBy(std::string reason);
   std::int64_t ToFrames(double seconds) const;
@@ -182,9 +194,11 @@ private:
   // A block of that many frames came: the take's capture start, as the clock now tells it.
   void Captured(std::int64_t frames);
   // A block while listening, lngLen bytes of it.
-  void Listened(std::span<const std::int16_t> block, std::int32_t bytes);
+  void Listened(std::span<const std::byte> block, std::int32_t bytes);
   // Keeps the block as the display and the level readers see it.
-  void Show(std::span<const std::int16_t> block);
+  template <class Sample> void Show(std::span<const Sample> block);
+  // The take's format for a choice: its rate and channels, the output's sample format.
+  TakeFormat FormatOf(const TakeChoice& choice) const;
   // The capture's losses in the block of that many frames captured after capturedBefore.
   void MarkLosses(std::int64_t capturedBefore, std::int64_t blockFrames);
   // When the frame that many after the next one written was captured; none without a clock.
@@ -198,6 +212,7 @@ private:
   std::function<bool(const std::string&)> mayReplace_;
   std::function<bool(const std::vector<std::string>&)> mayReplaceParts_;
   std::shared_ptr<platform::FileSystem> files_;
+  std::function<SampleFormat()> captured_;
 
   RecordingState state_ = RecordingState::Idle;
   std::vector<std::int16_t> intSamples_ = std::vector<std::int16_t>(1024, 0);
@@ -232,10 +247,14 @@ private:
   // The listening between takes: its capture format, its ring, the frames captured since it
   // began, and whether the take's first block writes the ring first.
   bool listening_ = false;
-  WaveFormat listened_;
+  TakeFormat listened_;
+  std::vector<std::int16_t> listenedPick_;
   PreRoll before_;
   std::int64_t listenedFrames_ = 0;
   bool writeListened_ = false;
+  // The take's format, its channels picked from the device's, and the record of its blocks.
+  TakeFormat take_;
+  std::vector<std::int16_t> pick_;
   WaveFormat capture_;
   std::string endReason_;
 };

@@ -7,7 +7,10 @@ RecordingEngine::RecordingEngine(std::unique_ptr<WaveInRecorder> recorder,
                                  std::shared_ptr<platform::EventLog> eventLog)
     : recorder_(std::move(recorder)), encoder_(std::move(encoder)),
       controller_(*recorder_, *encoder_, chain_, std::move(eventLog)),
-      session_(controller_, *recorder_, *encoder_) {}
+      session_(controller_, *recorder_, *encoder_) {
+  // Each take is captured at the depth its output keeps.
+  controller_.TakeFormatFrom([this] { return encoder_->TakeSampleFormat(); });
+}
 
 RecordingEngine::RecordingEngine(std::unique_ptr<WaveInRecorder> recorder,
                                  std::unique_ptr<EncoderWAV> encoder,

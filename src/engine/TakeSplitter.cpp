@@ -32,11 +32,11 @@ void TakeSplitter::ReplaceAtFirstFrames(std::shared_ptr<platform::FileSystem> fi
 }
 
 TakeSplitter::Written
-TakeSplitter::Write(std::span<const std::int16_t> samples, std::int64_t room, bool takeEmpty,
+TakeSplitter::Write(std::span<const std::byte> samples, std::int64_t room, bool takeEmpty,
                     const std::function<void(std::int64_t written)>& beforePiece) {
   Written written;
   if (frameBytes_ <= 0) return written;
-  const auto frameSamples = static_cast<std::size_t>(frameBytes_ / 2);
+  const auto frameSize = static_cast<std::size_t>(frameBytes_);
   // A piece the take's size refused whole (a WAV file takes a piece whole or not at all) is tried
   // in halves down to a frame, so the take ends at or under its size, full to the frame.
   std::int64_t sizeCap = kNoLimit;
@@ -45,13 +45,13 @@ TakeSplitter::Write(std::span<const std::int16_t> samples, std::int64_t room, bo
     // file after it.
     if (written.frames >= room) break;
     const std::int64_t frames =
-        std::min({FitsInPart(static_cast<std::int64_t>(samples.size() / frameSamples)),
+        std::min({FitsInPart(static_cast<std::int64_t>(samples.size() / frameSize)),
                   room - written.frames, sizeCap});
     if (!NextPartIfFull()) {
       written.stop = Stop::NextFileFailed;
       return written;
     }
-    const auto piece = samples.first(static_cast<std::size_t>(frames) * frameSamples);
+    const auto piece = samples.first(static_cast<std::size_t>(frames) * frameSize);
     std::int32_t used = 0;
     if (beforePiece) beforePiece(written.frames);
     const std::int32_t result =
@@ -62,7 +62,7 @@ TakeSplitter::Write(std::span<const std::int16_t> samples, std::int64_t room, bo
       const std::int64_t took = used / frameBytes_;
       written.frames += took;
       Wrote(took);
-      samples = samples.subspan(static_cast<std::size_t>(took) * frameSamples);
+      samples = samples.subspan(static_cast<std::size_t>(took) * frameSize);
     }
     if (TriesSmaller(result, used, frames, takeEmpty && written.frames == 0)) {
       sizeCap = frames / 2;

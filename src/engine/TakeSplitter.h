@@ -54,8 +54,12 @@ public:
   // Writes whole frames of samples into the take's files, at most room of them, each file's
   // first frames in a file of its own. takeEmpty: the take has no frame yet. Before each piece
   // goes to the encoder, beforePiece hears how many frames of samples were written already.
-  Written Write(std::span<const std::int16_t> samples, std::int64_t room, bool takeEmpty,
+  Written Write(std::span<const std::byte> samples, std::int64_t room, bool takeEmpty,
                 const std::function<void(std::int64_t written)>& beforePiece);
+  Written Write(std::span<const std::int16_t> samples, std::int64_t room, bool takeEmpty,
+                const std::function<void(std::int64_t written)>& beforePiece) {
+    return Write(std::as_bytes(samples), room, takeEmpty, beforePiece);
+  }
   // A marker at a frame of the take: the encoder has it once that frame is written, at its
   // place in the file it falls in. Markers come in the order of their frames.
   void Mark(const Marker& marker) { marks_.push_back(marker); }

@@ -8,8 +8,6 @@ namespace corbelle {
 
 namespace {
 
-constexpr double kFullScale = 32768.0;
-
 const char* StateName(const RecordingController& recording) {
   switch (recording.State()) {
   case RecordingState::Idle:
@@ -39,22 +37,14 @@ double RemoteStatus::ElapsedSeconds(RecordingEngine& engine) {
 
 std::vector<double> RemoteStatus::Peak(RecordingEngine& engine) {
   const RecordingController& recording = engine.Recording();
-  // The capture is 16-bit: its bytes a second are the rate times two a channel.
-  const std::int64_t perChannel = std::int64_t{recording.LostRate()} * 2;
-  if (!recording.IsRecording() || perChannel <= 0) return {};
-  return PeakOf(recording.intSamples(), static_cast<int>(recording.lngBytesPerSec() / perChannel));
+  if (!recording.IsRecording()) return {};
+  return PeakOf(recording.ChannelPeaks());
 }
 
-std::vector<double> RemoteStatus::PeakOf(std::span<const std::int16_t> interleaved, int channels) {
-  if (channels <= 0) return {};
-  std::vector<int> peaks(static_cast<std::size_t>(channels), 0);
-  for (std::size_t i = 0; i < interleaved.size(); ++i) {
-    int& peak = peaks[i % peaks.size()];
-    peak = std::max(peak, std::abs(int{interleaved[i]}));
-  }
+std::vector<double> RemoteStatus::PeakOf(std::span<const float> channelPeaks) {
   std::vector<double> db;
-  for (const int peak : peaks)
-    db.push_back(peak == 0 ? kSilenceDb : 20.0 * std::log10(peak / kFullScale));
+  for (const float peak : channelPeaks)
+    db.push_back(peak <= 0.0f ? kSilenceDb : 20.0 * std::log10(static_cast<double>(peak)));
   return db;
 }
 

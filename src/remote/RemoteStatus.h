@@ -29,7 +29,8 @@ struct RemoteStatus {
   static double ElapsedSeconds(RecordingEngine& engine);
   // Each channel's peak in the last block, in dBFS; none while no take runs.
   static std::vector<double> Peak(RecordingEngine& engine);
-  static std::vector<double> PeakOf(std::span<const std::int16_t> interleaved, int channels);
+  // The channels' peaks (full scale 1.0) in dBFS; a float take's may pass 0.
+  static std::vector<double> PeakOf(std::span<const float> channelPeaks);
 };
 
 } // namespace corbelle

@@ -320,7 +320,7 @@ TEST_F(Rec, TheNullDeviceRecordsItsSignalFromItsFirstSample) {
   environment.Set("CORBELLE_CAPTURE", "null");
   environment.Set("CORBELLE_NULL_SIGNAL", "ramp");
   ASSERT_EQ(Run({"--list-devices"}), 0) << Err();
-  EXPECT_EQ(Out(), "0  Null device (ramp)\n");
+  EXPECT_EQ(Out(), "0  Null device (ramp)\n   (2 channels: Channel 1, Channel 2)\n");
   ASSERT_EQ(Run({take_, "--duration", "1", "--rate", "8000", "--mono"}), 0) << Err();
   int channels = 0;
   const auto samples = ReadSamples(take_, channels);

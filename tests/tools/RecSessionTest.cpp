@@ -383,9 +383,11 @@ TEST_F(Session, TheListShowsEachDeviceWithItsLinesAndTheOneRecordedFrom) {
   ASSERT_TRUE(engine_->Input().SelectDevice(1));
   ASSERT_TRUE(engine_->Input().SelectMixerLine(0));
   EXPECT_EQ(selection.List(), "0  Line In\n"
+                              "   (2 channels: Channel 1, Channel 2)\n"
                               "     Microphone\n"
                               "   * Line In\n"
                               "1  USB Microphone\n"
+                              "   (2 channels: Channel 1, Channel 2)\n"
                               "   * Microphone\n"
                               "     Line In\n");
 }

@@ -163,6 +163,27 @@ TEST(RecOptionsTest, ReadsATakeThatRunsOnItsOwn) {
   EXPECT_EQ(options->settings.plan.take.preRollSeconds, TakeLimits::kMaxPreRollSeconds);
 }
 
+// --pick alone gives the take its channels, in the order picked.
+TEST(RecOptionsTest, ReadsTheChannelsAndThoseOfTheDevicePicked) {
+  const struct {
+    std::vector<const char*> args;
+    std::int16_t channels;
+    std::vector<std::int16_t> pick;
+  } cases[] = {
+      {{"a.wav", "--channels", "1"}, 1, {}},
+      {{"a.wav", "--pick", "4,3"}, 2, {4, 3}},
+      {{"a.wav", "--channels", "1", "--pick", "12"}, 1, {12}},
+      {{"a.wav", "--stereo", "--channels", "2"}, 2, {}},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto options = Parse(c.args, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->settings.channels, c.channels);
+    EXPECT_EQ(options->settings.pick, c.pick);
+  }
+}
+
 TEST(RecOptionsTest, RefusesWhatCannotBeRecordedNamingTheOption) {
   const std::pair<std::vector<const char*>, const char*> bad[] = {
       {{}, "OUTPUT is missing"},
@@ -191,6 +212,14 @@ TEST(RecOptionsTest, RefusesWhatCannotBeRecordedNamingTheOption) {
       {{"a.wav", "--sound-activated", "-30", "--pre-roll", "60.001"}, "up to 60 s"},
       {{"a.wav", "--sound-activated", "-30:1h0m0.5s"}, "up to 3600 s"},
       {{"a.wav", "--split-on-pause"}, "--split-on-pause goes with --sound-activated"},
+      {{"a.wav", "--channels", "9"}, "--channels"},
+      {{"a.wav", "--channels", "0"}, "--channels"},
+      {{"a.wav", "--mono", "--channels", "2"}, "another count than --mono"},
+      {{"a.wav", "--pick", "3,3"}, "each once"},
+      {{"a.wav", "--pick", "0"}, "--pick"},
+      {{"a.wav", "--pick", "3,"}, "--pick"},
+      {{"a.wav", "--channels", "4", "--pick", "3,4"}, "--pick names 2 channels for a take of 4"},
+      {{"a.wav", "--pick", "1,2,3,4,5,6,7,8,9"}, "more channels than a take has"},
   };
   for (const auto& [args, expected] : bad) {
     std::string error;
@@ -256,10 +285,24 @@ TEST(StatusLineTest, TheStateComesFirstAndTheLineFitsEightyColumns) {
   }
 }
 
-TEST(StatusLineTest, PeaksAreTakenPerChannel) {
-  const std::vector<std::int16_t> stereo = {100, -32768, -300, 5, 200, 7};
-  EXPECT_EQ(StatusLine::Peaks(stereo, 2), (std::vector<std::int32_t>{300, 32768}));
-  EXPECT_EQ(StatusLine::Peaks(stereo, 1), (std::vector<std::int32_t>{32768}));
+// Up to two channels a bar each; more show the loudest left and right, as their names place
+// them or, unnamed, in turn.
+TEST(StatusLineTest, PeaksAreABarAChannelOrTheLoudestSides) {
+  const struct {
+    std::vector<float> peaks;
+    std::vector<std::string> names;
+    std::vector<std::int32_t> bars;
+  } cases[] = {
+      {{0.25f, 1.0f}, {}, {8192, 32768}},
+      {{1.5f}, {}, {32768}},
+      {{0.1f, 0.2f, 0.5f, 0.3f}, {}, {16384, 9830}},
+      {{0.1f, 0.2f, 0.5f, 0.3f},
+       {"Front Left", "Front Right", "Rear Right", "Rear Left"},
+       {9830, 16384}},
+      {{0.1f, 0.2f, 0.4f}, {"Front Left", "Front Right", "Front Center"}, {13107, 13107}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StatusLine::Peaks(c.peaks, c.names), c.bars);
 }
 
 } // namespace

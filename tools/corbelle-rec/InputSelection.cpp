@@ -77,6 +77,20 @@ std::optional<std::int32_t> InputSelection::FindLine(const std::string& text,
   return FindName(LineNames(), text, "line", error);
 }
 
+namespace {
+
+// "   (4 channels: Front Left, Front Right, Rear Left, Rear Right)", for a take's --pick.
+std::string ChannelsText(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  std::string text =
+      "   (" + std::to_string(names.size()) + (names.size() == 1 ? " channel: " : " channels: ");
+  for (std::size_t c = 0; c < names.size(); ++c)
+    text += (c == 0 ? "" : ", ") + names[c];
+  return text + ")\n";
+}
+
+} // namespace
+
 std::string InputSelection::List() {
   std::string text;
   const auto devices = DeviceNames();
@@ -86,6 +100,7 @@ std::string InputSelection::List() {
       text += "     (its input lines cannot be read)\n";
       continue;
     }
+    text += ChannelsText(input_.ChannelNames());
     const auto lines = LineNames();
     const std::int32_t selected = input_.SelectedMixerLine();
     for (std::size_t l = 0; l < lines.size(); ++l)

@@ -18,6 +18,7 @@ constexpr const char* kProgram = "corbelle-rec";
 constexpr const char* kSynopsis =
     "OUTPUT [--device NAME|INDEX] [--line NAME]\n"
     "                    [--volume PERCENT] [--rate HZ] [--mono|--stereo]\n"
+    "                    [--channels N] [--pick LIST]\n"
     "                    [--format NAME[:SETTING]] [--amplify DB] [--echo MS:FACTOR]\n"
     "                    [--phase-shift[=...]] [--eq G0,...,G6] [--duration TIME]\n"
     "                    [--pre-record TIME]\n"
@@ -189,6 +190,7 @@ options::CommandLine Declare(RecOptions& o) {
              });
   DeclareTake(line, s);
   o.effects.Declare(line);
+  o.channels.Declare(line, o.effects.channels);
   line.Flag({"-q", "--quiet"}, "no status line and no summary: nothing but errors",
             [&s](std::string_view, std::string_view) {
               s.quiet = true;
@@ -242,6 +244,8 @@ std::optional<RecOptions> RecOptions::Parse(std::span<const char* const> args, s
     return std::nullopt;
   }
   o.settings.output = files->front();
+  if (error = o.channels.Settle(o.effects.channels); !error.empty()) return std::nullopt;
+  o.settings.pick = o.channels.pick;
   const TakeOptions& take = o.settings.plan.take;
   if (!take.thresholdDb && (take.preRollSeconds > 0 || take.splitOnPause)) {
     error = std::string(take.splitOnPause ? "--split-on-pause" : "--pre-roll") +

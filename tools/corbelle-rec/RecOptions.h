@@ -2,6 +2,7 @@
 
 #include "corbelle-rec/RecSession.h"
 #include "encoder/FileType.h"
+#include "options/ChannelOptions.h"
 #include "options/EffectOptions.h"
 #include "platform/codecs/acm/CodecFormats.h"
 
@@ -22,6 +23,7 @@ struct RecOptions {
   Command command = Command::Record;
   RecSettings settings;
   options::EffectOptions effects;
+  options::ChannelOptions channels;
   // The file's format. The take is recorded at its rate and channels, so the encoder only
   // changes the sample format (GSM records 8000 Hz mono).
   platform::CodecSetup output;

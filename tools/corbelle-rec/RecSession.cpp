@@ -34,6 +34,7 @@ std::optional<int> RecSession::Begin(const RecSettings& settings) {
   choice_.file = settings_.output;
   choice_.rate = settings_.rate;
   choice_.channels = settings_.channels;
+  choice_.pick = settings_.pick;
   // The type's default setting follows the take's rate and channels as the window's format box
   // does (MP3 at the nearest bit rate the rate allows; one asked for is one the rate has, see
   // RecOptions); where it cannot, the start says so.
@@ -235,7 +236,7 @@ StatusLine::Reading RecSession::Read() const {
     reading.waiting = "waiting until " + TakePlan::TimeOfDayText(*recording.Options().startAt);
   if (recording.IsRecording() && recording.CurrentPhase() == Phase::WaitingForSound)
     reading.waiting = "waiting for sound";
-  reading.peaks = StatusLine::Peaks(recording.intSamples(), settings_.channels);
+  reading.peaks = StatusLine::Peaks(recording.ChannelPeaks(), TakeChannelNames());
   reading.lostFrames = engine_.Input().FramesLost();
   reading.markers = recording.Markers().MarkerCount();
   reading.dropouts = recording.Markers().DropoutCount();
@@ -248,6 +249,17 @@ void RecSession::Tick() {
   if (!ShowsStatus() || !engine_.Recording().IsRecording()) return;
   // Written over the last line and then cleared to its end: no blank moment, no flicker.
   terminal_.Write(OverLine(StatusLine::Live(Read(), terminal_.Columns())));
+}
+
+std::vector<std::string> RecSession::TakeChannelNames() const {
+  const std::vector<std::string> device = engine_.Input().ChannelNames();
+  std::vector<std::string> names;
+  for (std::int16_t c = 0; c < settings_.channels; ++c) {
+    const auto at = static_cast<std::size_t>(
+        settings_.pick.empty() ? c : settings_.pick[static_cast<std::size_t>(c)] - 1);
+    names.push_back(at < device.size() ? device[at] : std::string());
+  }
+  return names;
 }
 
 // The output as the messages name it.

@@ -38,6 +38,8 @@ struct RecSettings {
   bool force = false;
   std::int32_t rate = 44100;
   std::int16_t channels = 2;
+  // The device's channels the take records (from 1); empty: its first ones.
+  std::vector<std::int16_t> pick;
   // Sets the chosen effects' values and switches them on once the chain follows the take's
   // rate and channels; throws what the chain's setters throw.
   std::function<void(clsDSP& chain)> effects;
@@ -98,6 +100,8 @@ private:
   StatusLine::Reading Read() const;
   int Fail(int status, const std::string& message);
   std::string OutputName() const;
+  // The names of the take's channels, as the device names those it records.
+  std::vector<std::string> TakeChannelNames() const;
   void Message(const std::string& text);
 
   RecordingEngine& engine_;

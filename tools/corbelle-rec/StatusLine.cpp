@@ -1,8 +1,10 @@
 #include "corbelle-rec/StatusLine.h"
 
+#include "common/ChannelSides.h"
 #include "display/StatusFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,11 +22,19 @@ std::string ChannelLabel(std::size_t channel, std::size_t channels) {
 
 } // namespace
 
-std::vector<std::int32_t> StatusLine::Peaks(std::span<const std::int16_t> samples, int channels) {
-  const auto count = static_cast<std::size_t>(std::max(channels, 1));
-  std::vector<std::int32_t> peaks(count, 0);
-  for (std::size_t i = 0; i < samples.size(); ++i)
-    peaks[i % count] = std::max(peaks[i % count], std::abs(static_cast<std::int32_t>(samples[i])));
+std::vector<std::int32_t> StatusLine::Peaks(std::span<const float> channelPeaks,
+                                            std::span<const std::string> names) {
+  const auto onBar = [](float peak) {
+    return static_cast<std::int32_t>(std::lround(std::clamp(peak, 0.0f, 1.0f) * kFullScale));
+  };
+  std::vector<std::int32_t> peaks;
+  if (channelPeaks.size() <= 2) {
+    for (const float peak : channelPeaks)
+      peaks.push_back(onBar(peak));
+    return peaks;
+  }
+  for (const float side : LoudestSides(channelPeaks, names))
+    peaks.push_back(onBar(side));
   return peaks;
 }
 

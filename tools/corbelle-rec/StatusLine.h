@@ -27,8 +27,10 @@ public:
     std::string ended;   // why the take ended ("stopped after 00:00:06"); "" while it runs
   };
 
-  // The highest absolute sample of each of the channels in interleaved samples.
-  static std::vector<std::int32_t> Peaks(std::span<const std::int16_t> samples, int channels);
+  // The bars' peaks of the take's channels' peaks (full scale 1.0): one a channel up to two, and
+  // for more the loudest of the left and of the right channels, as their names place them.
+  static std::vector<std::int32_t> Peaks(std::span<const float> channelPeaks,
+                                         std::span<const std::string> names);
   // "0:02.5  431 KB  part 2  2 markers  L [#########           ] R [#########           ]  lost 0",
   // after "waiting for sound  " or "waiting until 21:00:00  " while nothing is written, in columns
   // - 1 characters, so that the terminal never wraps it onto a second line: the bars are as wide as

@@ -3,6 +3,7 @@
 #include "platform/audio/wavein/CaptureDevice.h"
 #include "platform/audio/wavein/CaptureSink.h"
 #include "platform/audio/wavein/CaptureStream.h"
+#include "platform/audio/wavein/ChannelNames.h"
 #include "platform/audio/wavein/SampleSpec.h"
 #include "platform/audio/wavein/WaveIn.h"
 
@@ -26,6 +27,11 @@ public:
   // Looks at the system again. False, with the reason, when the backend cannot be used at all
   // (its server does not answer); a backend that answers with no device is true.
   virtual bool Scan(std::vector<CaptureDevice>& devices, std::string& reason) = 0;
+  // The channels the device records now, named as the server places them; numbered ("Channel
+  // 1"...) as many as the scan found where the backend knows no positions.
+  virtual std::vector<std::string> ChannelNames(const CaptureDevice& device) {
+    return NumberedChannels(device.channels);
+  }
   // Opens the device at exactly that format, or fails with kBadFormat (the format), kAllocated
   // (the device is held by another program), kBadDeviceId (it went away) or kError. Nothing is
   // delivered before Start.

@@ -26,7 +26,7 @@ bool FakeCaptureBackend::Scan(std::vector<CaptureDevice>& devices, std::string& 
   }
   for (const std::string& name : devices_)
     devices.push_back({name, name, server_ ? CaptureDeviceKind::Server : CaptureDeviceKind::Card,
-                       name, "", 2, 0});
+                       name, "", channels_, 0});
   return true;
 }
 

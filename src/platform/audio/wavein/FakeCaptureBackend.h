@@ -28,6 +28,7 @@ public:
   // A scan that answers "no server" with this reason.
   void RefuseScans(std::optional<std::string> reason) { refusal_ = std::move(reason); }
   void FailOpens(WaveInStatus status) { openStatus_ = status; }
+  void SetChannels(std::uint16_t channels) { channels_ = channels; }
 
   // The open stream's sink; null when none is open.
   std::shared_ptr<CaptureSink> Sink() const;
@@ -41,6 +42,7 @@ private:
 
   std::vector<std::string> devices_;
   bool server_;
+  std::uint16_t channels_ = 2;
   std::optional<std::string> refusal_;
   WaveInStatus openStatus_ = WaveIn::kOk;
   SampleSpec sampleSpec_;

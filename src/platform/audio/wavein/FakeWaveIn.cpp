@@ -72,6 +72,10 @@ WaveInStatus FakeWaveIn::GetDevCaps(std::int32_t device, WaveInCaps& caps) {
   return inner_.GetDevCaps(device, caps);
 }
 
+std::vector<std::string> FakeWaveIn::ChannelNames(std::int32_t device) {
+  return inner_.ChannelNames(device);
+}
+
 WaveInStatus FakeWaveIn::Open(WaveInHandle& handle, std::int32_t device, const WaveFormat& format,
                               WindowHandle callbackWindow) {
   format_ = format;
@@ -150,7 +154,7 @@ WaveInHeader* FakeWaveIn::Front() {
   return queue == nullptr ? nullptr : queue->Front();
 }
 
-int FakeWaveIn::Fill(int count, std::span<const std::int16_t> samples) {
+int FakeWaveIn::Fill(int count, std::span<const std::byte> samples) {
   const auto queue = Queue();
   if (queue == nullptr || queue->HasFailed()) return 0;
   int filled = 0;
@@ -163,12 +167,11 @@ int FakeWaveIn::Fill(int count, std::span<const std::int16_t> samples) {
   return filled;
 }
 
-void FakeWaveIn::FillPartly(std::span<const std::int16_t> samples) {
+void FakeWaveIn::FillPartly(std::span<const std::byte> bytes) {
   const auto queue = Queue();
   WaveInHeader* header = queue == nullptr ? nullptr : queue->Front();
   if (header == nullptr) return;
   const std::size_t room = header->bufferLength - header->bytesRecorded;
-  const auto bytes = std::as_bytes(samples);
   queue->Deliver(bytes.first(std::min(bytes.size(), room)));
 }
 

@@ -39,6 +39,7 @@ public:
   void RefreshDevices() override;
   std::int32_t DeviceCount() override;
   WaveInStatus GetDevCaps(std::int32_t device, WaveInCaps& caps) override;
+  std::vector<std::string> ChannelNames(std::int32_t device) override;
   WaveInStatus Open(WaveInHandle& handle, std::int32_t device, const WaveFormat& format,
                     WindowHandle callbackWindow) override;
   WaveInStatus Prepare(WaveInHandle handle, WaveInHeader& header) override;
@@ -57,9 +58,16 @@ public:
   }
   // Fills the first count queued buffers with samples (cut to each buffer's length) and posts
   // them back; returns how many were filled.
-  int Fill(int count, std::span<const std::int16_t> samples);
+  int Fill(int count, std::span<const std::int16_t> samples) {
+    return Fill(count, std::as_bytes(samples));
+  }
+  // The same with bytes of any sample format the device was opened at.
+  int Fill(int count, std::span<const std::byte> bytes);
   // Puts samples into the front buffer without handing it back, as a device midway through it.
-  void FillPartly(std::span<const std::int16_t> samples);
+  void FillPartly(std::span<const std::int16_t> samples) { FillPartly(std::as_bytes(samples)); }
+  void FillPartly(std::span<const std::byte> bytes);
+  // The channels the devices of the next scans have (two until told).
+  void SetChannels(std::uint16_t channels) { backend_->SetChannels(channels); }
   // The device has dropped this many frames since Open, the new ones just now.
   void SetFramesLost(std::uint64_t frames);
   // What the next scans find (a device's name is its identity); the list in use stays until

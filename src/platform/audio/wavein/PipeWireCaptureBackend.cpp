@@ -2,10 +2,14 @@
 
 #include "platform/audio/wavein/PipeWireCaptureStream.h"
 #include "platform/audio/wavein/PipeWireCore.h"
+#include "platform/audio/wavein/PipeWireFormat.h"
 #include "platform/audio/wavein/PipeWireProbe.h"
 #include "platform/audio/wavein/PipeWireSocket.h"
+#include "platform/audio/wavein/ServerChannels.h"
 
 #include <pipewire/pipewire.h>
+
+#include <chrono>
 
 namespace corbelle::platform {
 
@@ -14,6 +18,8 @@ namespace {
 // The one device's identity: the daemon, whichever source it records.
 constexpr const char* kIdentity = "server";
 constexpr const char* kNoDaemon = "no PipeWire daemon answers";
+// How long the daemon's PulseAudio server is given to tell a source's channels.
+constexpr std::chrono::milliseconds kChannelsAnswer{1000};
 
 } // namespace
 
@@ -53,7 +59,16 @@ WaveInStatus PipeWireCaptureBackend::Open(const CaptureDevice& device, const Sam
   const PipeWireCaptureStream::Target target =
       choice.monitorOf.empty() ? PipeWireCaptureStream::Target{choice.name, false}
                                : PipeWireCaptureStream::Target{choice.monitorOf, true};
-  return PipeWireCaptureStream::Open(sampleSpec, target, std::move(sink), stream);
+  const auto map = ServerChannels::Of(choice.name, kChannelsAnswer);
+  auto positions =
+      map && map->channels == sampleSpec.channels ? PipeWirePositionsOf(*map) : std::nullopt;
+  return PipeWireCaptureStream::Open(sampleSpec, target, std::move(sink), stream,
+                                     positions.value_or(std::vector<std::uint32_t>{}));
+}
+
+std::vector<std::string> PipeWireCaptureBackend::ChannelNames(const CaptureDevice& device) {
+  const auto map = ServerChannels::Of(source_ ? source_->Get().name : "", kChannelsAnswer);
+  return map ? ServerChannels::Names(*map) : NumberedChannels(device.channels);
 }
 
 std::string PipeWireCaptureBackend::LibraryVersion() { return pw_get_library_version(); }

@@ -38,19 +38,21 @@ pw_properties* StreamProperties(const SampleSpec& sampleSpec,
 
 WaveInStatus PipeWireCaptureStream::Open(const SampleSpec& sampleSpec, const Target& target,
                                          std::shared_ptr<CaptureSink> sink,
-                                         std::unique_ptr<CaptureStream>& stream) {
+                                         std::unique_ptr<CaptureStream>& stream,
+                                         std::vector<std::uint32_t> positions) {
   if (!PipeWireFormatOf(sampleSpec)) return WaveIn::kBadFormat;
   std::unique_ptr<PipeWireCaptureStream> opened(
-      new PipeWireCaptureStream(sampleSpec, std::move(sink)));
+      new PipeWireCaptureStream(sampleSpec, std::move(sink), std::move(positions)));
   const WaveInStatus status = opened->Connect(target);
   if (status == WaveIn::kOk) stream = std::move(opened);
   return status;
 }
 
 PipeWireCaptureStream::PipeWireCaptureStream(const SampleSpec& sampleSpec,
-                                             std::shared_ptr<CaptureSink> sink)
-    : sampleSpec_(sampleSpec), frameBytes_(sampleSpec.FrameBytes()), sink_(std::move(sink)),
-      gaps_(sampleSpec.rate) {}
+                                             std::shared_ptr<CaptureSink> sink,
+                                             std::vector<std::uint32_t> positions)
+    : sampleSpec_(sampleSpec), positions_(std::move(positions)),
+      frameBytes_(sampleSpec.FrameBytes()), sink_(std::move(sink)), gaps_(sampleSpec.rate) {}
 
 PipeWireCaptureStream::~PipeWireCaptureStream() {
   if (loop_ == nullptr) return;
@@ -121,7 +123,7 @@ bool PipeWireCaptureStream::ConnectStream(const Target& target) {
   if (registry_ == nullptr || stream_ == nullptr) return false;
   AddRegistryListener(registry_, &registryListener_, &registryEvents, this);
   pw_stream_add_listener(stream_, &streamListener_, &streamEvents, this);
-  spa_audio_info_raw format = *PipeWireFormatOf(sampleSpec_);
+  spa_audio_info_raw format = *PipeWireFormatOf(sampleSpec_, positions_);
   std::uint8_t storage[1024];
   spa_pod_builder builder{};
   spa_pod_builder_init(&builder, storage, sizeof storage);

@@ -33,9 +33,12 @@ public:
   // bounded time) until the session manager has linked it to its source (kOk), or removed it for
   // want of one (kBadDeviceId); kError when no daemon answers in time, kBadFormat for a sampleSpec
   // no stream is opened at.
+  // positions: the channels' places, a source's own for a stream of its count (see
+  // PipeWireFormatOf); empty for the usual layout of the count.
   static WaveInStatus Open(const SampleSpec& sampleSpec, const Target& target,
                            std::shared_ptr<CaptureSink> sink,
-                           std::unique_ptr<CaptureStream>& stream);
+                           std::unique_ptr<CaptureStream>& stream,
+                           std::vector<std::uint32_t> positions = {});
 
   ~PipeWireCaptureStream() override;
   PipeWireCaptureStream(const PipeWireCaptureStream&) = delete;
@@ -47,7 +50,8 @@ public:
 private:
   enum class Phase { Opening, Open, Refused };
 
-  PipeWireCaptureStream(const SampleSpec& sampleSpec, std::shared_ptr<CaptureSink> sink);
+  PipeWireCaptureStream(const SampleSpec& sampleSpec, std::shared_ptr<CaptureSink> sink,
+                        std::vector<std::uint32_t> positions);
   WaveInStatus Connect(const Target& target);
   bool ConnectStream(const Target& target);
   WaveInStatus AwaitOpen();
@@ -71,6 +75,7 @@ private:
   void Fail(const std::string& reason);
 
   SampleSpec sampleSpec_;
+  std::vector<std::uint32_t> positions_;
   std::uint32_t frameBytes_;
   std::shared_ptr<CaptureSink> sink_;
 

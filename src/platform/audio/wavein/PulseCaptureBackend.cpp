@@ -1,8 +1,7 @@
 #include "platform/audio/wavein/PulseCaptureBackend.h"
 
 #include "platform/audio/wavein/PulseClient.h"
-
-#include <pulse/introspect.h>
+#include "platform/audio/wavein/ServerChannels.h"
 
 namespace corbelle::platform {
 
@@ -10,33 +9,6 @@ namespace {
 
 constexpr const char* kIdentity = "server";
 constexpr std::uint16_t kUsualChannels = 2;
-
-struct DefaultSource {
-  std::string name;
-  std::uint16_t channels = kUsualChannels;
-};
-
-void OnServer(pa_context*, const pa_server_info* info, void* found) {
-  if (info != nullptr && info->default_source_name != nullptr)
-    static_cast<DefaultSource*>(found)->name = info->default_source_name;
-}
-
-void OnSource(pa_context*, const pa_source_info* info, int eol, void* found) {
-  if (eol == 0 && info != nullptr)
-    static_cast<DefaultSource*>(found)->channels = info->channel_map.channels;
-}
-
-// The default source's channels, so that the device offers what it records by default; two
-// when the server names none.
-std::uint16_t DefaultChannels(PulseClient& client) {
-  DefaultSource source;
-  if (!client.Await(pa_context_get_server_info(client.Context(), &OnServer, &source)) ||
-      source.name.empty())
-    return kUsualChannels;
-  client.Await(pa_context_get_source_info_by_name(client.Context(), source.name.c_str(), &OnSource,
-                                                  &source));
-  return source.channels;
-}
 
 } // namespace
 
@@ -53,17 +25,26 @@ bool PulseCaptureBackend::Scan(std::vector<CaptureDevice>& devices, std::string&
   device.name = Name();
   device.identity = kIdentity;
   device.kind = CaptureDeviceKind::Server;
-  device.channels = DefaultChannels(*client);
+  // What the device records by default: the default source's channels.
+  const auto map = ServerChannels::Of(*client, "");
+  device.channels = map ? map->channels : kUsualChannels;
   devices.push_back(device);
   return true;
+}
+
+std::vector<std::string> PulseCaptureBackend::ChannelNames(const CaptureDevice& device) {
+  const auto map = ServerChannels::Of(source_->Get().name, options_.answerTime);
+  return map ? ServerChannels::Names(*map) : NumberedChannels(device.channels);
 }
 
 WaveInStatus PulseCaptureBackend::Open(const CaptureDevice& device, const SampleSpec& sampleSpec,
                                        std::shared_ptr<CaptureSink> sink,
                                        std::unique_ptr<CaptureStream>& stream) {
   if (device.identity != kIdentity) return WaveIn::kBadDeviceId;
-  return PulseCaptureStream::Open(source_->Get().name, sampleSpec, std::move(sink), options_,
-                                  stream);
+  const std::string source = source_->Get().name;
+  const auto map = ServerChannels::Of(source, options_.answerTime);
+  return PulseCaptureStream::Open(source, sampleSpec, std::move(sink), options_, stream,
+                                  map && map->channels == sampleSpec.channels ? map : std::nullopt);
 }
 
 } // namespace corbelle::platform

@@ -63,19 +63,21 @@ std::optional<pa_channel_map> ChannelMap(std::uint8_t channels) {
 
 PulseCaptureStream::PulseCaptureStream(std::string source, const SampleSpec& sampleSpec,
                                        std::shared_ptr<CaptureSink> sink,
-                                       const PulseCaptureOptions& options)
+                                       const PulseCaptureOptions& options, pa_channel_map positions)
     : source_(std::move(source)), sampleSpec_(sampleSpec), options_(options),
-      sink_(std::move(sink)), clock_(sampleSpec.rate, options.fragment),
+      sink_(std::move(sink)), positions_(positions), clock_(sampleSpec.rate, options.fragment),
       gathered_(sampleSpec.FrameBytes()), handed_(sampleSpec.FrameBytes()) {}
 
 WaveInStatus PulseCaptureStream::Open(const std::string& source, const SampleSpec& sampleSpec,
                                       std::shared_ptr<CaptureSink> sink,
                                       const PulseCaptureOptions& options,
-                                      std::unique_ptr<CaptureStream>& stream) {
-  if (!PulseSpec(sampleSpec) || !ChannelMap(static_cast<std::uint8_t>(sampleSpec.channels)))
-    return WaveIn::kBadFormat;
+                                      std::unique_ptr<CaptureStream>& stream,
+                                      std::optional<pa_channel_map> positions) {
+  if (!PulseSpec(sampleSpec)) return WaveIn::kBadFormat;
+  if (!positions) positions = ChannelMap(static_cast<std::uint8_t>(sampleSpec.channels));
+  if (!positions || positions->channels != sampleSpec.channels) return WaveIn::kBadFormat;
   std::unique_ptr<PulseCaptureStream> opened(
-      new PulseCaptureStream(source, sampleSpec, std::move(sink), options));
+      new PulseCaptureStream(source, sampleSpec, std::move(sink), options, *positions));
   const WaveInStatus status = opened->Connect();
   if (status == WaveIn::kOk) stream = std::move(opened);
   return status;
@@ -109,8 +111,7 @@ WaveInStatus PulseCaptureStream::Connect() {
 // after the start.)
 WaveInStatus PulseCaptureStream::Record(PulseLoop::Lock& lock) {
   const pa_sample_spec sampleSpec = *PulseSpec(sampleSpec_);
-  const pa_channel_map map = *ChannelMap(sampleSpec.channels);
-  stream_ = pa_stream_new(connection_->Context(), kStreamName, &sampleSpec, &map);
+  stream_ = pa_stream_new(connection_->Context(), kStreamName, &sampleSpec, &positions_);
   if (stream_ == nullptr) return WaveIn::kBadFormat;
   pa_stream_set_state_callback(stream_, &PulseCaptureStream::OnState, this);
   pa_stream_set_read_callback(stream_, &PulseCaptureStream::OnRead, this);

@@ -9,7 +9,10 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <pulse/channelmap.h>
 
 struct pa_stream;
 
@@ -33,10 +36,13 @@ struct PulseCaptureOptions {
 // the stream did not read are found by the clock (LossClock) and said where they are missing.
 class PulseCaptureStream final : public CaptureStream {
 public:
-  // source: the server's name of the source; empty for its default source.
+  // source: the server's name of the source; empty for its default source. positions: the
+  // channels' places, the source's own for a stream of its count; none for the server's usual
+  // layout of the count.
   static WaveInStatus Open(const std::string& source, const SampleSpec& sampleSpec,
                            std::shared_ptr<CaptureSink> sink, const PulseCaptureOptions& options,
-                           std::unique_ptr<CaptureStream>& stream);
+                           std::unique_ptr<CaptureStream>& stream,
+                           std::optional<pa_channel_map> positions = std::nullopt);
   ~PulseCaptureStream() override;
   PulseCaptureStream(const PulseCaptureStream&) = delete;
   PulseCaptureStream& operator=(const PulseCaptureStream&) = delete;
@@ -46,7 +52,8 @@ public:
 
 private:
   PulseCaptureStream(std::string source, const SampleSpec& sampleSpec,
-                     std::shared_ptr<CaptureSink> sink, const PulseCaptureOptions& options);
+                     std::shared_ptr<CaptureSink> sink, const PulseCaptureOptions& options,
+                     pa_channel_map positions);
   WaveInStatus Connect();
   WaveInStatus Record(PulseLoop::Lock& lock);
   WaveInStatus Refusal() const;
@@ -60,6 +67,7 @@ private:
   SampleSpec sampleSpec_;
   PulseCaptureOptions options_;
   std::shared_ptr<CaptureSink> sink_;
+  pa_channel_map positions_;
   // Under the loop's lock:
   bool ready_ = false;
   bool running_ = false;

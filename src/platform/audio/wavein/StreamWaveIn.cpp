@@ -41,6 +41,12 @@ WaveInStatus StreamWaveIn::GetDevCaps(std::int32_t device, WaveInCaps& caps) {
   return kOk;
 }
 
+std::vector<std::string> StreamWaveIn::ChannelNames(std::int32_t device) {
+  CaptureDevice found;
+  if (!DeviceAt(device, found)) return {};
+  return devices_->BackendOf(found).ChannelNames(found);
+}
+
 WaveInStatus StreamWaveIn::Open(WaveInHandle& handle, std::int32_t device, const WaveFormat& format,
                                 WindowHandle callbackWindow) {
   CaptureDevice found;

@@ -22,6 +22,7 @@ public:
   void RefreshDevices() override;
   std::int32_t DeviceCount() override;
   WaveInStatus GetDevCaps(std::int32_t device, WaveInCaps& caps) override;
+  std::vector<std::string> ChannelNames(std::int32_t device) override;
   WaveInStatus Open(WaveInHandle& handle, std::int32_t device, const WaveFormat& format,
                     WindowHandle callbackWindow) override;
   WaveInStatus Prepare(WaveInHandle handle, WaveInHeader& header) override;

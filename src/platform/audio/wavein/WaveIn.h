@@ -68,6 +68,10 @@ public:
   virtual void RefreshDevices() = 0;
   virtual std::int32_t DeviceCount() = 0;
   virtual WaveInStatus GetDevCaps(std::int32_t device, WaveInCaps& caps) = 0;
+  // The names of the channels the device records now, in the order it delivers them: a sound
+  // server's positions of the chosen source ("Front Left", "Aux 3"), else "Channel N". As many as
+  // the device gives a stream opened at its own count; empty past the list.
+  virtual std::vector<std::string> ChannelNames(std::int32_t device) = 0;
   // Sets handle only on success.
   virtual WaveInStatus Open(WaveInHandle& handle, std::int32_t device, const WaveFormat& format,
                             WindowHandle callbackWindow) = 0;
