@@ -915,9 +915,9 @@ void Form1::tmrVis_Timer() {
   // Listening, the input is drawn as a take's, of no size or length yet.
   const RecordingController& recording = engine_->Recording();
   const bool recordingNow = recording.IsRecording();
-  SetStatusTexts(display_->Tick(recording.intSamples(),
+  SetStatusTexts(display_->Tick({recording.DisplaySamples(), recording.ChannelPeaks()},
                                 recordingNow ? recording.lngRecordedMs() : 0,
-                                recordingNow || recording.IsListening(), chkStereo_->isChecked(),
+                                recordingNow || recording.IsListening(),
                                 recordingNow ? recording.TakeBytes() : 0));
 }
 

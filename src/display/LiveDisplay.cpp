@@ -5,70 +5,72 @@
 #include "display/modDraw.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace corbelle {
 
 namespace {
 
 constexpr std::int32_t kSmoothing = 3;
-constexpr float kLevelScale = 32768.0f;
+// A silent channel counts as the smallest 16-bit peak, as the bars always have.
+constexpr float kSilentPeak = 1.0f / 32768.0f;
 constexpr Color kGreen = Rgb(0, 255, 0);
 constexpr Color kOrange = Rgb(225, 168, 34);
 constexpr Color kRed = Rgb(255, 0, 0);
-
-std::int32_t NonZero(std::int32_t peak) { return peak == 0 ? 1 : peak; }
+// Over is a colour no level has (the bar runs from green to red), light and dark theme alike.
+constexpr Color kOver = Rgb(255, 0, 255);
+// The over mark is the last twentieth of the box's inner area.
+constexpr int kOverMarkParts = 20;
 
 } // namespace
 
-std::int32_t ChannelPeak(std::span<const std::int16_t> samples, std::int32_t start,
-                         std::int32_t step) {
-  std::int32_t peak = 0;
-  for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < samples.size();
-       i += static_cast<std::size_t>(step))
-    peak = std::max(peak, std::abs(static_cast<std::int32_t>(samples[i])));
-  return peak;
-}
-
 LiveDisplay::LiveDisplay(platform::Canvas& picFreq, platform::Canvas& picAmpl,
                          platform::Canvas& picVUL, platform::Canvas& picVUR)
-    : picFreq_(picFreq), picAmpl_(picAmpl), picVUL_(picVUL), picVUR_(picVUR) {
-  clsSmoothL_.SmoothNew(kSmoothing);
-  clsSmoothR_.SmoothNew(kSmoothing);
+    : picFreq_(picFreq), picAmpl_(picAmpl), picVU_{&picVUL, &picVUR} {
+  for (clsSmooth& smooth : clsSmooth_)
+    smooth.SmoothNew(kSmoothing);
 }
 
 LiveDisplay::StatusTexts LiveDisplay::IdleTexts() { return {"Filesize: 0 Bytes", "Length: 0:00"}; }
 
-LiveDisplay::StatusTexts LiveDisplay::Tick(std::span<const std::int16_t> intSamples,
-                                           std::int32_t lngRecordedMs, bool isRecording,
-                                           bool stereo, std::uint64_t fileBytes) {
+LiveDisplay::StatusTexts LiveDisplay::Tick(const Block& block, std::int32_t lngRecordedMs,
+                                           bool isRecording, std::uint64_t fileBytes) {
   if (!isRecording) return IdleTexts();
-  clsDrawer_.DrawAmplitudes(intSamples, picAmpl_);
-  clsDrawer_.DrawFrequencies(intSamples, picFreq_, stereo ? 2 : 1);
-  DrawLevels(intSamples, stereo);
+  const auto channels = static_cast<std::int16_t>(std::max<std::size_t>(block.peaks.size(), 1));
+  clsDrawer_.DrawAmplitudes(block.samples, picAmpl_, channels);
+  clsDrawer_.DrawFrequencies(block.samples, picFreq_, channels);
+  DrawLevels(block.peaks);
   return {"Filesize: " + FormatBytes(static_cast<double>(fileBytes)),
           "Length: " + FormatTime(lngRecordedMs)};
 }
 
 void LiveDisplay::ClearLevels() {
-  picVUL_.Clear();
-  picVUR_.Clear();
+  for (platform::Canvas* box : picVU_)
+    box->Clear();
+  overTicks_ = {};
 }
 
-void LiveDisplay::DrawLevels(std::span<const std::int16_t> samples, bool stereo) {
-  std::int32_t left = 0;
-  std::int32_t right = 0;
-  if (stereo) {
-    left = ChannelPeak(samples, 0, 2);
-    right = ChannelPeak(samples, 1, 2);
-  } else {
-    left = right = ChannelPeak(samples, 0, 1);
-  }
-  // A silent channel counts as the smallest peak, 1.
-  clsSmoothL_.SmoothAdd(static_cast<float>(NonZero(left)));
-  clsSmoothR_.SmoothAdd(static_cast<float>(NonZero(right)));
-  DrawLevel(picVUL_, clsSmoothL_.SmoothGetMax() / kLevelScale);
-  DrawLevel(picVUR_, clsSmoothR_.SmoothGetMax() / kLevelScale);
+void LiveDisplay::DrawLevels(std::span<const float> peaks) {
+  // A block of other channels than the names given (the moment a choice changes) is shown by
+  // its channels' numbers.
+  const ChannelBars numbered(std::vector<std::string>(peaks.size()));
+  const ChannelBars& bars = peaks.size() == bars_.Count() ? bars_ : numbered;
+  DrawSide(ChannelBars::Side::Left, bars, peaks);
+  DrawSide(ChannelBars::Side::Right, bars, peaks);
+}
+
+void LiveDisplay::DrawSide(ChannelBars::Side side, const ChannelBars& bars,
+                           std::span<const float> peaks) {
+  const std::size_t i = Index(side);
+  const float peak = bars.Peak(side, peaks);
+  // Only a float take, or a wide one the effects lifted, passes full scale: a 16-bit sample's
+  // peak is at most 32768 / 32768.
+  overTicks_[i] = peak > 1.0f ? kOverTicks : std::max(overTicks_[i] - 1, 0);
+  clsSmooth_[i].SmoothAdd(std::max(peak, kSilentPeak));
+  platform::Canvas& box = *picVU_[i];
+  DrawLevel(box, std::min(clsSmooth_[i].SmoothGetMax(), 1.0f));
+  if (overTicks_[i] == 0) return;
+  const int width = box.Width();
+  clsDrawer_.DrawRect(box, width - width / kOverMarkParts, 0, width, box.Height(), kOver);
 }
 
 void LiveDisplay::DrawLevel(platform::Canvas& box, float level) {

@@ -11,6 +11,9 @@ namespace {
 
 constexpr Color kBlack = Rgb(0, 0, 0);
 constexpr Color kWhite = Rgb(255, 255, 255);
+// The drawings read a sample in 16-bit units (v x 32768, exact for every 16-bit sample, so a
+// 16-bit take draws as it always has) against a full scale of 32767.
+constexpr double kUnits = 32768.0;
 constexpr double kFullScale = 32767.0;
 constexpr double kBandDecay = 0.07;
 constexpr float kSpectrumCeiling = 0.2f;
@@ -19,21 +22,21 @@ int Round(double value) { return static_cast<int>(RoundHalfEven(value)); }
 
 // Mean of the step samples from start, as a fraction of full scale in -1..1. Samples past the
 // end of the block count as silence, so the trace never reads beyond it.
-double ColumnValue(std::span<const std::int16_t> samples, std::size_t start, std::int32_t step) {
+double ColumnValue(std::span<const float> samples, std::size_t start, std::int32_t step) {
   const std::size_t end = std::min(samples.size(), start + static_cast<std::size_t>(step));
-  std::int64_t sum = 0;
+  double sum = 0;
   for (std::size_t i = start; i < end; ++i)
     sum += samples[i];
-  return std::clamp(static_cast<double>(sum) / step / kFullScale, -1.0, 1.0);
+  return std::clamp(sum * kUnits / step / kFullScale, -1.0, 1.0);
 }
 
 // The mean of frame i's channels; 0 for a frame the block does not hold whole.
-double FrameMean(std::span<const std::int16_t> samples, std::size_t i, std::size_t channels) {
+double FrameMean(std::span<const float> samples, std::size_t i, std::size_t channels) {
   if ((i + 1) * channels > samples.size()) return 0;
   double sum = 0;
   for (std::size_t c = 0; c < channels; ++c)
     sum += samples[i * channels + c];
-  return sum / static_cast<double>(channels);
+  return sum * kUnits / static_cast<double>(channels);
 }
 
 } // namespace
@@ -43,7 +46,8 @@ void clsDraw::DrawRect(platform::Canvas& hdc, std::int32_t left, std::int32_t to
   hdc.FillRect(left, top, right, bottom, colour);
 }
 
-void clsDraw::DrawAmplitudes(std::span<const std::int16_t> samples, platform::Canvas& box) {
+void clsDraw::DrawAmplitudes(std::span<const float> samples, platform::Canvas& box,
+                             std::int16_t channels) {
   const double scaleWidth = box.Width();
   const int width = Round(scaleWidth);
   const int height = Round(box.Height());
@@ -54,7 +58,8 @@ void clsDraw::DrawAmplitudes(std::span<const std::int16_t> samples, platform::Ca
   box.MoveTo(0, mid);
   const double highest = static_cast<double>(samples.size()) - 1.0;
   // A block shorter than half the width would give no samples per column; one is the least.
-  const auto step = std::max<std::int32_t>(Round(highest / scaleWidth), 1);
+  auto step = std::max<std::int32_t>(Round(highest / scaleWidth), 1);
+  if (channels > 2) step = std::max(Round(static_cast<double>(step) / channels), 1) * channels;
   const int columns = std::max(Round(scaleWidth - 3), 0);
   std::size_t read = 0;
   for (int x = 1; x <= columns; ++x) {
@@ -66,7 +71,7 @@ void clsDraw::DrawAmplitudes(std::span<const std::int16_t> samples, platform::Ca
   box.LineTo(columns + 2, mid);
 }
 
-void clsDraw::DrawFrequencies(std::span<const std::int16_t> samples, platform::Canvas& box,
+void clsDraw::DrawFrequencies(std::span<const float> samples, platform::Canvas& box,
                               std::int16_t channels) {
   if (samples.size() < static_cast<std::size_t>(kPoints)) return;
   Transform(samples, channels > 1 ? static_cast<std::size_t>(channels) : 1);
@@ -79,7 +84,7 @@ void clsDraw::DrawFrequencies(std::span<const std::int16_t> samples, platform::C
   DrawBands(box);
 }
 
-void clsDraw::Transform(std::span<const std::int16_t> samples, std::size_t channels) {
+void clsDraw::Transform(std::span<const float> samples, std::size_t channels) {
   if (!fourier_) {
     fourier_ = std::make_unique<clsFourier>();
     fourier_->NumberOfSamples(kPoints);

@@ -31,11 +31,19 @@ std::vector<int> WhiteRows(const QImageCanvas& box, int x) {
   return rows;
 }
 
-std::vector<std::int16_t> Tone(double bin, std::size_t count, double amplitude) {
-  std::vector<std::int16_t> samples(count);
+// A block as the controller hands 16-bit samples on: s / 32768.
+std::vector<float> Block(std::size_t count, std::int16_t value) {
+  return std::vector<float>(count, static_cast<float>(value) / 32768.0f);
+}
+
+// A sine of amplitude in 16-bit units, rounded to 16-bit samples.
+std::vector<float> Tone(double bin, std::size_t count, double amplitude) {
+  std::vector<float> samples(count);
   for (std::size_t i = 0; i < count; ++i)
-    samples[i] = static_cast<std::int16_t>(std::lround(
-        amplitude * std::sin(2 * std::acos(-1.0) * bin * static_cast<double>(i) / 1024)));
+    samples[i] =
+        static_cast<float>(std::lround(
+            amplitude * std::sin(2 * std::acos(-1.0) * bin * static_cast<double>(i) / 1024))) /
+        32768.0f;
   return samples;
 }
 
@@ -59,7 +67,7 @@ TEST(DrawLevel, HalfLevelFillsHalfTheOuterWidth) {
 // The oscilloscope of a 5120-sample block of one value.
 QImageCanvas Scope(std::int16_t value) {
   QImageCanvas box = ScopeBox();
-  clsDraw().DrawAmplitudes(std::vector<std::int16_t>(5120, value), box);
+  clsDraw().DrawAmplitudes(Block(5120, value), box);
   return box;
 }
 
@@ -82,11 +90,24 @@ TEST(DrawAmplitudes, FullScaleLiesTwoRowsAboveTheBottomOfTheTrace) {
   EXPECT_EQ(WhiteRows(box, 97).front(), 9); // back to the centre at the right end
 }
 
+// 4936 samples: a step of round(4935 / 99) = 50 samples would cut frames of four; whole frames
+// average to their channels' mean, here 0 in every frame.
+TEST(DrawAmplitudes, MoreThanTwoChannelsShowTheirMean) {
+  std::vector<float> block(4936);
+  const float frame[] = {1.0f, -1.0f, 0.5f, -0.5f};
+  for (std::size_t i = 0; i < block.size(); ++i)
+    block[i] = frame[i % 4];
+  QImageCanvas box = ScopeBox();
+  clsDraw().DrawAmplitudes(block, box, 4);
+  for (int x = 0; x <= 97; ++x)
+    EXPECT_EQ(WhiteRows(box, x), std::vector<int>{9}) << x;
+}
+
 TEST(DrawAmplitudes, NeverReadsPastAShortBlockAndTakesAStepOfOne) {
   platform::FakeCanvas box(99, 18);
   clsDraw draw;
   // 20 samples: step round(19 / 99) = 0, taken as 1; columns 21..96 have no samples left.
-  draw.DrawAmplitudes(std::vector<std::int16_t>(20, 32767), box);
+  draw.DrawAmplitudes(Block(20, 32767), box);
   std::vector<int> ys;
   for (const auto& call : box.Calls())
     if (call.op == platform::FakeCanvas::Op::LineTo) ys.push_back(call.y1);
@@ -129,7 +150,7 @@ TEST(DrawFrequencies, BandsHoldTheirPeakAndDecay) {
   QImageCanvas box = ScopeBox();
   clsDraw draw;
   draw.DrawFrequencies(Tone(12, 1024, 32767), box);
-  const std::vector<std::int16_t> silence(1024, 0);
+  const std::vector<float> silence(1024, 0.0f);
   for (int frame = 1; frame <= 14; ++frame) {
     draw.DrawFrequencies(silence, box);
     EXPECT_NEAR(draw.BandLevel(2), 1.0 - 0.07 * frame, 1e-9) << frame;
@@ -150,20 +171,24 @@ TEST(DrawFrequencies, BandsHoldTheirPeakAndDecay) {
 }
 
 // In stereo the transform takes 1024 frames of the channels' mean, so a tone shows at the bar it
-// shows at in mono: the same tone in both channels gives the same bars, and in one channel alone
-// (half the mean) still its own bar. 1 kHz at 44100 Hz lies at spectrum point 23, in band 4.
+// shows at in mono: the same tone in both channels (or in four) gives the same bars, and in one
+// channel alone (half the mean) still its own bar. 1 kHz at 44100 Hz lies at spectrum point 23, in
+// band 4.
 TEST(DrawFrequencies, AToneLightsTheSameBarInMonoAndStereo) {
-  const std::vector<std::int16_t> mono = Tone(1000 * 1024 / 44100.0, 5120, 3000);
-  std::vector<std::int16_t> both(2 * 2560), left(2 * 2560, 0);
+  const std::vector<float> mono = Tone(1000 * 1024 / 44100.0, 5120, 3000);
+  std::vector<float> both(2 * 2560), left(2 * 2560, 0.0f), four(4 * 1280);
   for (std::size_t i = 0; i < 2560; ++i) {
     both[2 * i] = both[2 * i + 1] = mono[i];
     left[2 * i] = mono[i];
   }
+  for (std::size_t i = 0; i < four.size(); ++i)
+    four[i] = mono[i / 4];
   platform::FakeCanvas box(99, 18);
-  clsDraw inMono, inBoth, inLeft;
+  clsDraw inMono, inBoth, inLeft, inFour;
   inMono.DrawFrequencies(mono, box, 1);
   inBoth.DrawFrequencies(both, box, 2);
   inLeft.DrawFrequencies(left, box, 2);
+  inFour.DrawFrequencies(four, box, 4);
   const auto brightest = [](const clsDraw& draw) {
     int best = 0;
     for (int c = 1; c < clsDraw::kBands; ++c)
@@ -172,14 +197,16 @@ TEST(DrawFrequencies, AToneLightsTheSameBarInMonoAndStereo) {
   };
   EXPECT_EQ(brightest(inMono), 4);
   EXPECT_EQ(brightest(inLeft), 4);
-  for (int c = 0; c < clsDraw::kBands; ++c)
+  for (int c = 0; c < clsDraw::kBands; ++c) {
     EXPECT_EQ(inBoth.BandLevel(c), inMono.BandLevel(c)) << "band " << c;
+    EXPECT_EQ(inFour.BandLevel(c), inMono.BandLevel(c)) << "band " << c;
+  }
 }
 
 // Fewer frames than the transform takes count as silence after the last one.
 TEST(DrawFrequencies, AShortStereoBlockIsPaddedWithSilence) {
-  std::vector<std::int16_t> stereo(1500, 0), padded(2 * 1024, 0);
-  const std::vector<std::int16_t> tone = Tone(12, 750, 30000);
+  std::vector<float> stereo(1500, 0.0f), padded(2 * 1024, 0.0f);
+  const std::vector<float> tone = Tone(12, 750, 30000);
   for (std::size_t i = 0; i < tone.size(); ++i)
     stereo[2 * i] = stereo[2 * i + 1] = padded[2 * i] = padded[2 * i + 1] = tone[i];
   platform::FakeCanvas box(99, 18);
@@ -194,7 +221,7 @@ TEST(DrawFrequencies, AShortStereoBlockIsPaddedWithSilence) {
 TEST(DrawFrequencies, ShortBlockLeavesTheBoxAlone) {
   platform::FakeCanvas box(99, 18);
   clsDraw draw;
-  draw.DrawFrequencies(std::vector<std::int16_t>(1023, 1000), box);
+  draw.DrawFrequencies(Block(1023, 1000), box);
   EXPECT_TRUE(box.Calls().empty());
 }
 

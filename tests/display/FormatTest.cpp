@@ -79,15 +79,6 @@ TEST(FormatMarkers, CountsInWordsAndSaysNothingOfNone) {
   EXPECT_EQ(FormatDropouts(2, 1, 44100), "2 dropouts, < 0.1 s lost");
 }
 
-TEST(ChannelPeak, TakesEveryStepFromStart) {
-  const std::vector<std::int16_t> samples = {100, -32768, 200, 5, -300, 7};
-  EXPECT_EQ(ChannelPeak(samples, 0, 2), 300);
-  EXPECT_EQ(ChannelPeak(samples, 1, 2), 32768);
-  EXPECT_EQ(ChannelPeak(samples, 0, 1), 32768);
-  EXPECT_EQ(ChannelPeak(samples, 6, 1), 0);
-  EXPECT_EQ(ChannelPeak({}, 0, 1), 0);
-}
-
 TEST(SplitColor, DividesSigned) {
   const ColorParts negative = SplitColor(static_cast<Color>(-13312));
   EXPECT_EQ(negative.red, 0.0f);
