@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/ChannelsDialog.h"
 #include "app/CoalescedWrite.h"
 #include "app/DeviceComboBox.h"
 #include "app/RateKeyFilter.h"
@@ -220,6 +221,8 @@ void Form1::BuildMenu() {
   connect(AddEntry(record, "mnuRecordingOptions", "Recording &options...",
                    Qt::CTRL | Qt::SHIFT | Qt::Key_R),
           &QAction::triggered, this, [this] { ShowRecordingOptions(); });
+  mnuChannels_ = AddEntry(record, "mnuChannels", "&Channels...", QKeySequence());
+  connect(mnuChannels_, &QAction::triggered, this, [this] { ChooseChannels(); });
   connect(AddEntry(menu_->addMenu("&Effects"), "mnuFXOpts", "&Settings...", Qt::CTRL | Qt::Key_E),
           &QAction::triggered, this, [this] { cmdFXOpts_Click(); });
   connect(AddEntry(menu_->addMenu("&Help"), "mnuAbout", "&About Corbelle", Qt::Key_F1),
@@ -464,7 +467,9 @@ void Form1::ApplyRemembered() {
   ShowNotice("");
   UpdateNextTake();
   cboSamplerate_->setEditText(QString::number(remembered_.rate));
-  chkStereo_->setChecked(remembered_.stereo); // its handler ignores this: blnLoaded is still false
+  channels_ = remembered_.channels;
+  // Its handler ignores this: blnLoaded is still false.
+  chkStereo_->setChecked(channels_.count > 1);
   RestoreFormat();
   RestoreFileType();
   blnLoaded_ = true;
@@ -477,6 +482,7 @@ void Form1::ApplyRemembered() {
   for (std::size_t k = 0; k < chkFX_.size(); ++k)
     chkFX_[k]->setChecked((remembered_.effects.used & (std::int32_t{1} << k)) != 0);
   FollowFormat(remembered_.rate, ChosenChannels());
+  ShowChannels();
   ShowTakeStatus();
   if (const auto& at = remembered_.windowPosition) {
     std::vector<QRect> screens;
@@ -509,7 +515,7 @@ void Form1::RestoreFormat() {
     output.SetFormat(remembered_.format.data(),
                      static_cast<std::int32_t>(remembered_.format.size()), remembered_.formatId,
                      remembered_.formatTag);
-  else if (remembered_.rate != 44100 || !remembered_.stereo)
+  else if (remembered_.rate != 44100 || remembered_.channels.count != 2)
     output.SetPCMFormat(remembered_.rate, ChosenChannels(), "", "");
 }
 
@@ -556,7 +562,7 @@ void Form1::RememberDevice(int index) {
 void Form1::RememberOutput() {
   if (const auto rate = ParseSampleRate(cboSamplerate_->currentText().toStdString()))
     remembered_.rate = *rate;
-  remembered_.stereo = chkStereo_->isChecked();
+  remembered_.channels = channels_;
   const OutputChoice& output = engine_->Output();
   remembered_.format = output.FormatRecord();
   remembered_.formatId = output.FormatID();
@@ -660,14 +666,20 @@ void Form1::cmdDo_Click() {
 // The controls as the next take's choice. No file chosen, or the last take's made name: a new
 // take in the recordings folder.
 TakeChoice Form1::ChosenTake() {
-  TakeChoice choice;
-  choice.file = txtFile_->text().toStdString();
+  TakeChoice choice = ControlsChoice();
   takeName_ = choice.file.empty() || autoNamed_ ? NextTakeName() : std::string();
   if (!takeName_.empty()) choice.file = takeName_;
+  return choice;
+}
+
+TakeChoice Form1::ControlsChoice() const {
+  TakeChoice choice;
+  choice.file = txtFile_->text().toStdString();
   if (cboDev_->currentIndex() != -1) choice.device = cboDev_->currentIndex();
   // A text that is no rate is refused by the Start, after the file and the device.
   choice.rate = ParseSampleRate(cboSamplerate_->currentText().toStdString());
   choice.channels = ChosenChannels();
+  choice.pick = channels_.pick;
   // A remembered start time is the next coming of that time of day, as within a run.
   if (services_.clock) choice.options = remembered_.options.Plan().At(services_.clock->Now());
   return choice;
@@ -704,7 +716,7 @@ void Form1::Render(RecordingState state) {
     mnuAddMarker_->setEnabled(true);
     EnableFrames(false);
     ShowLost();
-    setWindowTitle(kRecordingTitle);
+    setWindowTitle(QString::fromStdString(RecordingTitle()));
     ShowStatusIcon();
     return;
   case RecordingState::Stopping:
@@ -718,6 +730,7 @@ void Form1::EnableFrames(bool enabled) {
   frmOut_->setEnabled(enabled);
   frmInp_->setEnabled(enabled);
   mnuChooseFile_->setEnabled(enabled);
+  mnuChannels_->setEnabled(enabled);
 }
 
 // One scan, then the list in the recorder's order; the chosen device stays chosen wherever the
@@ -744,6 +757,8 @@ void Form1::cboDev_Click(int index) {
     FillLineList();
   else
     Warn(kCouldNotSelectDevice);
+  // Another device names its channels its own way.
+  ShowChannels();
   FollowListening();
 }
 
@@ -860,9 +875,7 @@ std::optional<std::int32_t> Form1::ChosenRate() {
   return rate;
 }
 
-std::int16_t Form1::ChosenChannels() const {
-  return static_cast<std::int16_t>(chkStereo_->isChecked() ? 2 : 1);
-}
+std::int16_t Form1::ChosenChannels() const { return channels_.count; }
 
 void Form1::ChooseFormat(std::int32_t rate) {
   // A cancel keeps the format chosen before, which then follows the rate and channels.
@@ -890,13 +903,58 @@ void Form1::cboSamplerate_Click() {
   FollowListening();
 }
 
+// A click always changes the box: to mono, or to stereo (from the channel picked for mono on).
 void Form1::chkStereo_Click() {
   if (!blnLoaded_) return;
-  if (const auto rate = ChosenRate()) ChooseFormat(*rate);
-  // The channel count is right whatever the rate box holds, so the chain follows it anyway.
-  FollowFormat(std::nullopt, ChosenChannels());
+  channels_ = channels_.WithCount(chkStereo_->isChecked() ? 2 : 1, engine_->Input().ChannelNames());
+  FollowChannels(true);
+}
+
+void Form1::ChooseChannels() {
+  ChannelsDialog dialog(channels_, engine_->Input().ChannelNames(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const RememberedChannels chosen = dialog.Channels();
+  const bool countChanged = chosen.count != channels_.count;
+  channels_ = chosen;
+  {
+    const QSignalBlocker quiet(chkStereo_);
+    chkStereo_->setChecked(channels_.count > 1);
+  }
+  FollowChannels(countChanged);
+}
+
+void Form1::FollowChannels(bool countChanged) {
+  if (countChanged) {
+    if (const auto rate = ChosenRate()) ChooseFormat(*rate);
+    // The channel count is right whatever the rate box holds, so the chain follows it anyway.
+    FollowFormat(std::nullopt, ChosenChannels());
+  }
+  ShowChannels();
   RememberOutput();
   FollowListening();
+}
+
+std::vector<std::string> Form1::TakeChannelNames() const {
+  return channels_.Names(engine_->Input().ChannelNames());
+}
+
+// Past two channels the stereo box says how many, and its tooltip and the bars' which.
+void Form1::ShowChannels() {
+  const std::vector<std::string> names = TakeChannelNames();
+  display_->ShowChannels(ChannelBars(names));
+  const ChannelBars& bars = display_->Bars();
+  picVUL_->setToolTip(
+      QString::fromStdString("Left bar: " + bars.Describe(ChannelBars::Side::Left)));
+  picVUR_->setToolTip(
+      QString::fromStdString("Right bar: " + bars.Describe(ChannelBars::Side::Right)));
+  chkStereo_->setText(channels_.count > 2 ? QString("%1 channels").arg(channels_.count)
+                                          : QString("stereo"));
+  chkStereo_->setToolTip(QString::fromStdString(FormatChannels(names)));
+}
+
+std::string Form1::RecordingTitle() const {
+  if (channels_.count <= 2) return kRecordingTitle;
+  return "Recording " + FormatChannels(TakeChannelNames()) + " - " + kTitle;
 }
 
 void Form1::FollowFormat(std::optional<std::int32_t> rate, std::int16_t channels) {
@@ -942,9 +1000,7 @@ void Form1::FollowListening() {
     recording.StopListening();
     return;
   }
-  TakeChoice choice;
-  choice.rate = ParseSampleRate(cboSamplerate_->currentText().toStdString());
-  choice.channels = ChosenChannels();
+  const TakeChoice choice = ControlsChoice();
   const std::string seconds = QString::number(keep.value).toStdString();
   if (recording.Listen(choice, keep.value)) {
     listening_ = "Listening: the last " + seconds + " s are kept for Start";

@@ -55,6 +55,9 @@ public:
 
   RecordingEngine& Engine() { return *engine_; }
   CCommonDialogs& dlgCommon() { return *dlgCommon_; }
+  // The take the controls choose now, as Start and the listening take it (Start adds the name it
+  // makes where the file box holds none of the user's).
+  TakeChoice ControlsChoice() const;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -87,6 +90,16 @@ private:
   void cmdSelFmt_Click();
   void cboSamplerate_Click();
   void chkStereo_Click();
+  // Record > Channels: the count and the device's channels picked, kept in step with the stereo
+  // box (checked for two channels and more).
+  void ChooseChannels();
+  // After a change of the channels: the format and the chain follow a new count, the bars, their
+  // tooltips and the stereo box's caption the channels' names.
+  void FollowChannels(bool countChanged);
+  void ShowChannels();
+  // The take's channels by name: the device's names of the channels picked, else numbers.
+  std::vector<std::string> TakeChannelNames() const;
+  std::string RecordingTitle() const;
   // The rate box's rate; a text that is no rate has been reported then.
   std::optional<std::int32_t> ChosenRate();
   std::int16_t ChosenChannels() const;
@@ -162,6 +175,9 @@ private:
   bool autoNamed_ = false;
   std::string takeName_; // the made name handed to the running Start, shown once it records
   Remembered remembered_;
+  // What the next takes record: the stereo box tells one or two channels, the Channels dialog
+  // any count and the device's channels picked.
+  RememberedChannels channels_;
   // What the idle status bar says of the next take's options; "" for a plain take.
   std::string nextTake_;
   // What the last take saved, until the next Start or change of a choice.
@@ -200,6 +216,7 @@ private:
   QMenuBar* menu_ = nullptr;
   QAction* mnuChooseFile_ = nullptr; // not while recording, as the file's button
   QAction* mnuStartStop_ = nullptr;
+  QAction* mnuChannels_ = nullptr; // not while recording, as the frames it belongs with
   // A remembered device that is missing, until a device is chosen, and damaged settings.
   StatusPanel* lblNotice_ = nullptr;
 };

@@ -89,4 +89,13 @@ std::string FormatDropouts(int dropouts, std::uint64_t frames, std::int32_t rate
          (lost.empty() ? "" : ", " + lost.substr(lost.find(' ') + 1) + " lost");
 }
 
+std::string FormatChannels(const std::vector<std::string>& names) {
+  std::string text = std::to_string(names.size()) + (names.size() == 1 ? " channel" : " channels");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += i == 0 ? ": " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
 } // namespace corbelle

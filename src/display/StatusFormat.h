@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corbelle {
 
@@ -25,5 +26,9 @@ std::string FormatMarkers(int markers);
 // The dropouts of a take and the sound they lost: "1 dropout, 0.3 s lost", "2 dropouts, < 0.1 s
 // lost", the seconds as FormatLost gives them. Empty for none.
 std::string FormatDropouts(int dropouts, std::uint64_t frames, std::int32_t rate);
+
+// A take's channels by name: "4 channels: Front Left, Front Right, Rear Left, Rear Right",
+// "1 channel: Mono".
+std::string FormatChannels(const std::vector<std::string>& names);
 
 } // namespace corbelle

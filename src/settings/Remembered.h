@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/RememberedChannels.h"
 #include "settings/RememberedEffects.h"
 #include "settings/RememberedOptions.h"
 
@@ -21,7 +22,9 @@ struct Remembered {
   std::string deviceKind;
   std::string line;
   std::int32_t rate = 44100;
-  bool stereo = true;
+  // Stereo, mono or more; a settings file of the days of mono and stereo alone has its stereo
+  // box's choice.
+  RememberedChannels channels;
   // The output format record and its texts; empty for 16-bit PCM of the rate and channels.
   std::vector<std::uint8_t> format;
   std::string formatId;

@@ -19,6 +19,8 @@ constexpr char kDeviceKind[] = "Input/DeviceKind";
 constexpr char kLine[] = "Input/Line";
 constexpr char kRate[] = "Output/Rate";
 constexpr char kStereo[] = "Output/Stereo";
+constexpr char kChannels[] = "Output/Channels";
+constexpr char kPick[] = "Output/Pick";
 constexpr char kFormat[] = "Output/Format";
 constexpr char kFormatId[] = "Output/FormatId";
 constexpr char kFormatTag[] = "Output/FormatTag";
@@ -82,12 +84,13 @@ bool IsFileType(const std::string& text) {
   });
 }
 
-// A format record as the chooser returns it: whole, mono or stereo, at a rate the window takes.
+// A format record as the chooser returns it: whole, of as many channels as a take records, at a
+// rate the window takes.
 bool IsFormat(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() > kMaxFormatBytes) return false;
   const auto format = WaveFormat::Parse(bytes);
   return format && format->RecordSize() == bytes.size() && format->channels >= 1 &&
-         format->channels <= 2 && format->samplesPerSec >= 1 &&
+         format->channels <= RememberedChannels::kMaxCount && format->samplesPerSec >= 1 &&
          format->samplesPerSec <= static_cast<std::uint32_t>(kMaxSampleRate) &&
          format->blockAlign >= 1;
 }
@@ -239,8 +242,8 @@ Remembered RememberedSettings::LoadValues() const {
 
 void RememberedSettings::LoadOutput(const Reader& read, Remembered& r) const {
   r.rate = read.Int(kRate, 1, kMaxSampleRate).value_or(r.rate);
-  r.stereo = read.Bool(kStereo).value_or(r.stereo);
-  const std::uint16_t channels = r.stereo ? 2 : 1;
+  LoadChannels(read, r.channels);
+  const auto channels = static_cast<std::uint16_t>(r.channels.count);
   const auto format = read.Read<std::vector<std::uint8_t>>(
       kFormat, "a wave format record for the channels chosen",
       [channels](const std::string& t) -> std::optional<std::vector<std::uint8_t>> {
@@ -286,6 +289,23 @@ void RememberedSettings::LoadOutput(const Reader& read, Remembered& r) const {
                                       return t;
                                     })
                  .value_or(r.folder);
+}
+
+// A file written before more than two channels has the stereo box's value alone; a pick that does
+// not fit the count is not used, and the count records the device's first channels.
+void RememberedSettings::LoadChannels(const Reader& read, RememberedChannels& c) {
+  const bool stereo = read.Bool(kStereo).value_or(c.count > 1);
+  c.count = static_cast<std::int16_t>(
+      read.Int(kChannels, 1, RememberedChannels::kMaxCount).value_or(stereo ? 2 : 1));
+  const std::int64_t count = c.count;
+  const auto pick = read.Read<RememberedChannels>(
+      kPick, "a device channel from 1 for each channel",
+      [count](const std::string& t) -> std::optional<RememberedChannels> {
+        const auto numbers = SettingsText::ToInts(t);
+        if (!numbers) return std::nullopt;
+        return RememberedChannels::Of(count, *numbers);
+      });
+  if (pick) c = *pick;
 }
 
 // Each parameter is held to its row's range, the settings window's: nothing else sets them.
@@ -367,7 +387,10 @@ void RememberedSettings::Save(const Remembered& r) {
   s.SetValue(kDeviceKind, r.deviceKind);
   s.SetValue(kLine, r.line);
   s.SetValue(kRate, SettingsText::FromInt(r.rate));
-  s.SetValue(kStereo, r.stereo ? "true" : "false");
+  // An earlier version reading the file finds the stereo box's value.
+  s.SetValue(kStereo, r.channels.count > 1 ? "true" : "false");
+  s.SetValue(kChannels, SettingsText::FromInt(r.channels.count));
+  s.SetValue(kPick, SettingsText::FromInts({r.channels.pick.begin(), r.channels.pick.end()}));
   s.SetValue(kFormat, SettingsText::FromBytes(r.format));
   s.SetValue(kFormatId, r.formatId);
   s.SetValue(kFormatTag, r.formatTag);

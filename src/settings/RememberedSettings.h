@@ -41,6 +41,7 @@ private:
   class Reader;
   Remembered LoadValues() const;
   void LoadOutput(const Reader& read, Remembered& r) const;
+  static void LoadChannels(const Reader& read, RememberedChannels& c);
   static void LoadEffects(const Reader& read, RememberedEffects& e);
   static void LoadOptions(const Reader& read, RememberedOptions& o);
   void SaveEffects(const RememberedEffects& e);

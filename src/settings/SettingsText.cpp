@@ -35,6 +35,32 @@ int Digit(char c) {
   return -1;
 }
 
+template <typename T> std::string Join(const std::vector<T>& values, std::string (*from)(T)) {
+  std::string text;
+  // Appended piece by piece: GCC 12 misreads a literal added to a temporary string (-Wrestrict).
+  for (const T value : values) {
+    if (!text.empty()) text += ' ';
+    text += from(value);
+  }
+  return text;
+}
+
+template <typename T>
+std::optional<std::vector<T>> Split(std::string_view text,
+                                    std::optional<T> (*to)(std::string_view)) {
+  std::vector<T> values;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const auto value = to(text.substr(0, space));
+    if (!value) return std::nullopt;
+    values.push_back(*value);
+    if (space == std::string_view::npos) break;
+    text.remove_prefix(space + 1);
+    if (text.empty()) return std::nullopt; // a trailing space
+  }
+  return values;
+}
+
 } // namespace
 
 std::string SettingsText::FromInt(std::int64_t value) { return std::to_string(value); }
@@ -52,27 +78,19 @@ std::string SettingsText::FromDouble(double value) { return Shortest(value); }
 std::optional<double> SettingsText::ToDouble(std::string_view text) { return Finite<double>(text); }
 
 std::string SettingsText::FromFloats(const std::vector<float>& values) {
-  std::string text;
-  // Appended piece by piece: GCC 12 misreads a literal added to a temporary string (-Wrestrict).
-  for (const float value : values) {
-    if (!text.empty()) text += ' ';
-    text += FromFloat(value);
-  }
-  return text;
+  return Join(values, FromFloat);
 }
 
 std::optional<std::vector<float>> SettingsText::ToFloats(std::string_view text) {
-  std::vector<float> values;
-  while (!text.empty()) {
-    const std::size_t space = text.find(' ');
-    const auto value = ToFloat(text.substr(0, space));
-    if (!value) return std::nullopt;
-    values.push_back(*value);
-    if (space == std::string_view::npos) break;
-    text.remove_prefix(space + 1);
-    if (text.empty()) return std::nullopt; // a trailing space
-  }
-  return values;
+  return Split<float>(text, ToFloat);
+}
+
+std::string SettingsText::FromInts(const std::vector<std::int64_t>& values) {
+  return Join(values, FromInt);
+}
+
+std::optional<std::vector<std::int64_t>> SettingsText::ToInts(std::string_view text) {
+  return Split<std::int64_t>(text, ToInt);
 }
 
 std::string SettingsText::FromBytes(const std::vector<std::uint8_t>& bytes) {

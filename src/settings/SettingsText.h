@@ -22,6 +22,8 @@ public:
   static std::optional<double> ToDouble(std::string_view text);
   static std::string FromFloats(const std::vector<float>& values);
   static std::optional<std::vector<float>> ToFloats(std::string_view text);
+  static std::string FromInts(const std::vector<std::int64_t>& values);
+  static std::optional<std::vector<std::int64_t>> ToInts(std::string_view text);
   static std::string FromBytes(const std::vector<std::uint8_t>& bytes);
   static std::optional<std::vector<std::uint8_t>> ToBytes(std::string_view hex);
 };

@@ -265,6 +265,7 @@ TEST_F(Remembering, TheMenuEntriesDoWhatTheirNamesSay) {
       {"mnuStartStop", "&Record", Qt::CTRL | Qt::Key_R},
       {"mnuAddMarker", "&Record", Qt::Key_M},
       {"mnuRecordingOptions", "&Record", Qt::CTRL | Qt::SHIFT | Qt::Key_R},
+      {"mnuChannels", "&Record", QKeySequence()},
       {"mnuFXOpts", "&Effects", Qt::CTRL | Qt::Key_E},
       {"mnuAbout", "&Help", Qt::Key_F1},
   };

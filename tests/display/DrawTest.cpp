@@ -90,11 +90,11 @@ TEST(DrawAmplitudes, FullScaleLiesTwoRowsAboveTheBottomOfTheTrace) {
   EXPECT_EQ(WhiteRows(box, 97).front(), 9); // back to the centre at the right end
 }
 
-// 4936 samples: a step of round(4935 / 99) = 50 samples would cut frames of four; whole frames
-// average to their channels' mean, here 0 in every frame.
+// 600 samples of four channels: a step of round(599 / 99) = 6 samples would cut frames and show
+// +-1/3 of full scale; whole frames (8 samples) average to their channels' mean, 0 in every frame.
 TEST(DrawAmplitudes, MoreThanTwoChannelsShowTheirMean) {
-  std::vector<float> block(4936);
-  const float frame[] = {1.0f, -1.0f, 0.5f, -0.5f};
+  std::vector<float> block(600);
+  const float frame[] = {1.0f, 1.0f, -1.0f, -1.0f};
   for (std::size_t i = 0; i < block.size(); ++i)
     block[i] = frame[i % 4];
   QImageCanvas box = ScopeBox();

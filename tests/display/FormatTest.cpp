@@ -70,6 +70,11 @@ TEST(FormatLost, TenthsOfASecondAndNeverZeroOnceSomethingWasLost) {
     EXPECT_EQ(FormatLost(c.frames, c.rate), c.text) << c.frames << " at " << c.rate;
 }
 
+TEST(FormatChannels, CountsAndNamesThem) {
+  EXPECT_EQ(FormatChannels({"Mono"}), "1 channel: Mono");
+  EXPECT_EQ(FormatChannels({"Aux 2", "Aux 3", "Channel 7"}), "3 channels: Aux 2, Aux 3, Channel 7");
+}
+
 TEST(FormatMarkers, CountsInWordsAndSaysNothingOfNone) {
   EXPECT_EQ(FormatMarkers(0), "");
   EXPECT_EQ(FormatMarkers(1), "1 marker");

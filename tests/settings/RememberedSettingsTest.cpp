@@ -28,7 +28,7 @@ Remembered Changed() {
   r.deviceKind = "card";
   r.line = "Mic";
   r.rate = 22050;
-  r.stereo = false;
+  r.channels = {1, {3}}; // mono, from the device's third channel
   // IMA ADPCM, mono, 22050 Hz, with two extra bytes.
   r.format = {0x11, 0, 1, 0, 0x22, 0x56, 0, 0, 0xd7, 0x2b, 0, 0, 0, 2, 4, 0, 2, 0, 0xf9, 3};
   r.formatId = "22.050 kHz, 4 Bit, Mono";
@@ -72,14 +72,14 @@ TEST_F(RememberedSettingsTest, EveryValueComesBackAsItWasSavedInOneWrite) {
 }
 
 // A WAV format of more bits than 16 has the extensible record of 40 bytes, its channel mask and
-// subformat: it comes back whole with its texts, in mono and stereo.
+// subformat: it comes back whole with its texts, in mono, stereo and four channels.
 TEST_F(RememberedSettingsTest, AnExtensibleFormatRecordComesBackWhole) {
-  for (const bool stereo : {false, true}) {
+  for (const std::int16_t channels : {1, 2, 4}) {
     Remembered r = Changed();
-    r.stereo = stereo;
-    r.format = WavSampleRecord::Make(SampleFormat::S24In3, 96000, stereo ? 2 : 1).Serialize();
+    r.channels = {channels, {}};
+    r.format = WavSampleRecord::Make(SampleFormat::S24In3, 96000, channels).Serialize();
     ASSERT_EQ(r.format.size(), 40u);
-    r.formatId = stereo ? "96 kHz 24 Bit Stereo" : "96 kHz 24 Bit Mono";
+    r.formatId = "96 kHz 24 Bit " + std::to_string(channels);
     r.formatTag = "PCM";
     settings_.Save(r);
     EXPECT_EQ(settings_.Load(), r);
@@ -132,6 +132,11 @@ TEST_F(RememberedSettingsTest, ADamagedValueKeepsItsDefaultAndIsLogged) {
       {"Output/Rate", " 8000"},
       {"Output/Rate", huge},
       {"Output/Stereo", "yes"},
+      {"Output/Channels", "9"},
+      {"Output/Channels", "0"},
+      {"Output/Pick", "3"}, // one channel picked for two
+      {"Output/Pick", "3 65"},
+      {"Output/Pick", "3,4"},
       {"Output/Format", "zz"},
       {"Output/Format", "0100"}, // too short for a record
       {"Output/Format", mono},   // a mono record while stereo is remembered
@@ -169,7 +174,7 @@ TEST_F(RememberedSettingsTest, ADamagedValueKeepsItsDefaultAndIsLogged) {
     const std::size_t before = log_->Lines().size();
     const Remembered loaded = settings_.Load();
     EXPECT_EQ(loaded.rate, 44100);
-    EXPECT_TRUE(loaded.stereo);
+    EXPECT_EQ(loaded.channels, RememberedChannels{});
     EXPECT_TRUE(loaded.format.empty());
     EXPECT_EQ(loaded.folder, "");
     EXPECT_EQ(loaded.line, "");
@@ -212,6 +217,56 @@ TEST_F(RememberedSettingsTest, EveryRowsKeyTakesTheRowsRangeAndCorrectsAValueJus
       EXPECT_EQ(log_->Lines().size(), before);
     }
   }
+}
+
+// A file of the days of mono and stereo alone has the stereo box's value; one of more channels
+// has them with their pick and a format record of as many channels, and still tells an earlier
+// version reading it stereo.
+TEST_F(RememberedSettingsTest, ChannelsComeBackAndAnOlderFileHasItsStereoBox) {
+  store_->SetValue("Output/Stereo", "false");
+  EXPECT_EQ(settings_.Load().channels, (RememberedChannels{1, {}}));
+
+  Remembered r;
+  r.channels = {4, {3, 4, 1, 2}};
+  r.format = WaveFormat::MakePcm(48000, 4, 16).Serialize();
+  r.formatId = "48.000 kHz, 16 Bit, 4 channels";
+  r.formatTag = "PCM";
+  settings_.Save(r);
+  EXPECT_EQ(store_->Synced().at("Output/Stereo"), "true");
+  EXPECT_EQ(store_->Synced().at("Output/Pick"), "3 4 1 2");
+  EXPECT_EQ(settings_.Load(), r);
+
+  // The device's first channels in order are no pick.
+  store_->SetValue("Output/Pick", "1 2 3 4");
+  EXPECT_EQ(settings_.Load().channels, (RememberedChannels{4, {}}));
+  EXPECT_TRUE(log_->Lines().empty());
+}
+
+TEST(RememberedChannels, NamesAndAnotherCountFollowThePick) {
+  const std::vector<std::string> device = {"Aux 0", "Aux 1", "Aux 2", "Aux 3"};
+  EXPECT_EQ((RememberedChannels{2, {3, 4}}).Names(device),
+            (std::vector<std::string>{"Aux 2", "Aux 3"}));
+  EXPECT_EQ((RememberedChannels{3, {}}).Names({}),
+            (std::vector<std::string>{"Channel 1", "Channel 2", "Channel 3"}));
+  // A channel the device does not have is named by its number.
+  EXPECT_EQ((RememberedChannels{2, {4, 9}}).Names(device),
+            (std::vector<std::string>{"Aux 3", "Channel 9"}));
+
+  const struct {
+    RememberedChannels from;
+    std::int16_t count;
+    RememberedChannels to;
+  } kCases[] = {
+      {{1, {3}}, 2, {2, {3, 4}}},
+      {{1, {4}}, 2, {2, {4, 1}}}, // after the device's last channel, its first
+      {{4, {3, 4, 1, 2}}, 1, {1, {3}}},
+      {{4, {2, 1, 3, 4}}, 2, {2, {2, 1}}},
+      {{4, {1, 2, 4, 3}}, 2, {2, {}}}, // the first two in order: no pick
+      {{2, {}}, 1, {1, {}}},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(c.from.WithCount(c.count, device), c.to)
+        << c.from.count << " to " << c.count << " channels";
 }
 
 TEST_F(RememberedSettingsTest, HalfAPairIsNotUsed) {

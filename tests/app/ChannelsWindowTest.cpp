@@ -1,0 +1,118 @@
+// Record > Channels: the count and the device's channels the next takes record, in step with the
+// stereo box, named on the level bars, handed to the take and remembered.
+#include "MainWindowFixture.h"
+
+#include "support/WhileModal.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace corbelle::testing {
+namespace {
+
+class ChannelsWindow : public MainWindowFixture {
+protected:
+  // The program ends and starts again with what it remembered.
+  void NextRun() {
+    form_.reset();
+    form_ = std::make_unique<Form1>(MakeServices());
+  }
+  // Record > Channels as the user fills it: the count, then for each take channel the entry of
+  // its box at that index; OK.
+  void ChooseChannels(int count, const std::vector<int>& entries) {
+    test::WhileModal(
+        [this] { form_->findChild<QAction*>("mnuChannels")->trigger(); },
+        [&](QWidget& dialog) {
+          test::Control<QSpinBox>(dialog, "spnChannels")->setValue(count);
+          for (std::size_t i = 0; i < entries.size(); ++i)
+            test::Control<QComboBox>(dialog, QString("cboPick%1").arg(i + 1))
+                ->setCurrentIndex(entries[i]);
+          test::Control<QDialogButtonBox>(dialog)->button(QDialogButtonBox::Ok)->click();
+        });
+  }
+  // The names the Channels dialog offers for the selected device.
+  std::vector<std::string> Offered() {
+    return RememberedChannels::Offered(form_->Engine().Input().ChannelNames());
+  }
+  QString ToolTip(const char* name) { return Control(name)->toolTip(); }
+  QCheckBox* Stereo() { return Control<QCheckBox>("chkStereo"); }
+};
+
+TEST_F(ChannelsWindow, TheChoiceReachesTheTakeShowsOnTheBarsAndIsRemembered) {
+  const std::vector<std::string> offered = Offered();
+  ASSERT_GE(offered.size(), 2u);
+  // Take channels 1 to 4 record the device's last, first, last, first: channels by number, with
+  // no server positions, go left and right by turns.
+  const auto last = static_cast<int>(offered.size()) - 1;
+  ChooseChannels(4, {last, 0, last, 0});
+  const auto lastChannel = static_cast<std::int16_t>(last + 1);
+  const std::vector<std::int16_t> pick = {lastChannel, 1, lastChannel, 1};
+  const QString lastName = QString::fromStdString(offered.back());
+  const QString firstName = QString::fromStdString(offered.front());
+
+  const auto check = [&] {
+    EXPECT_EQ(form_->ControlsChoice().channels, 4);
+    EXPECT_EQ(form_->ControlsChoice().pick, pick);
+    EXPECT_TRUE(Stereo()->isChecked());
+    EXPECT_EQ(Stereo()->text(), "4 channels");
+    EXPECT_EQ(ToolTip("chkStereo"),
+              "4 channels: " + lastName + ", " + firstName + ", " + lastName + ", " + firstName);
+    EXPECT_EQ(ToolTip("picVUL"), "Left bar: " + lastName + ", " + lastName);
+    EXPECT_EQ(ToolTip("picVUR"), "Right bar: " + firstName + ", " + firstName);
+  };
+  check();
+  // A new count asks the chooser for a format of as many channels, as the stereo box does.
+  ASSERT_FALSE(formatChooser_->Requests().empty());
+  EXPECT_EQ(formatChooser_->Requests().back().enumFormat.channels, 4);
+
+  NextRun();
+  check();
+
+  // The stereo box steps down to mono from the channel picked first, and up to stereo from it.
+  Stereo()->click();
+  EXPECT_EQ(form_->ControlsChoice().channels, 1);
+  EXPECT_EQ(form_->ControlsChoice().pick, std::vector<std::int16_t>{lastChannel});
+  EXPECT_EQ(Stereo()->text(), "stereo");
+  Stereo()->click();
+  EXPECT_EQ(form_->ControlsChoice().channels, 2);
+  EXPECT_EQ(form_->ControlsChoice().pick,
+            (std::vector<std::int16_t>{
+                lastChannel, static_cast<std::int16_t>(lastChannel % offered.size() + 1)}));
+  EXPECT_EQ(ToolTip("picVUR"), QString::fromStdString("Right bar: " + offered.front()));
+}
+
+// The dialog opens on the choice there is, and Cancel keeps it; while a take records the entry
+// is off, as the output frame is.
+TEST_F(ChannelsWindow, CancelKeepsTheChoiceAndRecordingLocksIt) {
+  ChooseChannels(3, {0, 1, 0});
+  test::WhileModal(
+      [this] { form_->findChild<QAction*>("mnuChannels")->trigger(); },
+      [](QWidget& dialog) {
+        auto* count = test::Control<QSpinBox>(dialog, "spnChannels");
+        EXPECT_EQ(count->value(), 3);
+        EXPECT_EQ(test::Control<QComboBox>(dialog, "cboPick2")->currentIndex(), 1);
+        EXPECT_FALSE(test::Control<QComboBox>(dialog, "cboPick4")->isVisibleTo(&dialog));
+        count->setValue(8);
+        EXPECT_TRUE(test::Control<QComboBox>(dialog, "cboPick8")->isVisibleTo(&dialog));
+        test::Control<QDialogButtonBox>(dialog)->button(QDialogButtonBox::Cancel)->click();
+      });
+  EXPECT_EQ(form_->ControlsChoice().channels, 3);
+  EXPECT_EQ(form_->ControlsChoice().pick, (std::vector<std::int16_t>{1, 2, 1}));
+
+  ChooseChannels(2, {0, 1});
+  EXPECT_TRUE(form_->ControlsChoice().pick.empty()) << "the first two in order are no pick";
+  Control<QComboBox>("cboDev")->setCurrentIndex(0);
+  emit Control<QComboBox>("cboDev")->activated(0);
+  Control<QPushButton>("cmdDo")->click();
+  ASSERT_TRUE(form_->Engine().Recording().IsRecording());
+  EXPECT_FALSE(form_->findChild<QAction*>("mnuChannels")->isEnabled());
+  Control<QPushButton>("cmdDo")->click();
+  EXPECT_TRUE(form_->findChild<QAction*>("mnuChannels")->isEnabled());
+}
+
+} // namespace
+} // namespace corbelle::testing
