@@ -6,9 +6,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabWidget>
@@ -246,6 +249,13 @@ double AskedScale() {
 TEST_F(SettingsFromTheMainWindow, TextsFitTheirBoxesInBothWindows) {
   ASSERT_DOUBLE_EQ(Scale(*form_), AskedScale()) << "the scale asked for did not reach Qt";
   EXPECT_EQ(QFontInfo(form_->font()).family(), "Tahoma");
+  // The stereo box's widest caption, that of eight channels.
+  test::WhileModal([this] { form_->findChild<QAction*>("mnuChannels")->trigger(); },
+                   [](QWidget& dialog) {
+                     test::Control<QSpinBox>(dialog, "spnChannels")->setValue(8);
+                     test::Control<QDialogButtonBox>(dialog)->button(QDialogButtonBox::Ok)->click();
+                   });
+  ASSERT_EQ(Control<QCheckBox>("chkStereo")->text(), "8 channels");
   // Labels sized to their text, with the width their design gave them (twips / 15).
   ExpectTextsFit(*form_, *form_,
                  {{"lblVolPer", 29},
