@@ -1,6 +1,7 @@
 // The encoder's operations against the scriptable file system and conversion manager.
 #include "EncoderTestSupport.h"
 
+#include "common/WavSampleRecord.h"
 #include "encoder/EncoderWAV.h"
 #include "platform/codecs/acm/FakeAcm.h"
 #include "platform/codecs/acm/FakeFormatChooser.h"
@@ -636,16 +637,20 @@ TEST_F(EncoderWAVTest, SetPCMFormatComposesTheMissingTexts) {
       {22050, 2, "", "", "22 16 Bit stereo", "PCM"}, // 22.05 ties to even
       {22150, 1, "", "", "22.2 16 Bit mono", "PCM"}, // 22.15 ties to even
       {48000, 2, "own id", "own tag", "own id", "own tag"},
+      // Past two channels the record is extensible, of the usual speakers.
+      {48000, 4, "", "", "48 16 Bit 4 Channels", "PCM"},
   };
   for (const auto& c : cases) {
     encoder_.SetPCMFormat(c.rate, c.channels, c.id, c.tag);
     EXPECT_EQ(c.expectedId, encoder_.FormatID()) << c.rate;
     EXPECT_EQ(c.expectedTag, encoder_.FormatTag()) << c.rate;
-    EXPECT_EQ(WaveFormat::MakePcm(static_cast<std::uint32_t>(c.rate),
-                                  static_cast<std::uint16_t>(c.channels), 16)
+    EXPECT_EQ(WavSampleRecord::Make(SampleFormat::S16, static_cast<std::uint32_t>(c.rate),
+                                    static_cast<std::uint16_t>(c.channels))
                   .Serialize(),
               encoder_.FormatRecord());
   }
+  encoder_.SetPCMFormat(44100, 2, "", "");
+  EXPECT_EQ(WaveFormat::MakePcm(44100, 2, 16).Serialize(), encoder_.FormatRecord());
 }
 
 TEST(TrimAtNullTest, CutsAtTheFirstNul) {
