@@ -3,6 +3,7 @@
 // input.
 #include "EncoderTestSupport.h"
 
+#include "common/TakeFormat.h"
 #include "encoder/EncoderWAV.h"
 #include "encoder/FormatFollower.h"
 #include "platform/codecs/acm/AvLibrary.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -41,6 +43,8 @@ struct Case {
   // formats keep the waveform; the ADPCMs lose about 25 dB on a pure tone; GSM models speech
   // and keeps a tone's shape only roughly; MP3 at these rates keeps it well.
   double minCorrelation;
+  // The take's blocks are float (a 24-bit take), reduced to 16 bits with dither for the codec.
+  bool wide = false;
 };
 
 // The case's name, for the test's name and wherever the test shows its parameter.
@@ -101,6 +105,16 @@ double BestCorrelation(const std::vector<std::int16_t>& decoded, const Case& c, 
   return Correlation(decoded, c, frames, lagFound);
 }
 
+// 16-bit samples as a wide take's float blocks carry them.
+std::vector<std::uint8_t> Widened(const std::vector<std::uint8_t>& pcm16) {
+  std::vector<std::uint8_t> out(pcm16.size() * 2);
+  for (std::size_t i = 0; i + 1 < pcm16.size(); i += 2) {
+    const float v = static_cast<std::int16_t>(pcm16[i] | (pcm16[i + 1] << 8)) / 32768.0f;
+    std::memcpy(out.data() + 2 * i, &v, sizeof v);
+  }
+  return out;
+}
+
 class CodecFileTest : public ::testing::TestWithParam<Case> {
 protected:
   test::TempDir dir_;
@@ -112,14 +126,18 @@ TEST_P(CodecFileTest, OtherProgramsReadEverySampleOfIt) {
   const auto record = CodecFormats::Record(c.setup).Serialize();
   encoder.SetFormat(record.data(), static_cast<std::int32_t>(record.size()), "", "");
   const std::string path = dir_.File("take.wav");
-  ASSERT_EQ(EncoderWAV::ENC_OK,
-            encoder.Encoder_EncoderInit(test::Pcm16(c.sourceRate, c.sourceChannels), path));
+  const TakeFormat take{static_cast<std::int32_t>(c.sourceRate),
+                        static_cast<std::int16_t>(c.sourceChannels),
+                        c.wide ? SampleFormat::S24In4 : SampleFormat::S16};
+  encoder.CapturedFormat(take.captured);
+  ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_EncoderInit(take.Blocks(), path));
   // Two seconds and a bit, in capture-sized blocks that hold no whole number of codec blocks.
   const std::size_t sourceFrames = 2 * c.sourceRate + 777;
-  const auto input =
-      test::SineBytes(sourceFrames, c.sourceChannels, static_cast<int>(c.sourceRate));
-  for (std::size_t at = 0; at < input.size(); at += kCaptureBlock) {
-    const auto length = static_cast<std::int32_t>(std::min(kCaptureBlock, input.size() - at));
+  auto input = test::SineBytes(sourceFrames, c.sourceChannels, static_cast<int>(c.sourceRate));
+  if (c.wide) input = Widened(input);
+  const std::size_t captureBlock = kCaptureBlock * (c.wide ? 2 : 1);
+  for (std::size_t at = 0; at < input.size(); at += captureBlock) {
+    const auto length = static_cast<std::int32_t>(std::min(captureBlock, input.size() - at));
     std::int32_t used = 0;
     ASSERT_EQ(EncoderWAV::ENC_OK, encoder.Encoder_Encode(input.data() + at, length, used));
   }
@@ -184,6 +202,25 @@ const Case kCases[] = {
     {"mp3_128", {OutputCodec::Mp3, 44100, 2, 128}, 44100, 2, "mp3", false, 0.99},
     {"mp3_32_mono", {OutputCodec::Mp3, 22050, 1, 32}, 22050, 1, "mp3", false, 0.95},
     {"mp3_16_mono_8000", {OutputCodec::Mp3, 8000, 1, 16}, 8000, 1, "mp3", false, 0.9},
+    // A wide take reaches every codec as 16 bits.
+    {"ima_adpcm_of_24_bits",
+     {OutputCodec::ImaAdpcm, 44100, 2},
+     44100,
+     2,
+     "adpcm_ima_wav",
+     true,
+     0.99,
+     true},
+    {"pcm16_resampled_of_24_bits",
+     {OutputCodec::Pcm16, 22050, 1},
+     44100,
+     2,
+     "pcm_s16le",
+     true,
+     0.999,
+     true},
+    {"mp3_of_24_bits", {OutputCodec::Mp3, 44100, 2, 128}, 44100, 2, "mp3", false, 0.99, true},
+    {"gsm_of_24_bits", {OutputCodec::Gsm, 8000, 1}, 44100, 2, "gsm_ms", true, 0.9, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, CodecFileTest, ::testing::ValuesIn(kCases),
