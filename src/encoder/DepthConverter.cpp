@@ -16,10 +16,10 @@ SampleFormat Packed(SampleFormat format) {
 
 DepthConverter::DepthConverter(SampleFormat from, SampleFormat to, SampleFormat captured)
     : from_(from), to_(Packed(to)), inBytes_(InfoOf(from).bytes), outBytes_(InfoOf(to_).bytes),
-      outBits_(InfoOf(to_).validBits), outFloat_(InfoOf(to_).isFloat),
+      outFloat_(InfoOf(to_).isFloat), full_(std::ldexp(1.0, InfoOf(to_).validBits - 1)),
       // A 16-bit block holds no more than 16 bits, whatever the take was said to be.
-      dither_(!outFloat_ &&
-              outBits_ < (from == SampleFormat::S16 ? 16 : InfoOf(captured).validBits)) {}
+      dither_(!outFloat_ && InfoOf(to_).validBits <
+                                (from == SampleFormat::S16 ? 16 : InfoOf(captured).validBits)) {}
 
 float DepthConverter::Read(const std::uint8_t* at) const {
   if (from_ == SampleFormat::S16) {
@@ -36,10 +36,9 @@ void DepthConverter::Write(float value, std::uint8_t* at) {
     std::memcpy(at, &value, sizeof value);
     return;
   }
-  const double full = std::ldexp(1.0, outBits_ - 1);
-  double x = static_cast<double>(value) * full;
+  double x = static_cast<double>(value) * full_;
   if (dither_) x += noise_.Next();
-  x = std::isnan(x) ? 0.0 : std::clamp(x, -full, full - 1.0);
+  x = std::isnan(x) ? 0.0 : std::clamp(x, -full_, full_ - 1.0);
   // The default rounding mode: to nearest, ties to even.
   const auto v = static_cast<std::int64_t>(std::nearbyint(x));
   for (std::size_t i = 0; i < outBytes_; ++i)

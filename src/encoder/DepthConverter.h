@@ -46,8 +46,8 @@ private:
   SampleFormat to_;
   std::size_t inBytes_;
   std::size_t outBytes_;
-  int outBits_;
   bool outFloat_;
+  double full_; // 2^(N-1) for the file's N bits
   bool dither_;
   TpdfDither noise_;
 };
