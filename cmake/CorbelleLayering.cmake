@@ -1,7 +1,7 @@
 # The layering docs/architecture.md describes, checked at configure time over every target's link
 # dependencies, followed recursively through our own libraries:
-# - the pure layers (common, dsp, effectparameters, capture, encoder, engine, remote, display,
-#   dialogs, settings) and every platform interface library link no Qt, no system library found
+# - the pure layers (common, dsp, effectparameters, inputs, capture, encoder, engine, remote,
+#   display, dialogs, settings) and every platform interface library link no Qt, no system library found
 #   through pkg-config (ALSA, FFmpeg...), no backend and no fake; they build and test without a
 #   display or a sound card;
 # - no other library under src/ links Qt, except the app, the settings window and the backends;
@@ -11,7 +11,8 @@
 # Backends and fakes are the libraries declared with corbelle_library(... BACKEND|FAKE ...).
 # A violation stops the configuration and names the chain of libraries that brought it in.
 
-set(CORBELLE_PURE_TARGETS corbelle_common corbelle_dsp corbelle_effectparameters corbelle_capture
+set(CORBELLE_PURE_TARGETS corbelle_common corbelle_dsp corbelle_effectparameters corbelle_inputs
+    corbelle_capture
     corbelle_encoder corbelle_engine corbelle_remote corbelle_display corbelle_dialogs
     corbelle_settings corbelle_takes)
 # Programs that run without a display: of Qt they link the core and D-Bus alone, so no platform

@@ -11,18 +11,19 @@ set(CORBELLE_LAYERS
   "platform/audio=common platform/system platform/desktop"
   "dsp=common"
   "effectparameters=common dsp"
+  "inputs=common platform dsp"
   "capture=common platform"
   "encoder=common platform"
   "display=common platform"
   "dialogs=common platform"
   "options=common platform dsp effectparameters encoder"
-  "engine=common platform capture dsp encoder"
+  "engine=common platform capture dsp encoder inputs"
   "remote=common platform capture dsp encoder engine"
   "settings=common platform dsp effectparameters encoder engine"
   "takes=common platform encoder engine"
   "fxsettings=common platform dsp effectparameters display"
-  "app=common platform capture dsp effectparameters encoder display dialogs options engine remote settings fxsettings takes"
-  "tools=common platform capture dsp effectparameters encoder display options engine remote settings")
+  "app=common platform capture dsp effectparameters encoder inputs display dialogs options engine remote settings fxsettings takes"
+  "tools=common platform capture dsp effectparameters encoder inputs display options engine remote settings")
 
 # The layer a path of the project belongs to ("src/platform/audio/wavein/X.cpp" -> platform/audio,
 # "src/dsp/Echo.h" -> dsp, "tools/corbelle-rec/main.cpp" -> tools), or "" for none.
