@@ -10,12 +10,13 @@ namespace corbelle::platform {
 
 namespace {
 
-// The ratio is numerator / kDenominator, in steps of 3.8 ppm; the joiner's loop follows the
-// position of the sound, so it moves between two steps where the drift lies between them. A
-// prime: libspeexdsp 1.2.1 reduces the fraction, and changes between ratios that reduce to other
-// denominators make it read before its memory; with a prime it is this one or 1/1. Above about
-// 400 000 it does so whatever the fraction (docs/decisions/0013).
-constexpr std::uint32_t kDenominator = 262'139;
+// The ratio is numerator / kDenominator, in steps of 15 ppm; the joiner's loop follows the
+// position of the sound, so it moves between two steps where the drift lies between them. At a
+// change libspeexdsp 1.2.1 scales its place between two input frames, a fraction of the old
+// denominator, to the new one in 32 bits, and where that overflows it keeps the new ratio's
+// numbers but not its step, and later reads outside its filter. Below 2^16 it cannot overflow
+// (docs/decisions/0013).
+constexpr std::uint32_t kDenominator = 65'521;
 // Speex's default: 64 taps, the sound unchanged to 20 kHz at 44.1 kHz (docs/decisions/0013).
 constexpr int kQuality = SPEEX_RESAMPLER_QUALITY_DEFAULT;
 
@@ -43,9 +44,10 @@ std::unique_ptr<Resampler> SpeexResampler::Make(int channels, int rate) {
 
 double SpeexResampler::SetRatio(double inputPerOutput) {
   const auto numerator = static_cast<std::uint32_t>(std::llround(inputPerOutput * kDenominator));
-  if (numerator != numerator_) {
+  if (numerator != numerator_ &&
+      speex_resampler_set_rate_frac(state_, numerator, kDenominator, rate_, rate_) ==
+          RESAMPLER_ERR_SUCCESS) {
     numerator_ = numerator;
-    speex_resampler_set_rate_frac(state_, numerator_, kDenominator, rate_, rate_);
   }
   return static_cast<double>(numerator_) / kDenominator;
 }
