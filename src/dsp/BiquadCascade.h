@@ -114,7 +114,6 @@ public:
 private:
   using Doubles4 = dsp::Doubles4;
   static constexpr std::size_t kLanes = 4;
-  static constexpr bool kFloat = std::is_same_v<Sample, float>;
   static constexpr std::size_t kMaxQuads = (kMaxFilters * Channels + kLanes - 1) / kLanes;
 
   // Four biquad lanes of one vector, per lane the arithmetic of BiquadState::Step.
@@ -133,16 +132,13 @@ private:
       dsp::Unit<Sample>(samples, x);
       dsp::StoredAsFloat(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2, y);
       x2 = x1;
-      y2 = y1;
-      if constexpr (kFloat) { // as BiquadState::Next: the tamed output is also remembered
+      if constexpr (std::is_same_v<Sample, float>)
         x1 = x;
-        dsp::TameLanes(y, y1);
-        result = y1;
-      } else {
+      else
         dsp::StoredAsFloat(x, x1);
-        y1 = y;
-        dsp::UnitToSample(y, result);
-      }
+      y2 = y1;
+      y1 = y;
+      dsp::FromUnit<Sample>(y, result);
     }
     void StepLanes(const Doubles4& samples, const dsp::Mask4& active, Doubles4& result) {
       const SectionQuad before = *this;

@@ -3,6 +3,7 @@
 #include "dsp/BiquadCoefficients.h"
 #include "dsp/SampleArithmetic.h"
 
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -27,16 +28,14 @@ struct BiquadState {
     return dsp::UnitToSample(Step(c, dsp::SampleToUnit(s)));
   }
 
-  // One sample of a block of either type. A float sample's output is also what the filter
-  // remembers, tamed (dsp::KeptFloat), so that no memory is left at infinity.
+  // One sample of a block of either type: its output kept as a sample (dsp::FromUnit).
   template <class Sample> Sample Next(const BiquadCoefficients& c, Sample s) {
-    if constexpr (std::is_same_v<Sample, float>) {
-      const float y = dsp::KeptFloat(Step(c, s));
-      y1 = y;
-      return y;
-    } else {
-      return Sample16(c, s);
-    }
+    return dsp::FromUnit<Sample>(Step(c, dsp::Unit(s)));
+  }
+
+  // False where a float block drove the memory to infinity, which the recursion would keep.
+  bool Finite() const {
+    return std::isfinite(x1) && std::isfinite(x2) && std::isfinite(y1) && std::isfinite(y2);
   }
 };
 

@@ -6,6 +6,7 @@
 #include "dsp/StereoParts.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace corbelle {
 
@@ -80,6 +81,17 @@ void Equalizer::Reset() {
 
 // Where the processor has them, the four lanes of a step take one instruction each.
 template <class Sample> void Equalizer::Process(const ChainBlockOf<Sample>& block) {
+  ProcessBands(block);
+  if constexpr (std::is_same_v<Sample, float>) RestartIfNotFinite();
+}
+
+void Equalizer::RestartIfNotFinite() {
+  for (auto& band : states_)
+    for (auto& state : band)
+      if (!state.Finite()) state = BiquadState{};
+}
+
+template <class Sample> void Equalizer::ProcessBands(const ChainBlockOf<Sample>& block) {
   if (changing_) {
     ProcessChange(block);
     changing_ = false;

@@ -16,7 +16,7 @@ namespace corbelle {
 
 // A row of peaking bands spread geometrically from 80 Hz to a third of the rate, each bandwidth
 // ln(top / 80) / 4 octaves, run one after another over the block, each keeping its output as a
-// sample (limited to the range of a 16-bit sample, or tamed: see BiquadState::Next). Each channel
+// sample (limited to the range of a 16-bit sample, or tamed: see SampleArithmetic.h). Each channel
 // has its own memory in every band; the channels share the designs. Init designs every band, which
 // clears their memory. Change designs them anew and keeps their memory, and over the next block
 // each band's coefficients move in a straight line from the old design to the new one, so that a
@@ -80,6 +80,11 @@ private:
     cascade.RunWith(samples, source);
   }
 
+  template <class Sample> void ProcessBands(const ChainBlockOf<Sample>& block);
+  // A float block far past full scale can drive a band's memory beyond the float range, where
+  // the recursion would keep it: the block that does so is the last it spoils, as the band
+  // starts again from rest. (A 16-bit block stays within the bands' reach.)
+  void RestartIfNotFinite();
   void Design(const ChainFormat& format, const Settings& settings);
   template <class Sample> void ProcessChange(const ChainBlockOf<Sample>& block);
 

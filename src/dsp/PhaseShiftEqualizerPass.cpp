@@ -7,12 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 namespace corbelle {
 
 namespace {
 
-// Frames the phase shifter runs ahead of the bands in stereo.
+// Frames the phase shifter runs ahead of the bands.
 constexpr std::size_t kShifterLead = 4;
 
 } // namespace
@@ -23,6 +24,7 @@ template <class Sample> void PhaseShiftEqualizerPass::Process(const ChainBlockOf
   else
     ProcessChannels(block);
   shifter_.RestartIfNotFinite();
+  if constexpr (std::is_same_v<Sample, float>) bands_.RestartIfNotFinite();
 }
 
 template <class Sample>
@@ -35,8 +37,21 @@ void PhaseShiftEqualizerPass::ProcessChannels(const ChainBlockOf<Sample>& block)
     dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
       // A local of the loop's own version, so that its state stays in registers.
       PhaseShiftKernel kernel = shifter.Kernel(c);
-      auto shifted = [&kernel](Sample s) CORBELLE_DSP_INLINE { return kernel.Next(s); };
-      bands.ProcessFrom(StridedBlockOf<Sample>::Channel(block, c, channels), c, shifted);
+      const auto samples = StridedBlockOf<Sample>::Channel(block, c, channels);
+      const std::size_t count = samples.size();
+      std::size_t ahead = 0; // samples through the phase shifter
+      // The shifter runs ahead of the bands, as in stereo (below).
+      Sample waiting[kShifterLead] = {};
+      for (std::size_t k = 0; k < kShifterLead && ahead < count; ++k)
+        waiting[k] = kernel.Next(samples[ahead++]);
+      auto shifted = [&](Sample) CORBELLE_DSP_INLINE {
+        const Sample next = waiting[0];
+        for (std::size_t k = 0; k + 1 < kShifterLead; ++k)
+          waiting[k] = waiting[k + 1];
+        if (ahead < count) waiting[kShifterLead - 1] = kernel.Next(samples[ahead++]);
+        return next;
+      };
+      bands.ProcessFrom(samples, c, shifted);
       shifter.Keep(c, kernel);
     });
 }
