@@ -97,18 +97,23 @@ template <class Sample> void Equalizer::ProcessBands(const ChainBlockOf<Sample>&
     changing_ = false;
     return;
   }
+  auto frame = [](const Sample* f) CORBELLE_DSP_INLINE {
+    return dsp::Doubles2{static_cast<double>(f[0]), static_cast<double>(f[1])};
+  };
   if (channels_ == 2) {
     const auto lone = [this](std::size_t channel, Sample s) { return Next(channel, s); };
-    const auto whole = [this](std::span<Sample> frames) CORBELLE_DSP_INLINE {
-      auto frame = [](const Sample* f) CORBELLE_DSP_INLINE {
-        return dsp::Doubles2{static_cast<double>(f[0]), static_cast<double>(f[1])};
-      };
-      ProcessFramesFrom(StridedBlockOf<Sample>(frames, 0, 2), frame);
+    const auto whole = [this, &frame](std::span<Sample> frames) CORBELLE_DSP_INLINE {
+      ProcessFramesFrom(StridedBlockOf<Sample>(frames, 0, 2), 0, frame);
     };
     StereoParts(block).Run(lone, whole);
     return;
   }
-  for (std::size_t c = 0; c < channels_; ++c)
+  const std::size_t pairs = ChannelPairs(block, channels_);
+  for (std::size_t first = 0; first < 2 * pairs; first += 2)
+    dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+      ProcessFramesFrom(StridedBlockOf<Sample>(block.samples, first, channels_), first, frame);
+    });
+  for (std::size_t c = 2 * pairs; c < channels_; ++c)
     dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
       auto unchanged = [](Sample s) CORBELLE_DSP_INLINE { return s; };
       ProcessFrom(StridedBlockOf<Sample>::Channel(block, c, channels_), c, unchanged);

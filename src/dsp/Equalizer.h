@@ -52,15 +52,18 @@ private:
   // The one loop besides Process that runs the bands, fed by the phase shifter.
   friend class PhaseShiftEqualizerPass;
 
-  // The frames of a stereo block through the bands, both channels at once, each frame first taken
-  // through source (see BiquadCascadeOf::RunWith); then one channel's samples through the bands,
+  // The frames of two neighbouring channels (first and first + 1, see ChannelPairs) through the
+  // bands, both at once, each frame first taken through source (see BiquadCascadeOf::RunWith);
+  // then one channel's samples through the bands,
   // each sample first taken through source (see BiquadCascade::RunWith).
   template <class Sample, class Source>
-  CORBELLE_DSP_INLINE void ProcessFramesFrom(StridedBlockOf<Sample> frames, Source& source) {
+  CORBELLE_DSP_INLINE void ProcessFramesFrom(StridedBlockOf<Sample> frames, std::size_t first,
+                                             Source& source) {
     BiquadCascadeOf<2, Sample> cascade;
     for (std::size_t i = 0; i < bands_.size(); ++i)
       if (bands_[i].Enabled())
-        cascade.Add(bands_[i].Coefficients(), std::span<BiquadState, 2>(states_[i].data(), 2));
+        cascade.Add(bands_[i].Coefficients(),
+                    std::span<BiquadState, 2>(states_[i].data() + first, 2));
     cascade.RunWith(frames, source);
   }
 

@@ -3,6 +3,9 @@
 #include "dsp/ChainEffect.h"
 #include "dsp/Equalizer.h"
 #include "dsp/PhaseShifter.h"
+#include "dsp/StridedBlock.h"
+
+#include <cstddef>
 
 namespace corbelle {
 
@@ -30,9 +33,12 @@ public:
   template <class Sample> void Process(const ChainBlockOf<Sample>& block);
 
 private:
-  // Each channel on its own, one after another: mono, and 3 to 8 channels.
+  // 1 and 3 to 8 channels: pairs of channels (see ChannelPairs), then each channel left on its own.
   template <class Sample> void ProcessChannels(const ChainBlockOf<Sample>& block);
   template <class Sample> void ProcessStereo(const ChainBlockOf<Sample>& block);
+  // The frames of two neighbouring channels, first and first + 1, in place.
+  template <class Sample>
+  CORBELLE_DSP_INLINE void ProcessPair(StridedBlockOf<Sample> frames, std::size_t first);
 
   PhaseShifter& shifter_;
   Equalizer& bands_;

@@ -114,12 +114,12 @@ void PhaseShifter::Keep(std::size_t channel, const PhaseShiftKernel& kernel) {
   states_[channel] = kernel.Finish();
 }
 
-StereoPhaseShiftKernel PhaseShifter::StereoKernel() const {
-  return StereoPhaseShiftKernel(states_[0], states_[1], settings_);
+StereoPhaseShiftKernel PhaseShifter::StereoKernel(std::size_t first) const {
+  return StereoPhaseShiftKernel(states_[first], states_[first + 1], settings_);
 }
 
-void PhaseShifter::Keep(const StereoPhaseShiftKernel& kernel) {
-  kernel.Finish(states_[0], states_[1]);
+void PhaseShifter::Keep(std::size_t first, const StereoPhaseShiftKernel& kernel) {
+  kernel.Finish(states_[first], states_[first + 1]);
 }
 
 template <class Sample> Sample PhaseShifter::Next(std::size_t channel, Sample s) {
@@ -137,6 +137,19 @@ void PhaseShifter::RestartIfNotFinite() {
     }
 }
 
+template <class Sample>
+CORBELLE_DSP_INLINE inline void PhaseShifter::ProcessPair(StridedBlockOf<Sample> frames,
+                                                          std::size_t first) {
+  StereoPhaseShiftKernel kernel = StereoKernel(first); // a local of its version, kept in registers
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    Sample* frame = &frames[i];
+    const dsp::Doubles2 out = kernel.Next(frame);
+    frame[0] = static_cast<Sample>(out[0]);
+    frame[1] = static_cast<Sample>(out[1]);
+  }
+  Keep(first, kernel);
+}
+
 template <class Sample> void PhaseShifter::Process(const ChainBlockOf<Sample>& block) {
   if (changing_) {
     ProcessChange(block);
@@ -150,7 +163,12 @@ template <class Sample> void PhaseShifter::Process(const ChainBlockOf<Sample>& b
     ProcessStereo(block);
     return;
   }
-  for (std::size_t c = 0; c < channels_; ++c) {
+  const std::size_t pairs = ChannelPairs(block, channels_);
+  for (std::size_t first = 0; first < 2 * pairs; first += 2)
+    dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+      ProcessPair(StridedBlockOf<Sample>(block.samples, first, channels_), first);
+    });
+  for (std::size_t c = 2 * pairs; c < channels_; ++c) {
     const auto samples = StridedBlockOf<Sample>::Channel(block, c, channels_);
     PhaseShiftKernel kernel = Kernel(c);
     for (std::size_t i = 0; i < samples.size(); ++i)
@@ -164,13 +182,7 @@ template <class Sample> void PhaseShifter::Process(const ChainBlockOf<Sample>& b
 template <class Sample> void PhaseShifter::ProcessStereo(const ChainBlockOf<Sample>& block) {
   const auto lone = [this](std::size_t channel, Sample s) { return Next(channel, s); };
   const auto whole = [this](std::span<Sample> frames) CORBELLE_DSP_INLINE {
-    StereoPhaseShiftKernel kernel = StereoKernel(); // a local of this version, kept in registers
-    for (std::size_t i = 0; i < frames.size(); i += 2) {
-      const dsp::Doubles2 out = kernel.Next(&frames[i]);
-      frames[i] = static_cast<Sample>(out[0]);
-      frames[i + 1] = static_cast<Sample>(out[1]);
-    }
-    Keep(kernel);
+    ProcessPair(StridedBlockOf<Sample>(frames, 0, 2), 0);
   };
   StereoParts(block).Run(lone, whole);
   RestartIfNotFinite();

@@ -3,6 +3,7 @@
 #include "dsp/ChainEffect.h"
 #include "dsp/PhaseShiftKernel.h"
 #include "dsp/StereoPhaseShiftKernel.h"
+#include "dsp/StridedBlock.h"
 
 #include <array>
 #include <cstddef>
@@ -64,14 +65,17 @@ private:
   // that ran away.
   PhaseShiftKernel Kernel(std::size_t channel) const;
   void Keep(std::size_t channel, const PhaseShiftKernel& kernel);
-  // The same for both channels of a stereo stream at once.
-  StereoPhaseShiftKernel StereoKernel() const;
-  void Keep(const StereoPhaseShiftKernel& kernel);
+  // The same for two neighbouring channels at once, first and first + 1.
+  StereoPhaseShiftKernel StereoKernel(std::size_t first) const;
+  void Keep(std::size_t first, const StereoPhaseShiftKernel& kernel);
   // One sample of a channel.
   template <class Sample> Sample Next(std::size_t channel, Sample s);
   void RestartIfNotFinite();
 
   template <class Sample> void ProcessStereo(const ChainBlockOf<Sample>& block);
+  // The frames of two neighbouring channels (see ChannelPairs), in place.
+  template <class Sample>
+  CORBELLE_DSP_INLINE void ProcessPair(StridedBlockOf<Sample> frames, std::size_t first);
 
   PhaseShiftKernel::Settings settings_;
   bool at0Hz_ = false; // of the settings in force

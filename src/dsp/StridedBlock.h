@@ -43,4 +43,15 @@ private:
 
 using StridedBlock = StridedBlockOf<std::int16_t>;
 
+// How many pairs of neighbouring channels of a block of 3 to 8 channels an effect runs through
+// its stereo loop, two channels in the lanes of one vector: all of them where the block is whole
+// frames from the first channel, as captured; none where it is cut inside a frame. A channel left
+// over, and every channel of a cut block, goes on its own. Pair p is channels 2p and 2p + 1: a
+// StridedBlockOf(block.samples, 2p, channels) of its frames' first samples.
+template <class Sample>
+std::size_t ChannelPairs(const ChainBlockOf<Sample>& block, std::size_t channels) {
+  const bool whole = block.firstChannel == 0 && block.samples.size() % channels == 0;
+  return channels > 2 && whole ? channels / 2 : 0;
+}
+
 } // namespace corbelle
