@@ -49,9 +49,9 @@ template <class Sample, class Before> void RunBlocks(benchmark::State& state, Be
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kBlockSamples));
   // The figure the chain's targets are set in: the cost of one sample, whatever the channels.
-  state.counters["ns_per_sample"] = benchmark::Counter(
-      static_cast<double>(kBlockSamples) * 1e-9,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_sample"] = benchmark::Counter(static_cast<double>(kBlockSamples),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
 }
 
 template <class Sample> void ProcessBlock(benchmark::State& state) {
