@@ -86,9 +86,13 @@ void EffectCases(benchmark::internal::Benchmark* b) {
 }
 
 // A 16-bit take's blocks, and a wide take's float blocks.
-BENCHMARK(ProcessBlock<std::int16_t>)->Apply(EffectCases);
-BENCHMARK(ProcessBlock<float>)->Apply(EffectCases);
-BENCHMARK(ProcessBlockAfterAChange<std::int16_t>)->Apply(EffectCases);
-BENCHMARK(ProcessBlockAfterAChange<float>)->Apply(EffectCases);
+BENCHMARK(ProcessBlock<std::int16_t>)->Name("ProcessBlock")->Apply(EffectCases);
+BENCHMARK(ProcessBlock<float>)->Name("ProcessFloatBlock")->Apply(EffectCases);
+BENCHMARK(ProcessBlockAfterAChange<std::int16_t>)
+    ->Name("ProcessBlockAfterAChange")
+    ->Apply(EffectCases);
+BENCHMARK(ProcessBlockAfterAChange<float>)
+    ->Name("ProcessFloatBlockAfterAChange")
+    ->Apply(EffectCases);
 
 } // namespace
