@@ -38,27 +38,24 @@ void PhaseShiftEqualizerPass::ProcessChannels(const ChainBlockOf<Sample>& block)
   // Plain references for the loop to capture, which it then reaches without a load through this.
   PhaseShifter& shifter = shifter_;
   Equalizer& bands = bands_;
-  for (std::size_t c = 2 * pairs; c < channels; ++c)
-    dsp::RunVersioned([&]() CORBELLE_DSP_INLINE {
+  for (std::size_t c = 2 * pairs; c < channels; ++c) {
+    const auto one = [&]() CORBELLE_DSP_INLINE {
       // A local of the loop's own version, so that its state stays in registers.
       PhaseShiftKernel kernel = shifter.Kernel(c);
       const auto samples = StridedBlockOf<Sample>::Channel(block, c, channels);
-      const std::size_t count = samples.size();
-      std::size_t ahead = 0; // samples through the phase shifter
-      // The shifter runs ahead of the bands, as in ProcessPair.
-      Sample waiting[kShifterLead] = {};
-      for (std::size_t k = 0; k < kShifterLead && ahead < count; ++k)
-        waiting[k] = kernel.Next(samples[ahead++]);
-      auto shifted = [&](Sample) CORBELLE_DSP_INLINE {
-        const Sample next = waiting[0];
-        for (std::size_t k = 0; k + 1 < kShifterLead; ++k)
-          waiting[k] = waiting[k + 1];
-        if (ahead < count) waiting[kShifterLead - 1] = kernel.Next(samples[ahead++]);
-        return next;
-      };
+      // No lead here as in ProcessPair: with one, the AVX-512 version of an optimised build
+      // (GCC 12) gave other samples, which ChainGolden found.
+      auto shifted = [&kernel](Sample v) CORBELLE_DSP_INLINE { return kernel.Next(v); };
       bands.ProcessFrom(samples, c, shifted);
       shifter.Keep(c, kernel);
-    });
+    };
+    // For float samples GCC 12's AVX-512 code of this loop is the slower by a third
+    // (docs/decisions/0013).
+    if constexpr (std::is_same_v<Sample, float>)
+      dsp::RunVersionedUpToAvx2(one);
+    else
+      dsp::RunVersioned(one);
+  }
 }
 
 template <class Sample>

@@ -46,4 +46,19 @@ template <class Body> void RunVersioned(Body&& body) {
 #endif
 }
 
+// The same with at most the AVX2 version, for a loop whose AVX-512 code is the slower: the
+// AVX-512 build of the tests runs the AVX2 code too, as the program does on such a processor.
+template <class Body> void RunVersionedUpToAvx2(Body&& body) {
+#if defined(CORBELLE_DSP_ONLY_default)
+  RunDefault(body);
+#elif defined(CORBELLE_DSP_ONLY_avx2) || defined(CORBELLE_DSP_ONLY_avx512)
+  RunAvx2(body);
+#else
+  if (ChosenVersion() == VectorVersion::kDefault)
+    RunDefault(body);
+  else
+    RunAvx2(body);
+#endif
+}
+
 } // namespace corbelle::dsp
