@@ -50,7 +50,7 @@ void PhaseShiftEqualizerPass::ProcessChannels(const ChainBlockOf<Sample>& block)
       shifter.Keep(c, kernel);
     };
     // For float samples GCC 12's AVX-512 code of this loop is the slower by a third
-    // (docs/decisions/0013).
+    // (docs/decisions/0014).
     if constexpr (std::is_same_v<Sample, float>)
       dsp::RunVersionedUpToAvx2(one);
     else
