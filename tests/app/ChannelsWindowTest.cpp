@@ -2,6 +2,7 @@
 // stereo box, named on the level bars, handed to the take and remembered.
 #include "MainWindowFixture.h"
 
+#include "platform/desktop/canvas/PictureBox.h"
 #include "support/WhileModal.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 namespace corbelle::testing {
 namespace {
@@ -112,6 +114,37 @@ TEST_F(ChannelsWindow, CancelKeepsTheChoiceAndRecordingLocksIt) {
   EXPECT_FALSE(form_->findChild<QAction*>("mnuChannels")->isEnabled());
   Control<QPushButton>("cmdDo")->click();
   EXPECT_TRUE(form_->findChild<QAction*>("mnuChannels")->isEnabled());
+}
+
+// A device of four channels: a take of all four shows, on the left bar, the louder of channels 1
+// and 3 and on the right the louder of 2 and 4 (numbered channels go left and right by turns).
+class FourChannelDevice : public ChannelsWindow {
+protected:
+  void BeforeTheWindow() override { waveIn_->SetChannels(4); }
+};
+
+TEST_F(FourChannelDevice, TheBarsShowTheLoudestOfEachSide) {
+  form_->show(); // the display ticks once the window is shown
+  ChooseChannels(4, {0, 1, 2, 3});
+  Control<QPushButton>("cmdDo")->click();
+  ASSERT_TRUE(form_->Engine().Recording().IsRecording());
+  // Channels at 0.25, 0.5, 0.75 and 0.125 of full scale.
+  const std::vector<std::int16_t> frame = {8192, 16384, 24576, 4096};
+  std::vector<std::int16_t> block;
+  for (int i = 0; i < 4096; ++i)
+    block.insert(block.end(), frame.begin(), frame.end());
+  auto* left = Control<platform::PictureBox>("picVUL");
+  auto* right = Control<platform::PictureBox>("picVUR");
+  // Bars of 0.75 and 0.5 of the boxes' 246 pixels: 184 (184.5 to even) and 123.
+  const auto reaches = [](const platform::PictureBox* bar, int end) {
+    return bar->Pixel(end - 1, 4) != bar->BackColor() && bar->Pixel(end, 4) == bar->BackColor();
+  };
+  Deliver(1, block);
+  // The display shows the last block at every tick; three ticks fill the bars' smoothing.
+  QTRY_VERIFY2(reaches(left, 184), "the left bar does not show channel 3's 0.75");
+  QTRY_VERIFY2(reaches(right, 123), "the right bar does not show channel 2's 0.5");
+  EXPECT_EQ(ToolTip("picVUL"), "Left bar: Channel 1, Channel 3");
+  Control<QPushButton>("cmdDo")->click();
 }
 
 } // namespace
