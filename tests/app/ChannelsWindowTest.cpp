@@ -136,6 +136,8 @@ TEST_F(FourChannelDevice, TheBarsShowTheLoudestOfEachSide) {
   ChooseChannels(4, {0, 1, 2, 3});
   Control<QPushButton>("cmdDo")->click();
   ASSERT_TRUE(form_->Engine().Recording().IsRecording());
+  EXPECT_EQ(form_->windowTitle(),
+            "Recording 4 channels: Channel 1, Channel 2, Channel 3, Channel 4 - Corbelle");
   // Channels at 0.25, 0.5, 0.75 and 0.125 of full scale.
   const std::vector<std::int16_t> frame = {8192, 16384, 24576, 4096};
   std::vector<std::int16_t> block;
