@@ -17,16 +17,7 @@ e2e_begin_recording_run "window-channels-${3:-pulse}" 440 "$1" "$2" "${3:-pulse}
 fail=0
 check() { if awk "BEGIN { exit !($2) }"; then echo "ok: $1"; else echo "FAIL: $1" >&2; fail=1; fi; }
 
-pactl load-module module-null-sink sink_name=corbelle_quad channels=4 \
-  channel_map=front-left,front-right,rear-left,rear-right \
-  "sink_properties=\"device.description='Quad Output'\"" >/dev/null
-pacat --playback --latency-msec=50 --raw --format=s16le --rate=44100 --channels=4 \
-  --channel-map=front-left,front-right,rear-left,rear-right --device=corbelle_quad 2>/dev/null \
-  < <(sox -q -n -t raw -r 44100 -c 4 -e signed -b 16 - synth 3600 \
-    sine "${tones[0]}" sine "${tones[1]}" sine "${tones[2]}" sine "${tones[3]}" \
-    remix 1v"${levels[0]}" 2v"${levels[1]}" 3v"${levels[2]}" 4v"${levels[3]}") &
-E2E_PLAYERS="${E2E_PLAYERS:-} $!"
-e2e_wait_for "the tones do not play into the quad sink" e2e_sink_runs corbelle_quad || exit 1
+e2e_play_quad_tones "${tones[@]}" "${levels[@]}" || exit 1
 # The server device records the default source: the quad sink's monitor.
 pactl set-default-source corbelle_quad.monitor
 
