@@ -8,11 +8,10 @@
 namespace corbelle {
 
 // Which of a take's channels each of the window's two level bars shows. Mono drives both bars
-// and stereo one each, as they always have; with more channels the left bar shows the loudest
-// of the channels placed on the left ("Front Left", "Rear Left", "Side Left") and the right bar
-// the loudest of those on the right, while a channel placed on neither side ("Front Center",
-// "Aux 3", "Channel 5") goes left when its number is odd and right when it is even. Should one
-// side get none, every channel goes by its number, so neither bar stays dark.
+// and stereo one each, as they always have; with more channels each bar shows the loudest of the
+// channels on its side, as their names place them (common/ChannelSides, which corbelle-rec's
+// status line reads too): "Front Left" and "Rear Left" left, a centre on both, a channel whose
+// name tells no side ("Aux 3", "Channel 5") left when its number is odd and right when it is even.
 class ChannelBars {
 public:
   enum class Side { Left, Right };
@@ -29,7 +28,8 @@ public:
   // The largest of the side's channels' peaks; the channels the block has no peak for count as
   // silent.
   float Peak(Side side, std::span<const float> peaks) const;
-  // The side's channels by name ("Front Left, Rear Left"), a channel without one by its number.
+  // The side's channels by name ("Front Left, Rear Left"), a channel without one by its number;
+  // "no channel" for a side that has none (four channels all on the left).
   std::string Describe(Side side) const;
 
 private:

@@ -2,6 +2,9 @@
 // stereo box, named on the level bars, handed to the take and remembered.
 #include "MainWindowFixture.h"
 
+#include "common/WavSampleRecord.h"
+#include "platform/desktop/canvas/PictureBox.h"
+#include "support/RunEventsUntil.h"
 #include "support/WhileModal.h"
 
 #include <QAction>
@@ -11,8 +14,15 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <cmath>
+#include <cstring>
+
 namespace corbelle::testing {
 namespace {
+
+// Long enough for the display's ticks on a loaded machine; a wait ends as soon as the picture
+// shows.
+constexpr int kWaitMs = 5000;
 
 class ChannelsWindow : public MainWindowFixture {
 protected:
@@ -112,6 +122,92 @@ TEST_F(ChannelsWindow, CancelKeepsTheChoiceAndRecordingLocksIt) {
   EXPECT_FALSE(form_->findChild<QAction*>("mnuChannels")->isEnabled());
   Control<QPushButton>("cmdDo")->click();
   EXPECT_TRUE(form_->findChild<QAction*>("mnuChannels")->isEnabled());
+}
+
+// A device of four channels: a take of all four shows, on the left bar, the louder of channels 1
+// and 3 and on the right the louder of 2 and 4 (numbered channels go left and right by turns).
+class FourChannelDevice : public ChannelsWindow {
+protected:
+  void BeforeTheWindow() override { waveIn_->SetChannels(4); }
+};
+
+TEST_F(FourChannelDevice, TheBarsShowTheLoudestOfEachSide) {
+  form_->show(); // the display ticks once the window is shown
+  ChooseChannels(4, {0, 1, 2, 3});
+  Control<QPushButton>("cmdDo")->click();
+  ASSERT_TRUE(form_->Engine().Recording().IsRecording());
+  EXPECT_EQ(form_->windowTitle(),
+            "Recording 4 channels: Channel 1, Channel 2, Channel 3, Channel 4 - Corbelle");
+  // Channels at 0.25, 0.5, 0.75 and 0.125 of full scale.
+  const std::vector<std::int16_t> frame = {8192, 16384, 24576, 4096};
+  std::vector<std::int16_t> block;
+  for (int i = 0; i < 4096; ++i)
+    block.insert(block.end(), frame.begin(), frame.end());
+  auto* left = Control<platform::PictureBox>("picVUL");
+  auto* right = Control<platform::PictureBox>("picVUR");
+  // Bars of 0.75 and 0.5 of the boxes' 246 pixels: 184 (184.5 to even) and 123.
+  const auto reaches = [](const platform::PictureBox* bar, int end) {
+    return bar->Pixel(end - 1, 4) != bar->BackColor() && bar->Pixel(end, 4) == bar->BackColor();
+  };
+  Deliver(1, block);
+  // The display shows the last block at every tick; three ticks fill the bars' smoothing.
+  EXPECT_TRUE(test::RunEventsUntil([&] { return reaches(left, 184); }, kWaitMs))
+      << "the left bar does not show channel 3's 0.75";
+  EXPECT_TRUE(test::RunEventsUntil([&] { return reaches(right, 123); }, kWaitMs))
+      << "the right bar does not show channel 2's 0.5";
+  EXPECT_EQ(ToolTip("picVUL"), "Left bar: Channel 1, Channel 3");
+  Control<QPushButton>("cmdDo")->click();
+}
+
+// The samples of a take at that depth, each v at full scale 1.0, as the device gives them.
+std::vector<std::byte> DeviceBytes(SampleFormat format, const std::vector<float>& values) {
+  std::vector<std::byte> bytes;
+  for (const float v : values) {
+    std::uint32_t word = 0;
+    if (format == SampleFormat::F32)
+      std::memcpy(&word, &v, sizeof word);
+    else
+      word = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 8388608.0f)));
+    for (int b = 0; b < 4; ++b)
+      bytes.push_back(static_cast<std::byte>((word >> (8 * b)) & 0xff));
+  }
+  return bytes;
+}
+
+// A float take and a 24-bit one, a 0.5 and a 0.1 channel lifted 12 dB by the amplifier: the left
+// bar passes full scale and shows over, the right one (about 0.4) does not. The effects never
+// clip a wide take; a 24-bit file is clipped only where it is written.
+TEST_F(ChannelsWindow, AWideTakePastFullScaleShowsOver) {
+  constexpr Color kOver = Rgb(255, 0, 255);
+  form_->show(); // the display ticks once the window is shown
+  Control<QComboBox>("cboDev")->setCurrentIndex(0);
+  emit Control<QComboBox>("cboDev")->activated(0);
+  form_->Engine().Effects().SetAmplifyDB(12);
+  Control<QCheckBox>("chkFX2")->click();
+  for (const SampleFormat format : {SampleFormat::F32, SampleFormat::S24In3}) {
+    SCOPED_TRACE(format == SampleFormat::F32 ? "float" : "24 bits");
+    formatChooser_->AnswerWith({"PCM", "44.1 kHz Stereo", WavSampleRecord::Make(format, 44100, 2)});
+    Control<QPushButton>("cmdSelFmt")->click();
+    Control<QPushButton>("cmdDo")->click();
+    ASSERT_TRUE(form_->Engine().Recording().IsRecording());
+    std::vector<float> block;
+    for (int i = 0; i < 1024; ++i)
+      block.insert(block.end(), {0.5f, 0.1f});
+    waveIn_->Fill(1, DeviceBytes(format, block));
+    windows_->Pump();
+    auto* left = Control<platform::PictureBox>("picVUL");
+    auto* right = Control<platform::PictureBox>("picVUR");
+    ASSERT_TRUE(
+        test::RunEventsUntil([&] { return left->Pixel(left->Width() - 1, 4) == kOver; }, kWaitMs))
+        << "the left bar does not show over";
+    EXPECT_NE(right->Pixel(right->Width() - 1, 4), kOver);
+    EXPECT_NE(right->Pixel(90, 4), right->BackColor()) << "the right bar shows no level";
+    Control<QPushButton>("cmdDo")->click();
+    // A take that ended has no level, nor an over.
+    EXPECT_TRUE(test::RunEventsUntil(
+        [&] { return left->Pixel(left->Width() - 1, 4) == left->BackColor(); }, kWaitMs))
+        << "the over stays after the take";
+  }
 }
 
 } // namespace

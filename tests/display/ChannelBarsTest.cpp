@@ -19,16 +19,13 @@ TEST(ChannelBars, EachBarShowsItsSideByNameAndTheRestByNumber) {
       // Two channels are left and right as they lie, whatever their names.
       {{"Front Right", "Front Left"}, {0}, {1}},
       {{"Front Left", "Front Right", "Rear Left", "Rear Right"}, {0, 2}, {1, 3}},
-      // The centre (2) and LFE (6) are on no side: even numbers go right.
+      // The centre (2) is on both sides; the LFE (6), on none, goes right as an even number.
       {{"Front Left", "Front Center", "Front Right", "Side Left", "Side Right", "LFE"},
-       {0, 3},
+       {0, 1, 3},
        {1, 2, 4, 5}},
       {{"Front Left-of-center", "Aux 1", "Aux 2", "Front Right-of-center"}, {0, 2}, {1, 3}},
-      // "Leftover" holds no word "Left".
-      {{"Leftover", "Aux 1", "Aux 2"}, {0, 2}, {1}},
       {{"", "", "", "", ""}, {0, 2, 4}, {1, 3}},
-      // A side with none would stay dark: every channel goes by its number.
-      {{"Left", "Left", "Rear Left"}, {0, 2}, {1}},
+      {{"Left", "Left", "Rear Left"}, {0, 1, 2}, {}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::Message()
@@ -49,6 +46,7 @@ TEST(ChannelBars, APeakIsTheLoudestOfTheSideAndNamesSayWhich) {
   EXPECT_EQ(bars.Peak(Side::Left, std::vector<float>{}), 0.0f);
   EXPECT_EQ(bars.Describe(Side::Left), "Front Left, Rear Left");
   EXPECT_EQ(bars.Describe(Side::Right), "Channel 2, Rear Right");
+  EXPECT_EQ(ChannelBars({"Left", "Left", "Rear Left"}).Describe(Side::Right), "no channel");
 }
 
 } // namespace

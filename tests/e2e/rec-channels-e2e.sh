@@ -14,16 +14,8 @@ readonly tones=(300 500 700 900)
 fail=0
 check() { if awk "BEGIN { exit !($2) }"; then echo "ok: $1"; else echo "FAIL: $1" >&2; fail=1; fi; }
 
-pactl load-module module-null-sink sink_name=corbelle_quad channels=4 \
-  channel_map=front-left,front-right,rear-left,rear-right \
-  "sink_properties=\"device.description='Quad Output'\"" >/dev/null
 # Each channel its own tone, at half of full scale.
-pacat --playback --latency-msec=50 --raw --format=s16le --rate=44100 --channels=4 \
-  --channel-map=front-left,front-right,rear-left,rear-right --device=corbelle_quad 2>/dev/null \
-  < <(sox -q -n -t raw -r 44100 -c 4 -e signed -b 16 - synth 3600 \
-    sine "${tones[0]}" sine "${tones[1]}" sine "${tones[2]}" sine "${tones[3]}" vol 0.5) &
-E2E_PLAYERS="${E2E_PLAYERS:-} $!"
-e2e_wait_for "the tones do not play into the quad sink" e2e_sink_runs corbelle_quad || exit 1
+e2e_play_quad_tones "${tones[@]}" || exit 1
 monitor=$(e2e_source_description corbelle_quad.monitor)
 echo "monitor: $monitor"
 

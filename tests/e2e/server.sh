@@ -64,6 +64,25 @@ e2e_play_tone() {
     e2e_wait_for "the monitor of $sink does not carry the tone" e2e_monitor_sounds "$sink"
 }
 
+# e2e_play_quad_tones F1 F2 F3 F4 [G1 G2 G3 G4]: a null sink of four channels, corbelle_quad
+# ("Quad Output": front left, front right, rear left, rear right), into whose channels a player
+# puts a tone each, Fn Hz at Gn of full scale (half where no gains are given), for an hour, at
+# e2e_play_tone's latency; returns once the sink runs.
+e2e_play_quad_tones() {
+  local -r map=front-left,front-right,rear-left,rear-right
+  local gains=("${@:5:4}")
+  [ ${#gains[@]} -eq 4 ] || gains=(0.5 0.5 0.5 0.5)
+  pactl load-module module-null-sink sink_name=corbelle_quad channels=4 channel_map=$map \
+    "sink_properties=\"device.description='Quad Output'\"" >/dev/null
+  pacat --playback --latency-msec=50 --raw --format=s16le --rate=44100 --channels=4 \
+    --channel-map=$map --device=corbelle_quad 2>/dev/null \
+    < <(sox -q -n -t raw -r 44100 -c 4 -e signed -b 16 - synth 3600 \
+      sine "$1" sine "$2" sine "$3" sine "$4" \
+      remix 1v"${gains[0]}" 2v"${gains[1]}" 3v"${gains[2]}" 4v"${gains[3]}") &
+  E2E_PLAYERS="${E2E_PLAYERS:-} $!"
+  e2e_wait_for "the tones do not play into the quad sink" e2e_sink_runs corbelle_quad
+}
+
 e2e_sink_runs() { pactl list short sinks | awk -v s="$1" '$2 == s && $NF == "RUNNING" { f = 1 } END { exit !f }'; }
 
 # The peak (full scale 1) of 0.1 s of SINK's monitor, recorded within 5 s; nothing when the
