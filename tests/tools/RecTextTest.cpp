@@ -170,7 +170,7 @@ TEST(RecOptionsTest, ReadsTheChannelsAndThoseOfTheDevicePicked) {
     std::int16_t channels;
     std::vector<std::int16_t> pick;
   } cases[] = {
-      {{"a.wav", "--channels", "1"}, 1, {}},
+      {{"a.wav", "--channels", "6"}, 6, {}},
       {{"a.wav", "--pick", "4,3"}, 2, {4, 3}},
       {{"a.wav", "--channels", "1", "--pick", "12"}, 1, {12}},
       {{"a.wav", "--stereo", "--channels", "2"}, 2, {}},
