@@ -40,6 +40,33 @@ void BM_BufferRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_BufferRoundTrip);
 
+// The same for a 24-bit take of channels 3 and 4 of a 4-channel device: the device's bytes
+// turned into the take's float block on the way (the 16-bit take above is handed its buffer).
+void BM_WideBufferRoundTrip(benchmark::State& state) {
+  auto windows = std::make_shared<platform::WindowRegistry>();
+  auto waveIn = std::make_shared<platform::FakeWaveIn>(windows);
+  waveIn->SetChannels(4);
+  waveIn->RefreshDevices();
+  WaveInRecorder recorder({waveIn, std::make_shared<platform::FakeMixer>(), windows,
+                           std::make_shared<platform::FakeEventLog>(),
+                           std::make_shared<platform::FakeMessageBox>()});
+  float sum = 0;
+  recorder.OnGotFloatData(
+      [&](std::span<float> samples, std::int32_t& length) { sum += samples[0] + length; });
+  recorder.StartRecord(TakeFormat{44100, 2, SampleFormat::S24In4}, {3, 4});
+  // A buffer of the same 2560 frames: four channels of four bytes.
+  const std::vector<std::int32_t> block(2560 * 4, 256);
+  std::size_t round = 0;
+  for (auto _ : state) {
+    waveIn->Fill(1, std::as_bytes(std::span(block)));
+    windows->Pump();
+    if (++round % 4096 == 0) waveIn->ClearLog();
+  }
+  benchmark::DoNotOptimize(sum);
+  recorder.StopRecord();
+}
+BENCHMARK(BM_WideBufferRoundTrip);
+
 void BM_DispatchOfAnUnwatchedMessage(benchmark::State& state) {
   auto windows = std::make_shared<platform::WindowRegistry>();
   HookOwner owner;

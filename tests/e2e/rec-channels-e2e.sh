@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # corbelle-rec's channels on a private PulseAudio or PipeWire server: a null sink of four
 # channels plays a tone of its own into each (300, 500, 700 and 900 Hz); its monitor recorded
-# with --pick 3,4 is a stereo take of channels 3 and 4, in that order (and 4,3 the other way
-# round), and a pick past its four channels is refused naming them. Each channel's tone is read
-# by sox's rough frequency of that channel alone. The takes are kept.
+# with --channels 4 holds four channels, each with its tone, and with --pick 3,4 a stereo take of
+# channels 3 and 4, in that order (and 4,3 the other way round), and a pick past its four
+# channels is refused naming them. Each channel's tone is read by sox's rough frequency of that
+# channel alone. The takes are kept.
 #   rec-channels-e2e.sh CORBELLE_REC_BINARY ARTIFACT_DIR pulse|pipewire
 set -euo pipefail
 # shellcheck source=rec-run.sh
@@ -55,6 +56,10 @@ take pick34 --pick 3,4
 holds pick34 "${tones[2]}" "${tones[3]}"
 take pick43 --pick 4,3
 holds pick43 "${tones[3]}" "${tones[2]}"
+
+echo "step: --channels 4"
+take all4 --channels 4
+holds all4 "${tones[@]}"
 
 echo "step: a pick past the device's channels"
 status=0

@@ -2,9 +2,11 @@
 # corbelle-rec's depths on a private PulseAudio or PipeWire server, whose null sink mixes in
 # float (PulseAudio's made so with format=float32le; PipeWire's graph is float):
 # - bit-exact at 24 bits: a 24-bit file of noise played into the sink and recorded from its
-#   monitor with --format pcm24 holds the file sample for sample. The file is found in the take
+#   monitor with --format pcm24 holds the noise sample for sample. The noise is found in the take
 #   where its first 4096 frames match it exactly (what a cross-correlation peaks at when the two
-#   are the same), and then compared whole, byte for byte.
+#   are the same), and then compared whole, byte for byte. A second of silence comes before it:
+#   a null sink that starts to render a player drops what it rendered before its monitor's
+#   stream took it (some ms), which the silence takes.
 # - float headroom: a tone at -6 dBFS recorded with --format float --amplify 12 peaks at +6 dBFS
 #   in the file (ffmpeg's astats reads float past full scale); the same with --format pcm24 is
 #   clipped at full scale.
@@ -18,7 +20,7 @@ e2e_begin_rec_run "rec-depth-$3" 440 "$1" "$2" "$3"
 fail=0
 check() { if awk "BEGIN { exit !($2) }"; then echo "ok: $1"; else echo "FAIL: $1" >&2; fail=1; fi; }
 
-pactl load-module module-null-sink sink_name=corbelle_float format=float32le rate=44100 \
+pactl load-module module-null-sink sink_name=corbelle_float format=float32le rate=48000 \
   channels=2 "sink_properties=\"device.description='Float Output'\"" >/dev/null
 monitor=$(e2e_source_description corbelle_float.monitor)
 echo "monitor: $monitor"
@@ -31,13 +33,14 @@ peak_db() {
 
 echo "step: 24 bits, sample for sample"
 source24="$work/noise24.wav"
-sox -q -n -r 44100 -c 2 -b 24 "$source24" synth 2 whitenoise vol 0.5
+sox -q -n -r 48000 -c 2 -b 24 "$source24" synth 2 whitenoise vol 0.5
+cp "$source24" "$artifacts/noise24-$3.wav"
 take24="$work/take24.wav"
-e2e_spawn rec24 "$binary" "$take24" --line "$monitor" --format pcm24 --duration 5 || exit 1
+e2e_spawn rec24 "$binary" "$take24" --line "$monitor" --format pcm24 --rate 48000 --duration 6 || exit 1
 # The take runs before the file plays: its header is written at the first block.
 e2e_wait_for "the 24-bit take does not begin" test -s "$take24" || exit 1
-sox -q "$source24" -t raw -e signed -b 24 - |
-  pacat --playback --latency-msec=50 --raw --format=s24le --rate=44100 --channels=2 \
+sox -q "$source24" -t raw -e signed -b 24 - pad 1 0.5 |
+  pacat --playback --latency-msec=50 --raw --format=s24le --rate=48000 --channels=2 \
     --device=corbelle_float 2>/dev/null
 e2e_wait_for "the 24-bit take does not end" e2e_has_ended rec24 || exit 1
 read -r status _ <<<"$(e2e_end_of rec24 0)"
@@ -68,12 +71,17 @@ check "the 24-bit file is found in the take" "\"$offset\" != \"none\""
 check "the take holds the 24-bit file sample for sample" "$same == 1"
 
 echo "step: float headroom"
-e2e_play_tone 1000 corbelle_float || exit 1
+# At the sink's own rate: a resampler's ripple would pass the tone's peak.
+pacat --playback --latency-msec=50 --raw --format=s16le --rate=48000 --channels=2 \
+  --device=corbelle_float 2>/dev/null \
+  < <(sox -q -n -t raw -r 48000 -c 2 -e signed -b 16 - synth 3600 sine 1000 vol 0.5) &
+E2E_PLAYERS="${E2E_PLAYERS:-} $!"
+e2e_wait_for "the tone does not play into the float sink" e2e_sink_runs corbelle_float || exit 1
 for format in float pcm24; do
   take="$work/amplified-$format.wav"
   status=0
   timeout -k 2 30 "$binary" "$take" --line "$monitor" --format "$format" --amplify 12 \
-    --duration 1 2>"$work/amplified-$format.log" || status=$?
+    --rate 48000 --duration 1 2>"$work/amplified-$format.log" || status=$?
   cp "$take" "$artifacts/amplified-$format-$3.wav" 2>/dev/null || true
   peak=$(peak_db "$take")
   echo "--format $format --amplify 12 of a -6 dBFS tone: peak $peak dBFS"

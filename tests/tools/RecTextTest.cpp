@@ -170,7 +170,7 @@ TEST(RecOptionsTest, ReadsTheChannelsAndThoseOfTheDevicePicked) {
     std::int16_t channels;
     std::vector<std::int16_t> pick;
   } cases[] = {
-      {{"a.wav", "--channels", "1"}, 1, {}},
+      {{"a.wav", "--channels", "6"}, 6, {}},
       {{"a.wav", "--pick", "4,3"}, 2, {4, 3}},
       {{"a.wav", "--channels", "1", "--pick", "12"}, 1, {12}},
       {{"a.wav", "--stereo", "--channels", "2"}, 2, {}},
@@ -286,7 +286,7 @@ TEST(StatusLineTest, TheStateComesFirstAndTheLineFitsEightyColumns) {
 }
 
 // Up to two channels a bar each; more show the loudest left and right, as their names place
-// them or, unnamed, in turn.
+// them or, unnamed or centred, by their number, as the window's bars do.
 TEST(StatusLineTest, PeaksAreABarAChannelOrTheLoudestSides) {
   const struct {
     std::vector<float> peaks;
@@ -299,7 +299,7 @@ TEST(StatusLineTest, PeaksAreABarAChannelOrTheLoudestSides) {
       {{0.1f, 0.2f, 0.5f, 0.3f},
        {"Front Left", "Front Right", "Rear Right", "Rear Left"},
        {9830, 16384}},
-      {{0.1f, 0.2f, 0.4f}, {"Front Left", "Front Right", "Front Center"}, {13107, 13107}},
+      {{0.1f, 0.2f, 0.4f}, {"Front Left", "Front Right", "Front Center"}, {13107, 6554}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(StatusLine::Peaks(c.peaks, c.names), c.bars);

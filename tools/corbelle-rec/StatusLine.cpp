@@ -1,6 +1,6 @@
 #include "corbelle-rec/StatusLine.h"
 
-#include "common/ChannelSides.h"
+#include "display/ChannelBars.h"
 #include "display/StatusFormat.h"
 
 #include <algorithm>
@@ -33,8 +33,12 @@ std::vector<std::int32_t> StatusLine::Peaks(std::span<const float> channelPeaks,
       peaks.push_back(onBar(peak));
     return peaks;
   }
-  for (const float side : LoudestSides(channelPeaks, names))
-    peaks.push_back(onBar(side));
+  // The window's two bars, by the same sides.
+  std::vector<std::string> named(names.begin(), names.end());
+  named.resize(channelPeaks.size());
+  const ChannelBars bars(std::move(named));
+  for (const auto side : {ChannelBars::Side::Left, ChannelBars::Side::Right})
+    peaks.push_back(onBar(bars.Peak(side, channelPeaks)));
   return peaks;
 }
 

@@ -28,7 +28,8 @@ public:
   };
 
   // The bars' peaks of the take's channels' peaks (full scale 1.0): one a channel up to two, and
-  // for more the loudest of the left and of the right channels, as their names place them.
+  // for more the loudest of the left and of the right channels as the window's bars take them
+  // (ChannelBars).
   static std::vector<std::int32_t> Peaks(std::span<const float> channelPeaks,
                                          std::span<const std::string> names);
   // "0:02.5  431 KB  part 2  2 markers  L [#########           ] R [#########           ]  lost 0",
