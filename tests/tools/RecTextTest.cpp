@@ -286,7 +286,7 @@ TEST(StatusLineTest, TheStateComesFirstAndTheLineFitsEightyColumns) {
 }
 
 // Up to two channels a bar each; more show the loudest left and right, as their names place
-// them or, unnamed or centred, by their number, as the window's bars do.
+// them (a centre channel on both) or, unnamed, by their number, as the window's bars do.
 TEST(StatusLineTest, PeaksAreABarAChannelOrTheLoudestSides) {
   const struct {
     std::vector<float> peaks;
@@ -299,7 +299,8 @@ TEST(StatusLineTest, PeaksAreABarAChannelOrTheLoudestSides) {
       {{0.1f, 0.2f, 0.5f, 0.3f},
        {"Front Left", "Front Right", "Rear Right", "Rear Left"},
        {9830, 16384}},
-      {{0.1f, 0.2f, 0.4f}, {"Front Left", "Front Right", "Front Center"}, {13107, 6554}},
+      {{0.1f, 0.2f, 0.4f}, {"Front Left", "Front Right", "Front Center"}, {13107, 13107}},
+      {{0.4f, 0.2f, 0.1f}, {"Front Left", "Front Right", "Front Center"}, {13107, 6554}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(StatusLine::Peaks(c.peaks, c.names), c.bars);
