@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -42,11 +43,18 @@ void BM_DisplayTick(benchmark::State& state) {
   QImageCanvas vuL = Box(246, 13, Rgb(240, 240, 240));
   QImageCanvas vuR = Box(246, 13, Rgb(240, 240, 240));
   corbelle::LiveDisplay display(freq, ampl, vuL, vuR);
+  // The block as the controller hands it to the display: full scale 1.0, and each channel's peak.
   const auto block = Block();
+  std::vector<float> samples(block.size());
+  std::vector<float> peaks(2, 0.0f);
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    samples[i] = static_cast<float>(block[i]) / 32768.0f;
+    peaks[i % 2] = std::max(peaks[i % 2], std::abs(samples[i]));
+  }
   std::int32_t ms = 0;
   std::uint64_t bytes = 46;
   for (auto _ : state) {
-    auto texts = display.Tick(block, ms += 25, true, true, bytes += 4410);
+    auto texts = display.Tick({samples, peaks}, ms += 25, true, bytes += 4410);
     benchmark::DoNotOptimize(texts);
   }
 }
