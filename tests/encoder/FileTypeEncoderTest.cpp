@@ -183,7 +183,10 @@ TEST_F(FileTypeEncoderTest, TheTakeIsCapturedAtTheOutputsDepth) {
   for (const FileType& type : FileType::All()) {
     if (type.IsWav()) continue;
     encoder_.ChooseType(type);
-    EXPECT_EQ(encoder_.TakeSampleFormat(), type.takeFormat) << type.name;
+    // FLAC at its default 16 bits; the lossy types in float.
+    EXPECT_EQ(encoder_.TakeSampleFormat(),
+              type.depth.bits.empty() ? SampleFormat::F32 : SampleFormat::S16)
+        << type.name;
   }
 }
 
