@@ -279,6 +279,17 @@ void RememberedSettings::LoadOutput(const Reader& read, Remembered& r) const {
           return static_cast<std::int32_t>(*v);
         });
     if (setting) r.codecSettings[type.extension] = *setting;
+    if (type.depth.rememberedKey.empty()) continue;
+    const auto bits = read.Read<std::uint16_t>(
+        type.depth.rememberedKey.c_str(), "a depth the type's chooser offers",
+        [&type](const std::string& t) -> std::optional<std::uint16_t> {
+          const auto v = SettingsText::ToInt(t);
+          if (!v || *v < 0 || *v > kMaxCodecSetting ||
+              !type.HasDepth(static_cast<std::uint16_t>(*v)))
+            return std::nullopt;
+          return static_cast<std::uint16_t>(*v);
+        });
+    if (bits) r.codecBits[type.extension] = *bits;
   }
   const auto* files = files_.get();
   r.folder = read.Read<std::string>(kFolder, "an existing folder",
@@ -399,6 +410,10 @@ void RememberedSettings::Save(const Remembered& r) {
     if (const auto kept = r.codecSettings.find(type.extension);
         !type.IsWav() && kept != r.codecSettings.end())
       s.SetValue(type.setting.rememberedKey, SettingsText::FromInt(kept->second));
+  for (const auto& type : FileType::All())
+    if (const auto kept = r.codecBits.find(type.extension);
+        !type.depth.rememberedKey.empty() && kept != r.codecBits.end())
+      s.SetValue(type.depth.rememberedKey, SettingsText::FromInt(kept->second));
   s.SetValue(kFolder, r.folder);
   s.SetValue(kEffectsUsed, SettingsText::FromInt(r.effects.used));
   SaveEffects(r.effects);
