@@ -140,9 +140,10 @@ std::int32_t SoundFileEncoder::Open(const WaveFormat& input, const std::string& 
                                    .Blocks();
   if (resampling_ && !resampler_.Open(*acm_, input, resampled)) return ENC_INITFAILED;
   // A float take into a file of integers; one said to be 16-bit is float all the same.
-  quantizer_.reset();
+  converter_.reset();
   if (floatInput_ && !Row().depth.bits.empty())
-    quantizer_.emplace(captured_ == SampleFormat::S16 ? SampleFormat::F32 : captured_, bits_);
+    converter_.emplace(SampleFormat::F32, bits_ == 24 ? SampleFormat::S24In3 : SampleFormat::S16,
+                       captured_ == SampleFormat::S16 ? SampleFormat::F32 : captured_);
   lastReason_.clear();
   output_ = given ? std::make_unique<platform::InPlaceReplacement>(std::move(given), name)
                   : files_->Replace(name, lastReason_);
@@ -219,15 +220,19 @@ std::int32_t SoundFileEncoder::Write(std::span<const std::uint8_t> bytes) {
 }
 
 SoundFileWriter::Status SoundFileEncoder::WriteFloats(const float* samples, std::int64_t frames) {
-  if (!quantizer_) return writer_->Write(samples, frames);
-  const std::span<const float> in(samples, static_cast<std::size_t>(frames) * channels_);
-  if (quantizer_->Bits() == 16) {
-    shorts_.resize(in.size());
-    quantizer_->Convert(in, shorts_);
-    return writer_->Write(shorts_.data(), frames);
+  if (!converter_) return writer_->Write(samples, frames);
+  const std::size_t values = static_cast<std::size_t>(frames) * channels_;
+  converter_->Convert({reinterpret_cast<const std::uint8_t*>(samples), values * sizeof(float)},
+                      converted_);
+  if (converter_->OutputSampleBytes() == 2)
+    return writer_->Write(reinterpret_cast<const std::int16_t*>(converted_.data()), frames);
+  // Packed 24-bit samples, sign-extended into the writer's integers.
+  integers_.resize(values);
+  for (std::size_t i = 0; i < values; ++i) {
+    const std::uint8_t* at = converted_.data() + 3 * i;
+    const auto packed = static_cast<std::uint32_t>(at[0] | at[1] << 8 | at[2] << 16);
+    integers_[i] = static_cast<std::int32_t>(packed << 8) >> 8;
   }
-  integers_.resize(in.size());
-  quantizer_->Convert(in, integers_);
   return writer_->Write(integers_.data(), frames);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/SampleFormat.h"
-#include "encoder/DitherQuantizer.h"
+#include "encoder/DepthConverter.h"
 #include "encoder/FileType.h"
 #include "encoder/OutputChoice.h"
 #include "encoder/PartSizeForecast.h"
@@ -29,7 +29,7 @@ namespace corbelle {
 // types describe any length; a part limit is kept by forecasting each file's size
 // (PartSizeForecast). A 16-bit take's samples go to the writer as they are; a wide take's float
 // samples go to the lossy codecs as they are, and into a FLAC file's 16 or 24 bits through a
-// DitherQuantizer (dithered where the take was captured at more bits than the file holds).
+// DepthConverter (dithered where the take was captured at more bits than the file holds).
 class SoundFileEncoder : public TakeEncoder, public OutputChoice {
 public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -150,9 +150,9 @@ private:
   std::uint16_t bits_ = 16;
   std::map<platform::SoundFileType, Choice> kept_; // of the types not chosen
   SampleFormat captured_ = SampleFormat::S16;
-  bool floatInput_ = false;                  // of the file open
-  std::optional<DitherQuantizer> quantizer_; // a float input into a FLAC file's integers
-  std::vector<std::int16_t> shorts_;
+  bool floatInput_ = false;                 // of the file open
+  std::optional<DepthConverter> converter_; // a float input into a FLAC file's integers
+  std::vector<std::uint8_t> converted_;
   std::vector<std::int32_t> integers_;
   WaveFormat capture_ = WaveFormat::MakePcm(44100, 2, 16);
   WaveFormat input_; // of the file open
