@@ -160,6 +160,7 @@ void EffectOptions::Declare(CommandLine& line) {
                const std::uint16_t bits = format.bits;
                std::string error = ReadFormat(value, format);
                format.bits = bits;
+               format.given = true;
                return error;
              });
   line.Value(

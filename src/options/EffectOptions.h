@@ -37,6 +37,8 @@ struct EffectOptions {
     // --bits: the bits a sample of a file of a type with a choice of depth holds (FLAC: 16 or
     // 24); 0 when not given.
     std::uint16_t bits = 0;
+    // Whether --format was given (its pcm16 is then no default a program may change).
+    bool given = false;
   };
   static std::vector<std::string> FormatNames();
   // Every bit rate MP3 offers at one rate or another, in kbit/s.

@@ -111,12 +111,17 @@ std::optional<FileType> FxProcessor::OutputType(const std::string& name) const {
   return std::nullopt;
 }
 
-bool FxProcessor::PrepareWav(const FxOptions& options, const WaveFormat& source,
+// A WAV file keeps a wide input's depth (PCM 24, PCM 32, float) unless --format says otherwise.
+bool FxProcessor::PrepareWav(const FxOptions& options, const TakeFormat& take,
                              std::string& misfit) {
   misfit = options::FormatFit::Misfit(options.effects.format, FileType::Wav());
   if (!misfit.empty()) return false;
-  const auto setup =
-      options.effects.OutputSetup(static_cast<std::int32_t>(source.samplesPerSec), source.channels);
+  // What is possible is what is possible from 16-bit samples of the rate and channels; the
+  // encoder brings a wide take's float blocks to the format itself.
+  const auto source = WaveFormat::MakePcm(static_cast<std::uint32_t>(take.rate),
+                                          static_cast<std::uint16_t>(take.channels), 16);
+  auto setup = options.effects.OutputSetup(take.rate, take.channels);
+  if (take.IsWide() && !options.effects.format.given) setup.codec = SameDepth(take.captured);
   // The record of a fixed format such as GSM names its own rate and channels, so the setup read
   // back from it must be the one asked for.
   const auto matched = platform::CodecFormats::Match(source, platform::CodecFormats::Record(setup));
@@ -132,11 +137,19 @@ bool FxProcessor::PrepareWav(const FxOptions& options, const WaveFormat& source,
   return true;
 }
 
-// A file of more bits than 16 is read as float for every type but WAV, whose encoder takes
-// 16-bit samples here.
-TakeFormat FxProcessor::TakeOf(const SoundFileReader& reader, const FileType& type) {
-  return {reader.Rate(), static_cast<std::int16_t>(reader.Channels()),
-          type.IsWav() ? SampleFormat::S16 : reader.Depth()};
+TakeFormat FxProcessor::TakeOf(const SoundFileReader& reader) {
+  return {reader.Rate(), static_cast<std::int16_t>(reader.Channels()), reader.Depth()};
+}
+
+// The WAV sample format of a wide take's depth: PCM 24 for 24 bits, PCM 32, float.
+platform::OutputCodec FxProcessor::SameDepth(SampleFormat captured) {
+  using platform::OutputCodec;
+  for (const OutputCodec codec : {OutputCodec::Pcm24, OutputCodec::Pcm32, OutputCodec::Float}) {
+    const auto& info = InfoOf(*platform::CodecFormats::SampleFormatOf(codec));
+    if (info.validBits == InfoOf(captured).validBits && info.isFloat == InfoOf(captured).isFloat)
+      return codec;
+  }
+  return OutputCodec::Pcm16;
 }
 
 // A sound file keeps the input's rate and channels and takes only its own codec's setting; a
@@ -183,10 +196,10 @@ int FxProcessor::Run(const FxOptions& options) {
     return Fail("cannot write", options.output,
                 "the extension names no file type this tool writes (" + FileType::Extensions() +
                     "; a device or a pipe without one takes WAV)");
-  const TakeFormat take = TakeOf(reader, *type);
+  const TakeFormat take = TakeOf(reader);
   const WaveFormat source = take.Blocks();
   std::string misfit;
-  if (!(type->IsWav() ? PrepareWav(options, source, misfit)
+  if (!(type->IsWav() ? PrepareWav(options, take, misfit)
                       : PrepareSound(*type, options, take, misfit)))
     return Fail("cannot write", options.output, misfit);
   encoder_.CapturedFormat(take.captured);
