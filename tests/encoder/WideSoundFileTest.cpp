@@ -56,11 +56,8 @@ bool WriteTake(SoundFileEncoder& encoder, const TakeFormat& take, const std::str
 // Every sample of the file as sox reads it, as a signed integer of bits.
 std::vector<std::int32_t> SoxSamples(const std::string& path, int bits) {
   const std::string raw = path + ".s32";
-  std::filesystem::remove(raw);
-  RunCommand("sox '" + path + "' -t s32 '" + raw + "'");
-  const auto bytes = ReadBytes(raw);
-  std::vector<std::int32_t> samples(bytes.size() / 4);
-  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
+  auto samples =
+      test::SamplesWrittenBy<std::int32_t>("sox '" + path + "' -t s32 '" + raw + "'", raw);
   for (auto& s : samples)
     s >>= 32 - bits;
   return samples;
@@ -68,12 +65,8 @@ std::vector<std::int32_t> SoxSamples(const std::string& path, int bits) {
 
 std::vector<float> FfmpegFloats(const std::string& path) {
   const std::string raw = path + ".f32";
-  std::filesystem::remove(raw);
-  RunCommand("ffmpeg -v error -y -i '" + path + "' -f f32le -acodec pcm_f32le '" + raw + "'");
-  const auto bytes = ReadBytes(raw);
-  std::vector<float> samples(bytes.size() / 4);
-  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
-  return samples;
+  return test::SamplesWrittenBy<float>(
+      "ffmpeg -v error -y -i '" + path + "' -f f32le -acodec pcm_f32le '" + raw + "'", raw);
 }
 
 // The correlation of a and b from offset lag of b on.
