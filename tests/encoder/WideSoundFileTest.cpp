@@ -110,6 +110,38 @@ TEST_F(WideFlacTest, A24BitTakeIntoA24BitFileComesBackSampleForSample) {
   EXPECT_EQ(SoxSamples(path, 24), values);
 }
 
+// What a crash leaves of a 24-bit take: the file as it stands after a second of blocks says it
+// is 24 bits and how many frames it holds (STREAMINFO, brought up to date as frames go out),
+// and those are the take's first, sample for sample.
+TEST_F(WideFlacTest, A24BitFileCutOffMidTakeSaysItsDepthAndTheFramesItHolds) {
+  const TakeFormat take{kRate, 1, SampleFormat::S24In4};
+  std::vector<float> samples(kRate);
+  std::vector<std::int32_t> values(samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    values[i] = static_cast<std::int32_t>((static_cast<std::int64_t>(i) * 7919 * 7919) % 16777216) -
+                8388608;
+    samples[i] = static_cast<float>(values[i]) / 8388608.0F;
+  }
+  auto encoder = MakeEncoder(SoundFileType::Flac);
+  ASSERT_TRUE(encoder->SetBits(24));
+  const std::string path = dir_.File("take.flac");
+  encoder->CapturedFormat(take.captured);
+  ASSERT_EQ(encoder->Encoder_EncoderInit(take.Blocks(), path), TakeEncoder::ENC_OK);
+  std::int32_t used = 0;
+  ASSERT_EQ(
+      encoder->Encoder_Encode(samples.data(), static_cast<std::int32_t>(samples.size() * 4), used),
+      TakeEncoder::ENC_OK);
+  const std::string cut = dir_.File("cut.flac");
+  test::WriteBytes(cut, ReadBytes(path));
+  EXPECT_EQ(RunCommand("metaflac --show-bps '" + cut + "'"), "24");
+  const auto held = std::stoll(RunCommand("metaflac --show-total-samples '" + cut + "'"));
+  EXPECT_GT(held, kRate / 2);
+  const auto read = SoxSamples(cut, 24);
+  ASSERT_EQ(static_cast<std::int64_t>(read.size()), held);
+  EXPECT_TRUE(std::equal(read.begin(), read.end(), values.begin()));
+  EXPECT_EQ(encoder->Encoder_EncoderClose(), TakeEncoder::ENC_OK);
+}
+
 // A tone loud and one only a few steps of the file's depth high, each taken at more bits than
 // the file holds: the error (what sox reads less the take at the file's scale) is TPDF dither's,
 // 0.5 LSB RMS, where rounding alone gives 0.29 and a pattern of the tone; it owes nothing to the
