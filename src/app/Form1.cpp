@@ -504,6 +504,10 @@ void Form1::RestoreFileType() {
     for (const auto& [extension, setting] : remembered_.codecSettings)
       if (const auto type = FileType::OfName("." + extension); type && type->sound)
         sound->SetSettingOf(*type->sound, setting);
+  if (SoundFileEncoder* sound = encoder.Sound())
+    for (const auto& [extension, bits] : remembered_.codecBits)
+      if (const auto type = FileType::OfName("." + extension); type && type->sound)
+        sound->SetBitsOf(*type->sound, bits);
   if (const auto type = FileType::OfName("." + remembered_.fileType)) encoder.ChooseType(*type);
 }
 
@@ -569,7 +573,11 @@ void Form1::RememberOutput() {
   remembered_.formatTag = output.FormatTag();
   if (SoundFileEncoder* sound = engine_->FileTypes().Sound())
     for (const FileType& type : engine_->FileTypes().Types())
-      if (type.sound) remembered_.codecSettings[type.extension] = sound->SettingOf(*type.sound);
+      if (type.sound) {
+        remembered_.codecSettings[type.extension] = sound->SettingOf(*type.sound);
+        if (!type.depth.bits.empty())
+          remembered_.codecBits[type.extension] = sound->BitsOf(*type.sound);
+      }
   Remember();
 }
 

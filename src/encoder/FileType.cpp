@@ -16,8 +16,8 @@ using platform::SoundFileType;
 
 namespace {
 
-std::string Sampled(const FileType&, const WaveFormat& capture, std::int32_t) {
-  return FormatDescription::Sampled(capture.samplesPerSec, 16, capture.channels);
+std::string Sampled(const FileType&, const WaveFormat& file, std::int32_t) {
+  return FormatDescription::Sampled(file.samplesPerSec, file.bitsPerSample, file.channels);
 }
 
 std::string Quality(const FileType&, const WaveFormat& capture, std::int32_t value) {
@@ -33,7 +33,17 @@ std::string BitRate(const FileType& type, const WaveFormat& capture, std::int32_
 }
 
 // Uncompressed frames; FLAC passes its input only by its frames' headers.
-double Uncompressed(const SoundFileSetup& setup) { return 2.0 * setup.channels; }
+double Uncompressed(const SoundFileSetup& setup) { return setup.bits / 8.0 * setup.channels; }
+
+SampleFormat OfFileSamples(const WaveFormat& file) {
+  constexpr std::uint16_t kTagFloat = 3;
+  if (file.formatTag == kTagFloat) return SampleFormat::F32;
+  if (file.formatTag != WaveFormat::kTagPcm || file.bitsPerSample <= 16) return SampleFormat::S16;
+  return file.bitsPerSample <= 24 ? SampleFormat::S24In4 : SampleFormat::S32;
+}
+
+// The lossy codecs are fed float samples, so nothing of a take is lost before they have it.
+SampleFormat FloatSamples(const WaveFormat&) { return SampleFormat::F32; }
 
 // Half as much again as Vorbis's nominal rate at the quality for two channels at 44.1 kHz.
 double VorbisGuess(const SoundFileSetup& setup) {
@@ -55,7 +65,17 @@ const std::vector<FileType>& FileType::All() {
   // at 128 kbit/s are transparent enough for speech and most music in stereo. libsndfile takes
   // Opus from 6 kbit/s a channel to 256 in all: 16 to 256 is what mono and stereo both get.
   static const std::vector<FileType> types{
-      {"WAV", "wav", std::nullopt, "", {}, 0, EncoderWAV::kMaxFileSize, Sampled, Uncompressed},
+      {"WAV",
+       "wav",
+       std::nullopt,
+       "",
+       {},
+       0,
+       EncoderWAV::kMaxFileSize,
+       Sampled,
+       Uncompressed,
+       {},
+       OfFileSamples},
       {"FLAC",
        "flac",
        SoundFileType::Flac,
@@ -75,7 +95,9 @@ const std::vector<FileType>& FileType::All() {
        0,
        0,
        Sampled,
-       Uncompressed},
+       Uncompressed,
+       {{16, 24}, "Output/FlacBits"},
+       OfFileSamples},
       {"Ogg Vorbis",
        "ogg",
        SoundFileType::Vorbis,
@@ -95,7 +117,9 @@ const std::vector<FileType>& FileType::All() {
        0,
        0,
        Quality,
-       VorbisGuess},
+       VorbisGuess,
+       {},
+       FloatSamples},
       {"Opus",
        "opus",
        SoundFileType::Opus,
@@ -115,7 +139,9 @@ const std::vector<FileType>& FileType::All() {
        48000,
        0,
        BitRate,
-       OpusGuess},
+       OpusGuess,
+       {},
+       FloatSamples},
       {"MP3",
        "mp3",
        SoundFileType::Mp3,
@@ -135,7 +161,9 @@ const std::vector<FileType>& FileType::All() {
        0,
        0,
        BitRate,
-       Mp3Guess},
+       Mp3Guess,
+       {},
+       FloatSamples},
   };
   return types;
 }
@@ -176,6 +204,12 @@ std::optional<std::int32_t> FileType::Fit(std::uint32_t rate, std::int32_t value
   if (nearest == 0) return std::nullopt;
   return static_cast<std::int32_t>(nearest);
 }
+
+bool FileType::HasDepth(std::uint16_t bits) const {
+  return std::find(depth.bits.begin(), depth.bits.end(), bits) != depth.bits.end();
+}
+
+std::string FileType::DepthText(std::uint16_t bits) { return std::to_string(bits) + " Bit"; }
 
 std::string FileType::Filter() const { return name + " (*." + extension + ")|*." + extension; }
 

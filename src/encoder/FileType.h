@@ -40,6 +40,15 @@ struct FileType {
     std::string rememberedKey;
   };
 
+  // The bits of each sample a file of the type may hold, the chooser's list beside the setting:
+  // FLAC's 16 and 24. None for the codecs that work in float (the lossy types) and for WAV,
+  // whose depth is its format record's.
+  struct Depth {
+    std::vector<std::uint16_t> bits; // the default first
+    // Where the remembered settings keep it ("Output/FlacBits").
+    std::string rememberedKey;
+  };
+
   std::string name;
   std::string extension;
   // The writer's type; nothing for WAV, which EncoderWAV writes.
@@ -56,11 +65,17 @@ struct FileType {
                           std::int32_t setting) = nullptr;
   // Bytes per frame of a file before it has told its own (PartSizeForecast's first guess).
   double (*firstGuess)(const platform::SoundFileSetup& setup) = nullptr;
-  // The sample format a take into a file of the type is captured and carried in
-  // (OutputChoice::TakeSampleFormat); WAV's follows its output format instead.
-  SampleFormat takeFormat = SampleFormat::S16;
+  Depth depth;
+  // The sample format a take into a file of the type is captured and carried in, for the file's
+  // own format record (a FLAC file's: PCM of its bits): 16-bit for 16 bits or fewer and for the
+  // codecs, 24-bit for 24, 32-bit integers for 32, float for float and for the lossy types.
+  SampleFormat (*takeFormat)(const WaveFormat& file) = nullptr;
 
   bool IsWav() const { return !sound.has_value(); }
+  // Whether a file of the type may hold that many bits a sample.
+  bool HasDepth(std::uint16_t bits) const;
+  // "24 Bit", the chooser's words for a depth.
+  static std::string DepthText(std::uint16_t bits);
 
   // The chooser's values at a capture rate, and whether a value is one of them at any rate (a
   // remembered setting).
@@ -80,9 +95,11 @@ struct FileType {
   }
   // The save dialog's filter: "FLAC (*.flac)|*.flac".
   std::string Filter() const;
-  // The format box's description: "44.1 kHz 16 Bit Stereo", "96 kbit/s Stereo (48 kHz)".
-  std::string FormatID(const WaveFormat& capture, std::int32_t value) const {
-    return describe(*this, capture, value);
+  // The format box's description of a file of the type with the setting value, from the record
+  // of its samples (the capture's rate and channels, the file's bits): "44.1 kHz 24 Bit Stereo",
+  // "96 kbit/s Stereo (48 kHz)".
+  std::string FormatID(const WaveFormat& samples, std::int32_t value) const {
+    return describe(*this, samples, value);
   }
 
   // WAV, FLAC, Ogg Vorbis, Opus, MP3, in the save dialog's order; WAV first, the default.

@@ -54,10 +54,6 @@ public:
     wav_->CapturedFormat(captured);
     if (sound_) sound_->CapturedFormat(captured);
   }
-  // The WAV output format's, or the chosen type's row's.
-  SampleFormat TakeSampleFormat() const override {
-    return chosen_.IsWav() ? wav_->TakeSampleFormat() : chosen_.takeFormat;
-  }
   void LimitEndsTake(bool ends) override {
     if (sound_) sound_->LimitEndsTake(ends);
   }
@@ -73,6 +69,8 @@ public:
   std::string FollowCapture(std::int32_t rate, std::int16_t channels) override;
   std::string FormatTag() const override { return Chosen().FormatTag(); }
   std::string FormatID() const override { return Chosen().FormatID(); }
+  // The WAV output format's, or the chosen sound-file type's at its depth.
+  SampleFormat TakeSampleFormat() const override { return Chosen().TakeSampleFormat(); }
   std::uint64_t FileBytes() const override { return Chosen().FileBytes(); }
   std::uint64_t LastFileBytes() const override;
   // The remembered format record is the WAV type's: the sound-file types start from their

@@ -1,5 +1,6 @@
 #include "encoder/SoundFileEncoder.h"
 
+#include "common/TakeFormat.h"
 #include "encoder/FormatFollower.h"
 #include "platform/codecs/acm/CodecFormats.h"
 #include "platform/codecs/acm/FormatDescription.h"
@@ -22,6 +23,7 @@ using platform::SoundFileWriter;
 namespace {
 
 constexpr char kEncoderTag[] = "Corbelle " CORBELLE_VERSION;
+constexpr char kDepthLabel[] = "Bits per sample";
 
 } // namespace
 
@@ -39,12 +41,19 @@ SoundFileEncoder::SoundFileEncoder(std::shared_ptr<platform::FileSystem> files,
 
 SoundFileEncoder::~SoundFileEncoder() { Encoder_EncoderClose(); }
 
+SoundFileEncoder::Choice SoundFileEncoder::DefaultOf(SoundFileType type) {
+  const FileType& row = FileType::Of(type);
+  return {row.setting.byDefault, row.depth.bits.empty() ? std::uint16_t{16} : row.depth.bits[0]};
+}
+
 void SoundFileEncoder::SetType(SoundFileType type) {
   if (type == type_) return;
-  const std::int32_t setting = SettingOf(type);
-  kept_[type_] = setting_;
+  const auto kept = kept_.find(type);
+  const Choice next = kept != kept_.end() ? kept->second : DefaultOf(type);
+  kept_[type_] = {setting_, bits_};
   type_ = type;
-  setting_ = setting;
+  setting_ = next.setting;
+  bits_ = next.bits;
   FollowCapture(static_cast<std::int32_t>(capture_.samplesPerSec),
                 static_cast<std::int16_t>(capture_.channels));
 }
@@ -52,15 +61,38 @@ void SoundFileEncoder::SetType(SoundFileType type) {
 std::int32_t SoundFileEncoder::SettingOf(SoundFileType type) const {
   if (type == type_) return setting_;
   const auto kept = kept_.find(type);
-  return kept != kept_.end() ? kept->second : FileType::Of(type).setting.byDefault;
+  return kept != kept_.end() ? kept->second.setting : DefaultOf(type).setting;
 }
 
 void SoundFileEncoder::SetSettingOf(SoundFileType type, std::int32_t setting) {
   if (type == type_)
     setting_ = setting;
   else
-    kept_[type] = setting;
+    kept_.try_emplace(type, DefaultOf(type)).first->second.setting = setting;
 }
+
+bool SoundFileEncoder::SetBits(std::uint16_t bits) { return SetBitsOf(type_, bits); }
+
+std::uint16_t SoundFileEncoder::BitsOf(SoundFileType type) const {
+  if (type == type_) return bits_;
+  const auto kept = kept_.find(type);
+  return kept != kept_.end() ? kept->second.bits : DefaultOf(type).bits;
+}
+
+bool SoundFileEncoder::SetBitsOf(SoundFileType type, std::uint16_t bits) {
+  if (!FileType::Of(type).HasDepth(bits)) return false;
+  if (type == type_)
+    bits_ = bits;
+  else
+    kept_.try_emplace(type, DefaultOf(type)).first->second.bits = bits;
+  return true;
+}
+
+WaveFormat SoundFileEncoder::FileSamples() const {
+  return WaveFormat::MakePcm(capture_.samplesPerSec, capture_.channels, bits_);
+}
+
+SampleFormat SoundFileEncoder::TakeSampleFormat() const { return Row().takeFormat(FileSamples()); }
 
 std::uint32_t SoundFileEncoder::FileRate(std::uint32_t captureRate) const {
   return Row().FileRate(captureRate);
@@ -95,14 +127,23 @@ std::int32_t SoundFileEncoder::Encoder_EncoderInitIn(const WaveFormat& input,
 std::int32_t SoundFileEncoder::Open(const WaveFormat& input, const std::string& name, bool newTake,
                                     std::unique_ptr<platform::File> given) {
   Encoder_EncoderClose();
-  if (input.samplesPerSec < 1 || input.channels < 1 || input.bitsPerSample != 16 ||
-      !Misfit(input).empty())
+  const auto samples = SampleFormatOf(input);
+  if (input.samplesPerSec < 1 || input.channels < 1 || !samples ||
+      (*samples != SampleFormat::S16 && *samples != SampleFormat::F32) || !Misfit(input).empty())
     return ENC_INITFAILED;
   input_ = input;
+  floatInput_ = *samples == SampleFormat::F32;
   const std::uint32_t rate = FileRate(input.samplesPerSec);
   resampling_ = rate != input.samplesPerSec;
-  if (resampling_ && !resampler_.Open(*acm_, input, WaveFormat::MakePcm(rate, input.channels, 16)))
-    return ENC_INITFAILED;
+  const WaveFormat resampled = TakeFormat{static_cast<std::int32_t>(rate),
+                                          static_cast<std::int16_t>(input.channels), *samples}
+                                   .Blocks();
+  if (resampling_ && !resampler_.Open(*acm_, input, resampled)) return ENC_INITFAILED;
+  // A float take into a file of integers; one said to be 16-bit is float all the same.
+  converter_.reset();
+  if (floatInput_ && !Row().depth.bits.empty())
+    converter_.emplace(SampleFormat::F32, bits_ == 24 ? SampleFormat::S24In3 : SampleFormat::S16,
+                       captured_ == SampleFormat::S16 ? SampleFormat::F32 : captured_);
   lastReason_.clear();
   output_ = given ? std::make_unique<platform::InPlaceReplacement>(std::move(given), name)
                   : files_->Replace(name, lastReason_);
@@ -114,8 +155,8 @@ std::int32_t SoundFileEncoder::Open(const WaveFormat& input, const std::string& 
   }
   channels_ = input.channels;
   const platform::SoundFileSetup setup{
-      type_,       rate, input.channels, setting_, {TitleOf(name), IsoDate(clock_()), kEncoderTag},
-      MarkerRoom()};
+      type_,        rate, input.channels, setting_, {TitleOf(name), IsoDate(clock_()), kEncoderTag},
+      MarkerRoom(), bits_};
   if (writer_->Open(std::move(file), setup) != SoundFileWriter::kOk) {
     // The stream never began, so the name is left as it was (a codec missing, a full disk).
     lastReason_ = writer_->Error();
@@ -134,7 +175,7 @@ std::int32_t SoundFileEncoder::Encoder_Encode(const void* data, std::int32_t len
   used = 0;
   if (!writer_->IsOpen() || length < 0 || (length > 0 && data == nullptr)) return ENC_CONVERTFAILED;
   // Whole frames only; the capture never hands out part of one.
-  const std::size_t frameBytes = std::size_t{2} * channels_;
+  const std::size_t frameBytes = input_.blockAlign;
   const std::size_t fits = FramesThatFit(static_cast<std::size_t>(length) / frameBytes);
   if (fits == 0 && length >= static_cast<std::int32_t>(frameBytes)) return ENC_PARTLIMIT;
   const std::size_t bytes = fits * frameBytes;
@@ -142,15 +183,12 @@ std::int32_t SoundFileEncoder::Encoder_Encode(const void* data, std::int32_t len
   if (bytes > 0 && !std::exchange(dated_, true))
     writer_->SetDate(IsoDate(capturedAt_.value_or(clock_())));
   capturedAt_.reset();
-  const auto* block = static_cast<const std::uint8_t*>(data);
-  std::span<const std::int16_t> samples;
+  std::span<const std::uint8_t> block(static_cast<const std::uint8_t*>(data), bytes);
   if (resampling_) {
-    samples = resampler_.Convert({block, bytes});
+    block = resampler_.Convert(block);
     if (resampler_.Failed()) return ENC_CONVERTFAILED;
-  } else {
-    samples = {reinterpret_cast<const std::int16_t*>(block), bytes / 2};
   }
-  const std::int32_t result = Write(samples);
+  const std::int32_t result = Write(block);
   if (result != ENC_OK) return result;
   const bool whole = bytes + frameBytes > static_cast<std::size_t>(length);
   used = whole ? length : static_cast<std::int32_t>(bytes);
@@ -169,14 +207,33 @@ std::size_t SoundFileEncoder::FramesThatFit(std::size_t frames) {
   return fits >= fileFrames ? frames : static_cast<std::size_t>(fits * inputRate / fileRate);
 }
 
-std::int32_t SoundFileEncoder::Write(std::span<const std::int16_t> samples) {
-  if (samples.empty()) return ENC_OK;
-  forecast_.Wrote(static_cast<std::int64_t>(samples.size() / channels_));
-  if (writer_->Write(samples.data(), static_cast<std::int64_t>(samples.size() / channels_)) ==
-      SoundFileWriter::kOk)
-    return ENC_OK;
+std::int32_t SoundFileEncoder::Write(std::span<const std::uint8_t> bytes) {
+  const auto frames = static_cast<std::int64_t>(bytes.size() / input_.blockAlign);
+  if (frames == 0) return ENC_OK;
+  forecast_.Wrote(frames);
+  const auto status =
+      floatInput_ ? WriteFloats(reinterpret_cast<const float*>(bytes.data()), frames)
+                  : writer_->Write(reinterpret_cast<const std::int16_t*>(bytes.data()), frames);
+  if (status == SoundFileWriter::kOk) return ENC_OK;
   lastReason_ = writer_->Error();
   return ENC_WRITEERROR;
+}
+
+SoundFileWriter::Status SoundFileEncoder::WriteFloats(const float* samples, std::int64_t frames) {
+  if (!converter_) return writer_->Write(samples, frames);
+  const std::size_t values = static_cast<std::size_t>(frames) * channels_;
+  converter_->Convert({reinterpret_cast<const std::uint8_t*>(samples), values * sizeof(float)},
+                      converted_);
+  if (converter_->OutputSampleBytes() == 2)
+    return writer_->Write(reinterpret_cast<const std::int16_t*>(converted_.data()), frames);
+  // Packed 24-bit samples, sign-extended into the writer's integers.
+  integers_.resize(values);
+  for (std::size_t i = 0; i < values; ++i) {
+    const std::uint8_t* at = converted_.data() + 3 * i;
+    const auto packed = static_cast<std::uint32_t>(at[0] | at[1] << 8 | at[2] << 16);
+    integers_[i] = static_cast<std::int32_t>(packed << 8) >> 8;
+  }
+  return writer_->Write(integers_.data(), frames);
 }
 
 std::int32_t SoundFileEncoder::Encoder_ContinueIn(const std::string& name) {
@@ -226,14 +283,25 @@ std::int32_t SoundFileEncoder::SelectFormat(std::int32_t rate, std::int16_t chan
   const auto values = row.Choices(static_cast<std::uint32_t>(rate));
   // The title given is the WAV chooser's; this one names its own type as that one names WAV.
   platform::SettingChooser::Request request{
-      owner, "Select " + FormatTag() + " output format", row.setting.label, {}, 0};
+      owner, "Select " + FormatTag() + " output format", row.setting.label, {}, 0, std::nullopt};
   for (std::size_t i = 0; i < values.size(); ++i) {
     request.choices.push_back(row.ChoiceText(values[i]));
     if (values[i] == setting_) request.current = i;
   }
+  const auto& depths = row.depth.bits;
+  if (!depths.empty()) {
+    request.beside = platform::SettingChooser::List{kDepthLabel, {}, 0};
+    for (std::size_t i = 0; i < depths.size(); ++i) {
+      request.beside->choices.push_back(FileType::DepthText(depths[i]));
+      if (depths[i] == bits_) request.beside->current = i;
+    }
+  }
   const auto chosen = chooser_->Choose(request);
-  if (!chosen || *chosen >= values.size()) return ENC_CANCELLED;
-  setting_ = values[*chosen];
+  if (!chosen || chosen->choice >= values.size() ||
+      (chosen->beside && *chosen->beside >= depths.size()))
+    return ENC_CANCELLED;
+  setting_ = values[chosen->choice];
+  if (chosen->beside) bits_ = depths[*chosen->beside];
   FollowCapture(rate, channels);
   return ENC_OK;
 }
@@ -250,7 +318,7 @@ std::string SoundFileEncoder::FollowCapture(std::int32_t rate, std::int16_t chan
   return {};
 }
 
-std::string SoundFileEncoder::FormatID() const { return Row().FormatID(capture_, setting_); }
+std::string SoundFileEncoder::FormatID() const { return Row().FormatID(FileSamples(), setting_); }
 
 std::string SoundFileEncoder::TitleOf(const std::string& name) {
   const auto slash = name.find_last_of('/');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SampleFormat.h"
+#include "encoder/DepthConverter.h"
 #include "encoder/FileType.h"
 #include "encoder/OutputChoice.h"
 #include "encoder/PartSizeForecast.h"
@@ -25,7 +27,9 @@ namespace corbelle {
 // through a sound-file writer, tagged with its title (the file's name without extension), its
 // start and the program. A type of a fixed rate (Opus's 48000 Hz) is resampled on the way. These
 // types describe any length; a part limit is kept by forecasting each file's size
-// (PartSizeForecast).
+// (PartSizeForecast). A 16-bit take's samples go to the writer as they are; a wide take's float
+// samples go to the lossy codecs as they are, and into a FLAC file's 16 or 24 bits through a
+// DepthConverter (dithered where the take was captured at more bits than the file holds).
 class SoundFileEncoder : public TakeEncoder, public OutputChoice {
 public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -46,6 +50,13 @@ public:
   void SetSetting(std::int32_t setting) { setting_ = setting; }
   platform::SoundFileType Type() const { return type_; }
   std::int32_t Setting() const { return setting_; }
+  // The bits a sample of the next take's file holds, where the type has a choice (FLAC: 16 or
+  // 24), kept for each type as its setting is; false, and nothing changed, for a depth the type
+  // does not hold.
+  bool SetBits(std::uint16_t bits);
+  std::uint16_t Bits() const { return bits_; }
+  std::uint16_t BitsOf(platform::SoundFileType type) const;
+  bool SetBitsOf(platform::SoundFileType type, std::uint16_t bits);
   // Any type's setting, the chosen one's included (a remembered setting).
   std::int32_t SettingOf(platform::SoundFileType type) const;
   void SetSettingOf(platform::SoundFileType type, std::int32_t setting);
@@ -53,7 +64,8 @@ public:
   // test sets another.
   void SetClock(Clock clock) { clock_ = std::move(clock); }
 
-  // The new file takes the name's place at the first block; until then the name is as it was.
+  // The input is 16-bit PCM, or a wide take's 32-bit float (TakeFormat::Blocks). The new file
+  // takes the name's place at the first block; until then the name is as it was.
   std::int32_t Encoder_EncoderInit(const WaveFormat& input, const std::string& name) override;
   std::int32_t Encoder_EncoderInitIn(const WaveFormat& input, const std::string& name,
                                      std::unique_ptr<platform::File> file) override;
@@ -72,6 +84,10 @@ public:
   // A take's own size holds the first block of a file to the forecast too.
   void LimitEndsTake(bool ends) override { forecast_.HoldFirstBlock(ends); }
   std::string Misfit(const WaveFormat& capture) const override;
+  // A float input of a take said to be 16-bit is taken as float.
+  void CapturedFormat(SampleFormat captured) override { captured_ = captured; }
+  // The row's, for a file of the type at the chosen depth.
+  SampleFormat TakeSampleFormat() const override;
   // The system's reason the file could not be created or took no more ("No space left on
   // device"); "" for a codec's own failure.
   const std::string& LastReason() const override { return lastReason_; }
@@ -79,12 +95,13 @@ public:
   std::string Encoder_Description() const override { return Row().name; }
   std::string Encoder_Extension() const override { return Row().extension; }
   // The chooser of the type's setting, "Select Opus output format", listing its choices at rate
-  // and channels (MP3's bit rates depend on the rate); ENC_CANCELLED leaves the setting as it was.
+  // and channels (MP3's bit rates depend on the rate), and FLAC's depths beside them;
+  // ENC_CANCELLED leaves the setting and the depth as they were.
   std::int32_t SelectFormat(std::int32_t rate, std::int16_t channels, std::uintptr_t owner,
                             const std::string& title) override;
   std::string FollowCapture(std::int32_t rate, std::int16_t channels) override;
   std::string FormatTag() const override { return Row().name; }
-  // "44.1 kHz 16 Bit Stereo", "96 kbit/s Stereo (48 kHz)", "quality 5 Stereo".
+  // "44.1 kHz 24 Bit Stereo", "96 kbit/s Stereo (48 kHz)", "quality 5 Stereo".
   std::string FormatID() const override;
   std::uint64_t FileBytes() const override { return writer_->IsOpen() ? writer_->Bytes() : 0; }
   // The writer's count after its close.
@@ -104,10 +121,21 @@ public:
   std::size_t MarkerRoom() const;
 
 private:
+  // What a type keeps while another is chosen.
+  struct Choice {
+    std::int32_t setting;
+    std::uint16_t bits;
+  };
+
   const FileType& Row() const { return FileType::Of(type_); }
+  static Choice DefaultOf(platform::SoundFileType type);
+  // The record of the file's samples at the capture's rate and channels: PCM of the chosen bits.
+  WaveFormat FileSamples() const;
   std::int32_t Open(const WaveFormat& input, const std::string& name, bool newTake,
                     std::unique_ptr<platform::File> given = nullptr);
-  std::int32_t Write(std::span<const std::int16_t> samples);
+  // Whole frames of the input's samples (after resampling).
+  std::int32_t Write(std::span<const std::uint8_t> bytes);
+  platform::SoundFileWriter::Status WriteFloats(const float* samples, std::int64_t frames);
   // Of frames of the input, those the file takes before the forecast passes the part limit.
   std::size_t FramesThatFit(std::size_t frames);
 
@@ -119,7 +147,13 @@ private:
 
   platform::SoundFileType type_ = platform::SoundFileType::Flac;
   std::int32_t setting_ = FileType::Of(platform::SoundFileType::Flac).setting.byDefault;
-  std::map<platform::SoundFileType, std::int32_t> kept_; // of the types not chosen
+  std::uint16_t bits_ = 16;
+  std::map<platform::SoundFileType, Choice> kept_; // of the types not chosen
+  SampleFormat captured_ = SampleFormat::S16;
+  bool floatInput_ = false;                 // of the file open
+  std::optional<DepthConverter> converter_; // a float input into a FLAC file's integers
+  std::vector<std::uint8_t> converted_;
+  std::vector<std::int32_t> integers_;
   WaveFormat capture_ = WaveFormat::MakePcm(44100, 2, 16);
   WaveFormat input_; // of the file open
   PcmResampler resampler_;

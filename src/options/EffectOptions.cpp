@@ -92,6 +92,36 @@ std::string ReadFormat(std::string_view text, EffectOptions::Format& format) {
   return "";
 }
 
+// Every depth a file type offers, in order: 16, 24.
+std::vector<std::uint16_t> Depths() {
+  std::vector<std::uint16_t> all;
+  for (const auto& type : FileType::All())
+    all.insert(all.end(), type.depth.bits.begin(), type.depth.bits.end());
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  return all;
+}
+
+// "16 or 24".
+std::string JoinedDepths() {
+  const auto all = Depths();
+  std::string text;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + std::to_string(all[i]);
+  return text;
+}
+
+std::string ReadBits(std::string_view text, std::uint16_t& bits) {
+  const auto all = Depths();
+  std::uint16_t value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || ptr != text.data() + text.size() ||
+      std::find(all.begin(), all.end(), value) == all.end())
+    return "takes " + JoinedDepths();
+  bits = value;
+  return "";
+}
+
 // An option whose value is one whole number of range, stored in target.
 CommandLine::Handler WholeNumberInto(const OptionRange& range,
                                      std::optional<std::int32_t>& target) {
@@ -124,9 +154,19 @@ std::vector<std::uint32_t> EffectOptions::Mp3Bitrates() {
 
 void EffectOptions::Declare(CommandLine& line) {
   parameters.Declare(line);
+  line.Value({"--format"}, "NAME[:KBPS]", JoinedFormats() + "[:KBPS]; " + SoundFormatsHelp(),
+             [this](std::string_view, std::string_view value) {
+               // --bits stays whichever of the two comes first.
+               const std::uint16_t bits = format.bits;
+               std::string error = ReadFormat(value, format);
+               format.bits = bits;
+               format.given = true;
+               return error;
+             });
   line.Value(
-      {"--format"}, "NAME[:KBPS]", JoinedFormats() + "[:KBPS]; " + SoundFormatsHelp(),
-      [this](std::string_view, std::string_view value) { return ReadFormat(value, format); });
+      {"--bits"}, "BITS",
+      "bits per sample of a FLAC file, " + JoinedDepths() + " (default 16, or the input's)",
+      [this](std::string_view, std::string_view value) { return ReadBits(value, format.bits); });
   line.Value({"--rate"}, "HZ",
              "output rate, " + kRateHz.Text() +
                  " (pcm8, pcm16: 8000, 11025, 16000, 22050, 32000, 44100, 48000 or the source's)",

@@ -19,9 +19,9 @@ namespace corbelle::options {
 class CommandLine;
 
 // The effect and output format options that every Corbelle program writing a take shares:
-// --amplify, --echo, --phase-shift, --eq, --format, --rate and --mono/--stereo. A program declares
-// them on its CommandLine beside its own; each value is checked as it is read, so a value the
-// chain or the codec would not take never reaches them.
+// --amplify, --echo, --phase-shift, --eq, --format, --bits, --rate and --mono/--stereo. A program
+// declares them on its CommandLine beside its own; each value is checked as it is read, so a value
+// the chain or the codec would not take never reaches them.
 struct EffectOptions {
   static constexpr OptionRange kRateHz{1, 96000, "Hz", true};
 
@@ -34,6 +34,11 @@ struct EffectOptions {
     // level, the Vorbis quality, the Opus bit rate); -1 for the type's default. mp3 is both.
     std::optional<platform::SoundFileType> sound;
     std::int32_t setting = -1;
+    // --bits: the bits a sample of a file of a type with a choice of depth holds (FLAC: 16 or
+    // 24); 0 when not given.
+    std::uint16_t bits = 0;
+    // Whether --format was given (its pcm16 is then no default a program may change).
+    bool given = false;
   };
   static std::vector<std::string> FormatNames();
   // Every bit rate MP3 offers at one rate or another, in kbit/s.

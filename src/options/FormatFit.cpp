@@ -16,9 +16,26 @@ bool Given(const EffectOptions::Format& format) {
   return format.name != "pcm16" || format.kbps != 0;
 }
 
+// The types with a choice of depth: ".flac".
+std::string DepthTypes() {
+  std::string text;
+  for (const auto& type : FileType::All())
+    if (!type.depth.bits.empty()) text += (text.empty() ? "." : " and .") + type.extension;
+  return text;
+}
+
+std::string BitsMisfit(const EffectOptions::Format& format, const FileType& type) {
+  if (format.bits == 0 || type.HasDepth(format.bits)) return "";
+  if (!type.depth.bits.empty())
+    return "--bits " + std::to_string(format.bits) + " does not fit a ." + type.extension + " file";
+  return "--bits does not fit a ." + type.extension + " file; it is for " + DepthTypes() +
+         " files" + (type.IsWav() ? " (a .wav file's depth is its --format)" : "");
+}
+
 } // namespace
 
 std::string FormatFit::Misfit(const EffectOptions::Format& format, const FileType& type) {
+  if (const std::string bits = BitsMisfit(format, type); !bits.empty()) return bits;
   if (type.IsWav()) {
     if (!format.sound) return "";
     return "--format " + format.name + " does not fit a .wav file; it is for ." +
@@ -61,6 +78,7 @@ void FormatFit::Choose(const EffectOptions::Format& format, const FileType& type
   // Chosen again, so a type chosen before starts from its default too.
   sound->SetType(*type.sound);
   if (const auto setting = Setting(format, type)) sound->SetSetting(*setting);
+  if (format.bits != 0) sound->SetBits(format.bits);
 }
 
 } // namespace corbelle::options

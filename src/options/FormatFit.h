@@ -10,9 +10,10 @@
 
 namespace corbelle::options {
 
-// How the shared --format meets the output's file type, which the output's extension chooses: a
-// FLAC, Ogg Vorbis, Opus or MP3 file takes its own codec with its setting and no other; a WAV
-// file takes any codec but theirs (MP3 goes into WAV too).
+// How the shared --format and --bits meet the output's file type, which the output's extension
+// chooses: a FLAC, Ogg Vorbis, Opus or MP3 file takes its own codec with its setting and no
+// other; a WAV file takes any codec but theirs (MP3 goes into WAV too); --bits fits only a type
+// with a choice of depth (FLAC).
 class FormatFit {
 public:
   // "" when format fits a file of type; else the refusal, naming the format and the type.
@@ -26,7 +27,7 @@ public:
   // FollowCapture), as in the window.
   static std::string RateMisfit(const EffectOptions::Format& format, const FileType& type,
                                 std::uint32_t rate);
-  // Makes type the encoder's next one, with format's setting or the type's default.
+  // Makes type the encoder's next one, with format's setting and bits or the type's default.
   static void Choose(const EffectOptions::Format& format, const FileType& type,
                      FileTypeEncoder& encoder);
 };

@@ -37,6 +37,9 @@ struct Remembered {
   // The setting of each sound-file type by its extension ("flac": 8); a type not here has its
   // default.
   std::map<std::string, std::int32_t> codecSettings;
+  // The bits a sample of each type with a choice of depth holds, by its extension ("flac": 24);
+  // a type not here has its default.
+  std::map<std::string, std::uint16_t> codecBits;
   std::optional<std::pair<std::int32_t, std::int32_t>> windowPosition;
   // The Recording options dialog's values and switches, used from the next Start.
   RememberedOptions options;

@@ -198,6 +198,19 @@ void LoadSwitched(std::optional<bool> on, std::optional<T> value,
   switched.on = value && on.value_or(false);
 }
 
+// A file type's choice kept under key: a whole number the type's chooser offers, or nothing.
+template <typename Reader, typename Offered>
+std::optional<std::int32_t> ReadOffered(const Reader& read, const std::string& key,
+                                        const char* expected, Offered offered) {
+  return read.template Read<std::int32_t>(
+      key.c_str(), expected, [&offered](const std::string& t) -> std::optional<std::int32_t> {
+        const auto v = SettingsText::ToInt(t);
+        if (!v || *v < 0 || *v > kMaxCodecSetting || !offered(static_cast<std::int32_t>(*v)))
+          return std::nullopt;
+        return static_cast<std::int32_t>(*v);
+      });
+}
+
 } // namespace
 
 RememberedSettings::RememberedSettings(std::shared_ptr<platform::Settings> store,
@@ -269,16 +282,15 @@ void RememberedSettings::LoadOutput(const Reader& read, Remembered& r) const {
                    .value_or(r.fileType);
   for (const auto& type : FileType::All()) {
     if (type.IsWav()) continue;
-    const auto setting = read.Read<std::int32_t>(
-        type.setting.rememberedKey.c_str(), "a setting the type's chooser offers",
-        [&type](const std::string& t) -> std::optional<std::int32_t> {
-          const auto v = SettingsText::ToInt(t);
-          if (!v || *v < 0 || *v > kMaxCodecSetting ||
-              !type.IsChoice(static_cast<std::int32_t>(*v)))
-            return std::nullopt;
-          return static_cast<std::int32_t>(*v);
-        });
+    const auto setting =
+        ReadOffered(read, type.setting.rememberedKey, "a setting the type's chooser offers",
+                    [&type](std::int32_t v) { return type.IsChoice(v); });
     if (setting) r.codecSettings[type.extension] = *setting;
+    if (type.depth.rememberedKey.empty()) continue;
+    const auto bits = ReadOffered(
+        read, type.depth.rememberedKey, "a depth the type's chooser offers",
+        [&type](std::int32_t v) { return type.HasDepth(static_cast<std::uint16_t>(v)); });
+    if (bits) r.codecBits[type.extension] = static_cast<std::uint16_t>(*bits);
   }
   const auto* files = files_.get();
   r.folder = read.Read<std::string>(kFolder, "an existing folder",
@@ -399,6 +411,10 @@ void RememberedSettings::Save(const Remembered& r) {
     if (const auto kept = r.codecSettings.find(type.extension);
         !type.IsWav() && kept != r.codecSettings.end())
       s.SetValue(type.setting.rememberedKey, SettingsText::FromInt(kept->second));
+  for (const auto& type : FileType::All())
+    if (const auto kept = r.codecBits.find(type.extension);
+        !type.depth.rememberedKey.empty() && kept != r.codecBits.end())
+      s.SetValue(type.depth.rememberedKey, SettingsText::FromInt(kept->second));
   s.SetValue(kFolder, r.folder);
   s.SetValue(kEffectsUsed, SettingsText::FromInt(r.effects.used));
   SaveEffects(r.effects);

@@ -159,24 +159,27 @@ TEST_F(Remembering, TheSaveDialogOpensInTheRecordingsFolderOnTheTypeChosenLast) 
 // Each type keeps its setting, in this run and the next; the format button opens the chooser of
 // the type the next take is written as, also with no file chosen.
 TEST_F(Remembering, EachTypesSettingIsRememberedAndTheFormatButtonOpensTheNextTakesChooser) {
-  const auto choose = [this](const std::string& file, std::size_t choice) {
+  const auto choose = [this](const std::string& file, std::size_t choice, std::size_t beside) {
     fileDialog_->QueueName(In(file));
     Control<QPushButton>("cmdBrowse")->click();
-    settingChooser_->AnswerWith(choice);
+    settingChooser_->AnswerWith(choice, beside);
     Control<QPushButton>("cmdSelFmt")->click();
   };
-  choose("song.mp3", 9); // 160 kbit/s of 32 to 320 at 44.1 kHz
-  choose("voice.flac", 0);
+  choose("song.mp3", 9, 0);   // 160 kbit/s of 32 to 320 at 44.1 kHz
+  choose("voice.flac", 0, 1); // level 0 at 24 bits
   EXPECT_EQ(settings_->Synced().at("Output/Mp3BitRate"), "160");
   EXPECT_EQ(settings_->Synced().at("Output/FlacLevel"), "0");
+  EXPECT_EQ(settings_->Synced().at("Output/FlacBits"), "24");
 
   NextRun();
   EXPECT_EQ(Text("txtFile"), "");
-  EXPECT_EQ(Text("txtWAVFmt"), "FLAC - 44.1 kHz 16 Bit Stereo");
+  EXPECT_EQ(Text("txtWAVFmt"), "FLAC - 44.1 kHz 24 Bit Stereo");
   Control<QPushButton>("cmdSelFmt")->click(); // a cancel
   const auto& flac = settingChooser_->Requests().back();
   EXPECT_EQ(flac.title, "Select FLAC output format");
   EXPECT_EQ(flac.choices.at(flac.current), "0 (fastest)");
+  ASSERT_TRUE(flac.beside);
+  EXPECT_EQ(flac.beside->choices.at(flac.beside->current), "24 Bit");
   fileDialog_->QueueName(In("again.mp3"));
   Control<QPushButton>("cmdBrowse")->click();
   EXPECT_EQ(Text("txtWAVFmt"), "MP3 - 160 kbit/s Stereo");

@@ -2,9 +2,10 @@
 # corbelle-rec's depths on a private PulseAudio or PipeWire server, whose null sink mixes in
 # float (PulseAudio's made so with format=float32le; PipeWire's graph is float):
 # - bit-exact at 24 bits: a 24-bit file of noise played into the sink and recorded from its
-#   monitor with --format pcm24 holds the noise sample for sample. The noise is found in the take
-#   where its first 4096 frames match it exactly (what a cross-correlation peaks at when the two
-#   are the same), and then compared whole, byte for byte. A second of silence comes before it:
+#   monitor with --format pcm24, and into FLAC with --bits 24, holds the noise sample for
+#   sample. The noise is found in the take where its first 4096 frames match it exactly (what a
+#   cross-correlation peaks at when the two are the same), and then compared whole, byte for
+#   byte. A second of silence comes before it:
 #   a null sink that starts to render a player drops what it rendered before its monitor's
 #   stream took it (some ms), which the silence takes.
 # - float headroom: a tone at -6 dBFS recorded with --format float --amplify 12 peaks at +6 dBFS
@@ -16,6 +17,7 @@ set -euo pipefail
 # shellcheck source=rec-run.sh
 source "$(dirname "$0")/rec-run.sh"
 e2e_begin_rec_run "rec-depth-$3" 440 "$1" "$2" "$3"
+server=$3
 
 fail=0
 check() { if awk "BEGIN { exit !($2) }"; then echo "ok: $1"; else echo "FAIL: $1" >&2; fail=1; fi; }
@@ -35,22 +37,28 @@ echo "step: 24 bits, sample for sample"
 source24="$work/noise24.wav"
 sox -q -n -r 48000 -c 2 -b 24 "$source24" synth 2 whitenoise vol 0.5
 cp "$source24" "$artifacts/noise24-$3.wav"
-take24="$work/take24.wav"
-e2e_spawn rec24 "$binary" "$take24" --line "$monitor" --format pcm24 --rate 48000 --duration 6 || exit 1
-# The take runs before the file plays: its header is written at the first block.
-e2e_wait_for "the 24-bit take does not begin" test -s "$take24" || exit 1
-sox -q "$source24" -t raw -e signed -b 24 - pad 1 0.5 |
-  pacat --playback --latency-msec=50 --raw --format=s24le --rate=48000 --channels=2 \
-    --device=corbelle_float 2>/dev/null
-e2e_wait_for "the 24-bit take does not end" e2e_has_ended rec24 || exit 1
-read -r status _ <<<"$(e2e_end_of rec24 0)"
-check "--format pcm24: exit status $status is 0" "$status == 0"
-cp "$take24" "$artifacts/take24-$3.wav" 2>/dev/null || true
-bits=$(soxi -b "$take24" 2>/dev/null || echo 0)
-check "the take has $bits bits a sample (24)" "$bits == 24"
 sox -q "$source24" -t raw "$work/source24.raw"
-sox -q "$take24" -t raw "$work/take24.raw"
-found=$(python3 - "$work/source24.raw" "$work/take24.raw" <<'PY'
+
+# record_exact NAME OPTIONS...: the 24-bit file recorded into $work/NAME with the options, read
+# back by sox as 24-bit samples and found in it sample for sample.
+record_exact() {
+  local name=$1
+  shift
+  local take="$work/$name"
+  e2e_spawn rec24 "$binary" "$take" --line "$monitor" "$@" --rate 48000 --duration 6 || return 1
+  # The take runs before the file plays: its header is written at the first block.
+  e2e_wait_for "the 24-bit take $name does not begin" test -s "$take" || return 1
+  sox -q "$source24" -t raw -e signed -b 24 - pad 1 0.5 |
+    pacat --playback --latency-msec=50 --raw --format=s24le --rate=48000 --channels=2 \
+      --device=corbelle_float 2>/dev/null
+  e2e_wait_for "the 24-bit take $name does not end" e2e_has_ended rec24 || return 1
+  read -r status _ <<<"$(e2e_end_of rec24 0)"
+  check "$name ($*): exit status $status is 0" "$status == 0"
+  cp "$take" "$artifacts/${name%.*}-$server.${name##*.}" 2>/dev/null || true
+  bits=$(soxi -b "$take" 2>/dev/null || echo 0)
+  check "$name has $bits bits a sample (24)" "$bits == 24"
+  sox -q "$take" -t raw -e signed -b 24 "$work/take24.raw"
+  found=$(python3 - "$work/source24.raw" "$work/take24.raw" <<'PY'
 import sys
 source = open(sys.argv[1], "rb").read()
 take = open(sys.argv[2], "rb").read()
@@ -64,11 +72,14 @@ else:
     same = take[at:at + len(source)] == source
     print(at // frame, 1 if same else 0)
 PY
-)
-read -r offset same <<<"$found"
-echo "the file starts at frame $offset of the take; whole and exact: $same"
-check "the 24-bit file is found in the take" "\"$offset\" != \"none\""
-check "the take holds the 24-bit file sample for sample" "$same == 1"
+  )
+  read -r offset same <<<"$found"
+  echo "the file starts at frame $offset of $name; whole and exact: $same"
+  check "the 24-bit file is found in $name" "\"$offset\" != \"none\""
+  check "$name holds the 24-bit file sample for sample" "$same == 1"
+}
+record_exact take24.wav --format pcm24 || exit 1
+record_exact take24.flac --bits 24 || exit 1
 
 echo "step: float headroom"
 # At the sink's own rate: a resampler's ripple would pass the tone's peak.

@@ -1,6 +1,7 @@
 // The encoder a take goes to: the file's extension decides the type, the chosen type decides for
 // a name without a known one, and the format box names the type with its setting.
 #include "encoder/FileTypeEncoder.h"
+#include "common/TakeFormat.h"
 #include "common/WavSampleRecord.h"
 #include "platform/codecs/acm/CodecFormats.h"
 #include "platform/codecs/acm/FakeAcm.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace corbelle {
@@ -148,6 +150,108 @@ TEST_F(FileTypeEncoderTest, AWriterThatCannotStartFailsInit) {
   EXPECT_EQ(encoder_.FileBytes(), 0u);
 }
 
+// FLAC's depth is chosen beside its level, kept while another type is chosen, named by the format
+// box, and both what the writer is opened with and what the take is captured in; the lossy types
+// have no depth and take float samples.
+TEST_F(FileTypeEncoderTest, FlacsDepthIsChosenBesideItsLevelAndDecidesTheTakesSampleFormat) {
+  encoder_.ChooseType(*FileType::OfName("x.flac"));
+  EXPECT_EQ(encoder_.TakeSampleFormat(), SampleFormat::S16);
+  chooser_->AnswerWith(5, 1);
+  ASSERT_EQ(encoder_.SelectFormat(44100, 2, 0, ""), TakeEncoder::ENC_OK);
+  const auto& asked = chooser_->Requests().back();
+  ASSERT_TRUE(asked.beside);
+  EXPECT_EQ(asked.beside->label, "Bits per sample");
+  EXPECT_EQ(asked.beside->choices, (std::vector<std::string>{"16 Bit", "24 Bit"}));
+  EXPECT_EQ(asked.beside->current, 0u);
+  EXPECT_EQ(encoder_.FormatText(), "FLAC - 44.1 kHz 24 Bit Stereo");
+  EXPECT_EQ(encoder_.TakeSampleFormat(), SampleFormat::S24In4);
+  // A cancel leaves the depth; the next chooser opens on it.
+  chooser_->AnswerWith(std::nullopt);
+  EXPECT_EQ(encoder_.SelectFormat(44100, 2, 0, ""), TakeEncoder::ENC_CANCELLED);
+  EXPECT_EQ(chooser_->Requests().back().beside->current, 1u);
+  EXPECT_EQ(encoder_.Sound()->Bits(), 24);
+
+  for (const char* lossy : {"x.ogg", "x.opus", "x.mp3"}) {
+    SCOPED_TRACE(lossy);
+    encoder_.ChooseType(*FileType::OfName(lossy));
+    EXPECT_EQ(encoder_.TakeSampleFormat(), SampleFormat::F32);
+    EXPECT_FALSE(encoder_.Sound()->SetBits(24));
+    chooser_->AnswerWith(0);
+    ASSERT_EQ(encoder_.SelectFormat(48000, 2, 0, ""), TakeEncoder::ENC_OK);
+    EXPECT_FALSE(chooser_->Requests().back().beside);
+  }
+  encoder_.ChooseType(*FileType::OfName("x.flac"));
+  EXPECT_EQ(encoder_.Sound()->Bits(), 24);
+  EXPECT_FALSE(encoder_.Sound()->SetBits(20));
+  ASSERT_EQ(encoder_.Encoder_EncoderInit(Pcm16(44100, 2), "take.flac"), TakeEncoder::ENC_OK);
+  EXPECT_EQ(writer_->Setup().bits, 24);
+  EXPECT_EQ(encoder_.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
+}
+
+// Which of the writer's calls each take and file meet: a 16-bit take's samples as they are, a
+// wide take's floats to a lossy codec as they are, and into FLAC's integers rounded (a 24-bit
+// take into 24 bits exactly) or dithered (a float take into 24, a 24-bit take into 16).
+TEST_F(FileTypeEncoderTest, EachTakeReachesTheWriterInTheFormItsFileHolds) {
+  // Full scale at both ends, a 24-bit value, one LSB of 16 bits and a value past full scale.
+  const std::vector<float> wide{
+      -1.0F, 8388607.0F / 8388608.0F, 1234567.0F / 8388608.0F, 1.0F / 32768.0F, 1.5F, -0.25F};
+  const std::vector<std::int32_t> exact24{-8388608, 8388607, 1234567, 256, 8388607, -2097152};
+  enum class Kind { Samples, Integers, Floats };
+  struct Case {
+    const char* name;
+    SampleFormat captured;
+    std::uint16_t bits;
+    Kind reaches;
+    bool exact; // the values written are the take's, rounded at most
+  };
+  const Case cases[] = {
+      {"take.flac", SampleFormat::S24In4, 24, Kind::Integers, true},
+      {"take.flac", SampleFormat::F32, 24, Kind::Integers, false},
+      {"take.flac", SampleFormat::S32, 24, Kind::Integers, false},
+      {"take.flac", SampleFormat::S24In4, 16, Kind::Samples, false},
+      {"take.ogg", SampleFormat::F32, 16, Kind::Floats, true},
+      {"take.mp3", SampleFormat::F32, 16, Kind::Floats, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::string(InfoOf(c.captured).name) + " into " +
+                 std::to_string(c.bits));
+    encoder_.ChooseType(*FileType::OfName(c.name));
+    if (c.reaches != Kind::Floats) {
+      ASSERT_TRUE(encoder_.Sound()->SetBits(c.bits));
+    }
+    encoder_.CapturedFormat(c.captured);
+    const auto input = TakeFormat{44100, 2, c.captured}.Blocks();
+    ASSERT_EQ(encoder_.Encoder_EncoderInit(input, c.name), TakeEncoder::ENC_OK);
+    std::int32_t used = 0;
+    ASSERT_EQ(
+        encoder_.Encoder_Encode(wide.data(), static_cast<std::int32_t>(wide.size() * 4), used),
+        TakeEncoder::ENC_OK);
+    EXPECT_EQ(writer_->Samples().size(), c.reaches == Kind::Samples ? wide.size() : 0u);
+    EXPECT_EQ(writer_->Integers().size(), c.reaches == Kind::Integers ? wide.size() : 0u);
+    if (c.reaches == Kind::Floats) {
+      EXPECT_EQ(writer_->Floats(), wide);
+    } else if (c.reaches == Kind::Integers && c.exact) {
+      EXPECT_EQ(writer_->Integers(), exact24);
+    }
+    // Dither moves a value by at most one LSB of the file, and never past full scale.
+    for (std::size_t i = 0; i < writer_->Integers().size() && !c.exact; ++i)
+      EXPECT_LE(std::abs(writer_->Integers()[i] - exact24[i]), 1) << i;
+    for (std::size_t i = 0; i < writer_->Samples().size(); ++i)
+      EXPECT_LE(std::abs(writer_->Samples()[i] - std::clamp(exact24[i] >> 8, -32768, 32767)), 1)
+          << i;
+    EXPECT_EQ(encoder_.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
+  }
+  // A 16-bit take's samples go on as they are, into a 24-bit file too.
+  encoder_.ChooseType(*FileType::OfName("take.flac"));
+  encoder_.CapturedFormat(SampleFormat::S16);
+  const std::vector<std::int16_t> pcm{-32768, 32767, 1, -1};
+  ASSERT_EQ(encoder_.Encoder_EncoderInit(Pcm16(44100, 2), "take.flac"), TakeEncoder::ENC_OK);
+  std::int32_t used = 0;
+  ASSERT_EQ(encoder_.Encoder_Encode(pcm.data(), 8, used), TakeEncoder::ENC_OK);
+  EXPECT_EQ(writer_->Samples(), pcm);
+  EXPECT_EQ(encoder_.Encoder_EncoderClose(), TakeEncoder::ENC_OK);
+}
+
 } // namespace
 } // namespace corbelle
 
@@ -183,7 +287,10 @@ TEST_F(FileTypeEncoderTest, TheTakeIsCapturedAtTheOutputsDepth) {
   for (const FileType& type : FileType::All()) {
     if (type.IsWav()) continue;
     encoder_.ChooseType(type);
-    EXPECT_EQ(encoder_.TakeSampleFormat(), type.takeFormat) << type.name;
+    // FLAC at its default 16 bits; the lossy types in float.
+    EXPECT_EQ(encoder_.TakeSampleFormat(),
+              type.depth.bits.empty() ? SampleFormat::F32 : SampleFormat::S16)
+        << type.name;
   }
 }
 

@@ -55,13 +55,8 @@ std::string Probe(const std::string& entries, const std::string& path) {
 
 std::vector<std::int16_t> Decode(const std::string& path) {
   const std::string raw = path + ".raw";
-  // A file ffmpeg cannot read leaves no output, so nothing of the last one may stay.
-  std::filesystem::remove(raw);
-  RunCommand("ffmpeg -v error -y -i '" + path + "' -f s16le -acodec pcm_s16le '" + raw + "'");
-  const auto bytes = ReadBytes(raw);
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  return samples;
+  return test::SamplesWrittenBy<std::int16_t>(
+      "ffmpeg -v error -y -i '" + path + "' -f s16le -acodec pcm_s16le '" + raw + "'", raw);
 }
 
 // The frames a decoder gets from a file cut anywhere, read in the test's process: a reader

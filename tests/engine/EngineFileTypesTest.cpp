@@ -13,6 +13,7 @@
 #include "platform/system/file/PosixFileSystem.h"
 #include "support/CommandOutput.h"
 #include "support/LocalTime.h"
+#include "support/Pcm.h"
 #include "support/Signals.h"
 #include "support/TempDir.h"
 
@@ -52,7 +53,7 @@ protected:
     for (unsigned i = 0; i < 52; ++i) {
       const auto block = test::Noise(5120, i + 1, amplitude);
       all.insert(all.end(), block.begin(), block.end());
-      fakes_.waveIn->Fill(1, block);
+      fakes_.waveIn->Fill(1, test::SamplesAt(fakes_.waveIn->OpenedFormat(), block));
       fakes_.windows->Pump();
     }
     engine_->Recording().Stop();
@@ -173,7 +174,9 @@ TEST_F(EngineFileTypes, EachFileIsDatedByTheMomentItsFirstFrameWasCaptured) {
     for (std::int64_t block = 0; block < 6 * kBurst; ++block) {
       // A burst arrives when its last block has been captured.
       clock->Set(captured((block / kBurst + 1) * kBurst * kFrames));
-      fakes_.waveIn->Fill(1, test::Noise(2 * kFrames, static_cast<unsigned>(block) + 1, 12000));
+      fakes_.waveIn->Fill(
+          1, test::SamplesAt(fakes_.waveIn->OpenedFormat(),
+                             test::Noise(2 * kFrames, static_cast<unsigned>(block) + 1, 12000)));
       fakes_.windows->Pump();
     }
     engine_->Recording().Stop();

@@ -10,6 +10,7 @@
 #include "platform/codecs/soundfile/SoundFileWriters.h"
 #include "platform/system/file/PosixFileSystem.h"
 #include "support/CommandOutput.h"
+#include "support/Pcm.h"
 #include "support/Signals.h"
 #include "support/TempDir.h"
 
@@ -111,7 +112,8 @@ protected:
   // Blocks of noise at 44.1 kHz stereo, as many as asked.
   void Deliver(int blocks) {
     for (int i = 0; i < blocks; ++i) {
-      fakes_.waveIn->Fill(1, test::Noise(2 * kBlockFrames, ++seed_, 12000));
+      fakes_.waveIn->Fill(1, test::SamplesAt(fakes_.waveIn->OpenedFormat(),
+                                             test::Noise(2 * kBlockFrames, ++seed_, 12000)));
       fakes_.windows->Pump();
     }
   }

@@ -46,6 +46,7 @@ Remembered Changed() {
   r.effects.bandGains = {-12.0f, 3.5f, 0.1f, 0.0f, 7.0f, 12.0f, -0.3f};
   r.folder = "/home/ann/Takes";
   r.fileType = "wav";
+  r.codecBits["flac"] = 24;
   r.windowPosition = {{-20, 300}};
   // Values switched off are kept for when they are switched on again.
   r.options.startAt = {true, 21 * 3600};
@@ -107,6 +108,30 @@ TEST_F(RememberedSettingsTest, EveryFileTypesChoicesComeBackUnderItsRowsKey) {
     EXPECT_EQ(settings_.Load().codecSettings.count(type.extension), 0u);
     ASSERT_EQ(log_->Lines().size(), before + 1);
     EXPECT_NE(log_->Lines().back().find(type.setting.rememberedKey), std::string::npos);
+    store_->Clear();
+  }
+}
+
+// FLAC's depth too, under its own key: each depth its chooser offers comes back, another is
+// logged and left out.
+TEST_F(RememberedSettingsTest, EachDepthATypeOffersComesBackUnderItsRowsKey) {
+  for (const FileType& type : FileType::All()) {
+    if (type.depth.bits.empty()) continue;
+    SCOPED_TRACE(type.name);
+    for (const std::uint16_t bits : type.depth.bits) {
+      Remembered r;
+      r.codecBits[type.extension] = bits;
+      settings_.Save(r);
+      EXPECT_EQ(store_->Synced().at(type.depth.rememberedKey), std::to_string(bits));
+      EXPECT_EQ(settings_.Load(), r) << bits;
+    }
+    for (const char* wrong : {"20", "32", "-16", "16 Bit"}) {
+      const std::size_t before = log_->Lines().size();
+      store_->SetValue(type.depth.rememberedKey, wrong);
+      EXPECT_EQ(settings_.Load().codecBits.count(type.extension), 0u) << wrong;
+      ASSERT_EQ(log_->Lines().size(), before + 1) << wrong;
+      EXPECT_NE(log_->Lines().back().find(type.depth.rememberedKey), std::string::npos);
+    }
     store_->Clear();
   }
 }

@@ -496,7 +496,9 @@ TEST_F(CorbelleFx, WithoutEffectsEverySampleArrivesUnchanged) {
   EXPECT_EQ(out.samples, noise);
 }
 
-TEST_F(CorbelleFx, TakesEverySoundFileLibsndfileReadsAsSixteenBitSamples) {
+// 16-bit samples from every file libsndfile reads; a 24-bit or float input keeps its depth in the
+// output (the wide path is FxFileTypesTest's).
+TEST_F(CorbelleFx, TakesEverySoundFileLibsndfileReads) {
   // A 1 kHz tone at half scale, which every format below holds well.
   Samples tone(2 * 8000);
   for (std::size_t i = 0; i < tone.size(); ++i)
@@ -505,13 +507,14 @@ TEST_F(CorbelleFx, TakesEverySoundFileLibsndfileReadsAsSixteenBitSamples) {
     const char* name;
     int format;
     int tolerance; // the format's own rounding of a 16-bit sample
+    int output;    // the output's sample format
   } cases[] = {
-      {"pcm8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 256},
-      {"pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 0},
-      {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1},
-      {"in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 0},
-      {"in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0},
-      {"in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2000},
+      {"pcm8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 256, SF_FORMAT_PCM_16},
+      {"pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 0, SF_FORMAT_PCM_24},
+      {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, SF_FORMAT_FLOAT},
+      {"in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 0, SF_FORMAT_PCM_16},
+      {"in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0, SF_FORMAT_PCM_16},
+      {"in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2000, SF_FORMAT_PCM_16},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -519,7 +522,7 @@ TEST_F(CorbelleFx, TakesEverySoundFileLibsndfileReadsAsSixteenBitSamples) {
     const Outcome o = Fx(dir_, {dir_ / c.name, dir_ / "out.wav"});
     ASSERT_EQ(o.status, 0) << o.err;
     const Sound out = ReadWav(dir_ / "out.wav");
-    EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_EQ(out.format & SF_FORMAT_SUBMASK, c.output);
     EXPECT_EQ(out.rate, 16000);
     ASSERT_EQ(out.samples.size(), tone.size());
     int worst = 0;

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,9 +36,26 @@ protected:
   }
   std::string Fx(const std::string& input, const std::string& output,
                  const std::string& format) const {
+    return FxWith(input, output, format.empty() ? "" : "--format " + format);
+  }
+  // With options as a shell reads them.
+  std::string FxWith(const std::string& input, const std::string& output,
+                     const std::string& options) const {
     return CommandOutput(std::string("'") + CORBELLE_FX_PATH + "' '" + input + "' '" +
-                         dir_.File(output) + "'" + (format.empty() ? "" : " --format " + format) +
-                         " 2>&1; echo status $?");
+                         dir_.File(output) + "' " + options + " 2>&1; echo status $?");
+  }
+
+  // Every sample of the file as ffmpeg reads it, at full scale 1.0 (sox would clip a float
+  // file's samples there).
+  std::vector<double> Samples(const std::string& path) const {
+    const std::string raw = dir_.File("samples.f64");
+    std::filesystem::remove(raw);
+    CommandOutput("ffmpeg -v error -i '" + path + "' -f f64le -acodec pcm_f64le '" + raw + "'");
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<double> samples;
+    for (double v; in.read(reinterpret_cast<char*>(&v), sizeof v);)
+      samples.push_back(v);
+    return samples;
   }
 
   static std::string Probe(const std::string& entries, const std::string& path) {
@@ -134,6 +155,60 @@ TEST_F(FxFileTypesTest, AFormatOfAnotherTypeOrAnUnknownExtensionIsRefusedByName)
     EXPECT_EQ(said.find("status 0"), std::string::npos) << said;
     EXPECT_NE(said.find(output), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists(dir_.File(output)));
+  }
+}
+
+// A 24-bit and a float input (sox's, read back by ffmpeg) keep their depth into a WAV and a FLAC
+// file, as ffprobe reads it: the samples exactly with no effect, each sample the input's times the
+// amplifier's float factor within the rounding (and a float input's dither into FLAC) of the file's
+// last bit; a float file keeps what the amplifier puts past full scale. --bits 16 and --format
+// pcm16 ask for less, dithered.
+TEST_F(FxFileTypesTest, AWideInputKeepsItsDepthAndItsValues) {
+  const std::string in24 = dir_.File("in24.wav");
+  const std::string inFloat = dir_.File("infloat.wav");
+  CommandOutput("sox -D -R -n -r 48000 -c 2 -b 24 '" + in24 + "' synth 1 whitenoise vol 0.3");
+  CommandOutput("sox -D -R -n -r 48000 -c 2 -e floating-point -b 32 '" + inFloat +
+                "' synth 1 sine 441 vol 0.4");
+  const struct {
+    const std::string& input;
+    const char* output;
+    const char* options;
+    float gainDb;
+    const char* probe; // codec and bits (of the container, of the codec), as ffprobe says them
+    int bits;
+    double lsbs; // how far from the input times the gain a sample may be, in the file's steps
+  } cases[] = {
+      {in24, "same.wav", "", 0, "pcm_s24le\n24\n24\n", 24, 0},
+      {in24, "louder.wav", "--amplify 6", 6, "pcm_s24le\n24\n24\n", 24, 0.5},
+      {inFloat, "same-float.wav", "", 0, "pcm_f32le\n32\nN/A\n", 24, 0},
+      {inFloat, "past-full-scale.wav", "--amplify 12", 12, "pcm_f32le\n32\nN/A\n", 24, 0},
+      {in24, "fewer.wav", "--format pcm16", 0, "pcm_s16le\n16\nN/A\n", 16, 1.5},
+      {in24, "same.flac", "", 0, "flac\n0\n24\n", 24, 0},
+      {in24, "louder.flac", "--amplify 6", 6, "flac\n0\n24\n", 24, 0.5},
+      {in24, "quieter.flac", "--amplify -12 --format flac:8", -12, "flac\n0\n24\n", 24, 0.5},
+      {inFloat, "float.flac", "", 0, "flac\n0\n24\n", 24, 1.5},
+      {inFloat, "float-louder.flac", "--amplify 6", 6, "flac\n0\n24\n", 24, 1.5},
+      {in24, "fewer.flac", "--bits 16", 0, "flac\n0\n16\n", 16, 1.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.output) + " " + c.options);
+    ASSERT_EQ(FxWith(c.input, c.output, c.options), "status 0\n");
+    const std::string path = dir_.File(c.output);
+    EXPECT_EQ(Probe("stream=codec_name,bits_per_sample,bits_per_raw_sample", path), c.probe);
+    const auto in = Samples(c.input);
+    const auto out = Samples(path);
+    ASSERT_EQ(out.size(), in.size());
+    const float gain = static_cast<float>(std::pow(10.0, c.gainDb / 20.0));
+    const double steps = std::ldexp(1.0, c.bits - 1);
+    double worst = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const double expected = c.gainDb == 0 ? in[i] : static_cast<float>(in[i]) * gain;
+      worst = std::max(worst, std::abs(out[i] - expected) * steps);
+    }
+    EXPECT_LE(worst, c.lsbs);
+    if (c.gainDb == 12) {
+      EXPECT_GT(*std::max_element(out.begin(), out.end()), 1.5) << "clipped at full scale";
+    }
   }
 }
 

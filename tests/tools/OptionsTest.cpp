@@ -180,6 +180,8 @@ TEST(EffectOptions, RefusesWhatItsRangesDoNotHoldWithAMessageThatSaysWhy) {
       {{"--format", "mp3:"}, "mp3 takes a bit rate"},
       {{"--format", "gsm:13"}, "only mp3 takes a bit rate"},
       {{"--format", "ogg"}, "takes one of pcm8, pcm16"},
+      {{"--bits", "20"}, "bad value '20' for --bits: takes 16 or 24"},
+      {{"--bits", "24bit"}, "--bits: takes 16 or 24"},
       {{"--mono", "--stereo"}, "--stereo cannot be given with --mono"},
       {{"--stereo", "--mono"}, "--mono cannot be given with --stereo"},
       {{"--mono=1"}, "--mono takes no value"},
@@ -308,6 +310,43 @@ TEST(EffectOptions, EachWavFormatMakesAFileTakenAtItsDepth) {
     for (const auto& [wide, depth] : depths)
       if (name == wide) expected = depth;
     EXPECT_EQ(encoder.TakeSampleFormat(), expected);
+  }
+}
+
+// --bits fits the types with a choice of depth at a depth they hold, whichever of --format and
+// --bits comes first, and is refused for the others with the types it is for.
+TEST(EffectOptions, BitsFitOnlyATypeWithThatDepth) {
+  using corbelle::FileType;
+  using corbelle::options::FormatFit;
+  const struct {
+    std::vector<const char*> args;
+    const char* extension;
+    std::uint16_t bits;
+    const char* misfit; // "" where it fits
+  } cases[] = {
+      {{"--bits", "24"}, "flac", 24, ""},
+      {{"--bits", "16", "--format", "flac:8"}, "flac", 16, ""},
+      {{"--format", "flac:8", "--bits", "24"}, "flac", 24, ""},
+      {{"--bits", "16"}, "ogg", 16, "--bits does not fit a .ogg file; it is for .flac files"},
+      {{"--bits", "24", "--format", "mp3"}, "mp3", 24, "--bits does not fit a .mp3 file"},
+      {{"--bits", "24"},
+       "wav",
+       24,
+       "--bits does not fit a .wav file; it is for .flac files (a .wav file's depth is its "
+       "--format)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.args[0]) + " " + c.args[1] + " into ." + c.extension);
+    Program p;
+    std::string error;
+    ASSERT_TRUE(p.Parse(c.args, error)) << error;
+    EXPECT_EQ(p.effects.format.bits, c.bits);
+    const std::string misfit =
+        FormatFit::Misfit(p.effects.format, *FileType::OfName(std::string("take.") + c.extension));
+    if (*c.misfit == '\0')
+      EXPECT_EQ(misfit, "");
+    else
+      EXPECT_NE(misfit.find(c.misfit), std::string::npos) << misfit;
   }
 }
 

@@ -65,8 +65,9 @@ bool FxProcessor::ConfigureChain(const FxOptions& options, std::int32_t rate,
   }
 }
 
+template <class Sample>
 bool FxProcessor::Encode(SoundFileReader& reader, TakeEncoder& encoder, const FxOptions& options) {
-  std::vector<std::int16_t> chunk(kBlockSamples * kChunkBlocks);
+  std::vector<Sample> chunk(kBlockSamples * kChunkBlocks);
   for (;;) {
     std::string error;
     const std::int64_t got = reader.Read(chunk, error);
@@ -78,12 +79,12 @@ bool FxProcessor::Encode(SoundFileReader& reader, TakeEncoder& encoder, const Fx
              << " left out\n";
       return true;
     }
-    const std::span<std::int16_t> samples(chunk.data(), static_cast<std::size_t>(got));
+    const std::span<Sample> samples(chunk.data(), static_cast<std::size_t>(got));
     for (std::size_t at = 0; at < samples.size(); at += kBlockSamples)
       chain_.ProcessSamples(samples.subspan(at, std::min(kBlockSamples, samples.size() - at)));
     std::int32_t used = 0;
-    const std::int32_t result =
-        encoder.Encoder_Encode(samples.data(), static_cast<std::int32_t>(got * 2), used);
+    const std::int32_t result = encoder.Encoder_Encode(
+        samples.data(), static_cast<std::int32_t>(got * sizeof(Sample)), used);
     if (result != TakeEncoder::ENC_OK)
       return Fail("cannot write", options.output, EncoderReason(result)), false;
     stats_.samples += got;
@@ -110,12 +111,17 @@ std::optional<FileType> FxProcessor::OutputType(const std::string& name) const {
   return std::nullopt;
 }
 
-bool FxProcessor::PrepareWav(const FxOptions& options, const WaveFormat& source,
+// A WAV file keeps a wide input's depth (PCM 24, PCM 32, float) unless --format says otherwise.
+bool FxProcessor::PrepareWav(const FxOptions& options, const TakeFormat& take,
                              std::string& misfit) {
   misfit = options::FormatFit::Misfit(options.effects.format, FileType::Wav());
   if (!misfit.empty()) return false;
-  const auto setup =
-      options.effects.OutputSetup(static_cast<std::int32_t>(source.samplesPerSec), source.channels);
+  // What is possible is what is possible from 16-bit samples of the rate and channels; the
+  // encoder brings a wide take's float blocks to the format itself.
+  const auto source = WaveFormat::MakePcm(static_cast<std::uint32_t>(take.rate),
+                                          static_cast<std::uint16_t>(take.channels), 16);
+  auto setup = options.effects.OutputSetup(take.rate, take.channels);
+  if (take.IsWide() && !options.effects.format.given) setup.codec = SameDepth(take.captured);
   // The record of a fixed format such as GSM names its own rate and channels, so the setup read
   // back from it must be the one asked for.
   const auto matched = platform::CodecFormats::Match(source, platform::CodecFormats::Record(setup));
@@ -131,9 +137,27 @@ bool FxProcessor::PrepareWav(const FxOptions& options, const WaveFormat& source,
   return true;
 }
 
-// A sound file keeps the input's rate and channels and takes only its own codec's setting.
+TakeFormat FxProcessor::TakeOf(const SoundFileReader& reader) {
+  return {reader.Rate(), static_cast<std::int16_t>(reader.Channels()), reader.Depth()};
+}
+
+// The WAV sample format of a wide take's depth: PCM 24 for 24 bits, PCM 32, float.
+platform::OutputCodec FxProcessor::SameDepth(SampleFormat captured) {
+  using platform::OutputCodec;
+  for (const OutputCodec codec : {OutputCodec::Pcm24, OutputCodec::Pcm32, OutputCodec::Float}) {
+    const auto& info = InfoOf(*platform::CodecFormats::SampleFormatOf(codec));
+    if (info.validBits == InfoOf(captured).validBits && info.isFloat == InfoOf(captured).isFloat)
+      return codec;
+  }
+  return OutputCodec::Pcm16;
+}
+
+// A sound file keeps the input's rate and channels and takes only its own codec's setting; a
+// FLAC file keeps the input's depth unless --bits says otherwise: the most bits it holds, at
+// most the input's (24 for a 32-bit or float input, dithered).
 bool FxProcessor::PrepareSound(const FileType& type, const FxOptions& options,
-                               const WaveFormat& source, std::string& misfit) {
+                               const TakeFormat& take, std::string& misfit) {
+  const WaveFormat source = take.Blocks();
   misfit = options::FormatFit::Misfit(options.effects.format, type);
   if (!misfit.empty()) return false;
   if (options.effects.rate || options.effects.channels) {
@@ -150,6 +174,9 @@ bool FxProcessor::PrepareSound(const FileType& type, const FxOptions& options,
   misfit = options::FormatFit::RateMisfit(options.effects.format, type, source.samplesPerSec);
   if (!misfit.empty()) return false;
   options::FormatFit::Choose(options.effects.format, type, encoder_);
+  if (options.effects.format.bits == 0)
+    for (const std::uint16_t bits : type.depth.bits)
+      if (bits <= take.CapturedBits() || bits == type.depth.bits.front()) sound->SetBits(bits);
   // The type's default follows the input's rate as the window's setting follows the capture's
   // (MP3's bit rate); where it cannot, the encoder's start refuses.
   sound->FollowCapture(static_cast<std::int32_t>(source.samplesPerSec),
@@ -164,17 +191,18 @@ int FxProcessor::Run(const FxOptions& options) {
   if (!reader.Open(options.input, error)) return Fail("cannot read", options.input, error);
   if (!ConfigureChain(options, reader.Rate(), reader.Channels())) return 1;
 
-  const auto source = WaveFormat::MakePcm(static_cast<std::uint32_t>(reader.Rate()),
-                                          static_cast<std::uint16_t>(reader.Channels()), 16);
   const auto type = OutputType(options.output);
   if (!type)
     return Fail("cannot write", options.output,
                 "the extension names no file type this tool writes (" + FileType::Extensions() +
                     "; a device or a pipe without one takes WAV)");
+  const TakeFormat take = TakeOf(reader);
+  const WaveFormat source = take.Blocks();
   std::string misfit;
-  if (!(type->IsWav() ? PrepareWav(options, source, misfit)
-                      : PrepareSound(*type, options, source, misfit)))
+  if (!(type->IsWav() ? PrepareWav(options, take, misfit)
+                      : PrepareSound(*type, options, take, misfit)))
     return Fail("cannot write", options.output, misfit);
+  encoder_.CapturedFormat(take.captured);
 
   PendingOutput output(files_, options.output);
   if (!output.Create(error)) return Fail("cannot write", options.output, error);
@@ -185,7 +213,8 @@ int FxProcessor::Run(const FxOptions& options) {
   // The input's markers are the output's, at the same frames.
   for (const Marker& marker : reader.Markers())
     encoder_.AddMarker(marker);
-  const bool encoded = Encode(reader, encoder_, options);
+  const bool encoded = take.IsWide() ? Encode<float>(reader, encoder_, options)
+                                     : Encode<std::int16_t>(reader, encoder_, options);
   // Closed on failure too, so the temporary file is not held open while it is removed.
   const std::int32_t closed = encoder_.Encoder_EncoderClose();
   if (!encoded) return 1;

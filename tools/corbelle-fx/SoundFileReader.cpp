@@ -135,8 +135,8 @@ bool SoundFileReader::Open(const std::string& path, std::string& error) {
     error = sf_strerror(nullptr);
     return false;
   }
-  // Every sample format is read as 16-bit samples; floating-point sound past full scale is
-  // clipped rather than wrapped round.
+  // Floating-point sound read as 16-bit samples is clipped past full scale rather than wrapped
+  // round.
   sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   path_ = path;
   rate_ = info.samplerate;
@@ -146,9 +146,31 @@ bool SoundFileReader::Open(const std::string& path, std::string& error) {
   return true;
 }
 
+SampleFormat SoundFileReader::Depth() const {
+  switch (format_ & SF_FORMAT_SUBMASK) {
+  case SF_FORMAT_PCM_24:
+    return SampleFormat::S24In4;
+  case SF_FORMAT_PCM_32:
+    return SampleFormat::S32;
+  case SF_FORMAT_FLOAT:
+  case SF_FORMAT_DOUBLE:
+    return SampleFormat::F32;
+  default:
+    return SampleFormat::S16;
+  }
+}
+
 std::int64_t SoundFileReader::Read(std::span<std::int16_t> samples, std::string& error) {
-  const sf_count_t got =
-      sf_read_short(file_, samples.data(), static_cast<sf_count_t>(samples.size()));
+  return Took(sf_read_short(file_, samples.data(), static_cast<sf_count_t>(samples.size())), error);
+}
+
+// libsndfile normalises integers by their full scale (2^23 for 24 bits) and hands a float
+// file's samples on as they are: clipping applies only to conversions into integers.
+std::int64_t SoundFileReader::Read(std::span<float> samples, std::string& error) {
+  return Took(sf_read_float(file_, samples.data(), static_cast<sf_count_t>(samples.size())), error);
+}
+
+std::int64_t SoundFileReader::Took(std::int64_t got, std::string& error) {
   if (sf_error(file_) != SF_ERR_NO_ERROR) {
     error = sf_strerror(file_);
     return -1;

@@ -95,8 +95,10 @@ bool AvCodecStream::Open() {
 
   AVChannelLayout in{};
   av_->av_channel_layout_default(&in, source_.channels);
+  const AVSampleFormat from =
+      source_.formatTag == CodecFormats::kTagFloat ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
   const int made = av_->swr_alloc_set_opts2(&resampler_, &codec_->ch_layout, codec_->sample_fmt,
-                                            codec_->sample_rate, &in, AV_SAMPLE_FMT_S16,
+                                            codec_->sample_rate, &in, from,
                                             static_cast<int>(source_.samplesPerSec), 0, nullptr);
   av_->av_channel_layout_uninit(&in);
   if (made < 0 || av_->swr_init(resampler_) < 0) return false;

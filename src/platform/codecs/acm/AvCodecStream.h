@@ -16,11 +16,11 @@ namespace corbelle::platform {
 
 class AvLibrary;
 
-// 16-bit PCM into one codec's format. The source is resampled and remixed to the output's rate
-// and channels, gathered into the codec's frames, and each packet the codec returns is one whole
-// output block. Every whole source frame is taken at once; what does not yet fill a codec frame
-// waits inside the stream, and the end of the stream pads it with silence into a last block and
-// hands out what the codec still holds.
+// 16-bit PCM (or 32-bit float into float) into one codec's format. The source is resampled and
+// remixed to the output's rate and channels, gathered into the codec's frames, and each packet the
+// codec returns is one whole output block. Every whole source frame is taken at once; what does not
+// yet fill a codec frame waits inside the stream, and the end of the stream pads it with silence
+// into a last block and hands out what the codec still holds.
 class AvCodecStream final : public AcmStreamBase {
 public:
   // Nothing when the codec library or the codec is missing or refuses the setup.

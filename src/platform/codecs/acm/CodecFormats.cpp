@@ -115,6 +115,11 @@ bool IsPcm(OutputCodec codec) {
          codec == OutputCodec::Pcm32;
 }
 
+bool PlainFloat(const WaveFormat& f) {
+  return f.formatTag == CodecFormats::kTagFloat && f.bitsPerSample == 32 && f.samplesPerSec > 0 &&
+         (f.channels == 1 || f.channels == 2) && f.blockAlign == 4 * f.channels;
+}
+
 std::vector<std::uint32_t> PcmRates(std::uint32_t own) {
   auto rates = CodecFormats::UsualRates();
   if (std::find(rates.begin(), rates.end(), own) == rates.end()) rates.push_back(own);
@@ -221,6 +226,12 @@ WaveFormat CodecFormats::Record(const CodecSetup& s) {
 }
 
 bool CodecFormats::Converts(const WaveFormat& source, const CodecSetup& s) {
+  // A wide take's float samples go into float alone, at another rate too (Opus's 48 kHz).
+  if (PlainFloat(source)) {
+    const auto rates = PcmRates(source.samplesPerSec);
+    return s.codec == OutputCodec::Float && s.channels == source.channels &&
+           std::find(rates.begin(), rates.end(), s.rate) != rates.end();
+  }
   if (!PlainPcm16(source)) return false;
   const bool same = s.rate == source.samplesPerSec && s.channels == source.channels;
   if (SampleFormatOf(s.codec) && same) return true;

@@ -38,7 +38,8 @@ struct CodecSetup {
 // The formats a take of 16-bit PCM's rate and channels is written in, and their wave format
 // records as other programs write and read them: the sample formats (PCM of 16, 24 and 32 bits
 // and IEEE float at the take's rate and channels, see WavSampleRecord) are written from the
-// take's own samples, every other format is converted from 16-bit PCM in mono or stereo; the ADPCMs
+// take's own samples, every other format is converted from 16-bit PCM in mono or stereo (and a
+// wide take's 32-bit float into float at the usual rates, for Opus's 48 kHz); the ADPCMs
 // and GSM carry their samples per block in the extra bytes, MS ADPCM also its coefficient table,
 // MP3 the MPEG layer-3 record. A record is converted into only when it is exactly the one built
 // here, so a stream never guesses at a codec's parameters.

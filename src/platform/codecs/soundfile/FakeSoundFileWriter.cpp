@@ -8,6 +8,8 @@ SoundFileWriter::Status FakeSoundFileWriter::Open(std::unique_ptr<File> file,
   file_ = std::move(file);
   setup_ = setup;
   samples_.clear();
+  integers_.clear();
+  floats_.clear();
   bytes_ = 0;
   error_.clear();
   writtenValues_ = 0;
@@ -27,11 +29,29 @@ std::optional<std::int64_t> FakeSoundFileWriter::FramesHeld() const {
   return static_cast<std::int64_t>((samples_.size() - writtenValues_) / setup_.channels);
 }
 
+SoundFileWriter::Status FakeSoundFileWriter::Write(const std::int32_t* frames, std::int64_t count) {
+  if (!file_) return kWriteError;
+  integers_.insert(integers_.end(), frames, frames + count * setup_.channels);
+  return WriteBytes(frames, count * setup_.channels * std::int64_t{sizeof *frames});
+}
+
+SoundFileWriter::Status FakeSoundFileWriter::Write(const float* frames, std::int64_t count) {
+  if (!file_) return kWriteError;
+  floats_.insert(floats_.end(), frames, frames + count * setup_.channels);
+  return WriteBytes(frames, count * setup_.channels * std::int64_t{sizeof *frames});
+}
+
 SoundFileWriter::Status FakeSoundFileWriter::WriteOut(std::size_t values) {
   if (values == 0) return kOk;
   const auto size = static_cast<std::int64_t>(values * sizeof(std::int16_t));
-  const std::int64_t written = file_->Write(samples_.data() + writtenValues_, size);
+  const Status status = WriteBytes(samples_.data() + writtenValues_, size);
   writtenValues_ += values;
+  return status;
+}
+
+SoundFileWriter::Status FakeSoundFileWriter::WriteBytes(const void* data, std::int64_t size) {
+  if (size == 0) return kOk;
+  const std::int64_t written = file_->Write(data, size);
   if (written > 0) bytes_ += static_cast<std::uint64_t>(written);
   if (written != size && error_.empty()) error_ = file_->Error();
   return written == size ? kOk : kWriteError;

@@ -13,6 +13,9 @@ class FakeSoundFileWriter final : public SoundFileWriter {
 public:
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
+  // Kept apart from the 16-bit samples, and their bytes written at once.
+  Status Write(const std::int32_t* frames, std::int64_t count) override;
+  Status Write(const float* frames, std::int64_t count) override;
   void SetDate(const std::string& date) override {
     if (samples_.empty()) setup_.tags.date = date;
   }
@@ -29,14 +32,19 @@ public:
   void HoldFrames(std::int64_t frames) { holdFrames_ = frames; }
   const SoundFileSetup& Setup() const { return setup_; }
   const std::vector<std::int16_t>& Samples() const { return samples_; }
+  const std::vector<std::int32_t>& Integers() const { return integers_; }
+  const std::vector<float>& Floats() const { return floats_; }
   int Closes() const { return closes_; }
 
 private:
   Status WriteOut(std::size_t values);
+  Status WriteBytes(const void* data, std::int64_t size);
 
   std::unique_ptr<File> file_;
   SoundFileSetup setup_;
   std::vector<std::int16_t> samples_;
+  std::vector<std::int32_t> integers_;
+  std::vector<float> floats_;
   std::uint64_t bytes_ = 0;
   std::string error_;
   std::size_t writtenValues_ = 0; // of samples_, in the file

@@ -173,19 +173,40 @@ void Mp3StreamWriter::CloseEncoder() {
   lame_ = nullptr;
 }
 
+int Mp3StreamWriter::EncodePiece(const std::int16_t* pcm, int frames) {
+  const int room = static_cast<int>(made_.size());
+  // LAME's interleaved call takes its input as writable, but only reads it.
+  auto* samples = const_cast<std::int16_t*>(pcm);
+  return channels_ == 2 ? lame_encode_buffer_interleaved(lame_, samples, frames, made_.data(), room)
+                        : lame_encode_buffer(lame_, samples, samples, frames, made_.data(), room);
+}
+
+// LAME takes floats at full scale +-1.0 and works in float; what goes past it is encoded as
+// it is.
+int Mp3StreamWriter::EncodePiece(const float* pcm, int frames) {
+  const int room = static_cast<int>(made_.size());
+  return channels_ == 2
+             ? lame_encode_buffer_interleaved_ieee_float(lame_, pcm, frames, made_.data(), room)
+             : lame_encode_buffer_ieee_float(lame_, pcm, pcm, frames, made_.data(), room);
+}
+
 SoundFileWriter::Status Mp3StreamWriter::Write(const std::int16_t* frames, std::int64_t count) {
+  return Encode(frames, count);
+}
+
+SoundFileWriter::Status Mp3StreamWriter::Write(const float* frames, std::int64_t count) {
+  return Encode(frames, count);
+}
+
+template <class Sample>
+SoundFileWriter::Status Mp3StreamWriter::Encode(const Sample* frames, std::int64_t count) {
   if (!IsOpen() || file_.Failed() || count < 0) return kWriteError;
   if (count == 0) return kOk;
   if (const Status status = WriteId3Tag(); status != kOk) return status;
-  const int room = static_cast<int>(made_.size());
   for (std::int64_t done = 0; done < count;) {
     const int n = static_cast<int>(std::min<std::int64_t>(count - done, framesPerCall_));
-    // LAME's interleaved call takes its input as writable, but only reads it.
-    auto* pcm = const_cast<std::int16_t*>(frames + done * channels_);
-    const int made = channels_ == 2
-                         ? lame_encode_buffer_interleaved(lame_, pcm, n, made_.data(), room)
-                         : lame_encode_buffer(lame_, pcm, pcm, n, made_.data(), room);
-    if (const Status status = Append(made); status != kOk) return status;
+    if (const Status status = Append(EncodePiece(frames + done * channels_, n)); status != kOk)
+      return status;
     done += n;
   }
   framesGiven_ += count;

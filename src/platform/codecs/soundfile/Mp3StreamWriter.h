@@ -29,7 +29,10 @@ public:
   Mp3StreamWriter& operator=(const Mp3StreamWriter&) = delete;
 
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
+  // No integers but 16-bit ones.
+  using SoundFileWriter::Write;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
+  Status Write(const float* frames, std::int64_t count) override;
   void SetDate(const std::string& date) override { tags_.date = date; }
   std::uint64_t Bytes() const override { return file_.Bytes(); }
   // LAME's delay and look-ahead, the frame it is filling and the padding its last frames add at
@@ -51,6 +54,10 @@ public:
 
 private:
   bool OpenEncoder(const SoundFileSetup& setup);
+  template <class Sample> Status Encode(const Sample* frames, std::int64_t count);
+  // LAME's bytes of that many frames (negative: it failed), in made_.
+  int EncodePiece(const std::int16_t* pcm, int frames);
+  int EncodePiece(const float* pcm, int frames);
   void CloseEncoder();
   // The bytes LAME made (negative: it failed) onto the file.
   Status Append(int made);

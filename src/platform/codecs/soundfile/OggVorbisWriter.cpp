@@ -103,13 +103,24 @@ void OggVorbisWriter::RewriteComments() {
 }
 
 SoundFileWriter::Status OggVorbisWriter::Write(const std::int16_t* frames, std::int64_t count) {
+  return Encode(frames, count, 1.0F / kFullScale);
+}
+
+// libvorbis analyses floats: a wide take's go in as they are, past full scale too.
+SoundFileWriter::Status OggVorbisWriter::Write(const float* frames, std::int64_t count) {
+  return Encode(frames, count, 1.0F);
+}
+
+template <class Sample>
+SoundFileWriter::Status OggVorbisWriter::Encode(const Sample* frames, std::int64_t count,
+                                                float scale) {
   if (!IsOpen() || file_.Failed() || count < 0) return kWriteError;
   if (count == 0) return kOk;
   if (const Status status = WriteHeaders(); status != kOk) return status;
   float** buffer = vorbis_analysis_buffer(&dsp_, static_cast<int>(count));
   for (std::int64_t i = 0; i < count; ++i)
     for (std::uint16_t c = 0; c < channels_; ++c)
-      buffer[c][i] = static_cast<float>(frames[i * channels_ + c]) / kFullScale;
+      buffer[c][i] = static_cast<float>(frames[i * channels_ + c]) * scale;
   vorbis_analysis_wrote(&dsp_, static_cast<int>(count));
   const Status status = Analyse();
   if (status == kOk && markersStale_) RewriteComments();

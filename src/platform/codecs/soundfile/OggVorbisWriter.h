@@ -27,7 +27,10 @@ public:
   OggVorbisWriter& operator=(const OggVorbisWriter&) = delete;
 
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
+  // No integers but 16-bit ones.
+  using SoundFileWriter::Write;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
+  Status Write(const float* frames, std::int64_t count) override;
   void SetDate(const std::string& date) override { tags_.date = date; }
   void AddMarker(const Marker& marker) override;
   std::uint64_t Bytes() const override { return file_.Bytes(); }
@@ -39,6 +42,8 @@ public:
 
 private:
   bool BeginStream(const SoundFileSetup& setup);
+  // Samples times scale into the analysis, which works at full scale +-1.0.
+  template <class Sample> Status Encode(const Sample* frames, std::int64_t count, float scale);
   // The three headers, once, before the first frames or at a close before any.
   Status WriteHeaders();
   Status Analyse();

@@ -6,13 +6,14 @@ class QWidget;
 
 namespace corbelle::platform {
 
-// The setting chooser as a small modal Qt dialog: the label, a list of the choices and OK and
-// Cancel.
+// The setting chooser as a small modal Qt dialog: the label and a list of the choices, the
+// second list under them where there is one, and OK and Cancel.
 class QtSettingChooser final : public SettingChooser {
 public:
   static constexpr char kChoiceList[] = "cboSetting";
+  static constexpr char kBesideList[] = "cboBeside";
 
-  std::optional<std::size_t> Choose(const Request& request) override;
+  std::optional<Answer> Choose(const Request& request) override;
 
   // The least width that shows the dialog's whole title in a window manager's frame.
   static int TitleWidth(const QWidget& dialog);

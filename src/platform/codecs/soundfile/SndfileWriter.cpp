@@ -32,7 +32,8 @@ struct SettingRange {
   double lowest, highest;
 };
 
-// What each type written through libsndfile needs: its format, the range of its setting, which
+// What each type written through libsndfile needs: its format (a FLAC file's sample size goes
+// by the setup's bits), the range of its setting, which
 // libsndfile spreads linearly over its compression level (0 to 1), and how its stream hands out
 // its bytes. A bit rate is a channel's, the highest at level 0, and is written constant.
 struct Codec {
@@ -48,7 +49,7 @@ struct Codec {
 };
 
 constexpr Codec kCodecs[] = {
-    {SoundFileType::Flac, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, {0, 8}, false, true, false},
+    {SoundFileType::Flac, SF_FORMAT_FLAC, {0, 8}, false, true, false},
     {SoundFileType::Opus, SF_FORMAT_OGG | SF_FORMAT_OPUS, {6, 256}, true, false, true},
 };
 
@@ -56,6 +57,13 @@ const Codec* CodecOf(SoundFileType type) {
   for (const auto& codec : kCodecs)
     if (codec.type == type) return &codec;
   return nullptr;
+}
+
+// libsndfile's format of the file: FLAC of 16 or 24 bits; 0 for a depth FLAC has no room for.
+int FormatOf(const Codec& codec, const SoundFileSetup& setup) {
+  if (!codec.flacBlocks) return codec.format;
+  if (setup.bits != 16 && setup.bits != 24) return 0;
+  return codec.format | (setup.bits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16);
 }
 
 // Where value lies in the range, 0 at its lowest (at its highest where falling); below 0 outside
@@ -103,7 +111,8 @@ double SndfileWriter::CompressionLevel(const SoundFileSetup& setup) {
 SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
                                             const SoundFileSetup& setup) {
   Close();
-  if (!file || setup.channels < 1 || setup.channels > 2 || CompressionLevel(setup) < 0)
+  if (!file || setup.channels < 1 || setup.channels > 2 || CompressionLevel(setup) < 0 ||
+      FormatOf(*CodecOf(setup.type), setup) == 0)
     return kNotPossible;
   file_ = std::move(file);
   bytes_ = 0;
@@ -127,7 +136,7 @@ SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
   SF_INFO info{};
   info.samplerate = static_cast<int>(setup.rate);
   info.channels = setup.channels;
-  info.format = codec.format;
+  info.format = FormatOf(codec, setup);
   SF_VIRTUAL_IO io{&Length, &Seek, &Read, &WriteBytes, &Tell};
   sound_ = sf_open_virtual(&io, SFM_WRITE, &info, this);
   if (sound_ == nullptr || !Configure(setup)) {
@@ -155,6 +164,8 @@ bool SndfileWriter::Configure(const SoundFileSetup& setup) {
     int mode = SF_BITRATE_MODE_CONSTANT;
     sf_command(sound_, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
   }
+  // Floats past full scale into a FLAC file's integers are clipped, not wrapped round.
+  if (codec.flacBlocks) sf_command(sound_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   double level = CompressionLevel(setup);
   if (sf_command(sound_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) != SF_TRUE) return false;
   if (codec.oggPages) {
@@ -166,7 +177,29 @@ bool SndfileWriter::Configure(const SoundFileSetup& setup) {
 
 SoundFileWriter::Status SndfileWriter::Write(const std::int16_t* frames, std::int64_t count) {
   if (sound_ == nullptr || failed_) return kWriteError;
-  const sf_count_t written = sf_writef_short(sound_, frames, count);
+  return Wrote(sf_writef_short(sound_, frames, count), count);
+}
+
+SoundFileWriter::Status SndfileWriter::Write(const std::int32_t* frames, std::int64_t count) {
+  if (sound_ == nullptr || failed_) return kWriteError;
+  if (flacBlock_ == 0) return kNotPossible;
+  // libsndfile's integers are at a full scale of 2^31, the file's bits at their top: a shift
+  // it undoes exactly.
+  const auto values = static_cast<std::size_t>(std::max<std::int64_t>(count, 0)) * setup_.channels;
+  scaled_.resize(values);
+  const int shift = 32 - setup_.bits;
+  for (std::size_t i = 0; i < values; ++i)
+    scaled_[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(frames[i]) << shift);
+  return Wrote(sf_writef_int(sound_, scaled_.data(), count), count);
+}
+
+// libsndfile hands Opus its floats as they are; FLAC's it converts, clipped (see Configure).
+SoundFileWriter::Status SndfileWriter::Write(const float* frames, std::int64_t count) {
+  if (sound_ == nullptr || failed_) return kWriteError;
+  return Wrote(sf_writef_float(sound_, frames, count), count);
+}
+
+SoundFileWriter::Status SndfileWriter::Wrote(sf_count_t written, std::int64_t count) {
   given_ += std::max<sf_count_t>(written, 0);
   if (written != count || failed_) return kWriteError;
   // Readers that find a length read up to it, so it follows each frame written, as the
@@ -288,8 +321,8 @@ bool SndfileWriter::CountsFlacLength() const { return flacBlock_ != 0 && file_->
 // writes at next is put back.
 void SndfileWriter::AnnounceLength() {
   const std::int64_t end = file_->Position();
-  const auto field =
-      FlacStreamLength::LengthField(setup_.rate, setup_.channels, 16, length_.WholeSamples());
+  const auto field = FlacStreamLength::LengthField(setup_.rate, setup_.channels, setup_.bits,
+                                                   length_.WholeSamples());
   const auto length = static_cast<std::int64_t>(field.size());
   if (end >= FlacStreamLength::kLengthFieldAt + length &&
       file_->Seek(FlacStreamLength::kLengthFieldAt, File::Origin::Begin) ==

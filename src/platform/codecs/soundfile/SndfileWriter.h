@@ -29,6 +29,9 @@ public:
 
   Status Open(std::unique_ptr<File> file, const SoundFileSetup& setup) override;
   Status Write(const std::int16_t* frames, std::int64_t count) override;
+  // FLAC's alone.
+  Status Write(const std::int32_t* frames, std::int64_t count) override;
+  Status Write(const float* frames, std::int64_t count) override;
   // libsndfile writes the stream's headers, tags and all, with the first frame.
   void SetDate(const std::string& date) override;
   std::uint64_t Bytes() const override { return bytes_; }
@@ -52,6 +55,8 @@ private:
   static sf_count_t WriteBytes(const void* data, sf_count_t count, void* self);
   static sf_count_t Tell(void* self);
   bool Configure(const SoundFileSetup& setup);
+  // After libsndfile wrote of count frames: the length and the markers brought up to date.
+  Status Wrote(sf_count_t written, std::int64_t count);
   void Drop();
   bool CountsFlacLength() const;
   void AnnounceLength();
@@ -87,6 +92,7 @@ private:
   std::string roomFiller_; // "" when the file keeps no markers
   std::vector<Marker> markers_;
   bool commentsStale_ = false; // the block on the disk lacks a marker, or still holds the room
+  std::vector<std::int32_t> scaled_; // integers at libsndfile's full scale
 };
 
 } // namespace corbelle::platform

@@ -20,9 +20,8 @@ struct SoundFileTags {
   std::string encoder;
 };
 
-// One file's stream: 16-bit PCM at rate and channels goes in. The setting is the type's own
-// choice: the FLAC compression level (0..8), the Vorbis quality (0..10), the Opus and MP3 bit
-// rate in kbit/s.
+// One file's stream at rate and channels. The setting is the type's own choice: the FLAC
+// compression level (0..8), the Vorbis quality (0..10), the Opus and MP3 bit rate in kbit/s.
 struct SoundFileSetup {
   SoundFileType type = SoundFileType::Flac;
   std::uint32_t rate = 0;
@@ -32,6 +31,9 @@ struct SoundFileSetup {
   // The bytes a writer reserves at the file's start for its markers (see AddMarker); 0 keeps
   // none in the file.
   std::size_t markerRoom = 0;
+  // The bits of each sample in a FLAC file: 16 or 24. The lossy codecs work in float and have
+  // no depth of their own.
+  std::uint16_t bits = 16;
 };
 
 // Writes one sound file after another: Open, any number of Write, Close. Every byte goes
@@ -59,8 +61,17 @@ public:
   // the close on. A type or a stream that cannot keep them ignores them; so does a writer whose
   // room is full.
   virtual void AddMarker(const Marker& /*marker*/) {}
-  // Appends frames (interleaved); kWriteError once the file has refused a byte.
+  // Appends frames (interleaved); kWriteError once the file has refused a byte. Every type
+  // takes 16-bit samples (a FLAC file of 24 bits gets each one as the same level, exactly).
   virtual Status Write(const std::int16_t* frames, std::int64_t count) = 0;
+  // The same of integers of the setup's bits, each the value itself (a 24-bit -1 is -1): what a
+  // FLAC file holds, sample for sample. A type that holds no integers refuses with kNotPossible.
+  virtual Status Write(const std::int32_t* /*frames*/, std::int64_t /*count*/) {
+    return kNotPossible;
+  }
+  // The same of float samples at full scale +-1.0, what the lossy codecs are fed from a wide
+  // take: what goes past full scale goes to the codec as it is, never wrapped round.
+  virtual Status Write(const float* frames, std::int64_t count) = 0;
   // The bytes the file holds so far; after Close, those it was closed with.
   virtual std::uint64_t Bytes() const = 0;
   // At most this many of the frames given since Open are not yet in Bytes(): the codec's block,

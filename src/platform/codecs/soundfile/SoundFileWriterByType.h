@@ -25,6 +25,12 @@ public:
   Status Write(const std::int16_t* frames, std::int64_t count) override {
     return active_ ? active_->Write(frames, count) : kWriteError;
   }
+  Status Write(const std::int32_t* frames, std::int64_t count) override {
+    return active_ ? active_->Write(frames, count) : kWriteError;
+  }
+  Status Write(const float* frames, std::int64_t count) override {
+    return active_ ? active_->Write(frames, count) : kWriteError;
+  }
   void AddMarker(const Marker& marker) override {
     if (active_) active_->AddMarker(marker);
   }
