@@ -24,11 +24,12 @@ constexpr std::chrono::milliseconds kChannelsAnswer{1000};
 } // namespace
 
 PipeWireCaptureBackend::PipeWireCaptureBackend(std::shared_ptr<ServerSource> source)
-    : source_(std::move(source)) {}
+    : source_(std::move(source)), channelMaps_(kChannelsAnswer) {}
 
 PipeWireCaptureBackend::~PipeWireCaptureBackend() = default;
 
 bool PipeWireCaptureBackend::Scan(std::vector<CaptureDevice>& devices, std::string& reason) {
+  channelMaps_.Forget();
   // Where no socket is there, no daemon can answer: the library is not even set up.
   if (!PipeWireSocket::MayBeThere()) {
     reason = kNoDaemon;
@@ -59,7 +60,7 @@ WaveInStatus PipeWireCaptureBackend::Open(const CaptureDevice& device, const Sam
   const PipeWireCaptureStream::Target target =
       choice.monitorOf.empty() ? PipeWireCaptureStream::Target{choice.name, false}
                                : PipeWireCaptureStream::Target{choice.monitorOf, true};
-  const auto map = ServerChannels::Of(choice.name, kChannelsAnswer);
+  const auto map = channelMaps_.Of(choice.name);
   auto positions =
       map && map->channels == sampleSpec.channels ? PipeWirePositionsOf(*map) : std::nullopt;
   return PipeWireCaptureStream::Open(sampleSpec, target, std::move(sink), stream,
@@ -67,7 +68,7 @@ WaveInStatus PipeWireCaptureBackend::Open(const CaptureDevice& device, const Sam
 }
 
 std::vector<std::string> PipeWireCaptureBackend::ChannelNames(const CaptureDevice& device) {
-  const auto map = ServerChannels::Of(source_ ? source_->Get().name : "", kChannelsAnswer);
+  const auto map = channelMaps_.Of(source_ ? source_->Get().name : "");
   return map ? ServerChannels::Names(*map) : NumberedChannels(device.channels);
 }
 

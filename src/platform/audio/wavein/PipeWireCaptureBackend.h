@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/wavein/CaptureBackend.h"
+#include "platform/audio/wavein/ChannelMapCache.h"
 #include "platform/audio/wavein/ServerSource.h"
 
 #include <memory>
@@ -35,6 +36,7 @@ public:
 
 private:
   std::shared_ptr<ServerSource> source_;
+  ChannelMapCache channelMaps_;
   // Built at the first scan that finds a socket; its client context keeps the library's modules
   // loaded for the streams opened after it.
   std::unique_ptr<PipeWireProbe> probe_;

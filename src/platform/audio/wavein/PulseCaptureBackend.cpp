@@ -14,10 +14,11 @@ constexpr std::uint16_t kUsualChannels = 2;
 
 PulseCaptureBackend::PulseCaptureBackend(std::shared_ptr<ServerSource> source,
                                          PulseCaptureOptions options)
-    : source_(std::move(source)), options_(options) {}
+    : source_(std::move(source)), options_(options), channelMaps_(options.answerTime) {}
 
 bool PulseCaptureBackend::Scan(std::vector<CaptureDevice>& devices, std::string& reason) {
   devices.clear();
+  channelMaps_.Forget();
   // Asked and answered on this thread: a scan needs no loop of its own.
   const auto client = PulseClient::Connect(options_.answerTime, reason);
   if (client == nullptr) return false;
@@ -33,7 +34,7 @@ bool PulseCaptureBackend::Scan(std::vector<CaptureDevice>& devices, std::string&
 }
 
 std::vector<std::string> PulseCaptureBackend::ChannelNames(const CaptureDevice& device) {
-  const auto map = ServerChannels::Of(source_->Get().name, options_.answerTime);
+  const auto map = channelMaps_.Of(source_->Get().name);
   return map ? ServerChannels::Names(*map) : NumberedChannels(device.channels);
 }
 
@@ -42,7 +43,7 @@ WaveInStatus PulseCaptureBackend::Open(const CaptureDevice& device, const Sample
                                        std::unique_ptr<CaptureStream>& stream) {
   if (device.identity != kIdentity) return WaveIn::kBadDeviceId;
   const std::string source = source_->Get().name;
-  const auto map = ServerChannels::Of(source, options_.answerTime);
+  const auto map = channelMaps_.Of(source);
   return PulseCaptureStream::Open(source, sampleSpec, std::move(sink), options_, stream,
                                   map && map->channels == sampleSpec.channels ? map : std::nullopt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/wavein/CaptureBackend.h"
+#include "platform/audio/wavein/ChannelMapCache.h"
 #include "platform/audio/wavein/PulseCaptureStream.h"
 #include "platform/audio/wavein/ServerSource.h"
 
@@ -30,6 +31,7 @@ public:
 private:
   std::shared_ptr<ServerSource> source_;
   PulseCaptureOptions options_;
+  ChannelMapCache channelMaps_;
 };
 
 } // namespace corbelle::platform
