@@ -18,6 +18,9 @@ set -euo pipefail
 # shellcheck source=rec-run.sh
 source "$(dirname "$0")/rec-run.sh"
 readonly block=0.058 rate=44100 header=46 stall=${E2E_STALL:-12}
+# The shell's clock of a signal sent is not the recorder's of its arrival: a loaded machine
+# delivers it some milliseconds later, which the one block of a marker's place does not cover.
+readonly slack=0.015
 e2e_begin_rec_run markers 440 "$1" "$2" pulse
 types=${E2E_MARKER_TYPES:-"wav flac ogg opus mp3"}
 
@@ -94,7 +97,7 @@ marked_take() {
 }
 
 # check_markers WHAT FILE_MARKERS: two markers named Marker 1 and Marker 2, as far apart as the
-# signals were within a block; the first not before its signal less a block, nor more than 0.3 s
+# signals were within a block (and the signals' slack); the first not before its signal less a block, nor more than 0.3 s
 # after it (the take began before its file appeared).
 check_markers() {
   local what=$1 list=$2 m1 m2 n1 n2
@@ -104,8 +107,8 @@ check_markers() {
   check "$what: two markers" "$(grep -c . <<<"$list") == 2"
   [ -n "${m2:-}" ] || return 0
   check "$what: named Marker 1 and Marker 2" "\"$n1 $n2\" == \"Marker 1 Marker 2\""
-  check "$what: $m2 - $m1 within $block s of $t2 - $t1" \
-    "($m2 - $m1) - ($t2 - $t1) <= $block && ($t2 - $t1) - ($m2 - $m1) <= $block"
+  check "$what: $m2 - $m1 within $block s (+ $slack s) of $t2 - $t1" \
+    "($m2 - $m1) - ($t2 - $t1) <= $block + $slack && ($t2 - $t1) - ($m2 - $m1) <= $block + $slack"
   # The take began before its file appeared, by the first block and the start's own time.
   check "$what: the first at $m1 s at most 0.3 s after its signal at $t1 s" \
     "$m1 >= $t1 - $block && $m1 <= $t1 + 0.3"
