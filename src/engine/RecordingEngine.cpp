@@ -24,4 +24,10 @@ void RecordingEngine::SwitchEffects(std::int32_t flags, bool on) {
   chain_.SetEffectsUsed(on ? (used | flags) : (used & ~flags));
 }
 
+std::vector<std::string> RecordingEngine::InputNames() const { return {}; }
+
+std::vector<float> RecordingEngine::InputPeaks() const { return {}; }
+
+void RecordingEngine::SetInputGain(std::size_t /*i*/, double /*gainDb*/) {}
+
 } // namespace corbelle

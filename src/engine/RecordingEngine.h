@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace corbelle {
 
@@ -47,6 +49,16 @@ public:
   clsDSP& Effects() { return chain_; }
   // Switches the effects of the flags (EffectsUsed bits) on or off, leaving the others.
   void SwitchEffects(std::int32_t flags, bool on);
+
+  // The names of the running take's inputs ("Mic", "Monitor of Speakers"), the first first;
+  // the line's name, or the device's where it has no line.
+  std::vector<std::string> InputNames() const;
+  // The largest magnitude of each input in the last joined block, full scale 1.0; one value
+  // with a single input.
+  std::vector<float> InputPeaks() const;
+  // The gain of the running take's further input i (0 = the first further input), at once,
+  // without a click.
+  void SetInputGain(std::size_t i, double gainDb);
 
 private:
   std::unique_ptr<WaveInRecorder> recorder_;
