@@ -59,11 +59,19 @@ public:
   // The gain of the running take's further input i (0 = the first further input), at once,
   // without a click.
   void SetInputGain(std::size_t i, double gainDb);
+  // What the joiner of the running or last take of several inputs measured ("inputs aligned
+  // within 1 ms; drift corrected 12 ppm"); "" after a take of one input.
+  std::string InputsStatement() const;
+  // How the further inputs of a take are captured; a composition root gives it, and without it
+  // a take of several inputs is refused.
+  void UseFurtherInputs(FurtherInputs further);
+  const FurtherInputs& Further() const { return further_; }
 
 private:
   std::unique_ptr<WaveInRecorder> recorder_;
   std::unique_ptr<FileTypeEncoder> encoder_;
   clsDSP chain_;
+  FurtherInputs further_;
   // After the capture and the encoder, so a recording still running is finished while they are
   // there; the session goes first, ending the keep-awake request.
   RecordingController controller_;
