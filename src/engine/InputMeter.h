@@ -2,11 +2,13 @@
 
 #include "engine/TakeChoice.h"
 
+#include <memory>
 #include <string>
 
 namespace corbelle {
 
 class RecordingEngine;
+class WaveInRecorder;
 
 // The level of one input while no take runs (the Inputs dialog's bars): that device and line
 // captured at 16 bits of its own channel count, on a stream of its own, the levels only and
@@ -27,6 +29,8 @@ public:
 
 private:
   RecordingEngine& engine_;
+  std::unique_ptr<WaveInRecorder> recorder_;
+  float peak_ = 0.0f;
   std::string failure_;
 };
 

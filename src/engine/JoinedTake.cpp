@@ -81,6 +81,7 @@ std::size_t JoinedTake::Channels() const {
 std::string JoinedTake::Start(std::int32_t rate, SampleFormat captured) {
   rate_ = rate;
   lostTold_ = false;
+  timelines_.assign(specs_.size(), Timeline{});
   joiner_.emplace(specs_, JoinLayout{choice_.mix, std::max<int>(choice_.channels, 1)}, rate,
                   further_.resamplers);
   for (std::size_t i = 0; i < recorders_.size(); ++i) {
@@ -127,15 +128,25 @@ template <class Sample> void JoinedTake::Block(std::size_t input, std::span<cons
   }
 }
 
-// A block is handed over once it is full: its first frame was captured its length before now.
+// A block is handed over once it is full, never before its last frame was captured and often
+// later (a server delivers in its own quanta, the message waits for the event loop): the
+// earliest of the moments the blocks so far tell for the input's first frame is the best one,
+// and each block's first frame lies the frames before it after that.
 void JoinedTake::Add(std::size_t input, std::span<const float> samples) {
   if (!joiner_ || lostTold_) return;
   const auto channels = static_cast<std::size_t>(specs_[input].channels);
   const std::size_t whole = samples.size() / channels * channels;
   const auto now = InputClock::now();
-  const auto length = std::chrono::duration_cast<InputClock::duration>(
-      std::chrono::duration<double>(static_cast<double>(whole / channels) / rate_));
-  joiner_->Add(input, samples.first(whole), now - length);
+  const auto at = [this](std::int64_t frames) {
+    return std::chrono::duration_cast<InputClock::duration>(
+        std::chrono::duration<double>(static_cast<double>(frames) / rate_));
+  };
+  Timeline& line = timelines_[input];
+  const std::int64_t before = line.frames;
+  line.frames += static_cast<std::int64_t>(whole / channels);
+  const InputTime start = now - at(line.frames);
+  if (!line.start || start < *line.start) line.start = start;
+  joiner_->Add(input, samples.first(whole), *line.start + at(before));
   float peak = 0.0f;
   for (const float v : samples.first(whole))
     peak = std::max(peak, std::abs(v));

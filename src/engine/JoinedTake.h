@@ -80,6 +80,12 @@ private:
   std::vector<float> converted_, block_;
   std::optional<InputJoiner> joiner_;
   std::int32_t rate_ = 0;
+  // Each input's frames so far and the earliest moment its blocks told for its first frame.
+  struct Timeline {
+    std::int64_t frames = 0;
+    std::optional<InputTime> start;
+  };
+  std::vector<Timeline> timelines_;
   bool lostTold_ = false;
   JoinedHandler joined_;
   LostHandler lost_;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # corbelle-rec's take of two inputs on a private PulseAudio or PipeWire server: two null sinks A
-# and B. A click train played into both (PulseAudio: a combined sink over A and B; PipeWire, which
-# has no such module here: one player into each, started together) recorded with --line "Monitor
+# and B and a combined sink over both (module-combine-sink; PipeWire's PulseAudio server makes it
+# a combine-stream). A click train played into the combined sink, recorded with --line "Monitor
 # of A" --also "Monitor of B": the clicks of the two inputs' channels lie within 44 frames of
 # each other near the start and near the end of the take. Then a tone into each: without --mix
 # each tone only in its input's channels; with --mix and --gain -6 both tones in both channels,
@@ -44,14 +44,9 @@ take() {
   cp "$work/$name.wav" "$artifacts/$name-$E2E_SERVER.wav" 2>/dev/null || true
 }
 
-if [ "$E2E_SERVER" = pulse ]; then
-  pactl load-module module-combine-sink sink_name=corbelle_AB slaves=corbelle_A,corbelle_B \
-    >/dev/null
-  play corbelle_AB "${clicks[@]}"
-else
-  play corbelle_A "${clicks[@]}"
-  play corbelle_B "${clicks[@]}"
-fi
+pactl load-module module-combine-sink sink_name=corbelle_AB slaves=corbelle_A,corbelle_B \
+  >/dev/null
+play corbelle_AB "${clicks[@]}"
 e2e_wait_for "the clicks do not reach A" e2e_monitor_sounds corbelle_A || exit 1
 e2e_wait_for "the clicks do not reach B" e2e_monitor_sounds corbelle_B || exit 1
 take clicks "$seconds" --also "Monitor of B"
