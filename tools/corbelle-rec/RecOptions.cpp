@@ -189,7 +189,7 @@ options::CommandLine Declare(RecOptions& o) {
              });
   line.Value({"--gain"}, "DB", "after an --also: that input's gain, " + kInputGain.Text(),
              [&s](std::string_view, std::string_view value) {
-               if (s.also.empty()) return std::string("follows the --also it sets the gain of");
+               if (s.also.empty()) return std::string("goes after the --also whose gain it is");
                const auto gain = kInputGain.Read(value);
                if (gain) s.also.back().gainDb = *gain;
                return gain ? std::string() : "takes " + kInputGain.Expected();

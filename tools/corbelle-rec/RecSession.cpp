@@ -267,6 +267,7 @@ StatusLine::Reading RecSession::Read() const {
   reading.peaks = settings_.also.empty()
                       ? StatusLine::Peaks(recording.ChannelPeaks(), TakeChannelNames())
                       : StatusLine::InputPeaks(engine_.InputPeaks());
+  reading.barPerInput = !settings_.also.empty();
   reading.statement = engine_.InputsStatement();
   reading.lostFrames = engine_.Input().FramesLost();
   reading.markers = recording.Markers().MarkerCount();

@@ -76,7 +76,10 @@ std::string StatusLine::Live(const Reading& reading, int columns) {
   std::vector<std::string> labels;
   std::size_t framing = 0; // of the bars: their separators, labels and brackets
   for (std::size_t c = 0; c < channels; ++c) {
-    labels.push_back(std::string(c == 0 ? "  " : " ") + ChannelLabel(c, channels) + " ");
+    // A take of several inputs has a bar an input, numbered in the inputs' order.
+    const std::string label =
+        reading.barPerInput ? std::to_string(c + 1) : ChannelLabel(c, channels);
+    labels.push_back(std::string(c == 0 ? "  " : " ") + label + " ");
     framing += labels.back().size() + 2;
   }
   const auto room = static_cast<std::size_t>(std::max(columns - 1, 0));

@@ -18,6 +18,7 @@ public:
     std::int32_t rate = 0;
     std::uint64_t fileBytes = 0;
     std::vector<std::int32_t> peaks; // per channel, 0 to 32768, as the window's level bars
+    bool barPerInput = false;        // the peaks are the inputs' of a take of several, "1 [..] 2"
     std::uint64_t lostFrames = 0;
     int markers = 0;
     int dropouts = 0;                // the losses marked in the take
