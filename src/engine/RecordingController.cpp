@@ -120,6 +120,8 @@ std::optional<std::string> RecordingController::Open(const TakeChoice& choice) {
   if (mayReplace_ && !mayReplace_(fileName)) return std::string();
   if (!MayReplaceEarlierParts(fileName)) return std::string();
   take_ = FormatOf(choice);
+  const TakeFormat first = take_;
+  if (auto refusal = FindFurtherInputs(choice)) return refusal;
   pick_ = choice.pick;
   const WaveFormat capture = take_.Blocks();
   frameBytes_ = capture.blockAlign;
@@ -127,7 +129,8 @@ std::optional<std::string> RecordingController::Open(const TakeChoice& choice) {
   BeginTake(*rate, capture.channels, choice.frameLimit);
   splitter_.Begin(options_, fileName, capture);
   markers_.Begin(files_, TakeMarkers::LabelFileName(fileName), *rate);
-  encoder_.CapturedFormat(take_.captured);
+  // The joined float blocks of several inputs have the depth the inputs were captured at.
+  encoder_.CapturedFormat(first.captured);
   if (encoder_.Encoder_EncoderInit(capture, splitter_.PartFile()) != TakeEncoder::ENC_OK) {
     // A format chosen for another rate is the one cause the user can mend; it is named.
     const std::string misfit = encoder_.Misfit(capture);
@@ -143,17 +146,49 @@ std::optional<std::string> RecordingController::Open(const TakeChoice& choice) {
   lostRate_ = *rate;
   // A capture that listens at the take's format goes on into the take.
   const bool listened = std::exchange(listening_, false);
-  writeListened_ = listened && listened_ == take_ && listenedPick_ == pick_;
+  writeListened_ = listened && !joined_ && listened_ == take_ && listenedPick_ == pick_;
   if (writeListened_) return std::nullopt;
   // Listening at another format: the capture opens anew at the take's.
   if (listened) recorder_.StopRecord();
-  if (!recorder_.StartRecord(take_, pick_)) {
+  return StartCapture(first);
+}
+
+std::optional<std::string> RecordingController::StartCapture(const TakeFormat& first) {
+  if (!recorder_.StartRecord(first, pick_)) {
     // Nothing was written: the file of the name stays as it was.
     encoder_.Encoder_EncoderClose();
     const std::string& why = recorder_.StartFailure();
     return why.empty() ? std::string(kStartFailed) : kStartFailed + ("\n" + why);
   }
+  if (!joined_) return std::nullopt;
+  joined_->OnJoined([this](std::span<float> block) {
+    Arrived(block, static_cast<std::int32_t>(block.size_bytes()));
+  });
+  joined_->OnLost([this](const std::string& name) { InputLost(name); });
+  const std::string why = joined_->Start(first.rate, first.captured);
+  if (why.empty()) return std::nullopt;
+  recorder_.StopRecord();
+  encoder_.Encoder_EncoderClose();
+  return kStartFailed + ("\n" + why);
+}
+
+std::optional<std::string> RecordingController::FindFurtherInputs(const TakeChoice& choice) {
+  joined_.reset();
+  if (choice.also.empty()) return std::nullopt;
+  if (!further_.recorders) return std::string(kStartFailed) + "\nThis program records one input.";
+  joined_ = std::make_unique<JoinedTake>(recorder_, further_, choice);
+  if (auto refusal = joined_->Find(); !refusal.empty()) {
+    joined_.reset();
+    return refusal;
+  }
+  take_ = {take_.rate, static_cast<std::int16_t>(joined_->Channels()), SampleFormat::F32};
+  if (choice.formatFollowsCapture && followOutput_) followOutput_(take_.rate, take_.channels);
   return std::nullopt;
+}
+
+void RecordingController::InputLost(const std::string& name) {
+  if (state_ != RecordingState::Recording) return;
+  StopWith("The input \"" + name + "\" stopped delivering sound; recording stopped!");
 }
 
 // The parts of an earlier take beside a split take's would be listed with its own.
@@ -245,12 +280,21 @@ template <class Sample> void RecordingController::Show(std::span<const Sample> b
   }
 }
 
+// The first input of a take of several goes to the joiner, whose blocks are the take's.
 void RecordingController::BlockArrived(std::span<std::int16_t> intBuffer, std::int32_t lngLen) {
-  Arrived(intBuffer, lngLen);
+  if (joined_ && state_ == RecordingState::Recording)
+    joined_->FirstBlock(std::span<const std::int16_t>(intBuffer).first(std::min(
+        intBuffer.size(), static_cast<std::size_t>(std::max(lngLen, 0)) / sizeof(std::int16_t))));
+  else
+    Arrived(intBuffer, lngLen);
 }
 
 void RecordingController::BlockArrived(std::span<float> samples, std::int32_t lngLen) {
-  Arrived(samples, lngLen);
+  if (joined_ && state_ == RecordingState::Recording)
+    joined_->FirstBlock(std::span<const float>(samples).first(
+        std::min(samples.size(), static_cast<std::size_t>(std::max(lngLen, 0)) / sizeof(float))));
+  else
+    Arrived(samples, lngLen);
 }
 
 template <class Sample>
@@ -485,7 +529,10 @@ void RecordingController::FinishedBy(std::string reason) {
 void RecordingController::DeviceLost() {
   switch (state_) {
   case RecordingState::Recording:
-    StopWith(kDeviceLost);
+    if (joined_)
+      InputLost(joined_->Names().front());
+    else
+      StopWith(kDeviceLost);
     return;
   case RecordingState::Idle:
     // The listening's device is gone: there is nothing to keep.
@@ -524,6 +571,11 @@ void RecordingController::StopWith(std::string warning) {
   Enter(RecordingState::Stopping);
   const bool stopped = recorder_.StopRecord();
   listening_ = false;
+  if (joined_) {
+    joined_->Stop();
+    if (eventLog_ && !joined_->Statement().empty())
+      eventLog_->LogError("Recording: " + joined_->Statement());
+  }
   LogLostFrames();
   // Those dropped since the last block written end the last file.
   splitter_.MarkRest();

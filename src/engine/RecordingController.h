@@ -6,6 +6,7 @@
 #include "common/WaveFormat.h"
 #include "dsp/clsDSP.h"
 #include "encoder/TakeEncoder.h"
+#include "engine/JoinedTake.h"
 #include "engine/PreRoll.h"
 #include "engine/RecordingState.h"
 #include "engine/SoundGate.h"
@@ -77,6 +78,16 @@ public:
   // The sample format a take is captured and carried in, asked at each Start and Listen: the
   // output's (OutputChoice::TakeSampleFormat). 16-bit without it.
   void TakeFormatFrom(std::function<SampleFormat()> captured) { captured_ = std::move(captured); }
+  // Where a choice's further inputs are captured; without it a take of several inputs is refused.
+  void UseFurtherInputs(FurtherInputs further) { further_ = std::move(further); }
+  // How a choice whose format follows the capture makes it follow a take of several inputs,
+  // whose channel count is known only once they are found.
+  void FollowOutputWith(std::function<void(std::int32_t rate, std::int16_t channels)> follow) {
+    followOutput_ = std::move(follow);
+  }
+  // The inputs of the running take, or of the last one, when it had more than one; else null.
+  const JoinedTake* Joined() const { return joined_.get(); }
+  JoinedTake* Joined() { return joined_.get(); }
 
   // User inputs. Start checks in the window's order: file, device, rate; the choice's line is
   // the take session's to select, before it starts the take here.
@@ -172,6 +183,10 @@ public:
 
 private:
   std::optional<std::string> Open(const TakeChoice& choice);
+  // The take's further inputs found and its format made from them; the refusal, or none.
+  std::optional<std::string> FindFurtherInputs(const TakeChoice& choice);
+  std::optional<std::string> StartCapture(const TakeFormat& first);
+  void InputLost(const std::string& name);
   void EncoderRefused(EncoderRefusal cause);
   void LogLostFrames() const;
   void StopWith(std::string warning);
@@ -257,6 +272,9 @@ private:
   std::vector<std::int16_t> pick_;
   WaveFormat capture_;
   std::string endReason_;
+  FurtherInputs further_;
+  std::function<void(std::int32_t, std::int16_t)> followOutput_;
+  std::unique_ptr<JoinedTake> joined_;
 };
 
 } // namespace corbelle

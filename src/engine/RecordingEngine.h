@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace corbelle {
 
@@ -48,10 +50,28 @@ public:
   // Switches the effects of the flags (EffectsUsed bits) on or off, leaving the others.
   void SwitchEffects(std::int32_t flags, bool on);
 
+  // The names of the running take's inputs ("Mic", "Monitor of Speakers"), the first first;
+  // the line's name, or the device's where it has no line.
+  std::vector<std::string> InputNames() const;
+  // The largest magnitude of each input in the last joined block, full scale 1.0; one value
+  // with a single input.
+  std::vector<float> InputPeaks() const;
+  // The gain of the running take's further input i (0 = the first further input), at once,
+  // without a click.
+  void SetInputGain(std::size_t i, double gainDb);
+  // What the joiner of the running or last take of several inputs measured ("inputs aligned
+  // within 1 ms; drift corrected 12 ppm"); "" after a take of one input.
+  std::string InputsStatement() const;
+  // How the further inputs of a take are captured; a composition root gives it, and without it
+  // a take of several inputs is refused.
+  void UseFurtherInputs(FurtherInputs further);
+  const FurtherInputs& Further() const { return further_; }
+
 private:
   std::unique_ptr<WaveInRecorder> recorder_;
   std::unique_ptr<FileTypeEncoder> encoder_;
   clsDSP chain_;
+  FurtherInputs further_;
   // After the capture and the encoder, so a recording still running is finished while they are
   // there; the session goes first, ending the keep-awake request.
   RecordingController controller_;

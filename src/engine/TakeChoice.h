@@ -9,6 +9,15 @@
 
 namespace corbelle {
 
+// A further input of a take, after the first (the choice's device, line and volume): by the
+// device's and the line's names as corbelle-rec's --device and --line match them.
+struct TakeInput {
+  std::string device; // "" = the first input's device
+  std::string line;   // a line (source) of that device; "" = the device's current line
+  double gainDb = 0;  // -60 to +12 dB; changes while recording without a click
+  bool operator==(const TakeInput&) const = default;
+};
+
 // What a front end chose for its next take, parsed from its widgets or its options into typed
 // values. Start checks it in the window's order (file, device, rate) and refuses what cannot be
 // recorded with the warning a user reads; the output format is the one the front end chose
@@ -32,6 +41,9 @@ struct TakeChoice {
   // cannot be, the start says so. Off, the format is the one the front end set through the
   // engine's OutputChoice (a chooser's or a remembered format).
   bool formatFollowsCapture = false;
+  std::vector<TakeInput> also; // the further inputs, in the file's order after the first
+  bool mix = false;            // mixed into `channels` channels with the gains; else each
+                               // input's channels in order (a mono mic + a stereo monitor: 3)
 };
 
 } // namespace corbelle

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "engine/InputMeter.h"
 #include "support/Pcm.h"
 
 #include <cstring>
@@ -99,6 +100,27 @@ TEST_F(Engine, EndingTheEngineFinishesARunningTake) {
   const auto& bytes = Contents(kTake);
   ASSERT_EQ(bytes.size(), 46u + 2u * 10240u);
   EXPECT_EQ(bytes[42] | bytes[43] << 8 | bytes[44] << 16 | bytes[45] << 24, 2 * 10240);
+}
+
+// The Inputs dialog's level of an input while no take runs: its own capture of that device, the
+// largest magnitude of the last block; a device that is not there is named.
+TEST_F(Engine, AnInputMeterReadsTheLevelOfItsOwnCapture) {
+  test::RecorderFakes meterFakes;
+  meterFakes.waveIn->RefreshDevices();
+  engine_->UseFurtherInputs(
+      FurtherInputs{[&] { return std::make_unique<WaveInRecorder>(meterFakes.Platform()); }, {}});
+  InputMeter meter(*engine_);
+  ASSERT_TRUE(meter.Open(TakeInput{"USB Microphone", "", 0})) << meter.Failure();
+  std::vector<std::int16_t> block(64, 0);
+  block[5] = -16384;
+  meterFakes.waveIn->Fill(1, block);
+  meterFakes.windows->Pump();
+  EXPECT_FLOAT_EQ(meter.Peak(), 0.5f);
+  EXPECT_EQ(Recording().State(), RecordingState::Idle) << "nothing is recorded";
+  meter.Close();
+  EXPECT_EQ(meter.Peak(), 0.0f);
+  EXPECT_FALSE(meter.Open(TakeInput{"Nowhere", "", 0}));
+  EXPECT_EQ(meter.Failure(), "The input \"Nowhere\" was not found");
 }
 
 } // namespace

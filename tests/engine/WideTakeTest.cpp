@@ -1,6 +1,7 @@
 #include "engine/RecordingController.h"
 
 #include "capture/RecorderFakes.h"
+#include "platform/codecs/resampler/FakeResampler.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,94 @@ TEST_F(WideTake, APickTheDeviceCannotGiveRefusesTheStartNamingIt) {
   EXPECT_EQ(warnings_[0],
             "Could not start recording!\nLine In has 4 channels; channel 5 cannot be recorded");
   EXPECT_FALSE(encoder_.IsOpen());
+}
+
+// A take of the first device's input and the second device's, each a stereo capture of its own:
+// the further input's recorder is made on a device list of its own, as a composition root makes
+// it on a capture of its own.
+class JoinedTakeTest : public WideTake {
+protected:
+  JoinedTakeTest() {
+    captured_ = SampleFormat::S16;
+    further_.waveIn->RefreshDevices();
+    controller_.UseFurtherInputs(FurtherInputs{[this] {
+                                                 auto recorder = std::make_unique<WaveInRecorder>(
+                                                     further_.Platform());
+                                                 recorder->SetBufferSize(16);
+                                                 return recorder;
+                                               },
+                                               platform::FakeResampler::Maker(ratios_)});
+  }
+  TakeChoice Joined(bool mix = false) const {
+    TakeChoice choice = Choice(2);
+    choice.also = {TakeInput{"USB Microphone", "", -6.0}};
+    choice.mix = mix;
+    return choice;
+  }
+  // A block of four stereo frames of the value into the first input and into the further one.
+  void DeliverBoth(std::int16_t first, std::int16_t further) {
+    fakes_.waveIn->Fill(1, std::vector<std::int16_t>(8, first));
+    further_.waveIn->Fill(1, std::vector<std::int16_t>(8, further));
+    fakes_.windows->Pump();
+    further_.windows->Pump();
+  }
+
+  test::RecorderFakes further_;
+  std::vector<double> ratios_;
+};
+
+// Separate or mixed, the encoder hears the capture's 16 bits (no dither) and gets float frames:
+// the first input's channels, then the further one's at its gain (-6 dB), or their sum.
+TEST_F(JoinedTakeTest, TheInputsReachTheEncoderAsOneFloatTake) {
+  const double half = std::pow(10.0, -6.0 / 20.0);
+  struct Case {
+    bool mix;
+    std::vector<float> frame;
+  };
+  for (const Case& c : {Case{false, {0.5f, 0.5f, float(-0.25 * half), float(-0.25 * half)}},
+                        Case{true, {float(0.5 - 0.25 * half), float(0.5 - 0.25 * half)}}}) {
+    SCOPED_TRACE(c.mix ? "mixed" : "separate");
+    encoder_.log.clear();
+    encoder_.written.clear();
+    controller_.Start(Joined(c.mix));
+    ASSERT_TRUE(controller_.IsRecording()) << (warnings_.empty() ? "" : warnings_.back());
+    EXPECT_EQ(encoder_.log, (std::vector<std::string>{"captured s16", "init"}));
+    EXPECT_EQ(encoder_.Input().formatTag, 3);
+    EXPECT_EQ(encoder_.Input().channels, c.frame.size());
+    // Past the gain's ramp of 50 ms (2400 frames).
+    for (int block = 0; block < 5000 && controller_.FramesRecorded() < 2600; ++block)
+      DeliverBoth(16384, -8192);
+    controller_.Stop();
+    const auto floats = encoder_.Floats();
+    ASSERT_GE(floats.size(), 2600 * c.frame.size());
+    for (std::size_t ch = 0; ch < c.frame.size(); ++ch)
+      EXPECT_NEAR(floats[floats.size() - c.frame.size() + ch], c.frame[ch], 1e-6) << ch;
+    ASSERT_NE(controller_.Joined(), nullptr);
+    EXPECT_EQ(controller_.Joined()->Names().size(), 2u);
+  }
+}
+
+// A further input that fails ends the take with its name; one that is not there refuses the
+// take before anything is opened.
+TEST_F(JoinedTakeTest, AnInputLostOrMissingIsNamed) {
+  controller_.Start(Joined());
+  ASSERT_TRUE(controller_.IsRecording());
+  DeliverBoth(100, 100);
+  const std::string name = controller_.Joined()->Names()[1];
+  further_.waveIn->FailForGood();
+  further_.windows->Pump();
+  EXPECT_FALSE(controller_.IsRecording());
+  ASSERT_FALSE(warnings_.empty());
+  EXPECT_EQ(warnings_.back(),
+            "The input \"" + name + "\" stopped delivering sound; recording stopped!");
+
+  encoder_.log.clear();
+  TakeChoice missing = Joined();
+  missing.also[0].device = "Nowhere";
+  controller_.Start(missing);
+  EXPECT_FALSE(controller_.IsRecording());
+  EXPECT_EQ(warnings_.back(), "The input \"Nowhere\" was not found");
+  EXPECT_TRUE(encoder_.log.empty()) << "nothing was opened";
 }
 
 } // namespace

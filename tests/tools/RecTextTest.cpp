@@ -220,6 +220,10 @@ TEST(RecOptionsTest, RefusesWhatCannotBeRecordedNamingTheOption) {
       {{"a.wav", "--pick", "3,"}, "--pick"},
       {{"a.wav", "--channels", "4", "--pick", "3,4"}, "--pick names 2 channels for a take of 4"},
       {{"a.wav", "--pick", "1,2,3,4,5,6,7,8,9"}, "more channels than a take has"},
+      {{"a.wav", "--gain", "-6"}, "goes after the --also"},
+      {{"a.wav", "--also", "Mic", "--gain", "12.5"}, "--gain"},
+      {{"a.wav", "--also", "Mic", "--gain", "-61"}, "--gain"},
+      {{"a.wav", "--also="}, "--also"},
   };
   for (const auto& [args, expected] : bad) {
     std::string error;
@@ -248,6 +252,15 @@ TEST(StatusLineTest, ShowsTimeSizeLevelsAndLossesWithinTheTerminal) {
   EXPECT_EQ(StatusLine::Summary("take.wav", r),
             "take.wav: 60:00.9, 158804099 frames at 44100 Hz, "
             "431 KB, 441 frames lost, 3 files; stopped at 650 MB");
+  // A take of two inputs: a bar an input, numbered, and the joiner's statement before the end.
+  r.peaks = {16384, 0};
+  r.barPerInput = true;
+  r.statement = "inputs aligned within 1 ms; drift corrected 12 ppm";
+  EXPECT_EQ(StatusLine::Live(r, 200), "60:00.9  431 KB  part 3  1 [##########          ] 2 "
+                                      "[                    ]  lost 441");
+  EXPECT_EQ(StatusLine::Summary("take.wav", r),
+            "take.wav: 60:00.9, 158804099 frames at 44100 Hz, 431 KB, 441 frames lost, 3 files, "
+            "inputs aligned within 1 ms; drift corrected 12 ppm; stopped at 650 MB");
 }
 
 // An 80-column terminal holds the whole line, its state first: the bars give up room for it, and

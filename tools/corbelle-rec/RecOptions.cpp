@@ -19,6 +19,7 @@ constexpr const char* kSynopsis =
     "OUTPUT [--device NAME|INDEX] [--line NAME]\n"
     "                    [--volume PERCENT] [--rate HZ] [--mono|--stereo]\n"
     "                    [--channels N] [--pick LIST]\n"
+    "                    [--also NAME [--gain DB]]... [--mix]\n"
     "                    [--format NAME[:SETTING]] [--bits BITS] [--amplify DB]\n"
     "                    [--echo MS:FACTOR] [--phase-shift[=...]] [--eq G0,...,G6]\n"
     "                    [--duration TIME] [--pre-record TIME]\n"
@@ -29,6 +30,7 @@ constexpr const char* kSynopsis =
     "       corbelle-rec --list-devices | --help | --version";
 
 constexpr options::OptionRange kVolume{0, 100, "%", false};
+constexpr options::OptionRange kInputGain{-60, 12, "dB", false};
 
 using Handler = options::CommandLine::Handler;
 
@@ -178,6 +180,26 @@ options::CommandLine Declare(RecOptions& o) {
                s.volumePercent = kVolume.Read(value);
                return s.volumePercent ? std::string() : "takes " + kVolume.Expected();
              });
+  line.Value({"--also"}, "NAME",
+             "one more input on one clock: a line or a device as --line, --device; repeatable",
+             [&s](std::string_view, std::string_view value) {
+               s.also.push_back({"", std::string(value), 0.0});
+               return value.empty() ? std::string("takes a line's or a device's name")
+                                    : std::string();
+             });
+  line.Value({"--gain"}, "DB", "after an --also: that input's gain, " + kInputGain.Text(),
+             [&s](std::string_view, std::string_view value) {
+               if (s.also.empty()) return std::string("goes after the --also whose gain it is");
+               const auto gain = kInputGain.Read(value);
+               if (gain) s.also.back().gainDb = *gain;
+               return gain ? std::string() : "takes " + kInputGain.Expected();
+             });
+  line.Flag({"--mix"},
+            "mix the inputs into --channels; else each input's channels after the first's",
+            [&s](std::string_view, std::string_view) {
+              s.mix = true;
+              return std::string();
+            });
   line.Value({"--pre-record"}, "TIME",
              "keep the last TIME heard (up to " + SecondsText(TakeLimits::kMaxPreRollSeconds) +
                  ") until SIGUSR1 or Enter starts the take with them",

@@ -35,6 +35,7 @@ std::optional<int> RecSession::Begin(const RecSettings& settings) {
   choice_.rate = settings_.rate;
   choice_.channels = settings_.channels;
   choice_.pick = settings_.pick;
+  choice_.mix = settings_.mix;
   // The type's default setting follows the take's rate and channels as the window's format box
   // does (MP3 at the nearest bit rate the rate allows; one asked for is one the rate has, see
   // RecOptions); where it cannot, the start says so.
@@ -93,7 +94,33 @@ std::optional<int> RecSession::ChooseInput() {
   if (!engine_.Input().SelectDevice(*device))
     return Fail(kNothingRecorded, "device '" + deviceName_ + "' cannot be opened");
   choice_.device = *device;
-  return ChooseLine(selection);
+  if (auto status = ChooseLine(selection)) return status;
+  return ChooseFurtherInputs(selection);
+}
+
+// Each --also names a line of the first input's device (a sound server's sources) or else a
+// device, as --line and --device find them; one that names nothing is a usage error.
+std::optional<int> RecSession::ChooseFurtherInputs(const InputSelection& selection) {
+  for (const TakeInput& named : settings_.also) {
+    std::string lineError, deviceError;
+    TakeInput input = named;
+    if (const auto line = selection.FindLine(named.line, lineError)) {
+      const std::string name = engine_.Input().MixerLineName(*line);
+      input.device = deviceName_;
+      input.line = name.substr(0, name.find('\0'));
+    } else if (const auto device = selection.FindDevice(named.line, deviceError)) {
+      input.device = engine_.Input().DeviceName(*device);
+      input.line.clear();
+    } else {
+      std::string names;
+      for (const auto& list : {selection.LineNames(), selection.DeviceNames()})
+        for (const std::string& name : list)
+          names += "\n  " + name;
+      return Fail(kUsage, "--also '" + named.line + "' names no line or device; they are:" + names);
+    }
+    choice_.also.push_back(input);
+  }
+  return std::nullopt;
 }
 
 // The line and its volume stay as the device has them unless the options name them.
@@ -236,7 +263,12 @@ StatusLine::Reading RecSession::Read() const {
     reading.waiting = "waiting until " + TakePlan::TimeOfDayText(*recording.Options().startAt);
   if (recording.IsRecording() && recording.CurrentPhase() == Phase::WaitingForSound)
     reading.waiting = "waiting for sound";
-  reading.peaks = StatusLine::Peaks(recording.ChannelPeaks(), TakeChannelNames());
+  // A take of several inputs shows a level for each.
+  reading.peaks = settings_.also.empty()
+                      ? StatusLine::Peaks(recording.ChannelPeaks(), TakeChannelNames())
+                      : StatusLine::InputPeaks(engine_.InputPeaks());
+  reading.barPerInput = !settings_.also.empty();
+  reading.statement = engine_.InputsStatement();
   reading.lostFrames = engine_.Input().FramesLost();
   reading.markers = recording.Markers().MarkerCount();
   reading.dropouts = recording.Markers().DropoutCount();

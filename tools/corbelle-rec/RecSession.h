@@ -40,6 +40,10 @@ struct RecSettings {
   std::int16_t channels = 2;
   // The device's channels the take records (from 1); empty: its first ones.
   std::vector<std::int16_t> pick;
+  // The further inputs by the names --also gave (in `line`) and their gains; mixed into the
+  // take's channels with --mix.
+  std::vector<TakeInput> also;
+  bool mix = false;
   // Sets the chosen effects' values and switches them on once the chain follows the take's
   // rate and channels; throws what the chain's setters throw.
   std::function<void(clsDSP& chain)> effects;
@@ -85,6 +89,7 @@ public:
 private:
   std::optional<int> ChooseInput();
   std::optional<int> ChooseLine(const InputSelection& selection);
+  std::optional<int> ChooseFurtherInputs(const InputSelection& selection);
   std::optional<int> PrepareChain();
   std::optional<int> LimitFrames();
   std::optional<int> SetTimer();

@@ -20,25 +20,29 @@ std::string ChannelLabel(std::size_t channel, std::size_t channels) {
   return std::to_string(channel + 1);
 }
 
+std::int32_t OnBar(float peak) {
+  return static_cast<std::int32_t>(std::lround(std::clamp(peak, 0.0f, 1.0f) * kFullScale));
+}
+
 } // namespace
+
+std::vector<std::int32_t> StatusLine::InputPeaks(std::span<const float> inputPeaks) {
+  std::vector<std::int32_t> peaks;
+  for (const float peak : inputPeaks)
+    peaks.push_back(OnBar(peak));
+  return peaks;
+}
 
 std::vector<std::int32_t> StatusLine::Peaks(std::span<const float> channelPeaks,
                                             std::span<const std::string> names) {
-  const auto onBar = [](float peak) {
-    return static_cast<std::int32_t>(std::lround(std::clamp(peak, 0.0f, 1.0f) * kFullScale));
-  };
+  if (channelPeaks.size() <= 2) return InputPeaks(channelPeaks);
   std::vector<std::int32_t> peaks;
-  if (channelPeaks.size() <= 2) {
-    for (const float peak : channelPeaks)
-      peaks.push_back(onBar(peak));
-    return peaks;
-  }
   // The window's two bars, by the same sides.
   std::vector<std::string> named(names.begin(), names.end());
   named.resize(channelPeaks.size());
   const ChannelBars bars(std::move(named));
   for (const auto side : {ChannelBars::Side::Left, ChannelBars::Side::Right})
-    peaks.push_back(onBar(bars.Peak(side, channelPeaks)));
+    peaks.push_back(OnBar(bars.Peak(side, channelPeaks)));
   return peaks;
 }
 
@@ -72,7 +76,10 @@ std::string StatusLine::Live(const Reading& reading, int columns) {
   std::vector<std::string> labels;
   std::size_t framing = 0; // of the bars: their separators, labels and brackets
   for (std::size_t c = 0; c < channels; ++c) {
-    labels.push_back(std::string(c == 0 ? "  " : " ") + ChannelLabel(c, channels) + " ");
+    // A take of several inputs has a bar an input, numbered in the inputs' order.
+    const std::string label =
+        reading.barPerInput ? std::to_string(c + 1) : ChannelLabel(c, channels);
+    labels.push_back(std::string(c == 0 ? "  " : " ") + label + " ");
     framing += labels.back().size() + 2;
   }
   const auto room = static_cast<std::size_t>(std::max(columns - 1, 0));
@@ -97,6 +104,7 @@ std::string StatusLine::Summary(const std::string& file, const Reading& reading)
          (reading.dropouts > 0
               ? ", " + FormatDropouts(reading.dropouts, reading.droppedFrames, reading.rate)
               : std::string()) +
+         (reading.statement.empty() ? std::string() : ", " + reading.statement) +
          (reading.ended.empty() ? std::string() : "; " + reading.ended);
 }
 

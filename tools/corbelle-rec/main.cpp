@@ -7,6 +7,7 @@
 #include "platform/audio/wavein/SystemCapture.h"
 #include "platform/codecs/acm/AvStreamKind.h"
 #include "platform/codecs/acm/CodecFormats.h"
+#include "platform/codecs/resampler/SpeexResampler.h"
 #include "platform/codecs/soundfile/SoundFileWriters.h"
 #include "platform/desktop/inhibit/DBusInhibitor.h"
 #include "platform/desktop/msgbox/TerminalMessageBox.h"
@@ -66,6 +67,16 @@ std::unique_ptr<RecordingEngine> BuildEngine(const std::shared_ptr<platform::Ter
           WaveInRecorderPlatform{capture.waveIn, capture.mixer, windows, eventLog,
                                  std::make_shared<platform::TerminalMessageBox>(terminal)}),
       std::move(fileTypes), eventLog);
+  // Each further input of a take is a capture of its own: its line chosen on its own, the first
+  // input's and the desktop's left as they are.
+  engine->UseFurtherInputs(
+      FurtherInputs{[windows, eventLog, terminal] {
+                      auto own = platform::MakeSystemCapture(windows, eventLog);
+                      return std::make_unique<WaveInRecorder>(WaveInRecorderPlatform{
+                          own.waveIn, own.mixer, windows, eventLog,
+                          std::make_shared<platform::TerminalMessageBox>(terminal)});
+                    },
+                    &platform::SpeexResampler::Make});
   engine->Take().KeepAwakeWith(std::make_shared<platform::DBusInhibitor>(
       [] { return QDBusConnection::sessionBus(); }, [] { return QDBusConnection::systemBus(); },
       eventLog));
