@@ -2,6 +2,7 @@
 
 #include "settings/RememberedChannels.h"
 #include "settings/RememberedEffects.h"
+#include "settings/RememberedInputs.h"
 #include "settings/RememberedOptions.h"
 
 #include <cstdint>
@@ -25,6 +26,9 @@ struct Remembered {
   // Stereo, mono or more; a settings file of the days of mono and stereo alone has its stereo
   // box's choice.
   RememberedChannels channels;
+  // The further inputs of the next takes and how the file holds them; a settings file of the
+  // days of one input has none.
+  RememberedInputs inputs;
   // The output format record and its texts; empty for 16-bit PCM of the rate and channels.
   std::vector<std::uint8_t> format;
   std::string formatId;

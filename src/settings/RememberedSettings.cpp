@@ -17,6 +17,8 @@ namespace {
 constexpr char kDevice[] = "Input/Device";
 constexpr char kDeviceKind[] = "Input/DeviceKind";
 constexpr char kLine[] = "Input/Line";
+constexpr char kInputCount[] = "Inputs/Count";
+constexpr char kInputsMixed[] = "Inputs/Mix";
 constexpr char kRate[] = "Output/Rate";
 constexpr char kStereo[] = "Output/Stereo";
 constexpr char kChannels[] = "Output/Channels";
@@ -36,6 +38,12 @@ constexpr char kPreRoll[] = "RecordingOptions/PreRollSeconds";
 constexpr char kSplitOnPause[] = "RecordingOptions/SplitOnPause";
 constexpr char kKeepBeforeOn[] = "RecordingOptions/KeepBeforeStartOn";
 constexpr char kKeepBefore[] = "RecordingOptions/KeepBeforeStartSeconds";
+
+// A further input's keys, by its place in the take ("Inputs/2/Device" for the input after the
+// main window's).
+std::string InputKey(std::size_t further, const char* field) {
+  return "Inputs/" + std::to_string(further + 2) + "/" + field;
+}
 
 // Names and texts are what a device list or a format chooser shows: one line, of a sane length.
 constexpr std::size_t kMaxName = 256;
@@ -112,6 +120,8 @@ public:
     Discard(key, *text, expected);
     return std::nullopt;
   }
+
+  bool Has(const char* key) const { return store_.Value(key).has_value(); }
 
   void Discard(const char* key, const std::string& text, const char* expected) const {
     std::string shown = text.substr(0, kShownValue);
@@ -244,6 +254,7 @@ Remembered RememberedSettings::LoadValues() const {
     r.deviceKind = *kind;
   }
   r.line = read.Name(kLine, kMaxName).value_or(r.line);
+  LoadInputs(read, r.inputs);
   LoadOutput(read, r);
   LoadEffects(read, r.effects);
   LoadOptions(read, r.options);
@@ -320,6 +331,30 @@ void RememberedSettings::LoadChannels(const Reader& read, RememberedChannels& c)
   if (pick) c = *pick;
 }
 
+// An input with a value that fails its check is left out, the others keep their order: its device
+// or line in place of a damaged one would record the first input twice.
+void RememberedSettings::LoadInputs(const Reader& read, RememberedInputs& in) {
+  in.mix = read.Bool(kInputsMixed).value_or(in.mix);
+  const auto count = read.Int(kInputCount, 0, RememberedInputs::kMaxFurther).value_or(0);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    bool whole = true;
+    // A missing value keeps its default; one that is there and fails leaves the input out.
+    const auto checked = [&](const std::string& key, const auto& value) {
+      whole = whole && (value || !read.Has(key.c_str()));
+      return value;
+    };
+    const std::string device = InputKey(i, "Device"), line = InputKey(i, "Line"),
+                      gain = InputKey(i, "GainDB");
+    TakeInput input;
+    input.device = checked(device, read.Name(device.c_str(), kMaxName)).value_or("");
+    input.line = checked(line, read.Name(line.c_str(), kMaxName)).value_or("");
+    input.gainDb = checked(gain, read.Double(gain.c_str(), RememberedInputs::kMinGainDb,
+                                             RememberedInputs::kMaxGainDb))
+                       .value_or(input.gainDb);
+    if (whole) in.also.push_back(std::move(input));
+  }
+}
+
 // Each parameter is held to its row's range, the settings window's: nothing else sets them.
 void RememberedSettings::LoadEffects(const Reader& read, RememberedEffects& e) {
   e.used = read.Int(kEffectsUsed, 0,
@@ -380,6 +415,18 @@ void RememberedSettings::SaveOptions(const RememberedOptions& o) {
   s.SetValue(kKeepBefore, SettingsText::FromDouble(o.keepBefore.value));
 }
 
+// Keys of inputs beyond the count stay in the file unread: the store forgets only everything.
+void RememberedSettings::SaveInputs(const RememberedInputs& in) {
+  platform::Settings& s = *store_;
+  s.SetValue(kInputsMixed, in.mix ? "true" : "false");
+  s.SetValue(kInputCount, SettingsText::FromInt(static_cast<std::int64_t>(in.also.size())));
+  for (std::size_t i = 0; i < in.also.size(); ++i) {
+    s.SetValue(InputKey(i, "Device"), in.also[i].device);
+    s.SetValue(InputKey(i, "Line"), in.also[i].line);
+    s.SetValue(InputKey(i, "GainDB"), SettingsText::FromDouble(in.also[i].gainDb));
+  }
+}
+
 void RememberedSettings::SaveEffects(const RememberedEffects& e) {
   const auto rows = EffectParameterTable::Rows();
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -398,6 +445,7 @@ void RememberedSettings::Save(const Remembered& r) {
   s.SetValue(kDevice, r.deviceName);
   s.SetValue(kDeviceKind, r.deviceKind);
   s.SetValue(kLine, r.line);
+  SaveInputs(r.inputs);
   s.SetValue(kRate, SettingsText::FromInt(r.rate));
   // An earlier version reading the file finds the stereo box's value.
   s.SetValue(kStereo, r.channels.count > 1 ? "true" : "false");

@@ -42,8 +42,10 @@ private:
   Remembered LoadValues() const;
   void LoadOutput(const Reader& read, Remembered& r) const;
   static void LoadChannels(const Reader& read, RememberedChannels& c);
+  static void LoadInputs(const Reader& read, RememberedInputs& in);
   static void LoadEffects(const Reader& read, RememberedEffects& e);
   static void LoadOptions(const Reader& read, RememberedOptions& o);
+  void SaveInputs(const RememberedInputs& in);
   void SaveEffects(const RememberedEffects& e);
   void SaveOptions(const RememberedOptions& o);
 

@@ -29,6 +29,7 @@ Remembered Changed() {
   r.line = "Mic";
   r.rate = 22050;
   r.channels = {1, {3}}; // mono, from the device's third channel
+  r.inputs = {{{"", "Monitor of Speakers", -6.5}, {"USB Audio CODEC", "", 12}}, true};
   // IMA ADPCM, mono, 22050 Hz, with two extra bytes.
   r.format = {0x11, 0, 1, 0, 0x22, 0x56, 0, 0, 0xd7, 0x2b, 0, 0, 0, 2, 4, 0, 2, 0, 0xf9, 3};
   r.formatId = "22.050 kHz, 4 Bit, Mono";
@@ -169,6 +170,9 @@ TEST_F(RememberedSettingsTest, ADamagedValueKeepsItsDefaultAndIsLogged) {
       {"Output/Folder", "/no/such/folder"},
       {"Output/Folder", "Takes"},
       {"Input/Line", "Mic\nDevice=evil"},
+      {"Inputs/Count", "8"},
+      {"Inputs/Count", "-1"},
+      {"Inputs/Mix", "mixed"},
       {"Effects/Used", "16"},
       {"Effects/EchoAmp", "nan"},
       {"Effects/EchoAmp", "1e39"},
@@ -203,6 +207,7 @@ TEST_F(RememberedSettingsTest, ADamagedValueKeepsItsDefaultAndIsLogged) {
     EXPECT_TRUE(loaded.format.empty());
     EXPECT_EQ(loaded.folder, "");
     EXPECT_EQ(loaded.line, "");
+    EXPECT_EQ(loaded.inputs, RememberedInputs{});
     EXPECT_EQ(loaded.effects, RememberedEffects::Defaults());
     EXPECT_FALSE(loaded.windowPosition);
     EXPECT_EQ(loaded.options, RememberedOptions{});
@@ -265,6 +270,47 @@ TEST_F(RememberedSettingsTest, ChannelsComeBackAndAnOlderFileHasItsStereoBox) {
   store_->SetValue("Output/Pick", "1 2 3 4");
   EXPECT_EQ(settings_.Load().channels, (RememberedChannels{4, {}}));
   EXPECT_TRUE(log_->Lines().empty());
+}
+
+// A further input with a value that fails its check is left out and logged, the others kept in
+// their order; a value missing keeps its default quietly.
+TEST_F(RememberedSettingsTest, AFurtherInputWithADamagedValueIsLeftOut) {
+  const RememberedInputs three = {
+      {{"A", "Monitor of A", -60}, {"B", "Monitor of B", 0}, {"C", "Mic", 12}}, false};
+  const struct {
+    const char* key;
+    const char* value; // nullptr: the key is missing
+    std::vector<TakeInput> expected;
+  } cases[] = {
+      {"Inputs/3/GainDB", "12.5", {three.also[0], three.also[2]}},
+      {"Inputs/3/GainDB", "-60.01", {three.also[0], three.also[2]}},
+      {"Inputs/3/Device", "B\tB", {three.also[0], three.also[2]}},
+      {"Inputs/4/Line", "Mic\nDevice=evil", {three.also[0], three.also[1]}},
+      {"Inputs/2/GainDB", nullptr, {{"A", "Monitor of A", 0}, three.also[1], three.also[2]}},
+      {"Inputs/2/Device", nullptr, {{"", "Monitor of A", -60}, three.also[1], three.also[2]}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + (c.value ? c.value : "(missing)"));
+    store_->Clear();
+    Remembered r;
+    r.inputs = three;
+    settings_.Save(r);
+    if (c.value) {
+      store_->SetValue(c.key, c.value);
+    } else {
+      // The store forgets only everything: the file is made again without the key.
+      const auto kept = store_->Synced();
+      store_->Clear();
+      for (const auto& [key, value] : kept)
+        if (key != c.key) store_->SetValue(key, value);
+    }
+    const std::size_t before = log_->Lines().size();
+    EXPECT_EQ(settings_.Load().inputs.also, c.expected);
+    ASSERT_EQ(log_->Lines().size(), before + (c.value ? 1 : 0));
+    if (c.value) {
+      EXPECT_NE(log_->Lines().back().find(c.key), std::string::npos);
+    }
+  }
 }
 
 TEST(RememberedChannels, NamesAndAnotherCountFollowThePick) {
