@@ -3,6 +3,8 @@
 #include "app/ChannelsDialog.h"
 #include "app/CoalescedWrite.h"
 #include "app/DeviceComboBox.h"
+#include "app/InputLists.h"
+#include "app/InputsDialog.h"
 #include "app/RateKeyFilter.h"
 #include "app/RecordingOptionsDialog.h"
 #include "app/StatusPanel.h"
@@ -96,10 +98,6 @@ QAction* AddEntry(QMenu* menu, const char* name, const char* text, const QKeySeq
   return action;
 }
 
-// A list shows a line's name up to its first NUL.
-QString ShownName(const std::string& padded) {
-  return QString::fromStdString(padded.substr(0, padded.find('\0')));
-}
 constexpr char kFormatTitle[] = "Select WAV output format";
 // The widest texts of the size and length panels: a size in MB, a length of a hundred minutes
 // and more (the digits are as wide as one another).
@@ -223,6 +221,9 @@ void Form1::BuildMenu() {
           &QAction::triggered, this, [this] { ShowRecordingOptions(); });
   mnuChannels_ = AddEntry(record, "mnuChannels", "&Channels...", QKeySequence());
   connect(mnuChannels_, &QAction::triggered, this, [this] { ChooseChannels(); });
+  // Open while recording too: the running take's gains are set there.
+  connect(AddEntry(record, "mnuInputs", "&Inputs...", QKeySequence()), &QAction::triggered, this,
+          [this] { ChooseInputs(); });
   connect(AddEntry(menu_->addMenu("&Effects"), "mnuFXOpts", "&Settings...", Qt::CTRL | Qt::Key_E),
           &QAction::triggered, this, [this] { cmdFXOpts_Click(); });
   connect(AddEntry(menu_->addMenu("&Help"), "mnuAbout", "&About Corbelle", Qt::Key_F1),
@@ -666,6 +667,7 @@ void Form1::cmdDo_Click() {
   else {
     savedTake_.clear();
     const TakeChoice choice = ChosenTake();
+    takeInputs_ = {choice.also, choice.mix};
     engine_->Take().Start(choice);
     takeName_.clear();
   }
@@ -688,6 +690,8 @@ TakeChoice Form1::ControlsChoice() const {
   choice.rate = ParseSampleRate(cboSamplerate_->currentText().toStdString());
   choice.channels = ChosenChannels();
   choice.pick = channels_.pick;
+  choice.also = remembered_.inputs.also;
+  choice.mix = remembered_.inputs.mix;
   // A remembered start time is the next coming of that time of day, as within a run.
   if (services_.clock) choice.options = remembered_.options.Plan().At(services_.clock->Now());
   return choice;
@@ -773,9 +777,10 @@ void Form1::cboDev_Click(int index) {
 void Form1::FillLineList() {
   InputChoice& recorder = engine_->Input();
   cboRecLine_->clear();
-  const std::int32_t count = recorder.MixerLineCount();
-  for (std::int32_t i = 0; i < count; ++i)
-    cboRecLine_->addItem(ShownName(recorder.MixerLineName(i)));
+  const std::vector<std::string> lines = InputLists(recorder).Lines();
+  const auto count = static_cast<std::int32_t>(lines.size());
+  for (const std::string& line : lines)
+    cboRecLine_->addItem(QString::fromStdString(line));
   // A selection outside the list selects nothing, as none at all does.
   const std::int32_t selected = recorder.SelectedMixerLine();
   if (selected < 0 || selected >= count) return;
@@ -942,6 +947,19 @@ void Form1::FollowChannels(bool countChanged) {
   FollowListening();
 }
 
+void Form1::ChooseInputs() {
+  const bool running = engine_->Recording().IsRecording();
+  const InputsDialog::First first{cboDev_->currentIndex(), cboDev_->currentText().toStdString(),
+                                  cboRecLine_->currentText().toStdString(),
+                                  lblVolPer_->text().toStdString()};
+  InputsDialog dialog(running ? takeInputs_ : remembered_.inputs, first, *engine_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  remembered_.inputs = dialog.Inputs();
+  if (running) takeInputs_ = remembered_.inputs;
+  Remember();
+  FollowListening();
+}
+
 std::vector<std::string> Form1::TakeChannelNames() const {
   return channels_.Names(engine_->Input().ChannelNames());
 }
@@ -1030,6 +1048,9 @@ void Form1::FollowListeningLater() {
 void Form1::ShowTakeStatus() {
   const RecordingController& recording = engine_->Recording();
   std::string take = TakeStatus(recording);
+  if (const std::string inputs = FormatInputs(engine_->InputNames());
+      recording.IsRecording() && !inputs.empty())
+    take = take.empty() ? inputs : inputs + "; " + take;
   if (!recording.IsRecording()) {
     take = savedTake_.empty() ? nextTake_ : savedTake_;
     if (!listening_.empty()) take = take.empty() ? listening_ : listening_ + "; " + take;

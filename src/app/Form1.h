@@ -97,6 +97,9 @@ private:
   // tooltips and the stereo box's caption the channels' names.
   void FollowChannels(bool countChanged);
   void ShowChannels();
+  // Record > Inputs: the further inputs of the next takes and separate or mixed; while a take
+  // runs, its inputs, whose gains change in the take at once.
+  void ChooseInputs();
   // The take's channels by name: the device's names of the channels picked, else numbers.
   std::vector<std::string> TakeChannelNames() const;
   std::string RecordingTitle() const;
@@ -178,6 +181,8 @@ private:
   // What the next takes record: the stereo box tells one or two channels, the Channels dialog
   // any count and the device's channels picked.
   RememberedChannels channels_;
+  // The inputs of the take the last Start began, which the Inputs dialog shows while it runs.
+  RememberedInputs takeInputs_;
   // What the idle status bar says of the next take's options; "" for a plain take.
   std::string nextTake_;
   // What the last take saved, until the next Start or change of a choice.

@@ -98,4 +98,12 @@ std::string FormatChannels(const std::vector<std::string>& names) {
   return text;
 }
 
+std::string FormatInputs(const std::vector<std::string>& names) {
+  if (names.size() < 2) return {};
+  std::string text = names.front();
+  for (std::size_t i = 1; i < names.size(); ++i)
+    text += " + " + names[i];
+  return text;
+}
+
 } // namespace corbelle

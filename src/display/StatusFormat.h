@@ -31,4 +31,8 @@ std::string FormatDropouts(int dropouts, std::uint64_t frames, std::int32_t rate
 // "1 channel: Mono".
 std::string FormatChannels(const std::vector<std::string>& names);
 
+// A take's inputs by name, the first first: "Mic + Monitor of Speakers"; empty for a take of one
+// input, whose device and line the window shows.
+std::string FormatInputs(const std::vector<std::string>& names);
+
 } // namespace corbelle

@@ -75,6 +75,13 @@ TEST(FormatChannels, CountsAndNamesThem) {
   EXPECT_EQ(FormatChannels({"Aux 2", "Aux 3", "Channel 7"}), "3 channels: Aux 2, Aux 3, Channel 7");
 }
 
+TEST(FormatInputs, JoinsTwoOrMoreAndSaysNothingOfOne) {
+  EXPECT_EQ(FormatInputs({}), "");
+  EXPECT_EQ(FormatInputs({"Mic"}), "");
+  EXPECT_EQ(FormatInputs({"Mic", "Monitor of Speakers", "Line In"}),
+            "Mic + Monitor of Speakers + Line In");
+}
+
 TEST(FormatMarkers, CountsInWordsAndSaysNothingOfNone) {
   EXPECT_EQ(FormatMarkers(0), "");
   EXPECT_EQ(FormatMarkers(1), "1 marker");

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/InputMeter.h"
+#include "engine/RecordingEngine.h"
+#include "engine/TakeChoice.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corbelle {
+
+// What the Inputs dialog's level bars read, input by input, the first first. While a take runs,
+// the take's own peaks, and a gain changed goes to the take at once; otherwise a meter of its own
+// for each input, opened anew when the input's device or line changes, its peak at the input's
+// gain, so the bar shows what the take would record.
+class InputLevels {
+public:
+  explicit InputLevels(RecordingEngine& engine);
+  InputLevels(const InputLevels&) = delete;
+  InputLevels& operator=(const InputLevels&) = delete;
+
+  // Whether the levels are a running take's: it was running when they were made.
+  bool OfTheTake() const { return ofTheTake_; }
+  // The further inputs there are now; the first is the main window's. Without a take, the meters
+  // follow them.
+  void Follow(const std::vector<TakeInput>& further);
+  // Input i's largest magnitude of late, full scale 1.0; 0 where it gives none.
+  float Peak(std::size_t i) const;
+  // Why input i shows no level; "" when it has one.
+  std::string Failure(std::size_t i) const;
+  // The running take's further input i gets that gain.
+  void SetGain(std::size_t further, double gainDb);
+
+private:
+  struct Metered {
+    TakeInput input;
+    std::unique_ptr<InputMeter> meter;
+    bool open = false;
+  };
+  void Open(Metered& metered, const TakeInput& input);
+
+  RecordingEngine& engine_;
+  bool ofTheTake_;
+  std::vector<Metered> meters_;
+};
+
+} // namespace corbelle
