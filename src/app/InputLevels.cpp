@@ -8,17 +8,19 @@ InputLevels::InputLevels(RecordingEngine& engine)
     : engine_(engine), ofTheTake_(engine.Recording().IsRecording()) {}
 
 void InputLevels::Follow(const std::vector<TakeInput>& further) {
-  if (ofTheTake_) return;
   // The first input is the main window's device at its current line.
   std::vector<TakeInput> inputs = {TakeInput{}};
   inputs.insert(inputs.end(), further.begin(), further.end());
+  gainsDb_.clear();
+  for (const TakeInput& input : inputs)
+    gainsDb_.push_back(input.gainDb);
+  if (ofTheTake_) return;
   meters_.resize(inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     Metered& metered = meters_[i];
-    const bool same = metered.meter && metered.input.device == inputs[i].device &&
-                      metered.input.line == inputs[i].line;
-    if (!same) Open(metered, inputs[i]);
-    metered.input.gainDb = inputs[i].gainDb;
+    if (!metered.meter || metered.input.device != inputs[i].device ||
+        metered.input.line != inputs[i].line)
+      Open(metered, inputs[i]);
   }
 }
 
@@ -30,13 +32,17 @@ void InputLevels::Open(Metered& metered, const TakeInput& input) {
 }
 
 float InputLevels::Peak(std::size_t i) const {
+  if (i >= gainsDb_.size()) return 0.0f;
+  return static_cast<float>(OwnPeak(i) * std::pow(10.0, gainsDb_[i] / 20.0));
+}
+
+// The engine's and the meter's peaks are the input's as it comes, before its gain.
+float InputLevels::OwnPeak(std::size_t i) const {
   if (ofTheTake_) {
     const std::vector<float> peaks = engine_.InputPeaks();
     return i < peaks.size() ? peaks[i] : 0.0f;
   }
-  if (i >= meters_.size() || !meters_[i].open) return 0.0f;
-  const double gain = std::pow(10.0, meters_[i].input.gainDb / 20.0);
-  return static_cast<float>(meters_[i].meter->Peak() * gain);
+  return i < meters_.size() && meters_[i].open ? meters_[i].meter->Peak() : 0.0f;
 }
 
 std::string InputLevels::Failure(std::size_t i) const {
@@ -45,6 +51,7 @@ std::string InputLevels::Failure(std::size_t i) const {
 }
 
 void InputLevels::SetGain(std::size_t further, double gainDb) {
+  if (further + 1 < gainsDb_.size()) gainsDb_[further + 1] = gainDb;
   if (ofTheTake_ && engine_.Recording().IsRecording()) engine_.SetInputGain(further, gainDb);
 }
 

@@ -124,12 +124,8 @@ void InputsDialog::BuildRow(std::size_t i) {
     FollowInputs();
   });
   connect(row.line, &QComboBox::activated, this, [this] { FollowInputs(); });
-  connect(row.gain, &QDoubleSpinBox::valueChanged, this, [this, i](double db) {
-    if (levels_.OfTheTake())
-      levels_.SetGain(i, db);
-    else
-      FollowInputs();
-  });
+  connect(row.gain, &QDoubleSpinBox::valueChanged, this,
+          [this, i](double db) { levels_.SetGain(i, db); });
   connect(row.remove, &QPushButton::clicked, this, [this, i] { Remove(i); });
   const bool editable = !levels_.OfTheTake();
   row.device->setEnabled(editable);
