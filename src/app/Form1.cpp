@@ -692,6 +692,8 @@ TakeChoice Form1::ControlsChoice() const {
   choice.pick = channels_.pick;
   choice.also = remembered_.inputs.also;
   choice.mix = remembered_.inputs.mix;
+  // The chosen format at the count of the inputs' channels, found only at the Start.
+  choice.formatFollowsCapture = remembered_.inputs.Separate();
   // A remembered start time is the next coming of that time of day, as within a run.
   if (services_.clock) choice.options = remembered_.options.Plan().At(services_.clock->Now());
   return choice;
@@ -712,6 +714,10 @@ void Form1::Render(RecordingState state) {
     }
     SetStatusTexts(LiveDisplay::IdleTexts());
     setWindowTitle(kTitle);
+    // The format followed the inputs' channels for the take; the next take has the window's.
+    if (std::exchange(takeInputs_, {}).Separate())
+      if (const auto rate = ParseSampleRate(cboSamplerate_->currentText().toStdString()))
+        ShowFormatFor(*rate);
     FollowListeningLater();
     if (services_.statusIcon) services_.statusIcon->Hide();
     return;
@@ -722,7 +728,8 @@ void Form1::Render(RecordingState state) {
       txtFile_->setText(QString::fromStdString(takeName_));
       autoNamed_ = true;
     }
-    RememberOutput();
+    // A format of the inputs' channels is the take's, not the window's choice.
+    if (!takeInputs_.Separate()) RememberOutput();
     fileConfirmed_ = false; // the file now holds this take
     cmdDo_->setText("Stop recording");
     mnuAddMarker_->setEnabled(true);

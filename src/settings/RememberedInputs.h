@@ -20,6 +20,9 @@ struct RememberedInputs {
   std::vector<TakeInput> also;
   bool mix = false;
 
+  // The file's channels are the inputs' own, however many they have, not the window's count.
+  bool Separate() const { return !also.empty() && !mix; }
+
   bool operator==(const RememberedInputs&) const = default;
 };
 
