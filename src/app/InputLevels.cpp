@@ -4,12 +4,11 @@
 
 namespace corbelle {
 
-InputLevels::InputLevels(RecordingEngine& engine)
-    : engine_(engine), ofTheTake_(engine.Recording().IsRecording()) {}
+InputLevels::InputLevels(RecordingEngine& engine, TakeInput first)
+    : engine_(engine), ofTheTake_(engine.Recording().IsRecording()), first_(std::move(first)) {}
 
 void InputLevels::Follow(const std::vector<TakeInput>& further) {
-  // The first input is the main window's device at its current line.
-  std::vector<TakeInput> inputs = {TakeInput{}};
+  std::vector<TakeInput> inputs = {first_};
   inputs.insert(inputs.end(), further.begin(), further.end());
   gainsDb_.clear();
   for (const TakeInput& input : inputs)

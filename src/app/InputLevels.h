@@ -17,7 +17,9 @@ namespace corbelle {
 // input, opened anew when the input's device or line changes.
 class InputLevels {
 public:
-  explicit InputLevels(RecordingEngine& engine);
+  // first: the main window's input as a meter opens it, by its line's name (each meter is a
+  // capture of its own, which knows no line the window chose).
+  InputLevels(RecordingEngine& engine, TakeInput first);
   InputLevels(const InputLevels&) = delete;
   InputLevels& operator=(const InputLevels&) = delete;
 
@@ -44,6 +46,7 @@ private:
 
   RecordingEngine& engine_;
   bool ofTheTake_;
+  TakeInput first_;
   std::vector<double> gainsDb_ = {0};
   std::vector<Metered> meters_;
 };

@@ -48,8 +48,8 @@ QProgressBar* LevelBar(std::size_t input) {
 
 InputsDialog::InputsDialog(const RememberedInputs& inputs, const First& first,
                            RecordingEngine& engine, QWidget* parent)
-    : QDialog(parent), first_(first), opened_(inputs), lists_(engine.Input()), levels_(engine),
-      devices_(lists_.Devices()) {
+    : QDialog(parent), first_(first), opened_(inputs), lists_(engine.Input()),
+      levels_(engine, TakeInput{"", first.line, 0}), devices_(lists_.Devices()) {
   setObjectName("frmInputs");
   setWindowTitle("Inputs");
   auto* layout = new QVBoxLayout(this);
