@@ -232,6 +232,8 @@ void InputsDialog::Add() {
   further.push_back(NewInput());
   ShowInputs(further);
   FollowInputs();
+  // Its line is what a new input is most often changed in: the keys go there.
+  rows_[shown_ - 1].line->setFocus();
 }
 
 void InputsDialog::Remove(std::size_t i) {
