@@ -1055,9 +1055,10 @@ void Form1::FollowListeningLater() {
 void Form1::ShowTakeStatus() {
   const RecordingController& recording = engine_->Recording();
   std::string take = TakeStatus(recording);
-  if (const std::string inputs = FormatInputs(engine_->InputNames());
-      recording.IsRecording() && !inputs.empty())
-    take = take.empty() ? inputs : inputs + "; " + take;
+  // The names are asked of the devices: only of a take that has several.
+  if (recording.IsRecording() && !takeInputs_.also.empty())
+    if (const std::string inputs = FormatInputs(engine_->InputNames()); !inputs.empty())
+      take = take.empty() ? inputs : inputs + "; " + take;
   if (!recording.IsRecording()) {
     take = savedTake_.empty() ? nextTake_ : savedTake_;
     if (!listening_.empty()) take = take.empty() ? listening_ : listening_ + "; " + take;
