@@ -8,6 +8,7 @@
 #include "platform/codecs/acm/AvStreamKind.h"
 #include "platform/codecs/acm/QtFormatChooser.h"
 #include "platform/codecs/decoder/SndfileDecoder.h"
+#include "platform/codecs/resampler/SpeexResampler.h"
 #include "platform/codecs/soundfile/QtSettingChooser.h"
 #include "platform/codecs/soundfile/SoundFileWriters.h"
 #include "platform/desktop/chooser/QtChooser.h"
@@ -71,6 +72,15 @@ Form1Services AppPlatform::Build() {
           std::make_unique<SoundFileEncoder>(files, acm, platform::MakeSoundFileWriter(acm),
                                              std::make_shared<platform::QtSettingChooser>())),
       eventLog);
+  // Each further input of a take is a capture of its own: its line chosen on its own, the main
+  // window's and the desktop's left as they are.
+  s.engine->UseFurtherInputs(
+      FurtherInputs{[windows, eventLog, messageBox] {
+                      auto own = platform::MakeSystemCapture(windows, eventLog);
+                      return std::make_unique<WaveInRecorder>(WaveInRecorderPlatform{
+                          own.waveIn, own.mixer, windows, eventLog, messageBox});
+                    },
+                    &platform::SpeexResampler::Make});
   s.messageBox = messageBox;
   s.shell = std::make_shared<platform::QtShell>();
   s.fileDialog = std::make_shared<platform::QtFileDialog>();

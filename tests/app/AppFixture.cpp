@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "platform/codecs/acm/StreamRegistry.h"
+#include "platform/codecs/resampler/FakeResampler.h"
 #include "platform/system/file/PosixFileSystem.h"
 #include "support/Application.h"
 
@@ -17,6 +18,7 @@ void AppFixture::SetUp() {
   waveIn_ = std::make_shared<platform::FakeWaveIn>(
       windows_, std::vector<std::string>{"Fake Input", "Second Input"});
   mixer_ = std::make_shared<platform::FakeMixer>(2);
+  furtherMixer_ = std::make_shared<platform::FakeMixer>(2);
   eventLog_ = std::make_shared<platform::FakeEventLog>();
   boxes_ = std::make_shared<platform::FakeMessageBox>();
   shell_ = std::make_shared<platform::FakeShell>();
@@ -39,6 +41,15 @@ Form1Services AppFixture::MakeServices() {
                                              settingChooser_)),
       eventLog_);
   s.engine->Take().KeepAwakeWith(inhibitor_);
+  // The further inputs' sound goes to the take as it came: the fixture's clocks do not drift.
+  s.engine->UseFurtherInputs(
+      FurtherInputs{[this] {
+                      furtherWaveIns_.push_back(std::make_shared<platform::FakeWaveIn>(
+                          windows_, std::vector<std::string>{"Fake Input", "Second Input"}));
+                      return std::make_unique<WaveInRecorder>(WaveInRecorderPlatform{
+                          furtherWaveIns_.back(), furtherMixer_, windows_, eventLog_, boxes_});
+                    },
+                    platform::FakeResampler::Maker(ratios_)});
   s.messageBox = boxes_;
   s.shell = shell_;
   s.fileDialog = fileDialog_;
@@ -58,6 +69,13 @@ Form1Services AppFixture::MakeServices() {
 
 void AppFixture::Deliver(int count, const std::vector<std::int16_t>& samples) {
   waveIn_->Fill(count, samples);
+  windows_->Pump();
+}
+
+void AppFixture::DeliverBoth(int count, const std::vector<std::int16_t>& first,
+                             const std::vector<std::int16_t>& further) {
+  waveIn_->Fill(count, first);
+  furtherWaveIns_.back()->Fill(count, further);
   windows_->Pump();
 }
 

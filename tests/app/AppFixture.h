@@ -39,6 +39,9 @@ protected:
 
   // Fills count capture buffers with samples and delivers them.
   void Deliver(int count, const std::vector<std::int16_t>& samples);
+  // The same into the first input and the further input made last.
+  void DeliverBoth(int count, const std::vector<std::int16_t>& first,
+                   const std::vector<std::int16_t>& further);
   std::string In(const std::string& name) const { return dir_.File(name); }
   static std::vector<std::uint8_t> ReadFile(const std::string& name);
 
@@ -46,6 +49,11 @@ protected:
   std::shared_ptr<platform::FakeWindowSystem> windows_;
   std::shared_ptr<platform::FakeWaveIn> waveIn_;
   std::shared_ptr<platform::FakeMixer> mixer_;
+  // What each further input of a take, and each input meter, is captured from: a capture of its
+  // own, as the program's are, of the same devices by name, over one mixer; the last one made
+  // last.
+  std::vector<std::shared_ptr<platform::FakeWaveIn>> furtherWaveIns_;
+  std::shared_ptr<platform::FakeMixer> furtherMixer_;
   std::shared_ptr<platform::FakeEventLog> eventLog_;
   std::shared_ptr<platform::FakeMessageBox> boxes_;
   std::shared_ptr<platform::FakeShell> shell_;
@@ -66,6 +74,7 @@ protected:
   std::shared_ptr<platform::FakeStopSignals> stopSignals_ =
       std::make_shared<platform::FakeStopSignals>();
   int quits_ = 0;
+  std::vector<double> ratios_;
 };
 
 using test::Ramp;
