@@ -4,6 +4,7 @@
 #include "common/WaveFormat.h"
 #include "corbelle-fx/PendingOutput.h"
 #include "corbelle-fx/SoundFileReader.h"
+#include "dsp/ChainEffect.h"
 #include "encoder/FileTypeEncoder.h"
 #include "options/EffectOptions.h"
 #include "options/FormatFit.h"
@@ -38,9 +39,10 @@ int FxProcessor::Fail(const char* action, const std::string& file, const std::st
 bool FxProcessor::ConfigureChain(const FxOptions& options, std::int32_t rate,
                                  std::int32_t channels) {
   // The chain's own limits, said in the user's terms before its setters would refuse them.
-  if (channels < 1 || channels > 2) {
+  if (channels < 1 || channels > ChainFormat::kMaxChannels) {
     Fail("cannot process", options.input,
-         std::to_string(channels) + " channels: corbelle-fx takes mono or stereo input");
+         std::to_string(channels) + " channels: corbelle-fx takes input of 1 to " +
+             std::to_string(ChainFormat::kMaxChannels) + " channels");
     return false;
   }
   const auto& rates = options::EffectOptions::kRateHz;
