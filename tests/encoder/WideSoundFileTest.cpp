@@ -190,7 +190,8 @@ TEST_F(WideFlacTest, AWiderTakeIntoFewerBitsHasAWhiteErrorAtTheFilesLevel) {
 
 // A float take 3.5 dB past full scale: each lossy codec is given it as it is, so a float
 // decoder reads it back past full scale at its level, neither clipped at full scale nor wrapped
-// round (as a 16-bit copy would have had it). Opus's 48 kHz is reached through the resampler.
+// round (as a 16-bit copy would have had it). Opus's 48 kHz is reached through the resampler,
+// of four channels too.
 TEST(WideLossy, AFloatTakePastFullScaleIsEncodedAsItIs) {
   struct Case {
     const char* extension;
@@ -198,11 +199,10 @@ TEST(WideLossy, AFloatTakePastFullScaleIsEncodedAsItIs) {
     std::int32_t rate;
     std::int16_t channels;
   };
-  const Case cases[] = {{"ogg", SoundFileType::Vorbis, 44100, 2},
-                        {"opus", SoundFileType::Opus, 44100, 2},
-                        {"opus", SoundFileType::Opus, 48000, 1},
-                        {"mp3", SoundFileType::Mp3, 44100, 2},
-                        {"mp3", SoundFileType::Mp3, 48000, 1}};
+  const Case cases[] = {
+      {"ogg", SoundFileType::Vorbis, 44100, 2}, {"opus", SoundFileType::Opus, 44100, 2},
+      {"opus", SoundFileType::Opus, 44100, 4},  {"opus", SoundFileType::Opus, 48000, 1},
+      {"mp3", SoundFileType::Mp3, 44100, 2},    {"mp3", SoundFileType::Mp3, 48000, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.extension) + " " + std::to_string(c.rate) + " Hz " +
                  std::to_string(c.channels) + " ch");
