@@ -75,7 +75,8 @@ const std::vector<FileType>& FileType::All() {
        Sampled,
        Uncompressed,
        {},
-       OfFileSamples},
+       OfFileSamples,
+       8},
       {"FLAC",
        "flac",
        SoundFileType::Flac,
@@ -97,7 +98,8 @@ const std::vector<FileType>& FileType::All() {
        Sampled,
        Uncompressed,
        {{16, 24}, "Output/FlacBits"},
-       OfFileSamples},
+       OfFileSamples,
+       8},
       {"Ogg Vorbis",
        "ogg",
        SoundFileType::Vorbis,
@@ -119,7 +121,8 @@ const std::vector<FileType>& FileType::All() {
        Quality,
        VorbisGuess,
        {},
-       FloatSamples},
+       FloatSamples,
+       8},
       {"Opus",
        "opus",
        SoundFileType::Opus,
@@ -141,7 +144,8 @@ const std::vector<FileType>& FileType::All() {
        BitRate,
        OpusGuess,
        {},
-       FloatSamples},
+       FloatSamples,
+       8},
       {"MP3",
        "mp3",
        SoundFileType::Mp3,
@@ -163,9 +167,19 @@ const std::vector<FileType>& FileType::All() {
        BitRate,
        Mp3Guess,
        {},
-       FloatSamples},
+       FloatSamples,
+       2},
   };
   return types;
+}
+
+std::string FileType::ChannelLimit(std::uint16_t channels) const {
+  if (channels <= maxChannels) return {};
+  static const char* const kCounts[] = {"one",  "two", "three", "four",
+                                        "five", "six", "seven", "eight"};
+  const std::string most =
+      maxChannels >= 1 && maxChannels <= 8 ? kCounts[maxChannels - 1] : std::to_string(maxChannels);
+  return name + " files hold one " + (maxChannels == 2 ? "or " : "to ") + most + " channels";
 }
 
 std::vector<std::int32_t> FileType::Choices(std::uint32_t rate) const {

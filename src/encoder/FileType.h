@@ -70,8 +70,14 @@ struct FileType {
   // own format record (a FLAC file's: PCM of its bits): 16-bit for 16 bits or fewer and for the
   // codecs, 24-bit for 24, 32-bit integers for 32, float for float and for the lossy types.
   SampleFormat (*takeFormat)(const WaveFormat& file) = nullptr;
+  // The most channels a file of the type holds, in WAV's order (the writer puts them in its
+  // codec's own where that differs).
+  std::uint16_t maxChannels = 2;
 
   bool IsWav() const { return !sound.has_value(); }
+  // Why a file of the type cannot hold that many channels ("MP3 files hold one or two
+  // channels"); "" where it can.
+  std::string ChannelLimit(std::uint16_t channels) const;
   // Whether a file of the type may hold that many bits a sample.
   bool HasDepth(std::uint16_t bits) const;
   // "24 Bit", the chooser's words for a depth.

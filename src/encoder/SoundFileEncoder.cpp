@@ -271,9 +271,11 @@ std::int32_t SoundFileEncoder::Encoder_EncoderClose() {
 }
 
 std::string SoundFileEncoder::Misfit(const WaveFormat& capture) const {
-  if (capture.channels <= 2 && Row().Fit(capture.samplesPerSec, setting_) == setting_) return {};
+  const std::string limit = Row().ChannelLimit(capture.channels);
+  if (limit.empty() && Row().Fit(capture.samplesPerSec, setting_) == setting_) return {};
   return "The output format " + FormatText() + " cannot be made from " +
-         FormatFollower::Describe(capture) + "; choose another output format.";
+         FormatFollower::Describe(capture) + (limit.empty() ? "" : " (" + limit + ")") +
+         "; choose another output format.";
 }
 
 std::int32_t SoundFileEncoder::SelectFormat(std::int32_t rate, std::int16_t channels,
@@ -310,7 +312,9 @@ std::string SoundFileEncoder::FollowCapture(std::int32_t rate, std::int16_t chan
   if (writer_->IsOpen() || rate < 1 || channels < 1) return {};
   const auto capture = WaveFormat::MakePcm(static_cast<std::uint32_t>(rate),
                                            static_cast<std::uint16_t>(channels), 16);
-  if (channels > 2) return "cannot be made from " + FormatFollower::Describe(capture);
+  const std::string limit = Row().ChannelLimit(capture.channels);
+  if (!limit.empty())
+    return "cannot be made from " + FormatFollower::Describe(capture) + " (" + limit + ")";
   const auto fit = Row().Fit(capture.samplesPerSec, setting_);
   if (!fit) return "cannot be made from " + FormatFollower::Describe(capture);
   setting_ = *fit;

@@ -29,7 +29,8 @@ std::optional<std::vector<std::int16_t>> ChannelOptions::ParsePick(std::string_v
 
 void ChannelOptions::Declare(CommandLine& line, std::optional<std::int32_t>& channels) {
   line.Value({"--channels"}, "N",
-             "the take's channels, " + kChannels.Text() + " (--mono is 1, --stereo 2)",
+             "the take's channels, " + kChannels.Text() +
+                 " (--mono is 1, --stereo 2; an MP3 file holds 1 or 2)",
              [&channels](std::string_view, std::string_view value) -> std::string {
                const auto read = kChannels.Read(value);
                if (!read) return "takes " + kChannels.Expected();

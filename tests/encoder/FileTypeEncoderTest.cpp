@@ -82,6 +82,18 @@ TEST_F(FileTypeEncoderTest, TheFormatBoxNamesTheTypeAndItsSetting) {
   EXPECT_EQ(encoder_.FollowCapture(22050, 1), "");
   EXPECT_EQ(encoder_.FormatText(), "MP3 - 160 kbit/s Mono");
   EXPECT_EQ(encoder_.FollowCapture(96000, 1), "cannot be made from 96 kHz Mono");
+  // More channels: FLAC and the Ogg types hold up to eight, MP3 says why it holds none of them.
+  EXPECT_EQ(encoder_.FollowCapture(44100, 4),
+            "cannot be made from 44.1 kHz 4 Channels (MP3 files hold one or two channels)");
+  encoder_.ChooseType(*FileType::OfName("x.flac"));
+  ASSERT_TRUE(encoder_.Sound()->SetBits(24));
+  EXPECT_EQ(encoder_.FollowCapture(44100, 4), "");
+  EXPECT_EQ(encoder_.FormatText(), "FLAC - 44.1 kHz 24 Bit 4 Channels");
+  encoder_.ChooseType(*FileType::OfName("x.ogg"));
+  EXPECT_EQ(encoder_.FollowCapture(48000, 8), "");
+  EXPECT_EQ(encoder_.FormatText(), "Ogg Vorbis - quality 5 8 Channels");
+  EXPECT_EQ(encoder_.FollowCapture(48000, 9),
+            "cannot be made from 48 kHz 9 Channels (Ogg Vorbis files hold one to eight channels)");
 }
 
 // The format button of a sound-file type lists that codec's choices at the rate, the current one

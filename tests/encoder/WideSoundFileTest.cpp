@@ -190,7 +190,8 @@ TEST_F(WideFlacTest, AWiderTakeIntoFewerBitsHasAWhiteErrorAtTheFilesLevel) {
 
 // A float take 3.5 dB past full scale: each lossy codec is given it as it is, so a float
 // decoder reads it back past full scale at its level, neither clipped at full scale nor wrapped
-// round (as a 16-bit copy would have had it). Opus's 48 kHz is reached through the resampler.
+// round (as a 16-bit copy would have had it). Opus's 48 kHz is reached through the resampler,
+// of four channels too.
 TEST(WideLossy, AFloatTakePastFullScaleIsEncodedAsItIs) {
   struct Case {
     const char* extension;
@@ -198,11 +199,10 @@ TEST(WideLossy, AFloatTakePastFullScaleIsEncodedAsItIs) {
     std::int32_t rate;
     std::int16_t channels;
   };
-  const Case cases[] = {{"ogg", SoundFileType::Vorbis, 44100, 2},
-                        {"opus", SoundFileType::Opus, 44100, 2},
-                        {"opus", SoundFileType::Opus, 48000, 1},
-                        {"mp3", SoundFileType::Mp3, 44100, 2},
-                        {"mp3", SoundFileType::Mp3, 48000, 1}};
+  const Case cases[] = {
+      {"ogg", SoundFileType::Vorbis, 44100, 2}, {"opus", SoundFileType::Opus, 44100, 2},
+      {"opus", SoundFileType::Opus, 44100, 4},  {"opus", SoundFileType::Opus, 48000, 1},
+      {"mp3", SoundFileType::Mp3, 44100, 2},    {"mp3", SoundFileType::Mp3, 48000, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.extension) + " " + std::to_string(c.rate) + " Hz " +
                  std::to_string(c.channels) + " ch");
@@ -228,6 +228,102 @@ TEST(WideLossy, AFloatTakePastFullScaleIsEncodedAsItIs) {
     EXPECT_GT(peak, 1.3);
     EXPECT_NEAR(20 * std::log10(Rms(middle) / (1.5 / std::sqrt(2.0))), 0.0, 1.0);
   }
+}
+
+// The tone of each channel of an interleaved take: WAV's channel c (LFE the fourth from six on)
+// gets its own, the LFE's low enough for Opus's low-passed LFE stream to keep.
+double ToneOf(std::int16_t channel) { return channel == 3 ? 70.0 : 300.0 + 170.0 * channel; }
+
+// The power at a frequency of one channel of interleaved floats (Goertzel).
+double PowerAt(const std::vector<float>& frames, std::int16_t channels, std::int16_t channel,
+               double hz, std::int32_t rate) {
+  const double k = 2 * std::cos(2 * M_PI * hz / rate);
+  double s1 = 0, s2 = 0;
+  for (std::size_t i = static_cast<std::size_t>(channel); i < frames.size(); i += channels) {
+    const double s = frames[i] + k * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+// Takes of 3 to 8 channels, a tone for each, into FLAC and the Ogg types: the file says its
+// channels and their layout as a reader names it, and a decoder (which gives them back in WAV's
+// order, or its layout's) finds each tone in its own channel, so the Vorbis order of the Ogg types
+// is right; a 24-bit FLAC file holds the take sample for sample.
+TEST(MultichannelFiles, EachChannelReachesItsPlaceInTheFile) {
+  struct Case {
+    const char* extension;
+    SoundFileType type;
+    std::uint16_t bits; // FLAC's; 0 for the lossy types
+    std::int16_t channels;
+    const char* layout; // ffprobe's
+    // The take's channel in each decoded one where the decoder's layout has another order:
+    // ffmpeg's 6.1 is FL FR FC LFE BC SL SR, WAV's 7 channels FL FR FC LFE BL BR BC.
+    const char* decodedFrom = "01234567";
+  };
+  const Case cases[] = {
+      {"flac", SoundFileType::Flac, 24, 4, "quad"},
+      {"flac", SoundFileType::Flac, 16, 6, "5.1(side)"},
+      {"flac", SoundFileType::Flac, 24, 8, "7.1"},
+      {"ogg", SoundFileType::Vorbis, 0, 3, "3.0"},
+      {"ogg", SoundFileType::Vorbis, 0, 5, "5.0"},
+      {"ogg", SoundFileType::Vorbis, 0, 6, "5.1"},
+      {"ogg", SoundFileType::Vorbis, 0, 7, "6.1", "0123645"},
+      {"ogg", SoundFileType::Vorbis, 0, 8, "7.1"},
+      {"opus", SoundFileType::Opus, 0, 6, "5.1"},
+      {"opus", SoundFileType::Opus, 0, 8, "7.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.extension) + " " + std::to_string(c.bits) + " bits " +
+                 std::to_string(c.channels) + " ch");
+    test::TempDir dir;
+    const std::string path = dir.File(std::string("take.") + c.extension);
+    std::vector<float> samples(static_cast<std::size_t>(kRate) * c.channels);
+    std::vector<std::int32_t> values(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const auto channel = static_cast<std::int16_t>(i % c.channels);
+      const double t = static_cast<double>(i / c.channels) / kRate;
+      values[i] = static_cast<std::int32_t>(
+          std::lround(0.4 * 8388608 * std::sin(2 * M_PI * ToneOf(channel) * t)));
+      samples[i] = static_cast<float>(values[i]) / 8388608.0F;
+    }
+    auto encoder = MakeEncoder(c.type);
+    if (c.bits != 0) {
+      ASSERT_TRUE(encoder->SetBits(c.bits));
+    }
+    ASSERT_EQ(encoder->FollowCapture(kRate, c.channels), "");
+    ASSERT_TRUE(
+        WriteTake(*encoder, TakeFormat{kRate, c.channels, SampleFormat::S24In4}, path, samples));
+    EXPECT_EQ(RunCommand("ffprobe -v error -show_entries stream=channels,channel_layout -of "
+                         "csv=p=0 '" +
+                         path + "'"),
+              std::to_string(c.channels) + "," + c.layout);
+    if (c.bits == 24) {
+      EXPECT_EQ(SoxSamples(path, 24), values);
+    }
+    const auto decoded = FfmpegFloats(path);
+    ASSERT_GE(decoded.size(), samples.size() / 2);
+    for (std::int16_t channel = 0; channel < c.channels; ++channel) {
+      std::vector<double> powers;
+      for (std::int16_t tone = 0; tone < c.channels; ++tone)
+        powers.push_back(PowerAt(decoded, c.channels, channel, ToneOf(tone), kRate));
+      EXPECT_EQ(std::max_element(powers.begin(), powers.end()) - powers.begin(),
+                c.decodedFrom[channel] - '0')
+          << "the tone in channel " << channel;
+    }
+  }
+}
+
+// MP3 holds one or two channels, and says so before a file is begun.
+TEST(MultichannelFiles, Mp3RefusesMoreThanTwoChannels) {
+  auto encoder = MakeEncoder(SoundFileType::Mp3);
+  test::TempDir dir;
+  const TakeFormat take{kRate, 4, SampleFormat::F32};
+  EXPECT_NE(encoder->Misfit(take.Blocks()).find("MP3 files hold one or two channels"),
+            std::string::npos);
+  EXPECT_NE(encoder->Encoder_EncoderInit(take.Blocks(), dir.File("take.mp3")), TakeEncoder::ENC_OK);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("take.mp3")));
 }
 
 } // namespace

@@ -217,8 +217,8 @@ TEST_F(CorbelleFx, InputThatCannotBeUsedIsRefusedAndNothingIsWritten) {
       {"missing.wav", [](const fs::path&) {}, "No such file"},
       {"text.wav", [](const fs::path& p) { std::ofstream(p) << "not a sound at all\n"; },
        "cannot read"},
-      {"six.wav", [](const fs::path& p) { WriteWav(p, 8000, 6, Samples(90)); },
-       "6 channels: corbelle-fx takes mono or stereo input"},
+      {"nine.wav", [](const fs::path& p) { WriteWav(p, 8000, 9, Samples(90)); },
+       "9 channels: corbelle-fx takes input of 1 to 8 channels"},
       {"fast.wav", [](const fs::path& p) { WriteWav(p, 192000, 1, Samples(90)); },
        "192000 Hz: corbelle-fx takes input at 1 to 96000 Hz"},
   };

@@ -158,17 +158,23 @@ TEST_F(FxFileTypesTest, AFormatOfAnotherTypeOrAnUnknownExtensionIsRefusedByName)
   }
 }
 
-// A 24-bit and a float input (sox's, read back by ffmpeg) keep their depth into a WAV and a FLAC
-// file, as ffprobe reads it: the samples exactly with no effect, each sample the input's times the
-// amplifier's float factor within the rounding (and a float input's dither into FLAC) of the file's
-// last bit; a float file keeps what the amplifier puts past full scale. --bits 16 and --format
-// pcm16 ask for less, dithered.
+// A 24-bit (of two, four and six channels) and a float input (sox's, read back by ffmpeg) keep
+// their depth into a WAV and a FLAC file, as ffprobe reads it: the samples exactly with no effect,
+// each sample the input's times the amplifier's float factor within the rounding (and a float
+// input's dither into FLAC) of the file's last bit; a float file keeps what the amplifier puts past
+// full scale. --bits 16 and --format pcm16 ask for less, dithered.
 TEST_F(FxFileTypesTest, AWideInputKeepsItsDepthAndItsValues) {
   const std::string in24 = dir_.File("in24.wav");
   const std::string inFloat = dir_.File("infloat.wav");
   CommandOutput("sox -D -R -n -r 48000 -c 2 -b 24 '" + in24 + "' synth 1 whitenoise vol 0.3");
   CommandOutput("sox -D -R -n -r 48000 -c 2 -e floating-point -b 32 '" + inFloat +
                 "' synth 1 sine 441 vol 0.4");
+  // Each channel its own noise, so a channel out of place is a value out of place.
+  const std::string inQuad = dir_.File("inquad.wav");
+  CommandOutput("sox -D -R -n -r 48000 -c 4 -b 24 '" + inQuad + "' synth 1 whitenoise vol 0.3");
+  // Six channels: 5120 samples, the chain's block, is no whole number of frames of them.
+  const std::string inSix = dir_.File("insix.wav");
+  CommandOutput("sox -D -R -n -r 48000 -c 6 -b 24 '" + inSix + "' synth 1 whitenoise vol 0.3");
   const struct {
     const std::string& input;
     const char* output;
@@ -189,12 +195,16 @@ TEST_F(FxFileTypesTest, AWideInputKeepsItsDepthAndItsValues) {
       {inFloat, "float.flac", "", 0, "flac\n0\n24\n", 24, 1.5},
       {inFloat, "float-louder.flac", "--amplify 6", 6, "flac\n0\n24\n", 24, 1.5},
       {in24, "fewer.flac", "--bits 16", 0, "flac\n0\n16\n", 16, 1.5},
+      {inQuad, "quad.wav", "--amplify 6", 6, "pcm_s24le\n24\n24\n", 24, 0.5},
+      {inQuad, "quad.flac", "--amplify 6", 6, "flac\n0\n24\n", 24, 0.5},
+      {inSix, "six.flac", "--amplify 6", 6, "flac\n0\n24\n", 24, 0.5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.output) + " " + c.options);
     ASSERT_EQ(FxWith(c.input, c.output, c.options), "status 0\n");
     const std::string path = dir_.File(c.output);
     EXPECT_EQ(Probe("stream=codec_name,bits_per_sample,bits_per_raw_sample", path), c.probe);
+    EXPECT_EQ(Probe("stream=channels", path), Probe("stream=channels", c.input));
     const auto in = Samples(c.input);
     const auto out = Samples(path);
     ASSERT_EQ(out.size(), in.size());

@@ -50,6 +50,7 @@ std::string FxOptions::HelpText() {
          "samples through the recorder's effect chain, in blocks of 5120 samples as a recording\n"
          "would, and writes a WAV file through the recorder's encoder: 16-bit PCM of the same\n"
          "rate and channels unless --format, --rate or --mono/--stereo say otherwise.\n"
+         "It takes 1 to 8 channels, and keeps them (an MP3 file holds one or two).\n"
          "A file of 24 or 32 bits or float runs as float samples and keeps its depth: a WAV\n"
          "file of the same sample format unless --format says otherwise, a FLAC file of 24\n"
          "bits (dithered from more) unless --bits does, the float samples for the lossy types.\n"

@@ -4,6 +4,7 @@
 #include "common/WaveFormat.h"
 #include "corbelle-fx/PendingOutput.h"
 #include "corbelle-fx/SoundFileReader.h"
+#include "dsp/ChainEffect.h"
 #include "encoder/FileTypeEncoder.h"
 #include "options/EffectOptions.h"
 #include "options/FormatFit.h"
@@ -38,9 +39,10 @@ int FxProcessor::Fail(const char* action, const std::string& file, const std::st
 bool FxProcessor::ConfigureChain(const FxOptions& options, std::int32_t rate,
                                  std::int32_t channels) {
   // The chain's own limits, said in the user's terms before its setters would refuse them.
-  if (channels < 1 || channels > 2) {
+  if (channels < 1 || channels > ChainFormat::kMaxChannels) {
     Fail("cannot process", options.input,
-         std::to_string(channels) + " channels: corbelle-fx takes mono or stereo input");
+         std::to_string(channels) + " channels: corbelle-fx takes input of 1 to " +
+             std::to_string(ChainFormat::kMaxChannels) + " channels");
     return false;
   }
   const auto& rates = options::EffectOptions::kRateHz;
@@ -67,7 +69,10 @@ bool FxProcessor::ConfigureChain(const FxOptions& options, std::int32_t rate,
 
 template <class Sample>
 bool FxProcessor::Encode(SoundFileReader& reader, TakeEncoder& encoder, const FxOptions& options) {
-  std::vector<Sample> chunk(kBlockSamples * kChunkBlocks);
+  // Whole frames a block, as a capture's are: 5120 samples is no whole number of 3, 6 or 7.
+  const auto channels = static_cast<std::size_t>(reader.Channels());
+  const std::size_t block = kBlockSamples / channels * channels;
+  std::vector<Sample> chunk(block * kChunkBlocks);
   for (;;) {
     std::string error;
     const std::int64_t got = reader.Read(chunk, error);
@@ -80,8 +85,8 @@ bool FxProcessor::Encode(SoundFileReader& reader, TakeEncoder& encoder, const Fx
       return true;
     }
     const std::span<Sample> samples(chunk.data(), static_cast<std::size_t>(got));
-    for (std::size_t at = 0; at < samples.size(); at += kBlockSamples)
-      chain_.ProcessSamples(samples.subspan(at, std::min(kBlockSamples, samples.size() - at)));
+    for (std::size_t at = 0; at < samples.size(); at += block)
+      chain_.ProcessSamples(samples.subspan(at, std::min(block, samples.size() - at)));
     std::int32_t used = 0;
     const std::int32_t result = encoder.Encoder_Encode(
         samples.data(), static_cast<std::int32_t>(got * sizeof(Sample)), used);
@@ -172,6 +177,7 @@ bool FxProcessor::PrepareSound(const FileType& type, const FxOptions& options,
     return false;
   }
   misfit = options::FormatFit::RateMisfit(options.effects.format, type, source.samplesPerSec);
+  if (misfit.empty()) misfit = type.ChannelLimit(source.channels);
   if (!misfit.empty()) return false;
   options::FormatFit::Choose(options.effects.format, type, encoder_);
   if (options.effects.format.bits == 0)

@@ -117,7 +117,7 @@ bool IsPcm(OutputCodec codec) {
 
 bool PlainFloat(const WaveFormat& f) {
   return f.formatTag == CodecFormats::kTagFloat && f.bitsPerSample == 32 && f.samplesPerSec > 0 &&
-         (f.channels == 1 || f.channels == 2) && f.blockAlign == 4 * f.channels;
+         f.channels >= 1 && f.channels <= 8 && f.blockAlign == 4 * f.channels;
 }
 
 std::vector<std::uint32_t> PcmRates(std::uint32_t own) {

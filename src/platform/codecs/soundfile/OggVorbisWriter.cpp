@@ -1,5 +1,7 @@
 #include "platform/codecs/soundfile/OggVorbisWriter.h"
 
+#include "platform/codecs/soundfile/VorbisChannelOrder.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <random>
@@ -23,8 +25,9 @@ OggVorbisWriter::~OggVorbisWriter() { Close(); }
 SoundFileWriter::Status OggVorbisWriter::Open(std::unique_ptr<File> file,
                                               const SoundFileSetup& setup) {
   Close();
-  if (!file || setup.type != SoundFileType::Vorbis || setup.channels < 1 || setup.channels > 2 ||
-      setup.setting < 0 || setup.setting > kQualitySteps || !BeginStream(setup))
+  if (!file || setup.type != SoundFileType::Vorbis || setup.channels < 1 ||
+      VorbisChannelOrder::Of(setup.channels).empty() || setup.setting < 0 ||
+      setup.setting > kQualitySteps || !BeginStream(setup))
     return kNotPossible;
   file_.Open(std::move(file));
   // A stream into a pipe cannot come back to its comments.
@@ -118,9 +121,12 @@ SoundFileWriter::Status OggVorbisWriter::Encode(const Sample* frames, std::int64
   if (count == 0) return kOk;
   if (const Status status = WriteHeaders(); status != kOk) return status;
   float** buffer = vorbis_analysis_buffer(&dsp_, static_cast<int>(count));
-  for (std::int64_t i = 0; i < count; ++i)
-    for (std::uint16_t c = 0; c < channels_; ++c)
-      buffer[c][i] = static_cast<float>(frames[i * channels_ + c]) * scale;
+  const auto order = VorbisChannelOrder::Of(channels_);
+  for (std::uint16_t c = 0; c < channels_; ++c) {
+    const Sample* from = frames + order[c];
+    for (std::int64_t i = 0; i < count; ++i)
+      buffer[c][i] = static_cast<float>(from[i * channels_]) * scale;
+  }
   vorbis_analysis_wrote(&dsp_, static_cast<int>(count));
   const Status status = Analyse();
   if (status == kOk && markersStale_) RewriteComments();

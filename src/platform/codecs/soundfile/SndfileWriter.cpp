@@ -1,6 +1,7 @@
 #include "platform/codecs/soundfile/SndfileWriter.h"
 
 #include "platform/codecs/soundfile/FlacCueSheet.h"
+#include "platform/codecs/soundfile/VorbisChannelOrder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +10,8 @@ namespace corbelle::platform {
 
 namespace {
 
+// libFLAC's limit, and the Ogg Opus mapping's for channels it names.
+constexpr std::uint16_t kMaxChannels = 8;
 // Less room holds no chapter and its padding block.
 constexpr std::size_t kLeastMarkerRoom = 64;
 constexpr std::uint8_t kFlacComments = 4;
@@ -88,6 +91,19 @@ std::int64_t HeldAtMost(const Codec& codec, const SoundFileSetup& setup) {
   return static_cast<std::int64_t>(setup.rate * kOggPageLatencyMs / 1000) + kCodecBlockFrames;
 }
 
+// An Opus file's channels in the Vorbis order, into a copy; FLAC's are WAV's own.
+template <class Sample>
+const Sample* InFileOrder(const Sample* frames, std::int64_t count, const SoundFileSetup& setup,
+                          std::vector<Sample>& copy) {
+  if (setup.type != SoundFileType::Opus || setup.channels < 3 || count <= 0) return frames;
+  const auto order = VorbisChannelOrder::Of(setup.channels);
+  copy.resize(static_cast<std::size_t>(count) * setup.channels);
+  for (std::int64_t i = 0; i < count; ++i)
+    for (std::uint16_t c = 0; c < setup.channels; ++c)
+      copy[i * setup.channels + c] = frames[i * setup.channels + order[c]];
+  return copy.data();
+}
+
 } // namespace
 
 SndfileWriter::~SndfileWriter() { Close(); }
@@ -111,7 +127,7 @@ double SndfileWriter::CompressionLevel(const SoundFileSetup& setup) {
 SoundFileWriter::Status SndfileWriter::Open(std::unique_ptr<File> file,
                                             const SoundFileSetup& setup) {
   Close();
-  if (!file || setup.channels < 1 || setup.channels > 2 || CompressionLevel(setup) < 0 ||
+  if (!file || setup.channels < 1 || setup.channels > kMaxChannels || CompressionLevel(setup) < 0 ||
       FormatOf(*CodecOf(setup.type), setup) == 0)
     return kNotPossible;
   file_ = std::move(file);
@@ -177,7 +193,7 @@ bool SndfileWriter::Configure(const SoundFileSetup& setup) {
 
 SoundFileWriter::Status SndfileWriter::Write(const std::int16_t* frames, std::int64_t count) {
   if (sound_ == nullptr || failed_) return kWriteError;
-  return Wrote(sf_writef_short(sound_, frames, count), count);
+  return Wrote(sf_writef_short(sound_, InFileOrder(frames, count, setup_, shorts_), count), count);
 }
 
 SoundFileWriter::Status SndfileWriter::Write(const std::int32_t* frames, std::int64_t count) {
@@ -196,7 +212,7 @@ SoundFileWriter::Status SndfileWriter::Write(const std::int32_t* frames, std::in
 // libsndfile hands Opus its floats as they are; FLAC's it converts, clipped (see Configure).
 SoundFileWriter::Status SndfileWriter::Write(const float* frames, std::int64_t count) {
   if (sound_ == nullptr || failed_) return kWriteError;
-  return Wrote(sf_writef_float(sound_, frames, count), count);
+  return Wrote(sf_writef_float(sound_, InFileOrder(frames, count, setup_, floats_), count), count);
 }
 
 SoundFileWriter::Status SndfileWriter::Wrote(sf_count_t written, std::int64_t count) {

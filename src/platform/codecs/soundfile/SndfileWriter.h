@@ -93,6 +93,8 @@ private:
   std::vector<Marker> markers_;
   bool commentsStale_ = false; // the block on the disk lacks a marker, or still holds the room
   std::vector<std::int32_t> scaled_; // integers at libsndfile's full scale
+  std::vector<std::int16_t> shorts_; // an Opus file's frames in its channel order
+  std::vector<float> floats_;
 };
 
 } // namespace corbelle::platform
