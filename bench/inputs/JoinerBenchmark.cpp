@@ -20,11 +20,11 @@ InputTime At(double seconds) {
 
 // Blocks of 1024 stereo frames from `inputs` inputs, the second 80 ppm fast, joined one by one.
 void Join(benchmark::State& state, std::size_t inputs) {
-  std::vector<corbelle::InputSpec> specs;
+  std::vector<corbelle::InputShape> shapes;
   for (std::size_t i = 0; i < inputs; ++i) {
-    specs.push_back({"input", 2, 0.0});
+    shapes.push_back({"input", 2, 0.0});
   }
-  InputJoiner joiner(specs, {false, 0}, kRate, corbelle::platform::SpeexResampler::Make);
+  InputJoiner joiner(shapes, {false, 0}, kRate, corbelle::platform::SpeexResampler::Make);
   std::vector<float> block(kFrames * 2, 0.25F);
   double frames = 0.0;
   for (auto _ : state) {

@@ -54,35 +54,35 @@ std::string JoinedTake::FirstName() const {
 
 std::string JoinedTake::Find() {
   const std::string firstDevice = first_.DeviceName(std::max(first_.SelectedDevice(), 0));
-  specs_ = {InputSpec{FirstName(), std::max<int>(choice_.channels, 1), 0.0}};
-  names_ = {specs_.front().name};
+  shapes_ = {InputShape{FirstName(), std::max<int>(choice_.channels, 1), 0.0}};
+  names_ = {shapes_.front().name};
   for (const TakeInput& input : choice_.also) {
     auto recorder = further_.recorders();
     const std::string device = input.device.empty() ? firstDevice : input.device;
     if (!Select(*recorder, input, device))
       return "The input \"" + (input.line.empty() ? device : input.line) + "\" was not found";
     const auto channels = std::max<int>(1, static_cast<int>(recorder->ChannelNames().size()));
-    specs_.push_back({NameOf(*recorder), channels, input.gainDb});
-    names_.push_back(specs_.back().name);
+    shapes_.push_back({NameOf(*recorder), channels, input.gainDb});
+    names_.push_back(shapes_.back().name);
     recorders_.push_back(std::move(recorder));
   }
-  peaks_.assign(specs_.size(), 0.0f);
+  peaks_.assign(shapes_.size(), 0.0f);
   return {};
 }
 
 std::size_t JoinedTake::Channels() const {
   if (choice_.mix) return static_cast<std::size_t>(std::max<int>(choice_.channels, 1));
   std::size_t channels = 0;
-  for (const InputSpec& spec : specs_)
-    channels += static_cast<std::size_t>(spec.channels);
+  for (const InputShape& shape : shapes_)
+    channels += static_cast<std::size_t>(shape.channels);
   return channels;
 }
 
 std::string JoinedTake::Start(std::int32_t rate, SampleFormat captured) {
   rate_ = rate;
   lostTold_ = false;
-  timelines_.assign(specs_.size(), Timeline{});
-  joiner_.emplace(specs_, JoinLayout{choice_.mix, std::max<int>(choice_.channels, 1)}, rate,
+  timelines_.assign(shapes_.size(), Timeline{});
+  joiner_.emplace(shapes_, JoinLayout{choice_.mix, std::max<int>(choice_.channels, 1)}, rate,
                   further_.resamplers);
   for (std::size_t i = 0; i < recorders_.size(); ++i) {
     WaveInRecorder& recorder = *recorders_[i];
@@ -98,7 +98,7 @@ std::string JoinedTake::Start(std::int32_t rate, SampleFormat captured) {
     recorder.OnDeviceFailed([this, input] {
       if (lost_ && !std::exchange(lostTold_, true)) lost_(names_[input]);
     });
-    const TakeFormat format{rate, static_cast<std::int16_t>(specs_[input].channels), captured};
+    const TakeFormat format{rate, static_cast<std::int16_t>(shapes_[input].channels), captured};
     if (!recorder.StartRecord(format)) {
       Stop();
       const std::string why = recorder.StartFailure();
@@ -134,7 +134,7 @@ template <class Sample> void JoinedTake::Block(std::size_t input, std::span<cons
 // and each block's first frame lies the frames before it after that.
 void JoinedTake::Add(std::size_t input, std::span<const float> samples) {
   if (!joiner_ || lostTold_) return;
-  const auto channels = static_cast<std::size_t>(specs_[input].channels);
+  const auto channels = static_cast<std::size_t>(shapes_[input].channels);
   const std::size_t whole = samples.size() / channels * channels;
   const auto now = InputClock::now();
   const auto at = [this](std::int64_t frames) {
@@ -163,7 +163,7 @@ void JoinedTake::Add(std::size_t input, std::span<const float> samples) {
 }
 
 void JoinedTake::SetGain(std::size_t further, double gainDb) {
-  if (joiner_ && further + 1 < specs_.size()) joiner_->SetGain(further + 1, gainDb);
+  if (joiner_ && further + 1 < shapes_.size()) joiner_->SetGain(further + 1, gainDb);
 }
 
 std::string JoinedTake::Statement() const { return joiner_ ? joiner_->Statement().Text() : ""; }

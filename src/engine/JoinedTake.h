@@ -74,7 +74,7 @@ private:
   FurtherInputs further_;
   TakeChoice choice_;
   std::vector<std::unique_ptr<WaveInRecorder>> recorders_;
-  std::vector<InputSpec> specs_;
+  std::vector<InputShape> shapes_;
   std::vector<std::string> names_;
   std::vector<float> peaks_;
   std::vector<float> converted_, block_;

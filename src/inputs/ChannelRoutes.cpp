@@ -4,7 +4,7 @@
 
 namespace corbelle {
 
-ChannelRoutes::ChannelRoutes(const std::vector<InputSpec>& inputs, const JoinLayout& layout) {
+ChannelRoutes::ChannelRoutes(const std::vector<InputShape>& inputs, const JoinLayout& layout) {
   if (layout.mixed) {
     channels_ = static_cast<std::size_t>(std::max(layout.channels, 1));
   }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inputs/InputSpec.h"
+#include "inputs/InputShape.h"
 
 #include <cstddef>
 #include <vector>
@@ -18,7 +18,7 @@ public:
     std::size_t input, from, to;
   };
 
-  ChannelRoutes(const std::vector<InputSpec>& inputs, const JoinLayout& layout);
+  ChannelRoutes(const std::vector<InputShape>& inputs, const JoinLayout& layout);
 
   std::size_t Channels() const { return channels_; }
   const std::vector<Route>& Routes() const { return routes_; }

@@ -16,7 +16,7 @@ double Seconds(InputClock::duration d) { return std::chrono::duration<double>(d)
 
 } // namespace
 
-InputJoiner::InputJoiner(const std::vector<InputSpec>& inputs, JoinLayout layout, int rate,
+InputJoiner::InputJoiner(const std::vector<InputShape>& inputs, JoinLayout layout, int rate,
                          const platform::ResamplerMaker& makeResampler,
                          std::chrono::milliseconds lostAfter)
     : routes_(inputs, layout), rate_(rate), lostAfter_(lostAfter) {
@@ -131,11 +131,11 @@ void InputJoiner::SetGain(std::size_t input, double gainDb) { tracks_[input].Gai
 
 std::optional<std::string> InputJoiner::Lost(InputTime now) const {
   if (overflowed_) {
-    return tracks_[*overflowed_].Spec().name;
+    return tracks_[*overflowed_].Shape().name;
   }
   for (const InputTrack& track : tracks_) {
     if (track.Started() && now - track.End() > lostAfter_) {
-      return track.Spec().name;
+      return track.Shape().name;
     }
   }
   // An input that never started is lost once another has waited the limit for it.
@@ -143,7 +143,7 @@ std::optional<std::string> InputJoiner::Lost(InputTime now) const {
     if (started.Started() && now - started.First() > lostAfter_) {
       for (const InputTrack& track : tracks_) {
         if (!track.Started()) {
-          return track.Spec().name;
+          return track.Shape().name;
         }
       }
     }

@@ -2,7 +2,7 @@
 
 #include "inputs/ChannelRoutes.h"
 #include "inputs/DriftController.h"
-#include "inputs/InputSpec.h"
+#include "inputs/InputShape.h"
 #include "inputs/InputTrack.h"
 #include "inputs/JoinStatement.h"
 #include "platform/codecs/resampler/Resampler.h"
@@ -27,7 +27,7 @@ class InputJoiner {
 public:
   static constexpr std::chrono::milliseconds kLostAfter{3000};
 
-  InputJoiner(const std::vector<InputSpec>& inputs, JoinLayout layout, int rate,
+  InputJoiner(const std::vector<InputShape>& inputs, JoinLayout layout, int rate,
               const platform::ResamplerMaker& makeResampler,
               std::chrono::milliseconds lostAfter = kLostAfter);
 

@@ -13,17 +13,17 @@ constexpr std::size_t kRoomFrames = 64;
 
 } // namespace
 
-InputTrack::InputTrack(InputSpec spec, int rate, std::unique_ptr<platform::Resampler> resampler,
+InputTrack::InputTrack(InputShape shape, int rate, std::unique_ptr<platform::Resampler> resampler,
                        std::size_t rampFrames)
-    : spec_(std::move(spec)), rate_(rate), resampler_(std::move(resampler)),
-      gain_(spec_.gainDb, rampFrames), waiting_(static_cast<std::size_t>(spec_.channels)),
-      ready_(static_cast<std::size_t>(spec_.channels)) {}
+    : shape_(std::move(shape)), rate_(rate), resampler_(std::move(resampler)),
+      gain_(shape_.gainDb, rampFrames), waiting_(static_cast<std::size_t>(shape_.channels)),
+      ready_(static_cast<std::size_t>(shape_.channels)) {}
 
 void InputTrack::Add(std::span<const float> samples, InputTime captured) {
   if (!first_) {
     first_ = captured;
   }
-  const auto frames = samples.size() / static_cast<std::size_t>(spec_.channels);
+  const auto frames = samples.size() / static_cast<std::size_t>(shape_.channels);
   end_ = captured + std::chrono::duration_cast<InputClock::duration>(
                         std::chrono::duration<double>(static_cast<double>(frames) / rate_));
   if (begun_) {
@@ -42,7 +42,7 @@ void InputTrack::Begin(InputTime takeStart) {
 }
 
 void InputTrack::Pass(std::span<const float> samples) {
-  const auto channels = static_cast<std::size_t>(spec_.channels);
+  const auto channels = static_cast<std::size_t>(shape_.channels);
   const std::size_t dropped = std::min(drop_, samples.size() / channels);
   drop_ -= dropped;
   samples = samples.subspan(dropped * channels);
@@ -54,7 +54,7 @@ void InputTrack::Pass(std::span<const float> samples) {
 }
 
 void InputTrack::Resample(std::span<const float> samples) {
-  const auto channels = static_cast<std::size_t>(spec_.channels);
+  const auto channels = static_cast<std::size_t>(shape_.channels);
   while (!samples.empty()) {
     const std::size_t frames = samples.size() / channels;
     const std::size_t room = frames + frames * kRoomPerMille / 1000 + kRoomFrames;

@@ -2,7 +2,7 @@
 
 #include "inputs/FrameQueue.h"
 #include "inputs/GainRamp.h"
-#include "inputs/InputSpec.h"
+#include "inputs/InputShape.h"
 #include "platform/codecs/resampler/Resampler.h"
 
 #include <memory>
@@ -16,10 +16,10 @@ namespace corbelle {
 // resampler where it has one, into the frames ready to join.
 class InputTrack {
 public:
-  InputTrack(InputSpec spec, int rate, std::unique_ptr<platform::Resampler> resampler,
+  InputTrack(InputShape shape, int rate, std::unique_ptr<platform::Resampler> resampler,
              std::size_t rampFrames);
 
-  const InputSpec& Spec() const { return spec_; }
+  const InputShape& Shape() const { return shape_; }
   bool Started() const { return first_.has_value(); }
   InputTime First() const { return *first_; }
   // The moment just after the last frame given.
@@ -41,7 +41,7 @@ private:
   void Pass(std::span<const float> samples);
   void Resample(std::span<const float> samples);
 
-  InputSpec spec_;
+  InputShape shape_;
   double rate_;
   std::unique_ptr<platform::Resampler> resampler_;
   GainRamp gain_;

@@ -30,7 +30,7 @@ void Append(std::vector<float>& to, std::span<const float> joined) {
 
 // Every input gives `seconds` of a constant per channel (input i, channel c: 0.1 (i + 1) +
 // 0.01 c) in blocks of 1024 frames, all starting together; the joined frames.
-std::vector<float> JoinConstants(InputJoiner& joiner, const std::vector<InputSpec>& inputs,
+std::vector<float> JoinConstants(InputJoiner& joiner, const std::vector<InputShape>& inputs,
                                  double seconds) {
   std::vector<float> joined;
   const std::size_t block = 1024;
@@ -50,15 +50,15 @@ std::vector<float> JoinConstants(InputJoiner& joiner, const std::vector<InputSpe
 
 struct LayoutCase {
   const char* name;
-  std::vector<InputSpec> inputs;
+  std::vector<InputShape> inputs;
   JoinLayout layout;
   std::vector<float> frame;
 };
 
 TEST(InputJoinerTest, LaysOutTheInputsChannelsSeparateOrMixed) {
   const float half = static_cast<float>(std::pow(10.0, -6.0 / 20.0));
-  const std::vector<InputSpec> monoStereo{{"Mic", 1, 0.0}, {"Monitor", 2, 0.0}};
-  const std::vector<InputSpec> quieterMic{{"Mic", 1, -6.0}, {"Monitor", 2, 0.0}};
+  const std::vector<InputShape> monoStereo{{"Mic", 1, 0.0}, {"Monitor", 2, 0.0}};
+  const std::vector<InputShape> quieterMic{{"Mic", 1, -6.0}, {"Monitor", 2, 0.0}};
   const std::vector<LayoutCase> cases{
       {"separate: mono then stereo", monoStereo, {false, 0}, {0.1F, 0.2F, 0.21F}},
       {"separate: stereo then mono",
@@ -90,7 +90,7 @@ TEST(InputJoinerTest, LaysOutTheInputsChannelsSeparateOrMixed) {
 }
 
 TEST(InputJoinerTest, AGainChangeRampsWithoutAStep) {
-  const std::vector<InputSpec> inputs{{"Mic", 1, 0.0}};
+  const std::vector<InputShape> inputs{{"Mic", 1, 0.0}};
   InputJoiner joiner(inputs, {false, 0}, kRate, platform::SpeexResampler::Make);
   const std::vector<float> dc(4410, 0.5F);
   std::vector<float> joined;
@@ -128,7 +128,7 @@ TEST(InputJoinerTest, AnInputSilentPastTheLimitIsLostAndTheOtherHoldsNoMore) {
       {"the second never starts", 2.0, -1.0, 4.0, "Monitor"},
       {"the second stops, the first goes on long", 10.0, 0.5, 10.0, "Monitor"},
   };
-  const std::vector<InputSpec> inputs{{"Mic", 1, 0.0}, {"Monitor", 2, 0.0}};
+  const std::vector<InputShape> inputs{{"Mic", 1, 0.0}, {"Monitor", 2, 0.0}};
   const std::size_t block = 1024;
   for (const LostCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,7 +150,7 @@ TEST(InputJoinerTest, AnInputSilentPastTheLimitIsLostAndTheOtherHoldsNoMore) {
 
 TEST(InputJoinerTest, TheRatioStaysWithinAThousandPpm) {
   std::vector<double> ratios;
-  const std::vector<InputSpec> inputs{{"Mic", 1, 0.0}, {"Line", 1, 0.0}};
+  const std::vector<InputShape> inputs{{"Mic", 1, 0.0}, {"Line", 1, 0.0}};
   InputJoiner joiner(inputs, {false, 0}, kRate, platform::FakeResampler::Maker(ratios));
   // The second input gives 0.5 % more frames than the first, which the fake never takes away.
   const std::vector<float> first(1000), second(1005);
@@ -238,7 +238,7 @@ private:
 };
 
 TEST(InputJoinerTest, TwoInputsOnDriftingClocksStayWithinAMillisecondForTenMinutes) {
-  const std::vector<InputSpec> inputs{{"Mic", 1, 0.0}, {"Line", 1, 0.0}};
+  const std::vector<InputShape> inputs{{"Mic", 1, 0.0}, {"Line", 1, 0.0}};
   InputJoiner joiner(inputs, {false, 0}, kRate, platform::SpeexResampler::Make);
   std::vector<ClickInput> sources{{0.0, 0.0, {1024, 441, 2048, 960}},
                                   {0.037, 80.0, {512, 1500, 777, 4096, 300}}};

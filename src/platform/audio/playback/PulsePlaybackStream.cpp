@@ -20,8 +20,9 @@ constexpr auto kAnswerTime = 2000ms;
 // the sound closely.
 constexpr auto kLatency = 150ms;
 
-std::uint32_t Bytes(std::chrono::microseconds time, const pa_sample_spec& spec) {
-  return static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(time.count()), &spec));
+std::uint32_t Bytes(std::chrono::microseconds time, const pa_sample_spec& format) {
+  return static_cast<std::uint32_t>(
+      pa_usec_to_bytes(static_cast<pa_usec_t>(time.count()), &format));
 }
 
 } // namespace

@@ -11,7 +11,7 @@ using InputClock = std::chrono::steady_clock;
 using InputTime = InputClock::time_point;
 
 // One input of a take: its name for the warning that it is lost, its channel count and its gain.
-struct InputSpec {
+struct InputShape {
   std::string name;
   int channels = 1;
   double gainDb = 0.0;
